@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test three ways:
+#   1. an optimised build with warnings as errors (also builds the benchmarks),
+#   2. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   3. the threaded tests under ThreadSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/deps.sh"
+vantorellis_install_deps
+
+jobs="$(vantorellis_jobs)"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+run_suite() {
+  local dir="$1"; shift
+  local regex="${CTEST_REGEX:-}"
+  cmake -S "$root" -B "$dir" -DVANTORELLIS_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  if [ -n "$regex" ]; then
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$regex"
+  else
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  fi
+}
+
+echo "== optimised build with warnings as errors"
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLIS_BENCH=OFF \
+  "-DVANTORELLIS_SANITIZE=address;undefined"
+
+echo "== ThreadSanitizer (threaded tests)"
+TSAN_OPTIONS=halt_on_error=1 CTEST_REGEX="Concurren|Thread|Worker" \
+  run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLIS_BENCH=OFF \
+  -DVANTORELLIS_SANITIZE=thread
+
+echo "all test builds passed"
