@@ -1,0 +1,22 @@
+#pragma once
+// The two constant tables the translator builds its dictionaries from.
+// Keys are English as the game writes it (case does not matter for lookup),
+// values are Russian in UTF-8, stored exactly as they are shown.
+namespace I18N {
+
+struct DictPair {
+  const char* en;
+  const char* ru;
+};
+
+// Whole sentences translated as a unit: 87 pairs, then one pair of two null
+// pointers that closes the table.
+inline constexpr int EXACT_PAIR_COUNT = 87;
+extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
+
+// Words, phrases, names and short labels translated wherever they occur in a
+// longer text. Some keys repeat; the last row with a key wins.
+inline constexpr int WORDS_PAIR_COUNT = 866;
+extern const DictPair WORDS[WORDS_PAIR_COUNT];
+
+}  // namespace I18N
