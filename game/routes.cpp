@@ -1,0 +1,275 @@
+#include "game/routes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "game/game.h"
+
+namespace {
+
+// Sources are handed to the workers in blocks of this many, so that a worker
+// writes whole 64-byte runs of each table row and two workers never write
+// into the same run.
+constexpr int SOURCE_BLOCK = 32;
+
+// The graph in flat arrays, edges of each star in list order.
+struct FlatGraph {
+  std::vector<int> offsets;  // n + 1
+  std::vector<int> targets;
+  std::vector<double> lengths;
+};
+
+FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
+  FlatGraph g;
+  g.offsets.reserve(adjacency.size() + 1);
+  g.offsets.push_back(0);
+  for (const std::vector<RouteEdge>& edges : adjacency) {
+    for (const RouteEdge& e : edges) {
+      g.targets.push_back(e.to);
+      g.lengths.push_back(e.length);
+    }
+    g.offsets.push_back(static_cast<int>(g.targets.size()));
+  }
+  return g;
+}
+
+// One route worker: takes blocks of sources from the shared counter, runs a
+// shortest-path search from each and writes their columns of the table.
+void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_t* table) {
+  using Entry = std::pair<double, int>;
+  std::vector<double> distance(static_cast<size_t>(n));
+  std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);
+  std::vector<Entry> heap;
+  heap.reserve(static_cast<size_t>(8) * n);
+  const auto later = std::greater<Entry>();  // min-heap: smaller distance, then smaller star
+  const int blocks = (n + SOURCE_BLOCK - 1) / SOURCE_BLOCK;
+  for (;;) {
+    const int block = nextBlock.fetch_add(1);
+    if (block >= blocks) return;
+    const int first = block * SOURCE_BLOCK;
+    const int count = std::min(SOURCE_BLOCK, n - first);
+    for (int k = 0; k < count; ++k) {
+      const int s = first + k;
+      uint16_t* pred = &predecessors[static_cast<size_t>(k) * n];
+      std::fill(distance.begin(), distance.end(), DBL_MAX);
+      std::fill(pred, pred + n, static_cast<uint16_t>(s));
+      distance[s] = 0.0;
+      heap.clear();
+      heap.emplace_back(0.0, s);
+      while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Entry top = heap.back();
+        heap.pop_back();
+        const double d = top.first;
+        const int u = top.second;
+        if (d > distance[u]) continue;  // stale
+        for (int i = g.offsets[u]; i < g.offsets[u + 1]; ++i) {
+          const double nd = d + g.lengths[i];
+          const int v = g.targets[i];
+          if (distance[v] > nd) {
+            distance[v] = nd;
+            pred[v] = static_cast<uint16_t>(u);
+            heap.emplace_back(nd, v);
+            std::push_heap(heap.begin(), heap.end(), later);
+          }
+        }
+      }
+      pred[s] = static_cast<uint16_t>(s);
+    }
+    // Row by row, the block's columns are one contiguous run.
+    for (int i = 0; i < n; ++i) {
+      uint16_t* row = table + static_cast<size_t>(i) * n + first;
+      for (int k = 0; k < count; ++k) row[k] = predecessors[static_cast<size_t>(k) * n + i];
+    }
+  }
+}
+
+// A fingerprint of the star positions a table was built for.
+uint64_t positionsKey(const std::vector<ClusterStar>& stars) {
+  uint64_t h = 1469598103934665603ull ^ stars.size();
+  auto mix = [&h](double v) {
+    uint64_t bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    h ^= bits;
+    h *= 1099511628211ull;
+  };
+  for (const ClusterStar& s : stars) {
+    mix(s.x);
+    mix(s.y);
+    mix(s.z);
+  }
+  return h == 0 ? 1 : h;
+}
+
+double straight(const std::vector<ClusterStar>& stars, int a, int b) { return distanceBetween(stars[a], stars[b]); }
+
+}  // namespace
+
+double distanceBetween(const ClusterStar& a, const ClusterStar& b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  const double dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double distanceBetween(const Game& game, int a, int b) {
+  if (!game.validStar(a) || !game.validStar(b)) return -1.0;
+  return distanceBetween(game.cluster.stars[a], game.cluster.stars[b]);
+}
+
+void routeAddEdge(std::vector<std::vector<RouteEdge>>& adjacency, int a, int b, double length) {
+  if (a < 0 || b < 0 || a == b || static_cast<size_t>(std::max(a, b)) >= adjacency.size()) return;
+  auto link = [&adjacency, length](int from, int to) {
+    for (const RouteEdge& e : adjacency[from]) {
+      if (e.to == to) return;
+    }
+    adjacency[from].push_back(RouteEdge{to, length});
+  };
+  link(a, b);
+  link(b, a);
+}
+
+std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars) {
+  const int n = static_cast<int>(stars.size());
+  std::vector<std::vector<RouteEdge>> adjacency(static_cast<size_t>(n));
+  std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n)), zs(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    xs[i] = stars[i].x;
+    ys[i] = stars[i].y;
+    zs[i] = stars[i].z;
+  }
+  for (int i = 0; i < n; ++i) {
+    int slotStar[ROUTE_NEIGHBOURS];
+    double slotDist[ROUTE_NEIGHBOURS];
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      slotStar[k] = -1;
+      slotDist[k] = DBL_MAX;
+    }
+    // The slot holding the largest squared distance (the first such slot).
+    int farthest = 0;
+    const double xi = xs[i], yi = ys[i], zi = zs[i];
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double dx = xs[j] - xi;
+      const double dy = ys[j] - yi;
+      const double dz = zs[j] - zi;
+      const double d2 = dx * dx + dy * dy + dz * dz;
+      if (slotDist[farthest] > d2) {
+        slotStar[farthest] = j;
+        slotDist[farthest] = d2;
+        farthest = 0;
+        for (int k = 1; k < ROUTE_NEIGHBOURS; ++k) {
+          if (slotDist[k] > slotDist[farthest]) farthest = k;
+        }
+      }
+    }
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      if (slotStar[k] >= 0) routeAddEdge(adjacency, i, slotStar[k], std::sqrt(slotDist[k]));
+    }
+  }
+  return adjacency;
+}
+
+void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
+                    unsigned workers) {
+  const int n = static_cast<int>(adjacency.size());
+  table.assign(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
+  if (n == 0) return;
+  const FlatGraph g = flatten(adjacency);
+  if (workers == 0) {
+    workers = std::thread::hardware_concurrency();
+    if (workers == 0) workers = 4;
+  }
+  const unsigned blocks = static_cast<unsigned>((n + SOURCE_BLOCK - 1) / SOURCE_BLOCK);
+  workers = std::min(workers, blocks);
+  std::atomic<int> nextBlock{0};
+  uint16_t* data = table.data();
+  std::vector<std::thread> threads;
+  threads.reserve(workers);
+  // The calling thread is the last worker; it also takes whatever a thread
+  // that could not be started would have done.
+  for (unsigned w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back(routeWorker, std::cref(g), n, std::ref(nextBlock), data);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  routeWorker(g, n, nextBlock, data);
+  for (std::thread& t : threads) t.join();
+}
+
+void Game::rebuildRouteCache() { rebuildRouteCache(0); }
+
+void Game::rebuildRouteCache(unsigned workers) {
+  routeCacheTime = time;
+  const int n = starCount();
+  const uint64_t key = positionsKey(cluster.stars);
+  // Star positions never change, so a table built for the same stars is
+  // still exact: only the stamp moves.
+  if (n > 0 && n <= ROUTE_MAX_STARS && routeCacheStars == key &&
+      routeNextHop.size() == static_cast<size_t>(n) * n) {
+    return;
+  }
+  routeNextHop.clear();
+  routeCacheStars = 0;
+  if (n == 0 || n > ROUTE_MAX_STARS) return;
+  const std::vector<std::vector<RouteEdge>> adjacency = routeBuildGraph(cluster.stars);
+  routeFillTable(adjacency, routeNextHop, workers);
+  routeCacheStars = key;
+}
+
+int Game::routeNextStar(int from, int to) const {
+  const int n = starCount();
+  if (from < 0 || to < 0 || from >= n || to >= n || from == to) return to;
+  if (routeNextHop.size() != static_cast<size_t>(n) * n) return to;
+  const uint16_t e = routeNextHop[static_cast<size_t>(from) * n + to];
+  if (e == ROUTE_NO_ENTRY || e >= n) return to;
+  return e;
+}
+
+double Game::routeDistance(int from, int to) const {
+  if (!validStar(from) || !validStar(to)) return -1.0;
+  return cachedRouteDistance(*this, from, to);
+}
+
+double cachedRouteDistance(const Game& game, int from, int to) {
+  const int n = game.starCount();
+  if (from < 0 || to < 0 || from >= n || to >= n) return -1.0;
+  if (from == to) return 0.0;
+  const std::vector<ClusterStar>& stars = game.cluster.stars;
+  const bool tableUsable = game.routeNextHop.size() == static_cast<size_t>(n) * n;
+  int cur = from;
+  double sum = 0.0;
+  int legs = 0;
+  for (;;) {
+    const uint16_t e = tableUsable ? game.routeNextHop[static_cast<size_t>(cur) * n + to] : ROUTE_NO_ENTRY;
+    if (e == ROUTE_NO_ENTRY || e >= n) return sum + straight(stars, cur, to);
+    if (e == cur) return straight(stars, from, to);
+    sum += straight(stars, cur, e);
+    ++legs;
+    if (e == to) return sum;
+    if (legs >= n) return straight(stars, from, to);
+    cur = e;
+  }
+}
+
+double nearestOwnedDistance(const Game& game, int star, int faction) {
+  double best = 1e9;
+  if (!game.validStar(star) || !game.validFaction(faction)) return best;
+  for (int c : game.factions[faction].controlled) {
+    if (c < 0 || c >= game.starCount()) continue;
+    double d = cachedRouteDistance(game, star, c);
+    if (!(d >= 0.0)) d = straight(game.cluster.stars, star, c);
+    best = std::min(best, d);
+  }
+  return best;
+}
