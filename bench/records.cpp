@@ -44,3 +44,42 @@ void BM_ContractOpenScan(benchmark::State& state) {
 BENCHMARK(BM_ContractOpenScan);
 
 }  // namespace
+
+#include "world/colony.h"
+
+namespace {
+
+void BM_ColonyFounding(benchmark::State& state) {
+  const char* roles[] = {"habitat", "shipyard", "military", "refinery", "frontier", "research"};
+  int i = 0;
+  for (auto _ : state) {
+    Colony col("Star_Charter", 16000000ull + static_cast<uint64_t>(i), roles[i % 6], i, 1, 1.0 + 0.01 * (i % 50));
+    benchmark::DoNotOptimize(col.vault);
+    ++i;
+  }
+}
+BENCHMARK(BM_ColonyFounding);
+
+void BM_ColonyConstructionCycle(benchmark::State& state) {
+  Colony col("Star_Prime", 32000000ull, "shipyard", 0, 0, 2.0);
+  for (auto _ : state) {
+    ConstructionItem item = colonySuggestedConstruction(col);
+    colonyApplyConstructionEffect(col, item);
+    benchmark::DoNotOptimize(colonyQueueLabel(col));
+    if (col.shipyardLevel > 50) col = Colony("Star_Prime", 32000000ull, "shipyard", 0, 0, 2.0);
+  }
+}
+BENCHMARK(BM_ColonyConstructionCycle);
+
+void BM_ColonyRaid(benchmark::State& state) {
+  Colony col("Star_Charter", 16000000ull, "military", 0, 0, 3.0);
+  const Colony fresh = col;
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(colonyApplyRaidDamage(col, 0.42));
+    if (++i % 64 == 0) col = fresh;
+  }
+}
+BENCHMARK(BM_ColonyRaid);
+
+}  // namespace
