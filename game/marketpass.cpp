@@ -1,0 +1,94 @@
+// The market pass and the exotic-matter queries of a star.
+//
+// A cluster holds far too many markets to update every tick, so each tick
+// updates a share of them in turn, proportional to the tick's length: the
+// whole cluster is swept once per game year, and each market is advanced by
+// the time that has really passed since its own last update.
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+
+namespace {
+
+// The demand wave: a slowly moving preference boost of 0..25 percent per
+// element, a closed formula of time, market and element (no state, no draws).
+void setDemandWave(Market& market, double time, int marketIndex) {
+  if (market.demandWave.empty()) market.demandWave.assign(market.prices.size(), 0.0);
+  const double base = 0.03 * time + 73.0 * static_cast<double>(marketIndex);
+  const std::size_t n = market.demandWave.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    const double phi = base + 137.0 * static_cast<double>(j);
+    const double w = std::sin(phi) * std::sin(1.83 * phi);
+    market.demandWave[j] = w > 0.0 ? 25.0 * w : 0.0;
+  }
+}
+
+}  // namespace
+
+void Game::updateMarkets(double dt) {
+  const int count = static_cast<int>(markets.size());
+  if (count <= 0) return;
+  marketSetClusterLevel(clusterLevel);
+
+  if (marketClock.size() != markets.size()) {
+    // A new or resized world: every market is a year behind.
+    marketClock.assign(markets.size(), time - 1.0);
+    marketCursor = 0;
+    marketCarry = 0.0;
+  } else if (marketCursor < 0 || marketCursor >= count) {
+    marketCursor = 0;
+  }
+
+  // The carry always stays in [0, 1): when a tick makes every market due, the
+  // carry keeps only the fraction, else all later ticks would sweep the whole
+  // cluster. A carry that is not a valid fraction counts as 0.
+  const double step = (std::isfinite(dt) && dt > 0.0) ? dt : 0.0;
+  const double carry = (std::isfinite(marketCarry) && marketCarry >= 0.0 && marketCarry < 1.0) ? marketCarry : 0.0;
+  const double due = step * static_cast<double>(count) + carry;
+  int n = 0;
+  if (!std::isfinite(due)) {
+    n = count;
+    marketCarry = 0.0;
+  } else {
+    const double whole = std::floor(due);
+    n = whole >= static_cast<double>(count) ? count : static_cast<int>(whole);
+    marketCarry = due - whole;
+  }
+  if (n <= 0) return;
+
+  int d = marketCursor;
+  for (int i = 0; i < n; ++i) {
+    marketCursor = (d + 1) % count;
+    const double elapsed = std::max(0.0, time - marketClock[d]);
+    if (elapsed > 0.0) {
+      Market& market = markets[d];
+      setDemandWave(market, time, d);
+      market.update(elapsed);
+      marketClock[d] = time;
+    }
+    d = marketCursor;
+  }
+}
+
+double Game::exoticStockAt(int star, int kind) const {
+  if (!validStar(star) || kind < 0 || kind >= EXOTIC_KIND_COUNT) return 0.0;
+  const ClusterStar& s = cluster.stars[star];
+  const double target = exoticTargetStock(s, kind);
+  if (!(target > 0.0)) return 0.0;
+  for (const ExoticStock& record : exoticStocks) {
+    if (record.star != star) continue;
+    return exoticRelaxStock(s, kind, record.stock[kind], std::max(0.0, time - record.time));
+  }
+  return target;
+}
+
+double Game::exoticPriceAt(int star, int kind) const {
+  if (!validStar(star) || kind < 0 || kind >= EXOTIC_KIND_COUNT) return 0.0;
+  return ::exoticPriceAt(cluster.stars[star], kind, exoticStockAt(star, kind), clusterLevel);
+}
+
+bool Game::exoticMarketAt(int star) const {
+  if (!validStar(star)) return false;
+  return exoticStarHasMarket(cluster.stars[star]);
+}
