@@ -1,4 +1,4 @@
-// The market pass and the exotic-matter queries of a star.
+// The market pass.
 //
 // A cluster holds far too many markets to update every tick, so each tick
 // updates a share of them in turn, proportional to the tick's length: the
@@ -69,26 +69,4 @@ void Game::updateMarkets(double dt) {
     }
     d = marketCursor;
   }
-}
-
-double Game::exoticStockAt(int star, int kind) const {
-  if (!validStar(star) || kind < 0 || kind >= EXOTIC_KIND_COUNT) return 0.0;
-  const ClusterStar& s = cluster.stars[star];
-  const double target = exoticTargetStock(s, kind);
-  if (!(target > 0.0)) return 0.0;
-  for (const ExoticStock& record : exoticStocks) {
-    if (record.star != star) continue;
-    return exoticRelaxStock(s, kind, record.stock[kind], std::max(0.0, time - record.time));
-  }
-  return target;
-}
-
-double Game::exoticPriceAt(int star, int kind) const {
-  if (!validStar(star) || kind < 0 || kind >= EXOTIC_KIND_COUNT) return 0.0;
-  return ::exoticPriceAt(cluster.stars[star], kind, exoticStockAt(star, kind), clusterLevel);
-}
-
-bool Game::exoticMarketAt(int star) const {
-  if (!validStar(star)) return false;
-  return exoticStarHasMarket(cluster.stars[star]);
 }
