@@ -44,9 +44,23 @@ void drawOnStockpile(Colony& colony, double s) {
 }  // namespace
 
 double colonyIncomeFrom(const Market& market, const Colony& colony) {
+  // The turnover is summed in four interleaved partial sums: every colony
+  // needs it every tick, and a single chain of dependent additions over the
+  // 118 elements costs several times as much. The order is fixed, so the sum
+  // is the same on every run.
   const std::size_t n = std::min(market.prices.size(), market.production.size());
-  double turnover = 0.0;
-  for (std::size_t e = 0; e < n; ++e) turnover += market.prices[e] * market.production[e];
+  const double* price = market.prices.data();
+  const double* made = market.production.data();
+  double part[4] = {0.0, 0.0, 0.0, 0.0};
+  std::size_t e = 0;
+  for (; e + 4 <= n; e += 4) {
+    part[0] += price[e] * made[e];
+    part[1] += price[e + 1] * made[e + 1];
+    part[2] += price[e + 2] * made[e + 2];
+    part[3] += price[e + 3] * made[e + 3];
+  }
+  for (; e < n; ++e) part[e % 4] += price[e] * made[e];
+  const double turnover = (part[0] + part[1]) + (part[2] + part[3]);
   return 0.029 * turnover * colony.stability * std::max(0.0, 1.0 - market.strain);
 }
 

@@ -11,16 +11,41 @@
 
 namespace {
 
+// Sine and cosine of the wave's phase steps from one element to the next.
+struct WaveSteps {
+  double sinStep, cosStep;        // 137 radians
+  double sinFastStep, cosFastStep;  // 1.83 x 137 radians
+};
+
+const WaveSteps& waveSteps() {
+  static const WaveSteps steps{std::sin(137.0), std::cos(137.0), std::sin(1.83 * 137.0), std::cos(1.83 * 137.0)};
+  return steps;
+}
+
 // The demand wave: a slowly moving preference boost of 0..25 percent per
-// element, a closed formula of time, market and element (no state, no draws).
+// element, a closed formula of time, market and element (no state, no draws):
+// with phi = 0.03 t + 73 m + 137 j, w = sin(phi) sin(1.83 phi), the boost is
+// 25 w where w > 0, else 0. The phases of successive elements differ by fixed
+// angles, so the sines are carried from element to element by rotation: four
+// trigonometric calls a market instead of two per element (the market pass
+// would otherwise spend nearly a third of its time here). The rotation agrees
+// with direct evaluation to within the rounding of the phase itself.
 void setDemandWave(Market& market, double time, int marketIndex) {
   if (market.demandWave.empty()) market.demandWave.assign(market.prices.size(), 0.0);
+  const WaveSteps& step = waveSteps();
   const double base = 0.03 * time + 73.0 * static_cast<double>(marketIndex);
+  double s = std::sin(base), c = std::cos(base);
+  double sf = std::sin(1.83 * base), cf = std::cos(1.83 * base);
   const std::size_t n = market.demandWave.size();
   for (std::size_t j = 0; j < n; ++j) {
-    const double phi = base + 137.0 * static_cast<double>(j);
-    const double w = std::sin(phi) * std::sin(1.83 * phi);
+    const double w = s * sf;
     market.demandWave[j] = w > 0.0 ? 25.0 * w : 0.0;
+    const double sNext = s * step.cosStep + c * step.sinStep;
+    c = c * step.cosStep - s * step.sinStep;
+    s = sNext;
+    const double sfNext = sf * step.cosFastStep + cf * step.sinFastStep;
+    cf = cf * step.cosFastStep - sf * step.sinFastStep;
+    sf = sfNext;
   }
 }
 

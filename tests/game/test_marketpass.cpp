@@ -162,9 +162,11 @@ TEST(MarketPass, EachMarketAdvancesByItsOwnElapsedTimeWithItsWave) {
   for (int m = 0; m < 24; ++m) {
     Market expected = before[m];
     if (m != 5) {
+      ASSERT_EQ(g.markets[m].demandWave.size(), expected.demandWave.size());
       for (std::size_t j = 0; j < expected.demandWave.size(); ++j) {
-        expected.demandWave[j] = waveValue(g.time, m, static_cast<int>(j));
+        EXPECT_NEAR(g.markets[m].demandWave[j], waveValue(g.time, m, static_cast<int>(j)), 1e-7);
       }
+      expected.demandWave = g.markets[m].demandWave;
       expected.update(0.5 * (m + 1));
     }
     EXPECT_EQ(g.marketClock[m], g.time) << m;
@@ -192,13 +194,32 @@ TEST(MarketPass, TheDemandWaveIsAClosedFormulaBetweenZeroAndTwentyFive) {
     for (std::size_t j = 0; j < wave.size(); ++j) {
       EXPECT_GE(wave[j], 0.0);
       EXPECT_LE(wave[j], 25.0);
-      EXPECT_EQ(wave[j], waveValue(g.time, m, static_cast<int>(j)));
+      EXPECT_NEAR(wave[j], waveValue(g.time, m, static_cast<int>(j)), 1e-7);
       (wave[j] == 0.0 ? zeros : positive) += 1;
     }
   }
   EXPECT_GT(zeros, 0);
   EXPECT_GT(positive, 0);
   marketSetClusterLevel(1.0);
+}
+
+TEST(MarketPass, TheWaveHoldsItsFormulaForEveryMarketLateInTheGame) {
+  // Markets that only have prices: the pass writes their waves, the update
+  // itself finds no stock to work on.
+  Game g = emptyMarkets(8192);
+  for (Market& m : g.markets) m.prices.assign(118, 1.0);
+  double worst = 0.0;
+  for (double time : {0.5, 4321.0, 99999.99}) {
+    g.time = time;
+    g.marketClock.assign(8192, time - 1.0);
+    g.updateMarkets(1.0);
+    for (int m = 0; m < 8192; m += 7) {
+      for (int j = 0; j < 118; ++j) {
+        worst = std::max(worst, std::fabs(g.markets[m].demandWave[j] - waveValue(time, m, j)));
+      }
+    }
+  }
+  EXPECT_LT(worst, 1e-7);
 }
 
 TEST(MarketPass, NoMarketsLeavesEverythingAlone) {
