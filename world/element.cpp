@@ -1,0 +1,394 @@
+#include "world/element.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct ElementIdentity {
+  int atomicNumber;
+  const char* symbol;
+  const char* name;
+};
+
+constexpr std::array<ElementIdentity, 118> kIdentity = {{
+    {1, "H", "Hydrogen"},        {2, "He", "Helium"},         {3, "Li", "Lithium"},
+    {4, "Be", "Beryllium"},      {5, "B", "Boron"},           {6, "C", "Carbon"},
+    {7, "N", "Nitrogen"},        {8, "O", "Oxygen"},          {9, "F", "Fluorine"},
+    {10, "Ne", "Neon"},          {11, "Na", "Sodium"},        {12, "Mg", "Magnesium"},
+    {13, "Al", "Aluminium"},     {14, "Si", "Silicon"},       {15, "P", "Phosphorus"},
+    {16, "S", "Sulfur"},         {17, "Cl", "Chlorine"},      {18, "Ar", "Argon"},
+    {19, "K", "Potassium"},      {20, "Ca", "Calcium"},       {21, "Sc", "Scandium"},
+    {22, "Ti", "Titanium"},      {23, "V", "Vanadium"},       {24, "Cr", "Chromium"},
+    {25, "Mn", "Manganese"},     {26, "Fe", "Iron"},          {27, "Co", "Cobalt"},
+    {28, "Ni", "Nickel"},        {29, "Cu", "Copper"},        {30, "Zn", "Zinc"},
+    {31, "Ga", "Gallium"},       {32, "Ge", "Germanium"},     {33, "As", "Arsenic"},
+    {34, "Se", "Selenium"},      {35, "Br", "Bromine"},       {36, "Kr", "Krypton"},
+    {37, "Rb", "Rubidium"},      {38, "Sr", "Strontium"},     {39, "Y", "Yttrium"},
+    {40, "Zr", "Zirconium"},     {41, "Nb", "Niobium"},       {42, "Mo", "Molybdenum"},
+    {43, "Tc", "Technetium"},    {44, "Ru", "Ruthenium"},     {45, "Rh", "Rhodium"},
+    {46, "Pd", "Palladium"},     {47, "Ag", "Silver"},        {48, "Cd", "Cadmium"},
+    {49, "In", "Indium"},        {50, "Sn", "Tin"},           {51, "Sb", "Antimony"},
+    {52, "Te", "Tellurium"},     {53, "I", "Iodine"},         {54, "Xe", "Xenon"},
+    {55, "Cs", "Caesium"},       {56, "Ba", "Barium"},        {57, "La", "Lanthanum"},
+    {58, "Ce", "Cerium"},        {59, "Pr", "Praseodymium"},  {60, "Nd", "Neodymium"},
+    {61, "Pm", "Promethium"},    {62, "Sm", "Samarium"},      {63, "Eu", "Europium"},
+    {64, "Gd", "Gadolinium"},    {65, "Tb", "Terbium"},       {66, "Dy", "Dysprosium"},
+    {67, "Ho", "Holmium"},       {68, "Er", "Erbium"},        {69, "Tm", "Thulium"},
+    {70, "Yb", "Ytterbium"},     {71, "Lu", "Lutetium"},      {72, "Hf", "Hafnium"},
+    {73, "Ta", "Tantalum"},      {74, "W", "Tungsten"},       {75, "Re", "Rhenium"},
+    {76, "Os", "Osmium"},        {77, "Ir", "Iridium"},       {78, "Pt", "Platinum"},
+    {79, "Au", "Gold"},          {80, "Hg", "Mercury"},       {81, "Tl", "Thallium"},
+    {82, "Pb", "Lead"},          {83, "Bi", "Bismuth"},       {84, "Po", "Polonium"},
+    {85, "At", "Astatine"},      {86, "Rn", "Radon"},         {87, "Fr", "Francium"},
+    {88, "Ra", "Radium"},        {89, "Ac", "Actinium"},      {90, "Th", "Thorium"},
+    {91, "Pa", "Protactinium"},  {92, "U", "Uranium"},        {93, "Np", "Neptunium"},
+    {94, "Pu", "Plutonium"},     {95, "Am", "Americium"},     {96, "Cm", "Curium"},
+    {97, "Bk", "Berkelium"},     {98, "Cf", "Californium"},   {99, "Es", "Einsteinium"},
+    {100, "Fm", "Fermium"},      {101, "Md", "Mendelevium"},  {102, "No", "Nobelium"},
+    {103, "Lr", "Lawrencium"},   {104, "Rf", "Rutherfordium"},{105, "Db", "Dubnium"},
+    {106, "Sg", "Seaborgium"},   {107, "Bh", "Bohrium"},      {108, "Hs", "Hassium"},
+    {109, "Mt", "Meitnerium"},   {110, "Ds", "Darmstadtium"}, {111, "Rg", "Roentgenium"},
+    {112, "Cn", "Copernicium"},  {113, "Nh", "Nihonium"},     {114, "Fl", "Flerovium"},
+    {115, "Mc", "Moscovium"},    {116, "Lv", "Livermorium"},  {117, "Ts", "Tennessine"},
+    {118, "Og", "Oganesson"},
+}};
+
+// Subshells in filling order: {n, l, capacity}.
+struct Subshell {
+  int n;
+  int l;
+  int capacity;
+};
+
+constexpr std::array<Subshell, 19> kOrder = {{
+    {1, 0, 2},  {2, 0, 2},  {2, 1, 6},  {3, 0, 2},  {3, 1, 6},  {4, 0, 2},  {3, 2, 10},
+    {4, 1, 6},  {5, 0, 2},  {4, 2, 10}, {5, 1, 6},  {6, 0, 2},  {4, 3, 14}, {5, 2, 10},
+    {6, 1, 6},  {7, 0, 2},  {5, 3, 14}, {6, 2, 10}, {7, 1, 6},
+}};
+
+struct ShellState {
+  std::array<int, 19> electrons{};
+  int period = 1;
+  int lastBlock = 0;
+
+  // Electrons in subshell (n, l); 0 for a subshell the order does not hold.
+  int count(int n, int l) const {
+    for (std::size_t i = 0; i < kOrder.size(); ++i) {
+      if (kOrder[i].n == n && kOrder[i].l == l) return electrons[i];
+    }
+    return 0;
+  }
+};
+
+ShellState shellStateFor(int Z) {
+  ShellState st;
+  int left = Z;
+  for (std::size_t i = 0; i < kOrder.size() && left > 0; ++i) {
+    const int take = std::min(kOrder[i].capacity, left);
+    st.electrons[i] = take;
+    left -= take;
+    if (take > 0) {
+      if (kOrder[i].l == 0) st.period = kOrder[i].n;
+      st.lastBlock = kOrder[i].l;
+    }
+  }
+  return st;
+}
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+double smooth(double t) {
+  t = clamp01(t);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+bool isEven(double value) { return std::fmod(value, 2.0) < 0.5; }
+
+// Deterministic per-element noise from a sine hash.
+double noise(double n) {
+  const double y = std::sin(78.233 + 12.9898 * n) * 43758.5453;
+  return y - std::floor(y);
+}
+
+ElementDefinition buildOne(const ElementIdentity& id) {
+  ElementDefinition e;
+  e.atomicNumber = id.atomicNumber;
+  e.symbol = id.symbol;
+  e.name = id.name;
+  const double Z = id.atomicNumber;
+
+  // 1-2. Shells, valence and inner fills.
+  const ShellState st = shellStateFor(id.atomicNumber);
+  const int P = st.period;
+  double c = 0.0, v = 0.0, dFill = 0.0, dBell = 0.0, fFill = 0.0, fBell = 0.0;
+  if (P == 1) {
+    c = 2.0;
+    v = st.count(1, 0) + st.count(1, 1);
+  } else {
+    c = 8.0;
+    int s = st.count(P, 0);
+    int d = st.count(P - 1, 2);
+    if (s == 2 && (d == 4 || d == 9)) {  // the chromium and copper case
+      s = 1;
+      d += 1;
+    }
+    v = s + st.count(P, 1);
+    dFill = d / 10.0;
+    dBell = 4.0 * dFill * (1.0 - dFill);
+    if (P >= 3) {
+      fFill = st.count(P - 2, 3) / 14.0;
+      fBell = 4.0 * fFill * (1.0 - fFill);
+    }
+  }
+
+  // 3. Mass number.
+  const double k = 2.0 + 0.38 * smooth((Z - 26.0) / 92.0);
+  const double A = std::max(1.0, std::floor(k * Z - 1.0 / Z + 0.5));
+  e.massNumber = A;
+
+  // 4-5. Shell fill and inertness.
+  const double vsf = clamp01(v / c);
+  const double inert = clamp01((1.0 - clamp01(dBell)) * std::pow(vsf, 9.0) * (1.0 - clamp01(fBell)));
+
+  // 6-7. Relativistic factor and electronegativity.
+  const double zr = Z / 137.036;
+  const double rel = 1.0 / std::sqrt(1.0 - std::min(zr * zr, 0.85)) - 1.0;
+  const double dTerm = 0.3 + 0.7 * dFill;
+  const double enRaw = (0.8 * vsf + 0.2) * 2.6 / (0.6 + P) + 0.25 * dFill * dFill + 0.6 * rel * dTerm;
+  const double en = clamp01(enRaw);
+
+  // 8. Metallic character.
+  const bool spBlock = st.lastBlock <= 1;
+  double metal = 1.0;
+  if (enRaw >= 1.0) {
+    metal = spBlock ? 0.0 : 0.88;
+  } else if (enRaw > 0.0) {
+    metal = spBlock ? 1.0 - smooth((enRaw - 0.26) / 0.36) : std::min(1.0, 0.88 + 0.12 * (1.0 - enRaw));
+  }
+
+  // 9. Reactivity.
+  const double reactivity = clamp01(en * en * (1.0 - inert) * 1.35);
+  const double activity = clamp01(std::pow(1.0 - en, 1.5) * metal * (1.0 - inert) * 1.25);
+
+  // 10. Bond terms.
+  const double covalent = clamp01(1.6 * (1.0 - metal) * clamp01((std::min(v, c - v) - 1.0) / 3.0) *
+                                  std::exp(-0.05 * std::max(Z - 6.0, 0.0)));
+  const double bondSlots = std::min(v, 3.0);
+  const double metallic = clamp01(bondSlots * metal / 3.0);
+  const double massDamping = 1.0 / (0.45 * std::sqrt(A / 56.0) + 0.55);
+
+  // 11-13. Nucleus.
+  const double x = Z * Z / std::max(A, 1.0);
+  const double binding = bindingEnergyPerNucleon(Z, A);
+  const double stability = clamp01(std::exp(-std::max(Z - 82.0, 0.0) / 14.0) * std::exp(-std::max(x - 39.0, 0.0) / 2.6));
+
+  // 14. Fusion.
+  double fusion = 0.0;
+  if (id.atomicNumber <= 25) {
+    const double E = clamp01((8.79 - binding) / 8.79);
+    fusion = clamp01(std::sqrt(E) * std::pow(Z, -0.7) * 1.02);
+  }
+
+  // 15. Fission into two equal halves.
+  const double halfZ = Z / 2.0;
+  const double halfA = A / 2.0;
+  double release = 0.0;
+  if (halfA >= 1.0 && halfZ >= 1.0) release = clamp01((bindingEnergyPerNucleon(halfZ, halfA) - binding) / 1.1);
+  const double window = x < 39.5 ? smooth((x - 36.0) / 3.5) : 1.0 - smooth((x - 41.5) / 3.5);
+  const double fission = clamp01(release * window * std::exp(-std::max(x - 40.0, 0.0) / 2.2));
+
+  // 16. Nobility.
+  const double nobleMetal = clamp01((3.2 * rel + 1.0) * dFill * dFill * metal * stability * (0.65 * en + 0.35) /
+                                    (0.4 * std::max(v, 1.0) + 0.6));
+  const double nobility = clamp01(std::max(nobleMetal, inert));
+
+  // 17. Density.
+  const double L = (1.0 + 1.6 * inert) * std::pow(static_cast<double>(P), 0.9) /
+                   (1.0 + 2.8 * (0.4 * std::pow(dFill, 0.6) + 0.6 * dBell) + 2.0 * fBell);
+  const double density = 0.169 * A / std::max(L, 0.8);
+
+  // 18. Ionisation.
+  const double ionization = clamp01(0.55 * (1.0 - en) + 0.1 + 0.3 * clamp01((P - 1.0) / 6.0) - 0.85 * inert -
+                                    0.22 * dFill - 0.3 * fFill);
+
+  // 19. Energy, stability mix, hazard.
+  const double specificEnergy = std::max(0.0, 8.79 - binding);
+  const double stabilityMix = 0.7 * inert + 0.3 + 1.2 * stability;
+  const double hazard = clamp01(0.35 * fission + 0.75 * (1.0 - stability) + 0.1 * (1.0 - inert));
+  const double safety = 0.45 + 0.55 * (1.0 - hazard);
+
+  // 20. Fitness values.
+  const double structural =
+      clamp01((0.62 * clamp01(dBell) + 0.55 * covalent + 0.32 * metallic) * massDamping * safety);
+  const double conductor =
+      clamp01(std::max(dFill * dFill * dFill, 0.22 * bondSlots + 0.25) * metal / (0.45 * std::sqrt(A / 60.0) + 0.55) *
+              (1.0 - 0.75 * clamp01(fBell)) / (0.55 * clamp01(dBell) + 1.0) * (1.05 - 0.25 * en));
+  const double catalyst = clamp01((1.0 - 0.8 * clamp01(fBell)) * std::sqrt(clamp01(dBell)) * dTerm *
+                                  (0.45 + 0.55 * clamp01((P - 3.0) / 3.0)) * 1.25);
+
+  // 21. Abundance.
+  const double zc = (Z - 26.0) / 5.5;
+  const double abundance =
+      std::max(0.01, (540.0 * std::exp(-0.03 * Z) + 9200.0 * std::exp(-1.02 * (Z - 1.0)) + 80.0 * std::exp(-(zc * zc))) *
+                         std::exp(-0.025 * std::max(Z - 30.0, 0.0)) * (0.92 * std::pow(stability, 1.4) + 0.08) *
+                         std::exp(0.22 * (noise(Z) - 0.5)));
+
+  // 22. Usefulness.
+  const double chem = 0.45 * (1.0 - inert) + 0.9 * reactivity + 0.9 * activity + 1.7 * covalent;
+  const double nuclear = 2.1 * fusion + 2.4 * fission;
+  const double engineering = 0.95 * catalyst + 1.2 * structural + 1.15 * conductor + 0.35 * inert;
+  const double usefulness = 1.55 * nuclear + 1.25 * chem + 0.35 + 1.35 * engineering + 0.45 * hazard;
+
+  // 23. Value weight.
+  const double scarcity = 22.0 / std::sqrt(abundance + 1.0);
+  const double special = 18.0 * clamp01(conductor * inert * structural * scarcity);
+  const double valueWeight =
+      std::max(0.1, (4.0 * chem + 15.0 * nuclear + 3.2 * usefulness + 1.0 + 5.0 * engineering + special +
+                     6.0 * scarcity + 8.0 * hazard) *
+                        std::exp(0.3 * (noise(Z + 149.0) - 0.5)));
+
+  e.abundance = abundance;
+  e.usefulness = usefulness;
+  e.valueWeight = valueWeight;
+  e.valenceElectrons = v;
+  e.valenceShellFill = vsf;
+  e.inertness = inert;
+  e.reactivity = reactivity;
+  e.chemicalActivity = activity;
+  e.metalFraction = metal;
+  e.structuralFitness = structural;
+  e.conductorFitness = conductor;
+  e.catalystFitness = catalyst;
+  e.fusionFitness = fusion;
+  e.fissionFitness = fission;
+  e.nuclearStability = stability;
+  e.stabilityMix = stabilityMix;
+  e.hazard = hazard;
+  e.shellCount = P;
+  e.dSubshellFill = dFill;
+  e.fSubshellFill = fFill;
+  e.electronegativity = en;
+  e.bindingEnergy = binding;
+  e.fissilityParameter = x;
+  e.relativisticFactor = rel;
+  e.nobility = nobility;
+  e.density = density;
+  e.ionization = ionization;
+  e.specificEnergy = specificEnergy;
+  return e;
+}
+
+// Name lookup: an open-addressed table over the 236 symbols and names, built
+// once. A query hashes the text and compares at most a few keys; it never
+// allocates.
+class ElementNameIndex {
+ public:
+  explicit ElementNameIndex(const std::vector<ElementDefinition>& defs) {
+    slots_.fill(Slot{});
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+      insert(defs[i].symbol, static_cast<int>(i));
+      insert(defs[i].name, static_cast<int>(i));
+    }
+  }
+
+  int find(std::string_view s) const {
+    if (s.empty() || s.size() > kMaxKey) return -1;
+    for (std::uint32_t h = hash(s) & kMask;; h = (h + 1) & kMask) {
+      const Slot& slot = slots_[h];
+      if (slot.index < 0) return -1;
+      if (slot.length == s.size() && std::memcmp(slot.key, s.data(), s.size()) == 0) return slot.index;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1024;  // power of two, over four times the key count
+  static constexpr std::uint32_t kMask = kSize - 1;
+  static constexpr std::size_t kMaxKey = 32;
+
+  struct Slot {
+    const char* key = nullptr;
+    std::size_t length = 0;
+    int index = -1;
+  };
+
+  static std::uint32_t hash(std::string_view s) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char ch : s) {
+      h ^= static_cast<unsigned char>(ch);
+      h *= 16777619u;
+    }
+    return h;
+  }
+
+  void insert(const char* key, int index) {
+    const std::string_view s(key);
+    for (std::uint32_t h = hash(s) & kMask;; h = (h + 1) & kMask) {
+      if (slots_[h].index < 0) {
+        slots_[h] = Slot{key, s.size(), index};
+        return;
+      }
+    }
+  }
+
+  std::array<Slot, kSize> slots_;
+};
+
+const ElementNameIndex& nameIndex() {
+  static const ElementNameIndex index(elementDefinitions());
+  return index;
+}
+
+}  // namespace
+
+double bindingEnergyPerNucleon(double Z, double A) {
+  if (!(A > 0.0)) return 0.0;
+  const double N = A - Z;
+  double B = 15.75 * A - 17.8 * std::pow(A, 2.0 / 3.0) - 0.711 * Z * (Z - 1.0) / std::pow(A, 1.0 / 3.0) -
+             23.7 * (A - 2.0 * Z) * (A - 2.0 * Z) / A;
+  const bool zEven = isEven(Z);
+  const bool nEven = isEven(N);
+  if (zEven && nEven) {
+    B += 11.18 / std::sqrt(A);
+  } else if (!zEven && !nEven) {
+    B -= 11.18 / std::sqrt(A);
+  }
+  return std::max(0.0, B / A);
+}
+
+std::vector<ElementDefinition> buildElements() {
+  std::vector<ElementDefinition> defs;
+  defs.reserve(kIdentity.size());
+  for (const ElementIdentity& id : kIdentity) defs.push_back(buildOne(id));
+  return defs;
+}
+
+const std::vector<ElementDefinition>& elementDefinitions() {
+  static const std::vector<ElementDefinition> defs = buildElements();
+  return defs;
+}
+
+std::size_t elementCount() { return elementDefinitions().size(); }
+
+double elementUnitMass(int i) {
+  const auto& defs = elementDefinitions();
+  if (i < 0 || static_cast<std::size_t>(i) >= defs.size()) return 1.0;
+  return std::max(0.001, RESOURCE_MASS_SCALE * defs[static_cast<std::size_t>(i)].massNumber);
+}
+
+double elementSpecificEnergy(int i) {
+  const auto& defs = elementDefinitions();
+  if (i < 0 || static_cast<std::size_t>(i) >= defs.size()) return 0.0;
+  return defs[static_cast<std::size_t>(i)].specificEnergy;
+}
+
+double elementUnitVolume(int i) {
+  const auto& defs = elementDefinitions();
+  if (i < 0 || static_cast<std::size_t>(i) >= defs.size()) return 1.0;
+  return std::max(0.0005, elementUnitMass(i) / std::max(0.02, defs[static_cast<std::size_t>(i)].density));
+}
+
+int elementIndex(std::string_view s) { return nameIndex().find(s); }
