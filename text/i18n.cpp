@@ -22,6 +22,7 @@ struct TextHash {
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 using Dict = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+using LeadIndex = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
 
 // A text larger than the cache bound is emptied whole before the next lookup.
 constexpr std::size_t kMemoLimit = 8192;
@@ -33,11 +34,13 @@ struct Dictionaries {
   // The largest number of words in any key of `words` or `proper` seen so
   // far; never lowered, not even when the proper nouns are cleared.
   std::uint64_t maxPhraseWords = 1;
-  // Byte lengths that occur among the keys, so that a phrase whose length no
-  // key has is not hashed at all. wordKeyLength is fixed once built;
-  // properKeyLength counts the proper nouns of each length.
-  std::vector<unsigned char> wordKeyLength;
-  std::vector<std::uint32_t> properKeyLength;
+  // For each word that begins a key, the most words of any key it begins:
+  // a phrase can only match a key that starts with the phrase's first word
+  // and has as many words, so at most words the text's word begins no
+  // dictionary is searched at all. wordStarts is fixed once built;
+  // properStarts is emptied with the proper nouns.
+  LeadIndex wordStarts;
+  LeadIndex properStarts;
   bool built = false;
 };
 
@@ -109,9 +112,20 @@ void splitWords(std::string_view s, std::vector<WordSpan>& out) {
   }
 }
 
-void markLength(std::vector<unsigned char>& table, std::size_t len) {
-  if (len >= table.size()) table.resize(len + 1, 0);
-  table[len] = 1;
+// Records that `key` (upper-cased) begins with its first word and has
+// `wordCount` words. A key that does not begin with a word byte can only be
+// matched as a whole text, never as a phrase, and is left out.
+void indexLead(LeadIndex& index, std::string_view key, std::uint64_t wordCount) {
+  if (key.empty() || !isWordByte(static_cast<unsigned char>(key[0]))) return;
+  std::size_t end = 0;
+  while (end < key.size() && isWordByte(static_cast<unsigned char>(key[end]))) ++end;
+  std::uint64_t& most = index[std::string(key.substr(0, end))];
+  most = std::max(most, wordCount);
+}
+
+std::uint64_t leadCount(const LeadIndex& index, std::string_view word) {
+  const auto it = index.find(word);
+  return it == index.end() ? 0 : it->second;
 }
 
 // Fills the sentence and word dictionaries once. Called with dictMutex held.
@@ -130,8 +144,9 @@ Dictionaries& buildDicts() {
     const DictPair& p = WORDS[i];
     if (p.en == nullptr || p.ru == nullptr) continue;
     std::string key = upperAscii(p.en);
-    d.maxPhraseWords = std::max(d.maxPhraseWords, countWords(key));
-    markLength(d.wordKeyLength, key.size());
+    const std::uint64_t wordCount = countWords(key);
+    d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
+    indexLead(d.wordStarts, key, wordCount);
     d.words.insert_or_assign(std::move(key), std::string(p.ru));
   }
   return d;
@@ -157,19 +172,21 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
   std::size_t i = 0;
   while (i < wordCount) {
     out.append(text, p, words[i].start - p);
-    const std::size_t longest =
-        static_cast<std::size_t>(std::min<std::uint64_t>(d.maxPhraseWords, wordCount - i));
+    // The longest phrase worth trying here: no more words than the longest
+    // key that begins with this word, in either dictionary.
+    const std::string_view lead(upper.data() + words[i].start, words[i].end - words[i].start);
+    const std::uint64_t wordMost = leadCount(d.wordStarts, lead);
+    const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCount(d.properStarts, lead);
+    const std::size_t longest = static_cast<std::size_t>(
+        std::min<std::uint64_t>({d.maxPhraseWords, wordCount - i, std::max(wordMost, properMost)}));
     bool hit = false;
     for (std::size_t n = longest; n > 0; --n) {
       const std::size_t start = words[i].start;
       const std::size_t end = words[i + n - 1].end;
-      const std::size_t len = end - start;
-      const std::string_view key(upper.data() + start, len);
+      const std::string_view key(upper.data() + start, end - start);
       const std::string* value = nullptr;
-      if (len < d.wordKeyLength.size() && d.wordKeyLength[len] != 0) value = findKey(d.words, key);
-      if (value == nullptr && len < d.properKeyLength.size() && d.properKeyLength[len] != 0) {
-        value = findKey(d.proper, key);
-      }
+      if (n <= wordMost) value = findKey(d.words, key);
+      if (value == nullptr && n <= properMost) value = findKey(d.proper, key);
       if (value != nullptr) {
         out += *value;
         p = end;
@@ -264,9 +281,9 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
     gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
     return;
   }
-  d.maxPhraseWords = std::max(d.maxPhraseWords, countWords(key));
-  if (key.size() >= d.properKeyLength.size()) d.properKeyLength.resize(key.size() + 1, 0);
-  ++d.properKeyLength[key.size()];
+  const std::uint64_t wordCount = countWords(key);
+  d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
+  indexLead(d.properStarts, key, wordCount);
   d.proper.emplace(std::move(key), russian);
   gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -275,7 +292,7 @@ void clearProperNouns() {
   std::lock_guard<std::mutex> lock(dictMutex());
   Dictionaries& d = dictionaries();
   d.proper.clear();
-  d.properKeyLength.clear();
+  d.properStarts.clear();
   gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 

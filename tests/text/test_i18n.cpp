@@ -1,7 +1,10 @@
 // The translator against the game's own sentence and word tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <random>
 #include <map>
 #include <set>
 #include <string>
@@ -217,9 +220,9 @@ TEST_F(Translator, RegistrationRulesAndGeneration) {
   I18N::registerProperNoun("VEXA", "Векса");
   EXPECT_EQ(I18N::registryGeneration(), g0 + 1);
   EXPECT_EQ(I18N::tr("Vexa"), "Векса");
-  I18N::registerProperNoun("Vexa", "Векса");
+  I18N::registerProperNoun("Vexa", "Вэкса");
   EXPECT_EQ(I18N::registryGeneration(), g0 + 2);
-  EXPECT_EQ(I18N::tr("Vexa"), "Векса");
+  EXPECT_EQ(I18N::tr("Vexa"), "Вэкса");
   EXPECT_EQ(I18N::dictionaryStats().properNouns, 1u);
   // Clearing always advances it.
   I18N::clearProperNouns();
@@ -302,6 +305,89 @@ TEST_F(Translator, ResultsStayValidAcrossLaterCalls) {
   I18N::registerProperNoun("Orvex", "Орвекс");
   EXPECT_EQ(a, "НОВАЯ ИГРА");
   EXPECT_EQ(I18N::tr("NEW GAME") + " / " + I18N::tr("Orvex-1"), "НОВАЯ ИГРА / Орвекс-1");
+}
+
+// The translator against a plain reading of the rules: whole text, then at
+// each word every phrase length from the longest down, word table before
+// proper nouns. Texts are stitched from pieces of real keys, star names,
+// numbers and assorted separators, so phrases meet, overlap and break.
+TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
+  std::map<std::string, std::string> exact, words, proper;
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) exact[upper(I18N::EXACT[i].en)] = I18N::EXACT[i].ru;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) words[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  const std::vector<std::pair<std::string, std::string>> stars = {
+      {"Totril", "Тотрил"}, {"Ga'vudro", "Га'вудро"}, {"Chex", "Чекс"}, {"Load Game Zeta", "Зета"},
+      {"Sol Iron", "Сол Айрон"}};
+  for (const auto& [en, ru] : stars) {
+    I18N::registerProperNoun(en, ru);
+    if (words.count(upper(en)) == 0) proper[upper(en)] = ru;
+  }
+  auto isWordByte = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+  auto reference = [&](const std::string& text) -> std::string {
+    const std::string up = upper(text);
+    if (exact.count(up)) return exact[up];
+    if (words.count(up)) return words[up];
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < text.size();) {
+      if (!isWordByte(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && isWordByte(static_cast<unsigned char>(text[j]))) ++j;
+      spans.push_back({i, j});
+      i = j;
+    }
+    std::string out;
+    std::size_t p = 0;
+    for (std::size_t w = 0; w < spans.size();) {
+      out += text.substr(p, spans[w].first - p);
+      bool hit = false;
+      for (std::size_t n = std::min<std::size_t>(27, spans.size() - w); n >= 1 && !hit; --n) {
+        const std::string key = up.substr(spans[w].first, spans[w + n - 1].second - spans[w].first);
+        const std::string* v = words.count(key) ? &words[key] : proper.count(key) ? &proper[key] : nullptr;
+        if (v != nullptr) {
+          out += *v;
+          p = spans[w + n - 1].second;
+          w += n;
+          hit = true;
+        }
+      }
+      if (!hit) {
+        out += text.substr(spans[w].first, spans[w].second - spans[w].first);
+        p = spans[w].second;
+        ++w;
+      }
+    }
+    return out + text.substr(p);
+  };
+
+  // Pieces: whole keys, their first or last words, star names, numbers.
+  std::vector<std::string> pieces;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; i += 3) {
+    const std::string key = I18N::WORDS[i].en;
+    pieces.push_back(key);
+    const std::size_t space = key.find(' ');
+    if (space != std::string::npos) {
+      pieces.push_back(key.substr(0, space));
+      pieces.push_back(key.substr(space + 1));
+    }
+  }
+  for (const auto& star : stars) pieces.push_back(star.first + "-" + std::to_string(pieces.size()));
+  pieces.insert(pieces.end(), {"12", "3.50", "Cr", "Zyx", "ПУТЬ", "load", "game"});
+  const std::vector<std::string> separators = {" ", " ", " ", "  ", ": ", " - ", "-", ", ", "'", "/", "\n"};
+
+  std::mt19937 gen(20261214u);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(gen() % 6);
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) text += separators[gen() % separators.size()];
+      text += pieces[gen() % pieces.size()];
+    }
+    if (gen() % 4 == 0) text = upper(text);
+    ASSERT_EQ(I18N::tr(text), reference(text)) << text;
+  }
 }
 
 TEST(TranslatorFormats, ShippedSentencesKeepTheirConversions) {
