@@ -66,7 +66,9 @@ TEST(ModuleCatalogue, Rows) {
     EXPECT_EQ(defs[i].shipyardLevel, rows[i].shipyardLevel);
     EXPECT_EQ(defs[i].description, rows[i].description);
     // Drive modules install the drive of the same name.
-    if (defs[i].driveIndex >= 0) EXPECT_EQ(driveDefs()[defs[i].driveIndex].name, defs[i].name);
+    if (defs[i].driveIndex >= 0) {
+      EXPECT_EQ(driveDefs()[defs[i].driveIndex].name, defs[i].name);
+    }
   }
   EXPECT_EQ(&moduleDefs(), &defs);  // built once
 }

@@ -137,6 +137,7 @@ TEST(ShipRocket, EmptyTanksMakeEveryBurnInfeasible) {
   // A torch ship needs no propellant.
   Ship torch = noPropellant;
   torch.driveIndex = TORCH_DRIVE;
+  torch.fuel = {Resource("H", 1000.0)};
   EXPECT_TRUE(shipRouteCost(torch, 0.5, 1, 1).feasible);
 }
 
