@@ -179,7 +179,8 @@ TEST(RouteCache, BadIndices) {
 TEST(RouteCache, NearestOwnedStar) {
   Game g = gameWithStars({{0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {9, 0, 0}});
   g.rebuildRouteCache();
-  g.factions.resize(2);
+  g.factions.push_back(Faction("Alpha", 200, 40, 40));
+  g.factions.push_back(Faction("Beta", 40, 200, 40));
   g.factions[0].controlled = {2, 3, 99, -1};
   EXPECT_DOUBLE_EQ(nearestOwnedDistance(g, 0, 0), 5.0);
   EXPECT_EQ(nearestOwnedDistance(g, 0, 1), 1e9);
