@@ -125,14 +125,18 @@ TEST(RouteCost, FullTanksFlyStraightAndEmptyTanksFollowTheHops) {
   EXPECT_DOUBLE_EQ(plannedRouteDistance(g, full, 0, 1), 5.0);
   EXPECT_DOUBLE_EQ(plannedRouteTravelTime(g, full, 0, 1), travelTimeEstimate(5.0, full));
 
+  // A twentieth of the tanks: short hops only.
   Ship dry = full;
-  dry.fuel.clear();
-  dry.propellant.clear();
-  dry.antimatter = 0.0;
+  for (Resource& r : dry.fuel) r.amount *= 0.05;
+  for (Resource& r : dry.propellant) r.amount *= 0.05;
   ASSERT_FALSE(shipCanFlyDirect(dry, 25.0));
-  // Hop by hop: each leg is its own accelerate-cruise-brake trip.
+  // Hop by hop along the table: each leg is its own accelerate-cruise-brake trip.
   double hops = 0.0;
-  for (int i = 0; i < 5; ++i) hops += travelTimeEstimate(distanceBetween(g, i, i + 1), dry);
+  for (int cur = 0; cur != 5;) {
+    const int next = g.routeNextStar(cur, 5);
+    hops += travelTimeEstimate(distanceBetween(g, cur, next), dry);
+    cur = next;
+  }
   EXPECT_NEAR(plannedRouteDistance(g, dry, 0, 5), cachedRouteDistance(g, 0, 5), 1e-12);
   EXPECT_NEAR(plannedRouteTravelTime(g, dry, 0, 5), hops, 1e-9);
   // The summed hop masses may exceed what the tanks hold.
