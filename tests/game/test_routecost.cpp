@@ -119,17 +119,24 @@ TEST(RouteCost, BadIndicesGiveTheFailureValues) {
 }
 
 TEST(RouteCost, FullTanksFlyStraightAndEmptyTanksFollowTheHops) {
-  Game g = lineWorld(6);
   const Ship full = hullOfClass("Hauler");
-  ASSERT_TRUE(shipCanFlyDirect(full, 5.0));
-  EXPECT_DOUBLE_EQ(plannedRouteDistance(g, full, 0, 1), 5.0);
-  EXPECT_DOUBLE_EQ(plannedRouteTravelTime(g, full, 0, 1), travelTimeEstimate(5.0, full));
-
-  // A twentieth of the tanks: short hops only.
+  // A tenth of the tanks, and a star spacing it can hop but not fly five times over.
   Ship dry = full;
-  for (Resource& r : dry.fuel) r.amount *= 0.05;
-  for (Resource& r : dry.propellant) r.amount *= 0.05;
-  ASSERT_FALSE(shipCanFlyDirect(dry, 25.0));
+  for (Resource& r : dry.fuel) r.amount *= 0.1;
+  for (Resource& r : dry.propellant) r.amount *= 0.1;
+  double spacing = 0.0;
+  for (double d : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) {
+    if (shipCanFlyDirect(dry, d) && !shipCanFlyDirect(dry, 5.0 * d)) {
+      spacing = d;
+      break;
+    }
+  }
+  ASSERT_GT(spacing, 0.0);
+  Game g = lineWorld(6, spacing);
+  ASSERT_TRUE(shipCanFlyDirect(full, spacing));
+  EXPECT_DOUBLE_EQ(plannedRouteDistance(g, full, 0, 1), spacing);
+  EXPECT_DOUBLE_EQ(plannedRouteTravelTime(g, full, 0, 1), travelTimeEstimate(spacing, full));
+
   // Hop by hop along the table: each leg is its own accelerate-cruise-brake trip.
   double hops = 0.0;
   for (int cur = 0; cur != 5;) {
