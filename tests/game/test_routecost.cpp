@@ -118,24 +118,19 @@ TEST(RouteCost, BadIndicesGiveTheFailureValues) {
   EXPECT_EQ(burnCost(g, s, 7, RouteCost{true, 0.01, 1.0, 1.0}), 0.0);
 }
 
-TEST(RouteCost, FullTanksFlyStraightAndEmptyTanksFollowTheHops) {
+TEST(RouteCost, FullTanksFlyStraightAndShortTanksFollowTheHops) {
+  // A leg's burn does not depend on its length (accelerate to the cruise
+  // speed, brake again), so a hull either reaches any star in one burn or
+  // none: then it plans hop by hop along the cached route.
+  Game g = lineWorld(6);
   const Ship full = hullOfClass("Hauler");
-  // A tenth of the tanks, and a star spacing it can hop but not fly five times over.
+  ASSERT_TRUE(shipCanFlyDirect(full, 25.0));
+  EXPECT_DOUBLE_EQ(plannedRouteDistance(g, full, 0, 5), 25.0);
+  EXPECT_DOUBLE_EQ(plannedRouteTravelTime(g, full, 0, 5), travelTimeEstimate(25.0, full));
   Ship dry = full;
-  for (Resource& r : dry.fuel) r.amount *= 0.1;
-  for (Resource& r : dry.propellant) r.amount *= 0.1;
-  double spacing = 0.0;
-  for (double d : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0}) {
-    if (shipCanFlyDirect(dry, d) && !shipCanFlyDirect(dry, 5.0 * d)) {
-      spacing = d;
-      break;
-    }
-  }
-  ASSERT_GT(spacing, 0.0);
-  Game g = lineWorld(6, spacing);
-  ASSERT_TRUE(shipCanFlyDirect(full, spacing));
-  EXPECT_DOUBLE_EQ(plannedRouteDistance(g, full, 0, 1), spacing);
-  EXPECT_DOUBLE_EQ(plannedRouteTravelTime(g, full, 0, 1), travelTimeEstimate(spacing, full));
+  for (Resource& r : dry.fuel) r.amount *= 0.01;
+  for (Resource& r : dry.propellant) r.amount *= 0.01;
+  ASSERT_FALSE(shipCanFlyDirect(dry, 1.0));
 
   // Hop by hop along the table: each leg is its own accelerate-cruise-brake trip.
   double hops = 0.0;
