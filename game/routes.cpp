@@ -40,15 +40,86 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
   return g;
 }
 
+// A 4-ary min-heap of stars keyed by (distance, star index), with each star
+// at most once (its entry moves up when its distance drops). Because the
+// keys are unique it settles stars in exactly the order of a binary heap
+// with stale duplicates, skipped on the way out, at a fraction of the cost.
+class StarHeap {
+ public:
+  explicit StarHeap(int n) : pos_(static_cast<size_t>(n), -1) { heap_.reserve(static_cast<size_t>(n)); }
+
+  void reset(const double* dist) {
+    for (int v : heap_) pos_[v] = -1;
+    heap_.clear();
+    dist_ = dist;
+  }
+  bool empty() const { return heap_.empty(); }
+  // Adds a star or moves it up after its distance dropped.
+  void pushOrDecrease(int v) {
+    int i = pos_[v];
+    if (i < 0) {
+      i = static_cast<int>(heap_.size());
+      heap_.push_back(v);
+    }
+    siftUp(i, v);
+  }
+  int popMin() {
+    const int top = heap_[0];
+    pos_[top] = -2;  // settled
+    const int last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) siftDown(0, last);
+    return top;
+  }
+  void forgetSettled(int v) { pos_[v] = -1; }
+
+ private:
+  bool before(int a, int b) const {
+    return dist_[a] < dist_[b] || (dist_[a] == dist_[b] && a < b);
+  }
+  void place(int i, int v) {
+    heap_[i] = v;
+    pos_[v] = i;
+  }
+  void siftUp(int i, int v) {
+    while (i > 0) {
+      const int parent = (i - 1) / 4;
+      if (!before(v, heap_[parent])) break;
+      place(i, heap_[parent]);
+      i = parent;
+    }
+    place(i, v);
+  }
+  void siftDown(int i, int v) {
+    const int n = static_cast<int>(heap_.size());
+    for (;;) {
+      const int first = 4 * i + 1;
+      if (first >= n) break;
+      int best = first;
+      const int end = std::min(first + 4, n);
+      for (int c = first + 1; c < end; ++c) {
+        if (before(heap_[c], heap_[best])) best = c;
+      }
+      if (!before(heap_[best], v)) break;
+      place(i, heap_[best]);
+      i = best;
+    }
+    place(i, v);
+  }
+
+  std::vector<int> heap_;
+  std::vector<int> pos_;  // index in heap_, -1 not queued, -2 settled
+  const double* dist_ = nullptr;
+};
+
 // One route worker: takes blocks of sources from the shared counter, runs a
 // shortest-path search from each and writes their columns of the table.
 void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_t* table) {
-  using Entry = std::pair<double, int>;
   std::vector<double> distance(static_cast<size_t>(n));
   std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);
-  std::vector<Entry> heap;
-  heap.reserve(static_cast<size_t>(8) * n);
-  const auto later = std::greater<Entry>();  // min-heap: smaller distance, then smaller star
+  std::vector<int> settled;
+  settled.reserve(static_cast<size_t>(n));
+  StarHeap heap(n);
   const int blocks = (n + SOURCE_BLOCK - 1) / SOURCE_BLOCK;
   for (;;) {
     const int block = nextBlock.fetch_add(1);
@@ -60,24 +131,22 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
       uint16_t* pred = &predecessors[static_cast<size_t>(k) * n];
       std::fill(distance.begin(), distance.end(), DBL_MAX);
       std::fill(pred, pred + n, static_cast<uint16_t>(s));
+      for (int v : settled) heap.forgetSettled(v);
+      settled.clear();
+      heap.reset(distance.data());
       distance[s] = 0.0;
-      heap.clear();
-      heap.emplace_back(0.0, s);
+      heap.pushOrDecrease(s);
       while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const Entry top = heap.back();
-        heap.pop_back();
-        const double d = top.first;
-        const int u = top.second;
-        if (d > distance[u]) continue;  // stale
+        const int u = heap.popMin();
+        settled.push_back(u);
+        const double d = distance[u];
         for (int i = g.offsets[u]; i < g.offsets[u + 1]; ++i) {
           const double nd = d + g.lengths[i];
           const int v = g.targets[i];
           if (distance[v] > nd) {
             distance[v] = nd;
             pred[v] = static_cast<uint16_t>(u);
-            heap.emplace_back(nd, v);
-            std::push_heap(heap.begin(), heap.end(), later);
+            heap.pushOrDecrease(v);
           }
         }
       }
