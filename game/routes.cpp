@@ -215,6 +215,8 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
     ys[i] = stars[i].y;
     zs[i] = stars[i].z;
   }
+  constexpr int SCAN_BLOCK = 512;
+  double block[SCAN_BLOCK];
   for (int i = 0; i < n; ++i) {
     int slotStar[ROUTE_NEIGHBOURS];
     double slotDist[ROUTE_NEIGHBOURS];
@@ -225,13 +227,20 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
     // The slot holding the largest squared distance (the first such slot).
     int farthest = 0;
     const double xi = xs[i], yi = ys[i], zi = zs[i];
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const double dx = xs[j] - xi;
-      const double dy = ys[j] - yi;
-      const double dz = zs[j] - zi;
-      const double d2 = dx * dx + dy * dy + dz * dz;
-      if (slotDist[farthest] > d2) {
+    // Squared distances a block at a time (a loop the compiler vectorises),
+    // then the rare candidates nearer than the current farthest slot, in
+    // index order.
+    for (int base = 0; base < n; base += SCAN_BLOCK) {
+      const int end = std::min(base + SCAN_BLOCK, n);
+      for (int j = base; j < end; ++j) {
+        const double dx = xs[j] - xi;
+        const double dy = ys[j] - yi;
+        const double dz = zs[j] - zi;
+        block[j - base] = dx * dx + dy * dy + dz * dz;
+      }
+      for (int j = base; j < end; ++j) {
+        const double d2 = block[j - base];
+        if (!(slotDist[farthest] > d2) || j == i) continue;
         slotStar[farthest] = j;
         slotDist[farthest] = d2;
         farthest = 0;
