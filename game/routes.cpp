@@ -19,20 +19,44 @@ namespace {
 // into the same run.
 constexpr int SOURCE_BLOCK = 32;
 
-// The graph in flat arrays, edges of each star in list order.
+// The graph in flat arrays, edges of each star in list order. The search
+// runs on stars renumbered along the graph (breadth first from star 0), so
+// that neighbours sit near each other in memory; ties are still broken by
+// the original star index, so the result is the same as on the original
+// numbering.
 struct FlatGraph {
-  std::vector<int> offsets;  // n + 1
-  std::vector<int> targets;
+  std::vector<int> offsets;  // n + 1, in search numbering
+  std::vector<int> targets;  // search numbering
   std::vector<double> lengths;
+  std::vector<int> original;  // search number -> star index
+  std::vector<int> search;    // star index -> search number
 };
 
 FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
+  const int n = static_cast<int>(adjacency.size());
   FlatGraph g;
-  g.offsets.reserve(adjacency.size() + 1);
+  g.search.assign(static_cast<size_t>(n), -1);
+  g.original.reserve(static_cast<size_t>(n));
+  for (int root = 0; root < n; ++root) {
+    if (g.search[root] >= 0) continue;
+    size_t head = g.original.size();
+    g.search[root] = static_cast<int>(g.original.size());
+    g.original.push_back(root);
+    while (head < g.original.size()) {
+      const int u = g.original[head++];
+      for (const RouteEdge& e : adjacency[u]) {
+        if (g.search[e.to] < 0) {
+          g.search[e.to] = static_cast<int>(g.original.size());
+          g.original.push_back(e.to);
+        }
+      }
+    }
+  }
+  g.offsets.reserve(static_cast<size_t>(n) + 1);
   g.offsets.push_back(0);
-  for (const std::vector<RouteEdge>& edges : adjacency) {
-    for (const RouteEdge& e : edges) {
-      g.targets.push_back(e.to);
+  for (int u = 0; u < n; ++u) {
+    for (const RouteEdge& e : adjacency[g.original[u]]) {
+      g.targets.push_back(g.search[e.to]);
       g.lengths.push_back(e.length);
     }
     g.offsets.push_back(static_cast<int>(g.targets.size()));
@@ -46,7 +70,9 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
 // with stale duplicates, skipped on the way out, at a fraction of the cost.
 class StarHeap {
  public:
-  explicit StarHeap(int n) : pos_(static_cast<size_t>(n), -1) { heap_.reserve(static_cast<size_t>(n)); }
+  StarHeap(int n, const int* original) : pos_(static_cast<size_t>(n), -1), original_(original) {
+    heap_.reserve(static_cast<size_t>(n));
+  }
 
   void reset(const double* dist) {
     for (int v : heap_) pos_[v] = -1;
@@ -75,7 +101,7 @@ class StarHeap {
 
  private:
   bool before(int a, int b) const {
-    return dist_[a] < dist_[b] || (dist_[a] == dist_[b] && a < b);
+    return dist_[a] < dist_[b] || (dist_[a] == dist_[b] && original_[a] < original_[b]);
   }
   void place(int i, int v) {
     heap_[i] = v;
@@ -110,16 +136,18 @@ class StarHeap {
   std::vector<int> heap_;
   std::vector<int> pos_;  // index in heap_, -1 not queued, -2 settled
   const double* dist_ = nullptr;
+  const int* original_;
 };
 
 // One route worker: takes blocks of sources from the shared counter, runs a
 // shortest-path search from each and writes their columns of the table.
 void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_t* table) {
   std::vector<double> distance(static_cast<size_t>(n));
-  std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);
+  std::vector<int> pred(static_cast<size_t>(n));
+  std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);  // star numbering
   std::vector<int> settled;
   settled.reserve(static_cast<size_t>(n));
-  StarHeap heap(n);
+  StarHeap heap(n, g.original.data());
   const int blocks = (n + SOURCE_BLOCK - 1) / SOURCE_BLOCK;
   for (;;) {
     const int block = nextBlock.fetch_add(1);
@@ -127,10 +155,10 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
     const int first = block * SOURCE_BLOCK;
     const int count = std::min(SOURCE_BLOCK, n - first);
     for (int k = 0; k < count; ++k) {
-      const int s = first + k;
-      uint16_t* pred = &predecessors[static_cast<size_t>(k) * n];
+      const int star = first + k;
+      const int s = g.search[star];
       std::fill(distance.begin(), distance.end(), DBL_MAX);
-      std::fill(pred, pred + n, static_cast<uint16_t>(s));
+      std::fill(pred.begin(), pred.end(), s);
       for (int v : settled) heap.forgetSettled(v);
       settled.clear();
       heap.reset(distance.data());
@@ -145,12 +173,14 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
           const int v = g.targets[i];
           if (distance[v] > nd) {
             distance[v] = nd;
-            pred[v] = static_cast<uint16_t>(u);
+            pred[v] = u;
             heap.pushOrDecrease(v);
           }
         }
       }
-      pred[s] = static_cast<uint16_t>(s);
+      pred[s] = s;
+      uint16_t* out = &predecessors[static_cast<size_t>(k) * n];
+      for (int v = 0; v < n; ++v) out[g.original[v]] = static_cast<uint16_t>(g.original[pred[v]]);
     }
     // Row by row, the block's columns are one contiguous run.
     for (int i = 0; i < n; ++i) {
