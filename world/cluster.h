@@ -6,7 +6,6 @@
 // seed and the count and regenerates the rest, so the order and kind of every
 // random draw in the generator is part of the save format.
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +76,48 @@ struct Cluster {
 // max(population, 0) / 1e8.
 double starPopulationWeight(const ClusterStar& star);
 
-// The generator's unit draw: two consecutive 32-bit outputs a, b give
-// (a + b x 2^32) x 2^-64, drawn again in the case that this is not below 1.
-double clusterUnitDraw(std::mt19937& engine);
+// The generator private to cluster generation: a 32-bit Mersenne twister
+// (MT19937) seeded by the standard procedure, so that its outputs are those
+// of std::mt19937 with the same seed. It keeps its state in 32-bit words and
+// refills it in one pass, which makes the hundreds of draws of every star
+// cheap.
+class ClusterRandom {
+ public:
+  explicit ClusterRandom(std::uint32_t seed);
+
+  // The next 32-bit output.
+  std::uint32_t next() {
+    if (index_ >= N) refill();
+    return temper(state_[index_++]);
+  }
+
+  // One uniform draw U in [0, 1): two consecutive outputs a then b give
+  // (a + b x 2^32) x 2^-64, drawn again in the case that this is not below 1.
+  double unit() {
+    for (;;) {
+      // Both halves convert exactly and b x 2^32 is exact, so the one
+      // rounding of the sum is that of converting the 64-bit integer
+      // a + b x 2^32, without the slow unsigned 64-bit conversion.
+      const double a = static_cast<double>(next());
+      const double b = static_cast<double>(next());
+      const double u = (a + b * 0x1p32) * 0x1p-64;
+      if (u < 1.0) return u;
+    }
+  }
+
+ private:
+  static constexpr int N = 624;
+  static constexpr int M = 397;
+
+  static std::uint32_t temper(std::uint32_t y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
+  void refill();
+
+  std::uint32_t state_[N];
+  int index_ = N;
+};

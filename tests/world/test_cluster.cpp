@@ -97,19 +97,33 @@ const Cluster& playCluster() {
   return cluster;
 }
 
+TEST(ClusterDraw, EngineMatchesTheStandardMersenneTwister) {
+  for (std::uint32_t seed : {0u, 1u, 42u, 5489u, 0xFFFFFFFFu}) {
+    ClusterRandom mine(seed);
+    std::mt19937 standard(seed);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(mine.next(), standard()) << seed << " output " << i;
+  }
+}
+
 TEST(ClusterDraw, UnitDrawJoinsTwoEngineOutputs) {
   // The first two outputs of the standard-seeded engine are 3499211612 and
   // 581869302; the draw puts the second in the upper half.
-  std::mt19937 eng(5489u);
+  ClusterRandom eng(5489u);
   const double expected = (3499211612.0 + 581869302.0 * 4294967296.0) / 18446744073709551616.0;
-  EXPECT_EQ(clusterUnitDraw(eng), expected);
+  EXPECT_EQ(eng.unit(), expected);
   std::mt19937 check(5489u);
   check.discard(2);
-  EXPECT_EQ(eng(), check());  // exactly two outputs were taken
+  EXPECT_EQ(eng.next(), check());  // exactly two outputs were taken
 
-  std::mt19937 many(99u);
-  for (int i = 0; i < 100000; ++i) {
-    const double u = clusterUnitDraw(many);
+  // Over many draws: the 64-bit integer a + b x 2^32 converted and scaled.
+  ClusterRandom many(99u);
+  std::mt19937 reference(99u);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t a = reference();
+    const std::uint64_t b = reference();
+    const double literal = static_cast<double>(a + (b << 32)) * 0x1p-64;
+    const double u = many.unit();
+    ASSERT_EQ(u, literal) << "draw " << i;
     ASSERT_GE(u, 0.0);
     ASSERT_LT(u, 1.0);
   }
@@ -161,15 +175,15 @@ TEST(ClusterGenerate, FirstStarTakesTheFirstDrawsInOrder) {
   // Position from draws 1 to 3 (no far outlier for this seed: checked below),
   // then development from draws 4 to 6.
   const std::uint32_t seed = 42;
-  std::mt19937 eng(seed);
-  const double u1 = clusterUnitDraw(eng);
+  ClusterRandom eng(seed);
+  const double u1 = eng.unit();
   const double r = 18.0 / std::sqrt(std::pow(std::max(u1, 1e-6), -2.0 / 3.0) - 1.0);
   ASSERT_LE(r, 100.0);
-  const double c = 2.0 * clusterUnitDraw(eng) - 1.0;
-  const double phi = 2.0 * 3.141592653589793 * clusterUnitDraw(eng);
-  const double p = clusterUnitDraw(eng);
-  const double industry = 0.4 + 2.2 * clusterUnitDraw(eng);
-  const double habitability = std::min(0.18 + 0.74 * clusterUnitDraw(eng) + 0.18, 1.0);
+  const double c = 2.0 * eng.unit() - 1.0;
+  const double phi = 2.0 * 3.141592653589793 * eng.unit();
+  const double p = eng.unit();
+  const double industry = 0.4 + 2.2 * eng.unit();
+  const double habitability = std::min(0.18 + 0.74 * eng.unit() + 0.18, 1.0);
 
   const ClusterStar& s = playCluster().stars[0];
   EXPECT_DOUBLE_EQ(s.z, r * c);
@@ -410,19 +424,34 @@ TEST(ClusterStarRecord, ConstructorDefaultsAndPopulationWeight) {
 }
 
 TEST(ClusterNames, GeneratedStemsAreRegisteredAsProperNouns) {
-  const Cluster& c = playCluster();
-  for (std::size_t i = 0; i < 64; ++i) {
-    const std::string stem = starNameStem(c.stars[i].name);
-    EXPECT_FALSE(I18N::isInterfaceWord(stem)) << stem;
-  }
-  // A proper noun whose stem is a dictionary word is never registered, and a
-  // name without a suffix is skipped; registering must not fail on either.
+  Cluster c;
+  ASSERT_TRUE(c.generate(64, 42));
+  for (const ClusterStar& s : c.stars) EXPECT_FALSE(I18N::isInterfaceWord(starNameStem(s.name))) << s.name;
+
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(I18N::tr("Totril-2"), "Тотрил-2");
+  EXPECT_EQ(I18N::tr("route to Ga'vudro-11"), I18N::tr("route to ") + "Га'вудро-11");
+
+  // A new cluster empties the proper nouns before registering its own.
+  ASSERT_TRUE(c.generate(64, 7));
+  EXPECT_EQ(I18N::tr("Totril-2"), "Totril-2");
+  const std::string stem = starNameStem(c.stars[3].name);
+  EXPECT_EQ(I18N::tr(stem), starNameCyrillic(stem));
+
+  // Names without a suffix after their first character, and stems that are
+  // interface words, are not registered; re-registering is harmless.
   Cluster odd;
-  odd.stars.emplace_back(0.0, 0.0, 0.0, "Trading licence-3");
-  odd.stars.emplace_back(0.0, 0.0, 0.0, "-9");
   odd.stars.emplace_back(0.0, 0.0, 0.0, "Nameless");
+  odd.stars.emplace_back(0.0, 0.0, 0.0, "-Dashfirst");
+  odd.stars.emplace_back(0.0, 0.0, 0.0, "Trading licence-3");
   odd.registerNames();
-  EXPECT_TRUE(I18N::isInterfaceWord("Trading licence"));
+  c.registerNames();
+  EXPECT_EQ(I18N::tr("Nameless"), "Nameless");
+  EXPECT_EQ(I18N::tr("-Dashfirst"), "-Dashfirst");
+  EXPECT_EQ(I18N::tr("Trading licence"), I18N::tr("TRADING LICENCE"));
+  EXPECT_NE(I18N::tr("Trading licence"), starNameCyrillic("Trading licence"));
+  EXPECT_EQ(I18N::tr(stem), starNameCyrillic(stem));
+  I18N::setLang(I18N::Lang::English);
 }
 
 }  // namespace
