@@ -148,23 +148,19 @@ SignalQueue::Key SignalQueue::keyOf(const SignalPacket& packet, uint64_t order) 
 
 void SignalQueue::index(Storage::iterator it) {
   DedupKey k{};
-  if (dedupKeyOf(it->second, k)) byKey_[k].push_back(it);
+  if (dedupKeyOf(it->second, k)) byKey_.emplace(k, it);
 }
 
 void SignalQueue::unindex(Storage::iterator it) {
   DedupKey k{};
   if (!dedupKeyOf(it->second, k)) return;
-  auto bucket = byKey_.find(k);
-  if (bucket == byKey_.end()) return;
-  std::vector<Storage::iterator>& list = bucket->second;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == it) {
-      list[i] = list.back();
-      list.pop_back();
-      break;
+  auto range = byKey_.equal_range(k);
+  for (auto e = range.first; e != range.second; ++e) {
+    if (e->second == it) {
+      byKey_.erase(e);
+      return;
     }
   }
-  if (list.empty()) byKey_.erase(bucket);
 }
 
 void SignalQueue::rebuildIndex() {
@@ -175,10 +171,11 @@ void SignalQueue::rebuildIndex() {
 bool SignalQueue::enqueue(const SignalPacket& packet) {
   DedupKey k{};
   if (dedupKeyOf(packet, k)) {
-    auto bucket = byKey_.find(k);
-    if (bucket != byKey_.end()) {
+    auto range = byKey_.equal_range(k);
+    if (range.first != range.second) {
       // The pending copies of the same report, in queue order.
-      std::vector<Storage::iterator> same = bucket->second;
+      std::vector<Storage::iterator> same;
+      for (auto e = range.first; e != range.second; ++e) same.push_back(e->second);
       const KeyLess less;
       std::sort(same.begin(), same.end(),
                 [&less](const Storage::iterator& a, const Storage::iterator& b) { return less(a->first, b->first); });

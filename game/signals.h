@@ -242,7 +242,7 @@ class SignalQueue {
   void rebuildIndex();
 
   Storage packets_;
-  std::unordered_map<DedupKey, std::vector<Storage::iterator>, DedupHash> byKey_;
+  std::unordered_multimap<DedupKey, Storage::iterator, DedupHash> byKey_;
   uint64_t lastOrder_ = 0;
 };
 
