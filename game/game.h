@@ -233,6 +233,11 @@ struct Game {
   double knownPriceEntry(int faction, int star, int element) const;
   double knownSupplyEntry(int faction, int star, int element) const;
   double knownDemandEntry(int faction, int star, int element) const;
+  // The same as full rows of one value per element (what the save file
+  // writes as KP, KS and KD).
+  std::vector<double> knownPriceRow(int faction, int star) const;
+  std::vector<double> knownSupplyRow(int faction, int star) const;
+  std::vector<double> knownDemandRow(int faction, int star) const;
   void observeMarketForFaction(int faction, int star);
   void seedFactionKnowledge(int faction, int centreStar, double radius);
   void seedPlayerKnowledge(int centreStar, double radius);

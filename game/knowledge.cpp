@@ -146,6 +146,29 @@ double Game::knownDemandEntry(int faction, int star, int element) const {
   return entryOf(knownDemand, static_cast<size_t>(faction) * starCount() + star, element, 1.0);
 }
 
+namespace {
+
+template <typename Entry>
+std::vector<double> fullRow(const Game& g, int faction, int star, Entry entry) {
+  std::vector<double> row(elementCount());
+  for (size_t e = 0; e < row.size(); ++e) row[e] = (g.*entry)(faction, star, static_cast<int>(e));
+  return row;
+}
+
+}  // namespace
+
+std::vector<double> Game::knownPriceRow(int faction, int star) const {
+  return fullRow(*this, faction, star, &Game::knownPriceEntry);
+}
+
+std::vector<double> Game::knownSupplyRow(int faction, int star) const {
+  return fullRow(*this, faction, star, &Game::knownSupplyEntry);
+}
+
+std::vector<double> Game::knownDemandRow(int faction, int star) const {
+  return fullRow(*this, faction, star, &Game::knownDemandEntry);
+}
+
 void Game::applyMarketKnowledge(int faction, int star, const SharedDoubles& prices, const SharedDoubles& supply,
                                 const SharedDoubles& demand, double when) {
   if (!validFaction(faction) || !validStar(star) || prices.empty()) return;

@@ -71,6 +71,14 @@ TEST(KnowledgeTables, ShortReportsUpdateOnlyTheCoveredElements) {
   EXPECT_EQ(g.knownSupplyEntry(0, 1, 1), 1.0);
   EXPECT_EQ(g.knownDemandEntry(0, 1, 0), 1.0);
   EXPECT_EQ(g.factionKnownPrice(0, 1, 118), 0.0);
+  // Full rows, as the save file writes them.
+  const std::vector<double> row = g.knownPriceRow(0, 1);
+  ASSERT_EQ(row.size(), elementCount());
+  EXPECT_EQ(row[1], 7.0);
+  EXPECT_EQ(row[2], 0.0);
+  EXPECT_EQ(g.knownSupplyRow(0, 1)[0], 4.0);
+  EXPECT_EQ(g.knownDemandRow(1, 0)[10], 3.0);
+  EXPECT_EQ(g.knownDemandRow(5, 0), std::vector<double>(elementCount(), 1.0));
 }
 
 TEST(KnowledgeTables, SeedingOverwritesWhateverItsTimeAndSharesLivePayloads) {
