@@ -14,7 +14,9 @@
 #include "game/knowledge.h"
 #include "game/routes.h"
 #include "game/signals.h"
+#include "world/cluster.h"
 #include "world/element.h"
+#include "world/market.h"
 
 namespace {
 
@@ -82,6 +84,38 @@ Game syntheticWorld(int stars, int factions, int owned, unsigned seed, bool scat
   return g;
 }
 
+// The generated cluster of `stars` stars with its seeded markets, `factions`
+// factions each holding the `owned` stars nearest to a home star drawn at
+// random, and the route table.
+Game generatedWorld(int stars, int factions, int owned, unsigned seed) {
+  Game g;
+  g.cluster.generate(static_cast<uint64_t>(stars), seed);
+  for (const ClusterStar& s : g.cluster.stars) {
+    g.markets.emplace_back();
+    g.markets.back().seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
+  }
+  std::mt19937 r(seed);
+  for (int f = 0; f < factions; ++f) {
+    g.factions.emplace_back("F" + std::to_string(f));
+    const int home = static_cast<int>(r() % static_cast<unsigned>(stars));
+    g.factions[f].homeStar = home;
+    std::vector<std::pair<double, int>> byDistance;
+    for (int s = 0; s < stars; ++s) {
+      byDistance.emplace_back(distanceBetween(g.cluster.stars[home], g.cluster.stars[s]), s);
+    }
+    std::partial_sort(byDistance.begin(), byDistance.begin() + owned, byDistance.end());
+    for (int k = 0; k < owned; ++k) {
+      g.factions[f].controlled.push_back(byDistance[k].second);
+      g.cluster.stars[byDistance[k].second].owner = f;
+    }
+  }
+  g.signalMemory.assign(static_cast<size_t>(stars), {});
+  g.resizeFactionKnowledge();
+  g.resizeFactionRelations();
+  g.rebuildRouteCache();
+  return g;
+}
+
 // Keeps about `inFlight` packets travelling: every tick emits as many owner
 // and market reports from random stars as were delivered.
 void BM_ProcessSignals(benchmark::State& state) {
@@ -140,15 +174,16 @@ BENCHMARK(BM_EnqueueIntoQueue)->Arg(10000)->Arg(100000);
 
 // A century on a full-size world: 8192 stars, 17 factions, 1024 hulls that
 // each report owner and market of range(0) stars a year to their faction
-// (range(1): territories scattered over the cluster instead of around the
-// home star), every market moving each year, a tick of 0.05 years, and the
+// (range(1) = 0: the generated cluster and seeded markets with territories
+// around the home stars; 1: a synthetic cube of stars with territories
+// scattered over it), every market's prices and stocks moving each year, a tick of 0.05 years, and the
 // yearly faction step at every controlled star. Reports resident memory
 // before and after.
 void BM_CenturyOfKnowledge(benchmark::State& state) {
   const int visitsPerYear = static_cast<int>(state.range(0));
   const bool scattered = state.range(1) != 0;
   for (auto _ : state) {
-    Game g = syntheticWorld(8192, 17, 24, 5, scattered);
+    Game g = scattered ? syntheticWorld(8192, 17, 24, 5, true) : generatedWorld(8192, 17, 24, 5);
     for (int f = 0; f < 17; ++f) g.seedFactionKnowledge(f, g.factions[f].homeStar, 10.0);
     const double before = residentMiB();
     std::mt19937 r(9);
@@ -156,6 +191,7 @@ void BM_CenturyOfKnowledge(benchmark::State& state) {
     for (int year = 0; year < 100; ++year) {
       for (Market& m : g.markets) {
         for (double& price : m.prices) price *= 1.0 + 0.01 * (unit(r) - 0.5);
+        for (Resource& held : m.stock) held.amount *= 1.0 + 0.01 * (unit(r) - 0.5);
       }
       for (int tick = 0; tick < 20; ++tick) {
         g.time += 0.05;
@@ -172,7 +208,7 @@ void BM_CenturyOfKnowledge(benchmark::State& state) {
       }
     }
     const double after = residentMiB();
-    size_t records = 0, knownPairs = 0;
+    size_t records = 0, knownPairs = 0, marketRecords = 0;
     std::unordered_set<const void*> payloads;
     double payloadBytes = 0.0;
     auto count = [&payloads, &payloadBytes](const SharedDoubles& v) {
@@ -181,6 +217,7 @@ void BM_CenturyOfKnowledge(benchmark::State& state) {
     for (const auto& list : g.signalMemory) {
       records += list.size();
       for (const SignalMemoryRecord& rec : list) {
+        if (rec.type == SignalType::MarketReport) ++marketRecords;
         count(rec.prices);
         count(rec.supplyPressure);
         count(rec.demandPressure);
@@ -201,6 +238,7 @@ void BM_CenturyOfKnowledge(benchmark::State& state) {
     state.counters["rss_after_MiB"] = after;
     state.counters["added_MiB"] = after - before;
     state.counters["memory_records"] = static_cast<double>(records);
+    state.counters["market_records"] = static_cast<double>(marketRecords);
     state.counters["known_market_pairs"] = static_cast<double>(knownPairs);
     state.counters["payload_lists"] = static_cast<double>(payloads.size());
     state.counters["payload_MiB"] = payloadBytes / (1024.0 * 1024.0);
