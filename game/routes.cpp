@@ -323,13 +323,13 @@ void Game::rebuildRouteCache(unsigned workers) {
   const uint64_t key = positionsKey(cluster.stars);
   // Star positions never change, so a table built for the same stars is
   // still exact: only the stamp moves.
-  if (n > 0 && n <= ROUTE_MAX_STARS && routeCacheStars == key &&
+  if (routeTableAllowed(n) && routeCacheStars == key &&
       routeNextHop.size() == static_cast<size_t>(n) * n) {
     return;
   }
   routeNextHop.clear();
   routeCacheStars = 0;
-  if (n == 0 || n > ROUTE_MAX_STARS) return;
+  if (!routeTableAllowed(n)) return;
   const std::vector<std::vector<RouteEdge>> adjacency = routeBuildGraph(cluster.stars);
   routeFillTable(adjacency, routeNextHop, workers);
   routeCacheStars = key;
