@@ -1,0 +1,274 @@
+// The relativistic rocket: the mass ratio of a burn is exp(dV / v) for exhaust
+// speed v, and every unit of thrown mass carries (gamma - 1) units of
+// mass-energy, paid by the fuel at its usable mass-energy fraction. Delta-v is
+// a rapidity sum, scaled by DELTAV_SCALE before it enters the equation.
+//
+// Route planners call the estimates for every leg of every candidate route,
+// so the estimate summarises each list once and allocates nothing.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "world/drive.h"
+#include "world/element.h"
+#include "world/ship.h"
+#include "world/ship_elements.h"
+
+namespace {
+
+constexpr double MAX_EXPONENT = 60.0;
+constexpr double SPEED_CAP = 0.999999;
+
+// Everything a burn needs to know about the ship, summarised once.
+struct BurnTerms {
+  MixSummary fuel;        // F, antimatter included
+  MixSummary propellant;  // the tank, whatever the drive
+  bool torch = false;
+  double ceiling = 0.0;   // c
+  double eta = 0.0;       // usable mass-energy fraction of the fuel
+  double cargoMass = 0.0;
+  double inertExoticMass = 0.0;
+  double load = 0.0;      // L: neither fuel nor propellant
+};
+
+double cargoMassFast(const Ship& s, const ShipElementTable& t) {
+  double mass = 0.0;
+  for (const Resource& r : s.cargo) {
+    const int e = shipElementLookup(r.name);
+    // Element symbols never begin with the module prefix, so the table answer
+    // equals resourceUnitMass; anything else goes the long way.
+    const double unit = (e >= 0 && e < t.count && r.name.size() <= 2) ? t.rows[e].unitMass
+                                                                       : resourceUnitMass(r.name);
+    mass += r.amount * unit;
+  }
+  return mass;
+}
+
+BurnTerms burnTerms(const Ship& s) {
+  const ShipElementTable& t = shipElementTable();
+  BurnTerms b;
+  b.torch = shipIsTorch(s);
+  b.fuel = shipFuelMix(s);
+  b.propellant = shipPropellantMix(s);
+  const MixSummary& exhaust = b.torch ? b.fuel : b.propellant;
+  b.ceiling = exhaust.mass > 0.0 ? driveExhaustCeiling(s.driveIndex, exhaust) : 0.0;
+  b.eta = b.fuel.specificEnergy / NUCLEON_REST_MEV * driveJetEfficiency(s.driveIndex, exhaust);
+  b.cargoMass = cargoMassFast(s, t);
+  b.inertExoticMass = s.neutronium * t.neutroniumUnitMass + s.condensate * t.condensateUnitMass;
+  b.load = s.dryMass + b.cargoMass + b.inertExoticMass;
+  return b;
+}
+
+// Same sum, in the same order, as shipTotalMass.
+double totalMass(const Ship& s, const BurnTerms& b) {
+  return std::max(1.0, s.dryMass + b.cargoMass + b.fuel.mass + b.propellant.mass + b.inertExoticMass);
+}
+
+double gammaOf(double v) {
+  const double w = std::min(v, SPEED_CAP);
+  return 1.0 / std::sqrt(1.0 - w * w);
+}
+
+double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, double c, double eta,
+                   double endMass) {
+  // The choice is made for a trip to cruise speed and back, not for the leg at hand.
+  const double u = std::clamp(s.maxSpeed * std::clamp(s.cruiseFraction, 0.2, 1.0), 0.02, SPEED_CAP);
+  const double dr = DELTAV_SCALE * std::max(std::log((1.0 + u) / (1.0 - u)), 1e-6);
+  pw = std::max(pw, 0.0);
+  fw = std::max(fw, 0.0);
+
+  const MixSummary& reaction = b.torch ? b.fuel : b.propellant;
+  const double reactionVolumePerMass = reaction.mass > 0.0 ? reaction.volume / reaction.mass : 1.0;
+  const double fuelVolumePerMass = b.fuel.mass > 0.0 ? b.fuel.volume / b.fuel.mass : 1.0;
+  const double bunkerRoom =
+      std::max(b.torch ? s.fuelVolume + s.propellantVolume : s.fuelVolume, 1e-6);
+  const double tankRoom = std::max(s.propellantVolume, 1e-6);
+  const double lo = std::max(0.02 * c, 0.0001);
+
+  bool anyFill = false;
+  double minFill = 0.0;
+  double minFillSpeed = 0.0;
+  bool anyFit = false;
+  double lowEnd = 0.0;
+  double highEnd = 0.0;
+  double best = 0.0;
+  double bestCost = 0.0;
+  for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
+    const double w = exhaustGridSpeed(c, i);
+    const double r = std::exp(std::min(dr / w, MAX_EXPONENT));
+    const double gamma = w > 0.0 ? gammaOf(w) : 1.0;
+    const double k = (gamma - 1.0) * (r - 1.0) / eta;
+    if (k >= 0.999) continue;
+    const double fuel = k * endMass / (1.0 - k);
+    const double propellant = (endMass + fuel) * (r - 1.0);
+    if (!std::isfinite(propellant)) continue;
+    const double fill = std::max(fuelVolumePerMass * fuel / bunkerRoom,
+                                 reactionVolumePerMass * propellant / tankRoom);
+    if (!anyFill || fill < minFill) {
+      minFill = fill;
+      minFillSpeed = w;
+      anyFill = true;
+    }
+    if (fill > 1.0) continue;
+    if (!anyFit) lowEnd = w;
+    highEnd = w;
+    const double cost = pw * propellant + fw * fuel;
+    if (!anyFit || cost < bestCost) {
+      best = w;
+      bestCost = cost;
+    }
+    anyFit = true;
+  }
+  if (!anyFit) {
+    if (!anyFill) return 0.0;
+    best = minFillSpeed;
+  }
+  const double low = std::min(anyFit ? lowEnd : lo, best);
+  const double high = std::max(anyFit ? highEnd : c, best);
+  const double t = s.throttle;
+  if (t <= 0.0) return low;
+  if (t <= 0.5) return low * std::pow(best / std::max(low, 1e-9), 2.0 * t);
+  if (t < 1.0) return best * std::pow(high / std::max(best, 1e-9), 2.0 * t - 1.0);
+  return best * high / std::max(best, 1e-9);
+}
+
+RouteCost routeCost(const Ship& s, const BurnTerms& b, double deltaV, double pw, double fw) {
+  RouteCost result;
+  if (deltaV <= 0.0) {
+    result.feasible = true;
+    return result;
+  }
+  const double c = b.ceiling;
+  if (c <= 1e-6 || b.eta <= 1e-12) return result;
+  const double d = DELTAV_SCALE * deltaV;
+  if (b.torch) {
+    // The exhaust speed of a torch ship is always its ceiling.
+    const double r = std::exp(std::min(d / c, MAX_EXPONENT));
+    const double fuel = std::max(b.load + b.propellant.mass, 1.0) * (r - 1.0);
+    if (!std::isfinite(fuel)) return result;
+    result.feasible = true;
+    result.exhaustVelocity = c;
+    result.fuelMass = fuel;
+    return result;
+  }
+  double v;
+  if (s.tunedExhaustVelocity > 1e-9) {
+    v = std::min(c, s.tunedExhaustVelocity);
+  } else {
+    v = chooseSpeed(s, b, pw, fw, c, b.eta, std::max(b.load, 1.0));
+    if (v <= 1e-9) return result;
+  }
+  return rocketBurnCost(deltaV, v, b.eta, b.load, b.fuel.mass);
+}
+
+}  // namespace
+
+double exhaustGridSpeed(double ceiling, int i) {
+  const double lo = std::max(0.02 * ceiling, 0.0001);
+  return lo * std::pow(ceiling / lo, static_cast<double>(i) / static_cast<double>(EXHAUST_GRID_POINTS - 1));
+}
+
+RouteCost rocketBurnCost(double deltaV, double exhaustVelocity, double energyFraction, double load,
+                         double fuelMass) {
+  RouteCost result;
+  const double v = exhaustVelocity;
+  const double r = std::exp(std::min(DELTAV_SCALE * deltaV / v, MAX_EXPONENT));
+  const double k = (gammaOf(v) - 1.0) * (r - 1.0) / energyFraction;  // fuel per unit of end mass
+  if (k >= 0.999) return result;
+  const double endWithFuel = std::max(load + fuelMass, 1.0);
+  const double extraFuel = std::max(0.0, (k * endWithFuel - fuelMass) / (1.0 - k));
+  const double endMass = endWithFuel + extraFuel;
+  const double propellant = (r - 1.0) * endMass;
+  const double fuel = k * endMass;
+  if (!std::isfinite(propellant) || !std::isfinite(fuel)) return result;
+  result.feasible = true;
+  result.exhaustVelocity = v;
+  result.propellantMass = propellant;
+  result.fuelMass = fuel;
+  return result;
+}
+
+double chosenExhaustVelocity(const Ship& s, double propellantWeight, double fuelWeight, double ceiling,
+                             double energyFraction, double endMass) {
+  return chooseSpeed(s, burnTerms(s), propellantWeight, fuelWeight, ceiling, energyFraction, endMass);
+}
+
+RouteCost shipRouteCost(const Ship& s, double deltaV, double propellantWeight, double fuelWeight) {
+  if (deltaV <= 0.0) return RouteCost{true, 0.0, 0.0, 0.0};
+  return routeCost(s, burnTerms(s), deltaV, propellantWeight, fuelWeight);
+}
+
+RouteCost shipEstimateRoute(const Ship& s, double distance, double propellantWeight, double fuelWeight) {
+  if (distance <= 0.0) return RouteCost{true, 0.0, 0.0, 0.0};
+  const BurnTerms b = burnTerms(s);
+  // Plain power-to-mass ratio, without the drive's thrust factor.
+  const double a = std::max(0.001, std::min(s.power / totalMass(s, b), s.maxAcceleration));
+  // Accelerate over half the leg and brake over the other half.
+  const double u = std::min(std::min(std::sqrt(a * distance), shipCruiseSpeed(s)), SPEED_CAP);
+  const double deltaV = std::log((1.0 + u) / (1.0 - u));
+  return routeCost(s, b, deltaV, propellantWeight, fuelWeight);
+}
+
+bool shipCanFlyDistance(const Ship& s, double distance) {
+  if (distance <= 0.0) return true;
+  const RouteCost r = shipEstimateRoute(s, distance, 1.0, 1.0);
+  if (!r.feasible) return false;
+  if (r.fuelMass > shipFuelMass(s) + 1e-6) return false;
+  if (shipIsTorch(s)) return true;
+  return !(r.propellantMass > shipPropellantMass(s) + 1e-6);
+}
+
+double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight) {
+  s.tunedExhaustVelocity = 0.0;
+  const BurnTerms b = burnTerms(s);
+  if (b.ceiling <= 1e-6 || b.eta <= 1e-12) return 0.0;
+  s.tunedExhaustVelocity =
+      chooseSpeed(s, b, propellantWeight, fuelWeight, b.ceiling, b.eta, std::max(b.load, 1.0));
+  return s.tunedExhaustVelocity;
+}
+
+double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList) {
+  if (deltaV <= 0.0) return 0.0;
+  const BurnTerms b = burnTerms(s);
+  if (b.fuel.mass <= 0.0) return 0.0;
+  if (!b.torch && b.propellant.mass <= 0.0) return 0.0;
+  const RouteCost r = routeCost(s, b, deltaV, 1.0, 1.0);
+  if (!r.feasible) return 0.0;
+  const double v = r.exhaustVelocity;
+  if (v <= 1e-9 || b.eta <= 1e-12) return 0.0;
+
+  const double d = DELTAV_SCALE * deltaV;
+  const double m = totalMass(s, b);
+  const double need = (1.0 - std::exp(-std::min(d / v, MAX_EXPONENT))) * m;  // mass to throw
+  const double g = gammaOf(v) - 1.0;
+  const double throwable =
+      b.torch ? b.fuel.mass : std::min(b.propellant.mass, b.eta * b.fuel.mass / std::max(g, 1e-12));
+  const double thrown = std::min(std::min(0.999 * m, throwable), need);
+  if (thrown <= 1e-12) return 0.0;
+  const double achieved = thrown >= need - 1e-12
+                              ? deltaV
+                              : -std::log(std::max(1.0 - thrown / m, 1e-12)) * v / DELTAV_SCALE;
+  if (b.torch) {
+    // The fuel leaves as exhaust: no ash.
+    consumeBunkerMass(s, thrown);
+  } else {
+    listConsumeMass(s.propellant, thrown);
+    const std::vector<Resource> burned = consumeBunkerMass(s, std::min(g * thrown / b.eta, b.fuel.mass));
+    spillAsh(burned, ashList);
+  }
+  return achieved;
+}
+
+double shipDrawReactorEnergy(Ship& s, double energy, std::vector<Resource>* ashList) {
+  if (energy <= 0.0) return 0.0;
+  const MixSummary mix = summarize(s.fuel, s.driveIndex);  // antimatter not included
+  if (mix.mass <= 0.0) return 0.0;
+  const double e = mix.specificEnergy / NUCLEON_REST_MEV;
+  if (e <= 1e-12) return 0.0;
+  const double burn = std::min(mix.mass, energy / e);
+  if (burn <= 1e-12) return 0.0;
+  const std::vector<Resource> burned = listConsumeMass(s.fuel, burn);
+  spillAsh(burned, ashList);
+  return e * burn;
+}

@@ -1,0 +1,558 @@
+// Mixes, masses and tanks: turning a ship's three lists and its exotic hold
+// into masses, volumes and fill levels, and every operation that moves matter
+// between them.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "activities/modules.h"
+#include "world/drive.h"
+#include "world/element.h"
+#include "world/exotic.h"
+#include "world/ship.h"
+#include "world/ship_elements.h"
+
+namespace {
+
+constexpr const char* MODULE_ITEM_PREFIX = "Module: ";
+constexpr std::size_t MODULE_ITEM_PREFIX_LEN = 8;
+
+// Symbols are one capital letter and at most one lower-case letter.
+int symbolKey(const std::string& name) {
+  const std::size_t n = name.size();
+  if (n < 1 || n > 2) return -1;
+  const char c0 = name[0];
+  if (c0 < 'A' || c0 > 'Z') return -1;
+  int second = 0;
+  if (n == 2) {
+    const char c1 = name[1];
+    if (c1 < 'a' || c1 > 'z') return -1;
+    second = c1 - 'a' + 1;
+  }
+  return (c0 - 'A') * 27 + second;
+}
+
+constexpr int SYMBOL_KEYS = 26 * 27;
+
+struct SymbolIndex {
+  short index[SYMBOL_KEYS];
+};
+
+const SymbolIndex& symbolIndex() {
+  static const SymbolIndex table = [] {
+    SymbolIndex t;
+    std::fill(std::begin(t.index), std::end(t.index), static_cast<short>(-1));
+    const auto& defs = elementDefinitions();
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+      const int key = symbolKey(defs[i].symbol);
+      if (key >= 0 && t.index[key] < 0) t.index[key] = static_cast<short>(i);
+    }
+    return t;
+  }();
+  return table;
+}
+
+struct ElementTableStore {
+  std::vector<ShipElementRow> rows;
+  std::vector<double> ignition;
+  std::vector<int> bestFuel;
+  int lightest = 0;
+  double antimatterUnitMass = 0.0;
+  double neutroniumUnitMass = 0.0;
+  double condensateUnitMass = 0.0;
+};
+
+int computeBestFuel(int drive) {
+  // score = ignition x energy x density x stability / ((0.8 hazard + 1) x value)
+  const auto& defs = elementDefinitions();
+  int best = -1;
+  double bestScore = -1.0;
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const ElementDefinition& d = defs[i];
+    const double score = driveIgnitionFraction(drive, static_cast<int>(i)) * d.specificEnergy *
+                         d.density * d.nuclearStability /
+                         ((0.8 * d.hazard + 1.0) * std::max(d.valueWeight, 0.1));
+    if (score > bestScore) {
+      bestScore = score;
+      best = static_cast<int>(i);
+    }
+  }
+  return best < 0 ? 0 : best;
+}
+
+int computeAsh(const std::vector<ElementDefinition>& defs, int e) {
+  const int z = defs[e].atomicNumber;
+  if (z == 26) return -1;
+  const int target = z < 26 ? std::min(2 * z, 26) : z / 2;
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    if (defs[i].atomicNumber == target) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const ElementTableStore& elementStore() {
+  static const ElementTableStore store = [] {
+    ElementTableStore s;
+    const auto& defs = elementDefinitions();
+    const int n = static_cast<int>(defs.size());
+    const int nd = static_cast<int>(driveDefs().size());
+    s.rows.resize(n);
+    for (int i = 0; i < n; ++i) {
+      ShipElementRow& r = s.rows[i];
+      r.unitMass = elementUnitMass(i);
+      r.unitVolume = elementUnitVolume(i);
+      r.massNumber = defs[i].massNumber;
+      r.ionization = defs[i].ionization;
+      r.hazard = defs[i].hazard;
+      r.specificEnergy = defs[i].specificEnergy;
+      r.atomicNumber = defs[i].atomicNumber;
+      r.ash = computeAsh(defs, i);
+      r.symbol = defs[i].symbol;
+    }
+    s.ignition.assign(static_cast<std::size_t>(nd) * n, 0.0);
+    s.bestFuel.assign(nd, 0);
+    for (int d = 0; d < nd; ++d) {
+      for (int i = 0; i < n; ++i) s.ignition[static_cast<std::size_t>(d) * n + i] = driveIgnitionFraction(d, i);
+      s.bestFuel[d] = computeBestFuel(d);
+    }
+    int lightest = 0;
+    double lightestA = 1e18;
+    for (int i = 0; i < n; ++i) {
+      if (defs[i].massNumber < lightestA) {
+        lightestA = defs[i].massNumber;
+        lightest = i;
+      }
+    }
+    const auto& exo = exoticDefs();
+    s.lightest = lightest;
+    s.antimatterUnitMass = exo[static_cast<int>(ExoticKind::Antimatter)].unitMass;
+    s.neutroniumUnitMass = exo[static_cast<int>(ExoticKind::Neutronium)].unitMass;
+    s.condensateUnitMass = exo[static_cast<int>(ExoticKind::Condensate)].unitMass;
+    return s;
+  }();
+  return store;
+}
+
+// Element mass of a list: the sum of summarize's masses, without the rest.
+double listElementMass(const std::vector<Resource>& list, const ShipElementTable& t) {
+  double mass = 0.0;
+  for (const Resource& r : list) {
+    const int e = shipElementLookup(r.name);
+    if (e < 0 || e >= t.count) continue;
+    const double m = r.amount * t.rows[e].unitMass;
+    if (!(m > 0.0)) continue;
+    mass += m;
+  }
+  return mass;
+}
+
+// Volume used of a list: amount x unit volume over its element entries.
+double listElementVolume(const std::vector<Resource>& list, const ShipElementTable& t) {
+  double volume = 0.0;
+  for (const Resource& r : list) {
+    const int e = shipElementLookup(r.name);
+    if (e < 0 || e >= t.count) continue;
+    volume += r.amount * t.rows[e].unitVolume;
+  }
+  return volume;
+}
+
+// Mass of the element entries, for listConsumeMass and the bunker burn.
+double listConsumableMass(const std::vector<Resource>& list, const ShipElementTable& t) {
+  double mass = 0.0;
+  for (const Resource& r : list) {
+    const int e = shipElementLookup(r.name);
+    if (e < 0 || e >= t.count) continue;
+    mass += r.amount * t.rows[e].unitMass;
+  }
+  return mass;
+}
+
+// First entry whose name is the element's symbol, or null.
+Resource* findSymbol(std::vector<Resource>& list, const char* symbol) {
+  for (Resource& r : list) {
+    if (r.name == symbol) return &r;
+  }
+  return nullptr;
+}
+
+void removeEntry(std::vector<Resource>& list, Resource* entry) {
+  list.erase(list.begin() + (entry - list.data()));
+}
+
+double loadInto(Ship& s, std::vector<Resource>& tank, double tankVolume, int element, double amount) {
+  const ShipElementTable& t = shipElementTable();
+  if (!(amount > 0.0) || element < 0 || element >= t.count) return 0.0;
+  const ShipElementRow& row = t.rows[element];
+  const double freeVolume = tankVolume - listElementVolume(tank, t);
+  const double fit = std::max(freeVolume, 0.0) / std::max(row.unitVolume, 1e-9);
+  Resource* entry = findSymbol(s.cargo, row.symbol);
+  const double have = entry ? entry->amount : 0.0;
+  const double n = std::min(std::min(have, fit), amount);
+  if (!(n > 1e-9)) return 0.0;
+  entry->amount -= n;
+  if (entry->amount <= 1e-9) removeEntry(s.cargo, entry);
+  listAdd(tank, row.symbol, n);
+  s.tunedExhaustVelocity = 0.0;
+  return n;
+}
+
+double drainFrom(Ship& s, std::vector<Resource>& tank, int element, double amount) {
+  const ShipElementTable& t = shipElementTable();
+  if (!(amount > 0.0) || element < 0 || element >= t.count) return 0.0;
+  const ShipElementRow& row = t.rows[element];
+  Resource* entry = findSymbol(tank, row.symbol);
+  if (!entry) return 0.0;
+  const double n = std::min(amount, entry->amount);
+  if (!(n > 1e-9)) return 0.0;
+  entry->amount -= n;
+  if (entry->amount <= 1e-9) removeEntry(tank, entry);
+  listAdd(s.cargo, row.symbol, n);
+  s.tunedExhaustVelocity = 0.0;
+  return n;
+}
+
+void trimList(std::vector<Resource>& list, double volume, const ShipElementTable& t) {
+  const double used = listElementVolume(list, t);
+  if (used > volume && used > 0.0) {
+    listConsumeMass(list, (1.0 - volume / used) * listElementMass(list, t));
+  }
+}
+
+}  // namespace
+
+const ShipElementTable& shipElementTable() {
+  static const ShipElementTable view = [] {
+    const ElementTableStore& s = elementStore();
+    ShipElementTable v;
+    v.count = static_cast<int>(s.rows.size());
+    v.driveCount = static_cast<int>(s.bestFuel.size());
+    v.rows = s.rows.data();
+    v.ignition = s.ignition.data();
+    v.bestFuel = s.bestFuel.data();
+    v.lightest = s.lightest;
+    v.antimatterUnitMass = s.antimatterUnitMass;
+    v.neutroniumUnitMass = s.neutroniumUnitMass;
+    v.condensateUnitMass = s.condensateUnitMass;
+    return v;
+  }();
+  return view;
+}
+
+int shipElementLookup(const std::string& name) {
+  const int key = symbolKey(name);
+  if (key >= 0) {
+    const int e = symbolIndex().index[key];
+    if (e >= 0) return e;
+  }
+  return elementIndex(name);
+}
+
+MixSummary summarize(const std::vector<Resource>& list, int drive) {
+  const ShipElementTable& t = shipElementTable();
+  const double* ignition = nullptr;  // null with drive < 0: every weight is 1
+  bool noIgnition = false;           // a drive outside the table ignites nothing
+  if (drive >= 0) {
+    if (drive < t.driveCount) ignition = t.ignition + static_cast<std::size_t>(drive) * t.count;
+    else noIgnition = true;
+  }
+  double mass = 0.0, volume = 0.0, sumA = 0.0, sumIon = 0.0, sumHazard = 0.0, energy = 0.0;
+  for (const Resource& r : list) {
+    const int e = shipElementLookup(r.name);
+    if (e < 0 || e >= t.count) continue;
+    const ShipElementRow& row = t.rows[e];
+    const double m = r.amount * row.unitMass;
+    if (!(m > 0.0)) continue;
+    mass += m;
+    volume += r.amount * row.unitVolume;
+    sumA += row.massNumber * m;
+    sumIon += row.ionization * m;
+    sumHazard += row.hazard * m;
+    const double w = ignition ? ignition[e] : (noIgnition ? 0.0 : 1.0);
+    energy += m * row.specificEnergy * w;
+  }
+  MixSummary s{};
+  if (mass > 0.0) {
+    s.mass = mass;
+    s.volume = volume;
+    s.meanMassNumber = sumA / mass;
+    s.meanIonization = sumIon / mass;
+    s.meanHazard = sumHazard / mass;
+    s.specificEnergy = energy / mass;
+  } else {
+    s.mass = 0.0;
+    s.volume = 0.0;
+    s.meanMassNumber = 1.0;
+    s.meanIonization = 0.0;
+    s.meanHazard = 0.0;
+    s.specificEnergy = 0.0;
+  }
+  return s;
+}
+
+MixSummary shipFuelMix(const Ship& s) {
+  MixSummary m = summarize(s.fuel, s.driveIndex);
+  // Antimatter is a catalyst mixed into element fuel, never a fuel by itself.
+  if (s.antimatter > 0.0 && m.mass > 0.0) {
+    const double a = s.antimatter * shipElementTable().antimatterUnitMass;
+    m.specificEnergy = (m.mass * m.specificEnergy + a * EXOTIC_ANNIHILATION_MEV) / (m.mass + a);
+    m.mass = m.mass + a;
+  }
+  return m;
+}
+
+MixSummary shipPropellantMix(const Ship& s) { return summarize(s.propellant, -1); }
+
+bool shipIsTorch(const Ship& s) { return driveUsesFuelAsPropellant(s.driveIndex); }
+
+MixSummary shipExhaustMix(const Ship& s) {
+  return shipIsTorch(s) ? shipFuelMix(s) : shipPropellantMix(s);
+}
+
+double shipFuelMass(const Ship& s) {
+  const ShipElementTable& t = shipElementTable();
+  const double m = listElementMass(s.fuel, t);
+  if (s.antimatter > 0.0 && m > 0.0) return m + s.antimatter * t.antimatterUnitMass;
+  return m;
+}
+
+double shipPropellantMass(const Ship& s) { return listElementMass(s.propellant, shipElementTable()); }
+
+double resourceUnitMass(const std::string& name) {
+  if (name.size() >= MODULE_ITEM_PREFIX_LEN &&
+      name.compare(0, MODULE_ITEM_PREFIX_LEN, MODULE_ITEM_PREFIX) == 0) {
+    const std::string_view moduleName = std::string_view(name).substr(MODULE_ITEM_PREFIX_LEN);
+    for (const ModuleDef& m : moduleDefs()) {
+      if (m.name == moduleName) return m.mass;
+    }
+  }
+  const int e = shipElementLookup(name);
+  if (e >= 0) return elementUnitMass(e);
+  return 1.0;
+}
+
+double resourceUnitMassByIndex(int element) { return elementUnitMass(element); }
+
+double shipCargoMass(const Ship& s) {
+  double mass = 0.0;
+  for (const Resource& r : s.cargo) mass += r.amount * resourceUnitMass(r.name);
+  return mass;
+}
+
+double shipExoticMass(const Ship& s) {
+  const ShipElementTable& t = shipElementTable();
+  return s.antimatter * t.antimatterUnitMass + s.neutronium * t.neutroniumUnitMass +
+         s.condensate * t.condensateUnitMass;
+}
+
+double shipInertExoticMass(const Ship& s) {
+  const ShipElementTable& t = shipElementTable();
+  return s.neutronium * t.neutroniumUnitMass + s.condensate * t.condensateUnitMass;
+}
+
+double shipTotalMass(const Ship& s) {
+  return std::max(1.0, s.dryMass + shipCargoMass(s) + shipFuelMass(s) + shipPropellantMass(s) +
+                           shipInertExoticMass(s));
+}
+
+double shipExoticRoom(const Ship& s) {
+  return std::max(0.0, s.exoticHoldCapacity - (s.antimatter + s.neutronium + s.condensate));
+}
+
+double shipCargoOverload(const Ship& s) { return std::max(0.0, shipCargoMass(s) - s.cargoCapacity); }
+
+double shipFuelTankVolume(const Ship& s) {
+  return shipIsTorch(s) ? s.fuelVolume + s.propellantVolume : s.fuelVolume;
+}
+
+double shipFuelFill(const Ship& s) {
+  const double volume = shipFuelTankVolume(s);
+  if (!(volume > 0.0)) return 0.0;
+  return std::clamp(listElementVolume(s.fuel, shipElementTable()) / volume, 0.0, 1.0);
+}
+
+double shipPropellantFill(const Ship& s) {
+  if (shipIsTorch(s)) return shipFuelFill(s);
+  if (!(s.propellantVolume > 0.0)) return 0.0;
+  return std::clamp(listElementVolume(s.propellant, shipElementTable()) / s.propellantVolume, 0.0, 1.0);
+}
+
+double shipCruiseSpeed(const Ship& s) {
+  return std::max(0.02, s.maxSpeed * std::clamp(s.cruiseFraction, 0.2, 1.0));
+}
+
+double shipMaxExhaustVelocity(const Ship& s) {
+  return driveExhaustCeiling(s.driveIndex, shipExhaustMix(s));
+}
+
+double shipCurrentAcceleration(const Ship& s) {
+  if (!(shipFuelMass(s) > 0.0)) return 0.0;
+  if (!shipIsTorch(s) && !(shipPropellantMass(s) > 0.0)) return 0.0;
+  const auto& drives = driveDefs();
+  const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
+                            ? drives[s.driveIndex].thrustFactor
+                            : 1.0;
+  return std::max(0.0, std::min(thrust * s.power / shipTotalMass(s), s.maxAcceleration));
+}
+
+double shipReactorPower(const Ship& s) {
+  if (!(shipFuelMass(s) > 0.0)) return 0.0;
+  return driveReactorEfficiency(s.driveIndex) * std::max(s.power, 0.0);
+}
+
+double shipDrillPower(const Ship& s) {
+  return (std::max(s.drillingRate, 0.0) + 1.0) * shipReactorPower(s);
+}
+
+int driveBestFuelElement(int drive) {
+  const ShipElementTable& t = shipElementTable();
+  if (drive < 0 || drive >= t.driveCount) return 0;  // nothing ignites: the first element wins
+  return t.bestFuel[drive];
+}
+
+int lightestElement() { return shipElementTable().lightest; }
+
+namespace {
+int dominantElement(const std::vector<Resource>& list, int fallback) {
+  const ShipElementTable& t = shipElementTable();
+  int best = -1;
+  double bestMass = 0.0;
+  for (const Resource& r : list) {
+    const int e = shipElementLookup(r.name);
+    if (e < 0 || e >= t.count) continue;
+    const double m = r.amount * t.rows[e].unitMass;
+    if (m > 0.0 && m > bestMass) {
+      bestMass = m;
+      best = e;
+    }
+  }
+  return best >= 0 ? best : fallback;
+}
+}  // namespace
+
+int shipDominantFuelElement(const Ship& s) {
+  return dominantElement(s.fuel, driveBestFuelElement(s.driveIndex));
+}
+
+int shipDominantPropellantElement(const Ship& s) { return dominantElement(s.propellant, lightestElement()); }
+
+double shipLoadFuel(Ship& s, int element, double amount) {
+  return loadInto(s, s.fuel, shipFuelTankVolume(s), element, amount);
+}
+
+double shipLoadPropellant(Ship& s, int element, double amount) {
+  if (shipIsTorch(s)) return 0.0;
+  return loadInto(s, s.propellant, s.propellantVolume, element, amount);
+}
+
+double shipDrainFuel(Ship& s, int element, double amount) { return drainFrom(s, s.fuel, element, amount); }
+
+double shipDrainPropellant(Ship& s, int element, double amount) {
+  return drainFrom(s, s.propellant, element, amount);
+}
+
+void shipTrimTanks(Ship& s) {
+  const ShipElementTable& t = shipElementTable();
+  trimList(s.fuel, shipFuelTankVolume(s), t);
+  trimList(s.propellant, s.propellantVolume, t);
+}
+
+void shipEmergencyPrime(Ship& s, double f) {
+  if (f <= 0.0) return;
+  f = std::min(f, 1.0);
+  const ShipElementTable& t = shipElementTable();
+  const double bunkerTarget = f * shipFuelTankVolume(s);
+  if (listElementVolume(s.fuel, t) < bunkerTarget) {
+    fillTank(s.fuel, driveBestFuelElement(s.driveIndex), bunkerTarget, 1.0);
+  }
+  if (!shipIsTorch(s)) {
+    const double tankTarget = f * s.propellantVolume;
+    if (listElementVolume(s.propellant, t) < tankTarget) {
+      fillTank(s.propellant, lightestElement(), tankTarget, 1.0);
+    }
+  }
+  shipTuneDrive(s, 1.0, 1.0);
+}
+
+void fillTank(std::vector<Resource>& list, int element, double volume, double fraction) {
+  list.clear();
+  const ShipElementTable& t = shipElementTable();
+  if (element < 0 || element >= t.count || !(volume > 0.0) || !(fraction > 0.0)) return;
+  const ShipElementRow& row = t.rows[element];
+  const double n = volume * fraction / std::max(row.unitVolume, 1e-9);
+  if (n > 1e-9) list.emplace_back(row.symbol, n);
+}
+
+void listAdd(std::vector<Resource>& list, const std::string& name, double amount) {
+  if (!(amount > 0.0)) return;
+  for (Resource& r : list) {
+    if (r.name == name) {
+      r.amount += amount;
+      return;
+    }
+  }
+  list.emplace_back(name, amount);
+}
+
+std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
+  std::vector<Resource> taken;
+  if (!(mass > 0.0) || list.empty()) return taken;
+  const ShipElementTable& t = shipElementTable();
+  const double total = listConsumableMass(list, t);
+  if (!(total > 0.0)) return taken;
+  const double f = std::min(mass / total, 1.0);
+  // Walk by index: an emptied entry is erased and the next one moves into its place.
+  std::size_t i = 0;
+  while (i < list.size()) {
+    Resource& r = list[i];
+    const int e = shipElementLookup(r.name);
+    if (e < 0 || e >= t.count) {
+      ++i;
+      continue;
+    }
+    const double take = r.amount * f;
+    if (take > 1e-12) taken.emplace_back(r.name, take);
+    r.amount -= take;
+    if (r.amount <= 1e-9) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return taken;
+}
+
+std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
+  if (!(mass > 0.0)) return {};
+  const ShipElementTable& t = shipElementTable();
+  const double a = s.antimatter * t.antimatterUnitMass;
+  const double b = listConsumableMass(s.fuel, t);
+  if (!(a + b > 1e-12)) return {};
+  const double f = std::min(mass / (a + b), 1.0);
+  if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
+  return listConsumeMass(s.fuel, f * b);
+}
+
+int elementAshProduct(int element) {
+  const ShipElementTable& t = shipElementTable();
+  if (element < 0 || element >= t.count) return -1;
+  return t.rows[element].ash;
+}
+
+void spillAsh(const std::vector<Resource>& burned, std::vector<Resource>* ashList) {
+  if (!ashList) return;
+  const ShipElementTable& t = shipElementTable();
+  for (const Resource& r : burned) {
+    const int b = shipElementLookup(r.name);
+    if (b < 0 || b >= t.count) continue;
+    const int j = t.rows[b].ash;
+    if (j < 0) continue;
+    const ShipElementRow& burnedRow = t.rows[b];
+    const double ash = r.amount * burnedRow.unitMass *
+                       std::max(0.0, 1.0 - burnedRow.specificEnergy / NUCLEON_REST_MEV) /
+                       std::max(t.rows[j].unitMass, 1e-6);
+    if (ash > 1e-9) ashList->emplace_back(t.rows[j].symbol, ash);
+  }
+}
