@@ -1,0 +1,470 @@
+// The translator against the game's own sentence and word tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <random>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "text/i18n.h"
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+// The value the word table gives a key: that of its last row.
+std::string lastWordsValue(const std::string& key) {
+  std::string found;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) {
+    if (upper(I18N::WORDS[i].en) == upper(key)) found = I18N::WORDS[i].ru;
+  }
+  return found;
+}
+
+class Translator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    I18N::clearProperNouns();
+    I18N::setLang(I18N::Lang::Russian);
+  }
+  void TearDown() override {
+    I18N::setLang(I18N::Lang::English);
+    I18N::clearProperNouns();
+  }
+};
+
+TEST(TranslatorEnglish, ReturnsTheTextUnchangedAndCachesNothing) {
+  I18N::setLang(I18N::Lang::English);
+  const std::vector<std::string> texts = {"NEW GAME", "", "route blocked: overweight", "\xff\xfe odd bytes"};
+  // A fresh thread has an empty cache; English must leave it empty.
+  std::size_t cached = 99;
+  std::thread worker([&] {
+    for (const std::string& t : texts) EXPECT_EQ(I18N::tr(t), t);
+    cached = I18N::cachedTranslationCount();
+  });
+  worker.join();
+  EXPECT_EQ(cached, 0u);
+}
+
+TEST_F(Translator, WorkedExamples) {
+  struct Case {
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      // Words and phrases, in any ASCII case.
+      {"NEW GAME", "НОВАЯ ИГРА"},
+      {"new game", "НОВАЯ ИГРА"},
+      {"New Game", "НОВАЯ ИГРА"},
+      // A whole sentence beats the word-by-word reading.
+      {"route blocked: drive cannot reach on this propellant",
+       "маршрут закрыт: на этом рабочем теле двигатель не дотянет"},
+      // Phrases: the separators between them stay as they are.
+      {"route blocked: overweight", "МАРШРУТ ЗАКРЫТ: ПЕРЕВЕС"},
+      // The longest phrase wins; its separators must match the key exactly.
+      {"LOAD GAME", "ЗАГРУЗИТЬ ИГРУ"},
+      {"LOAD  GAME", "ЗАГРУЗИТЬ  ИГРА"},
+      {"CARGO POD I", "ГРУЗОВОЙ МОДУЛЬ I"},
+      {"SUPER-FREIGHTER", "СУПЕРГРУЗОВИК"},
+      // A format filled in first is translated around its number.
+      {"GENERATING CLUSTER - 8192 SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - 8192 СИСТЕМ"},
+      // A format translated first keeps its conversion.
+      {"GENERATING CLUSTER - %d SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - %d СИСТЕМ"},
+      {"SEED %u   -   F1 SHOWS CONTROLS IN GAME", "ЗЕРНО %u   -   F1 ПОКАЖЕТ УПРАВЛЕНИЕ В ИГРЕ"},
+      // Latin words inside Russian text are still looked up.
+      {"НАЖМИТЕ ENTER - НАЧАТЬ", "НАЖМИТЕ ВОЙТИ - НАЧАТЬ"},
+      // Mixed known and unknown words; the unknown keep their own case.
+      {"HAULER Zyxqwv 42", "ТЯГАЧ Zyxqwv 42"},
+      {"IRON, GOLD; HYDROGEN!", "ЖЕЛЕЗО, ЗОЛОТО; ВОДОРОД!"},
+      {"VANTORELLIS", "VANTORELLIS"},
+      {"<-- TARGET", "<-- СЮДА"},
+      {"Cargo hold full — mining stopped", "Трюм полон — добыча остановлена"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+}
+
+TEST_F(Translator, TextsNoDictionaryKnowsComeBackIdentical) {
+  const std::string texts[] = {
+      "",
+      "   ",
+      " ... !? -- () ",
+      "Zyxqwv Plorb 12345 3.14",
+      "уже по-русски",
+      std::string("bad \xff\xc3 utf8 \x80\x80 bytes"),
+      std::string("nul\0inside", 10),
+      "%d%s%%",
+  };
+  for (const std::string& t : texts) EXPECT_EQ(I18N::tr(t), t) << t;
+}
+
+TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
+  struct Case {
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"SHIPS", "БОРТОВ"},
+      {"DESTINATION", "ЦЕЛЬ"},
+      {"DOCK", "СТЫКОВКА"},
+      {"FIT", "ГОДНОСТЬ"},
+      {"KNOWN", "ЗНАКОМЫЙ"},
+      {"DEEP SPACE", "ГЛУБОКИЙ КОСМОС"},
+      {"Deep Space", "ГЛУБОКИЙ КОСМОС"},
+      {"deep space", "ГЛУБОКИЙ КОСМОС"},
+      {"FUSION FUEL", "ТОПЛИВО СИНТЕЗА"},
+      {"FISSION FUEL", "ТОПЛИВО ДЕЛЕНИЯ"},
+      {"SHD", "ЗАЩ"},
+      {"HULLS", "КОРПУСА"},
+      {"CONTRACTS", "ЗАКАЗЫ"},
+      // Inside a longer text too.
+      {"12 SHIPS DOCK", "12 БОРТОВ СТЫКОВКА"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+}
+
+TEST_F(Translator, DictionaryCounts) {
+  I18N::tr("NEW GAME");  // builds the dictionaries
+  const I18N::DictionaryStats s = I18N::dictionaryStats();
+  EXPECT_EQ(s.sentenceKeys, 87u);
+  EXPECT_EQ(s.wordKeys, 840u);
+  EXPECT_EQ(s.maxPhraseWords, 27u);
+  EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
+  EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);
+}
+
+TEST_F(Translator, WholeWordKeysEndingInPunctuationAreFoundWhole) {
+  const std::string advisor =
+      "Master, this port trades matter that is not on the periodic table at all. "
+      "Antimatter, neutronium, coherent condensate - press Y.";
+  const std::string expected = lastWordsValue(advisor);
+  ASSERT_FALSE(expected.empty()) << "the advisor's exotic-matter sentence is a word key";
+  EXPECT_EQ(I18N::tr(advisor), expected);
+  // Every word key handed over whole gives its last row's value, unless it
+  // is a whole sentence too, which wins.
+  std::map<std::string, std::string> last;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) last[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  std::set<std::string> sentences;
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) sentences.insert(upper(I18N::EXACT[i].en));
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) {
+    const std::string key = I18N::WORDS[i].en;
+    if (sentences.count(upper(key)) != 0) continue;
+    EXPECT_EQ(I18N::tr(key), last[upper(key)]) << "row " << i;
+  }
+}
+
+TEST_F(Translator, EverySentenceKeyTranslatesToItsRow) {
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) {
+    EXPECT_EQ(I18N::tr(I18N::EXACT[i].en), I18N::EXACT[i].ru) << "row " << i;
+    EXPECT_TRUE(I18N::isInterfaceWord(I18N::EXACT[i].en)) << "row " << i;
+  }
+}
+
+TEST_F(Translator, ProperNounsTranslateStarNames) {
+  I18N::registerProperNoun("Totril", "Тотрил");
+  I18N::registerProperNoun("Ga'vudro", "Га'вудро");
+  I18N::registerProperNoun("Strofaim", "Строфайм");
+  EXPECT_EQ(I18N::tr("Totril-2"), "Тотрил-2");
+  EXPECT_EQ(I18N::tr("TOTRIL-2"), "Тотрил-2");
+  EXPECT_EQ(I18N::tr("Ga'vudro-11"), "Га'вудро-11");
+  EXPECT_EQ(I18N::tr("route set: Strofaim-7 via Totril-2"), "КУРС ЗАДАН: Строфайм-7 via Тотрил-2");
+  // Only whole words match: a stem inside a longer word is left alone.
+  EXPECT_EQ(I18N::tr("Totrilx-3"), "Totrilx-3");
+  // The apostrophe is part of the two-word key; with another separator the
+  // words are looked up one by one.
+  EXPECT_EQ(I18N::tr("Ga vudro"), "Ga vudro");
+  EXPECT_FALSE(I18N::isInterfaceWord("Totril"));
+  EXPECT_EQ(I18N::dictionaryStats().properNouns, 3u);
+
+  I18N::clearProperNouns();
+  EXPECT_EQ(I18N::tr("Totril-2"), "Totril-2");
+  EXPECT_EQ(I18N::dictionaryStats().properNouns, 0u);
+}
+
+TEST_F(Translator, LongestPhraseWinsAcrossDictionaries) {
+  // A three-word proper noun beats the two-word phrase at its start...
+  I18N::registerProperNoun("Load Game Zeta", "Зета");
+  EXPECT_EQ(I18N::tr("LOAD GAME ZETA-1"), "Зета-1");
+  // ...and the phrase still wins where the proper noun does not fit.
+  EXPECT_EQ(I18N::tr("LOAD GAME"), "ЗАГРУЗИТЬ ИГРУ");
+  I18N::registerProperNoun("Zeta", "Зета");
+  EXPECT_EQ(I18N::tr("ZETA HAULER"), "Зета ТЯГАЧ");
+  // A proper noun may equal a sentence key; the whole-text lookup still wins.
+  I18N::registerProperNoun("CLUSTER FORMING...", "не то");
+  EXPECT_EQ(I18N::tr("CLUSTER FORMING..."), "СКОПЛЕНИЕ СОБИРАЕТСЯ...");
+}
+
+TEST_F(Translator, RegistrationRulesAndGeneration) {
+  const std::uint32_t g0 = I18N::registryGeneration();
+  // Interface words are never overridden and do not advance the generation.
+  I18N::registerProperNoun("IRON", "Айрон");
+  I18N::registerProperNoun("iron", "Айрон");
+  EXPECT_EQ(I18N::registryGeneration(), g0);
+  EXPECT_EQ(I18N::tr("IRON"), "ЖЕЛЕЗО");
+  // Empty names or translations are ignored.
+  I18N::registerProperNoun("", "Пусто");
+  I18N::registerProperNoun("Vexa", "");
+  EXPECT_EQ(I18N::registryGeneration(), g0);
+  EXPECT_EQ(I18N::tr("Vexa"), "Vexa");
+  // The same pair twice advances once; a new Russian form advances again.
+  I18N::registerProperNoun("Vexa", "Векса");
+  I18N::registerProperNoun("VEXA", "Векса");
+  EXPECT_EQ(I18N::registryGeneration(), g0 + 1);
+  EXPECT_EQ(I18N::tr("Vexa"), "Векса");
+  I18N::registerProperNoun("Vexa", "Вэкса");
+  EXPECT_EQ(I18N::registryGeneration(), g0 + 2);
+  EXPECT_EQ(I18N::tr("Vexa"), "Вэкса");
+  EXPECT_EQ(I18N::dictionaryStats().properNouns, 1u);
+  // Clearing always advances it.
+  I18N::clearProperNouns();
+  EXPECT_EQ(I18N::registryGeneration(), g0 + 3);
+}
+
+TEST_F(Translator, PhraseLimitRisesWithProperNounsAndIsNeverLowered) {
+  std::string english;
+  for (int i = 0; i < 30; ++i) english += (i ? " W" : "W") + std::to_string(i);
+  I18N::registerProperNoun(english, "Тридцать");
+  EXPECT_EQ(I18N::dictionaryStats().maxPhraseWords, 30u);
+  EXPECT_EQ(I18N::tr(english + " HAULER"), "Тридцать ТЯГАЧ");
+  I18N::clearProperNouns();
+  EXPECT_EQ(I18N::dictionaryStats().maxPhraseWords, 30u);
+  EXPECT_EQ(I18N::tr(english), english);
+}
+
+TEST_F(Translator, InterfaceWordsIgnoreCaseAndProperNouns) {
+  EXPECT_TRUE(I18N::isInterfaceWord("Trading licence"));
+  EXPECT_TRUE(I18N::isInterfaceWord("TRADING LICENCE"));
+  EXPECT_TRUE(I18N::isInterfaceWord("trading licence"));
+  EXPECT_TRUE(I18N::isInterfaceWord("hauler"));
+  EXPECT_TRUE(I18N::isInterfaceWord("Licence bought back. Trading resumed."));
+  EXPECT_FALSE(I18N::isInterfaceWord("Trading  licence"));
+  EXPECT_FALSE(I18N::isInterfaceWord("Totril"));
+  EXPECT_FALSE(I18N::isInterfaceWord(""));
+  I18N::registerProperNoun("Totril", "Тотрил");
+  EXPECT_FALSE(I18N::isInterfaceWord("Totril"));
+}
+
+TEST_F(Translator, CacheTakesOneEntryPerTextAndDropsStaleEntries) {
+  std::thread worker([] {
+    EXPECT_EQ(I18N::cachedTranslationCount(), 0u);
+    EXPECT_EQ(I18N::tr("NEW GAME"), "НОВАЯ ИГРА");
+    EXPECT_EQ(I18N::tr("new game"), "НОВАЯ ИГРА");
+    EXPECT_EQ(I18N::tr("NEW GAME"), "НОВАЯ ИГРА");
+    EXPECT_EQ(I18N::cachedTranslationCount(), 2u);
+    // A cached result must not outlive a registration it depends on.
+    EXPECT_EQ(I18N::tr("Orvex-5"), "Orvex-5");
+    I18N::registerProperNoun("Orvex", "Орвекс");
+    EXPECT_EQ(I18N::tr("Orvex-5"), "Орвекс-5");
+    EXPECT_EQ(I18N::cachedTranslationCount(), 1u);
+    I18N::registerProperNoun("Orvex", "Орвикс");
+    EXPECT_EQ(I18N::tr("Orvex-5"), "Орвикс-5");
+    I18N::clearProperNouns();
+    EXPECT_EQ(I18N::tr("Orvex-5"), "Orvex-5");
+  });
+  worker.join();
+}
+
+TEST_F(Translator, ARegistrationEmptiesTheCacheOfEveryThread) {
+  // The main thread fills its cache, another thread registers a name, and
+  // the main thread's next call starts from an empty cache.
+  I18N::tr("NEW GAME");
+  I18N::tr("LOAD GAME");
+  ASSERT_EQ(I18N::cachedTranslationCount(), 2u);
+  std::thread other([] { I18N::registerProperNoun("Orvex", "Орвекс"); });
+  other.join();
+  EXPECT_EQ(I18N::tr("NEW GAME"), "НОВАЯ ИГРА");
+  EXPECT_EQ(I18N::cachedTranslationCount(), 1u);
+  EXPECT_EQ(I18N::tr("Orvex-5"), "Орвекс-5");
+}
+
+TEST_F(Translator, CacheIsEmptiedWholeOncePastItsBound) {
+  std::thread worker([] {
+    for (int i = 0; i < 8193; ++i) I18N::tr("CARGO " + std::to_string(i));
+    EXPECT_EQ(I18N::cachedTranslationCount(), 8193u);
+    // Even a text cached already is looked up afresh after the emptying.
+    EXPECT_EQ(I18N::tr("CARGO 0"), I18N::tr("CARGO 0"));
+    EXPECT_EQ(I18N::cachedTranslationCount(), 1u);
+  });
+  worker.join();
+}
+
+TEST_F(Translator, ResultsStayValidAcrossLaterCalls) {
+  // Each result is its own string: concatenating two translations, or
+  // keeping one while the cache is emptied, is safe.
+  const std::string a = I18N::tr("NEW GAME");
+  for (int i = 0; i < 8300; ++i) I18N::tr("LOAD " + std::to_string(i));
+  I18N::registerProperNoun("Orvex", "Орвекс");
+  EXPECT_EQ(a, "НОВАЯ ИГРА");
+  EXPECT_EQ(I18N::tr("NEW GAME") + " / " + I18N::tr("Orvex-1"), "НОВАЯ ИГРА / Орвекс-1");
+}
+
+// The translator against a plain reading of the rules: whole text, then at
+// each word every phrase length from the longest down, word table before
+// proper nouns. Texts are stitched from pieces of real keys, star names,
+// numbers and assorted separators, so phrases meet, overlap and break.
+TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
+  std::map<std::string, std::string> exact, words, proper;
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) exact[upper(I18N::EXACT[i].en)] = I18N::EXACT[i].ru;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) words[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  const std::vector<std::pair<std::string, std::string>> stars = {
+      {"Totril", "Тотрил"}, {"Ga'vudro", "Га'вудро"}, {"Chex", "Чекс"}, {"Load Game Zeta", "Зета"},
+      {"Sol Iron", "Сол Айрон"}};
+  for (const auto& [en, ru] : stars) {
+    I18N::registerProperNoun(en, ru);
+    if (words.count(upper(en)) == 0) proper[upper(en)] = ru;
+  }
+  auto isWordByte = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+  auto reference = [&](const std::string& text) -> std::string {
+    const std::string up = upper(text);
+    if (exact.count(up)) return exact[up];
+    if (words.count(up)) return words[up];
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < text.size();) {
+      if (!isWordByte(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < text.size() && isWordByte(static_cast<unsigned char>(text[j]))) ++j;
+      spans.push_back({i, j});
+      i = j;
+    }
+    std::string out;
+    std::size_t p = 0;
+    for (std::size_t w = 0; w < spans.size();) {
+      out += text.substr(p, spans[w].first - p);
+      bool hit = false;
+      for (std::size_t n = std::min<std::size_t>(27, spans.size() - w); n >= 1 && !hit; --n) {
+        const std::string key = up.substr(spans[w].first, spans[w + n - 1].second - spans[w].first);
+        const std::string* v = words.count(key) ? &words[key] : proper.count(key) ? &proper[key] : nullptr;
+        if (v != nullptr) {
+          out += *v;
+          p = spans[w + n - 1].second;
+          w += n;
+          hit = true;
+        }
+      }
+      if (!hit) {
+        out += text.substr(spans[w].first, spans[w].second - spans[w].first);
+        p = spans[w].second;
+        ++w;
+      }
+    }
+    return out + text.substr(p);
+  };
+
+  // Pieces: whole keys, their first or last words, star names, numbers.
+  std::vector<std::string> pieces;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; i += 3) {
+    const std::string key = I18N::WORDS[i].en;
+    pieces.push_back(key);
+    const std::size_t space = key.find(' ');
+    if (space != std::string::npos) {
+      pieces.push_back(key.substr(0, space));
+      pieces.push_back(key.substr(space + 1));
+    }
+  }
+  for (const auto& star : stars) pieces.push_back(star.first + "-" + std::to_string(pieces.size()));
+  pieces.insert(pieces.end(), {"12", "3.50", "Cr", "Zyx", "ПУТЬ", "load", "game"});
+  const std::vector<std::string> separators = {" ", " ", " ", "  ", ": ", " - ", "-", ", ", "'", "/", "\n"};
+
+  std::mt19937 gen(20261214u);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(gen() % 6);
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) text += separators[gen() % separators.size()];
+      text += pieces[gen() % pieces.size()];
+    }
+    if (gen() % 4 == 0) text = upper(text);
+    ASSERT_EQ(I18N::tr(text), reference(text)) << text;
+  }
+}
+
+TEST(TranslatorFormats, ShippedSentencesKeepTheirConversions) {
+  EXPECT_TRUE(I18N::formatSpecsConsistent(nullptr));
+  std::string bad;
+  EXPECT_TRUE(I18N::formatSpecsConsistent(&bad));
+  EXPECT_TRUE(bad.empty());
+}
+
+TEST(TranslatorFormats, MismatchedConversionsAreReported) {
+  const I18N::DictPair pairs[] = {
+      {"fine %d of %s", "%d из %s"},
+      {"%s pays %.2f", "платит %.2f за %s"},  // swapped: the first mismatch
+      {"%d left", "осталось"},                // missing conversion
+      {"100%% sure %5.1f", "на 100%% %-8.3f"},
+      {"odd % ", "странно % "},              // a "%" with only flags after it
+      {"tail %", "хвост"},                    // a "%" as the last byte
+  };
+  std::string bad;
+  EXPECT_FALSE(I18N::formatSpecsConsistent(pairs, 6, &bad));
+  EXPECT_EQ(bad, "%s pays %.2f");
+  // A message already stored is kept.
+  std::string kept = "earlier";
+  EXPECT_FALSE(I18N::formatSpecsConsistent(pairs, 6, &kept));
+  EXPECT_EQ(kept, "earlier");
+  EXPECT_FALSE(I18N::formatSpecsConsistent(pairs, 6, nullptr));
+
+  // Literal percent signs, flags, widths and a trailing "%" are not conversions.
+  const I18N::DictPair consistent[] = {
+      {"100%% sure %5.1f", "на 100%% %-8.3f"},
+      {"odd % ", "странно % "},
+      {"tail %", "хвост"},
+      {"%+05d%%", "%d %%"},
+  };
+  std::string none;
+  EXPECT_TRUE(I18N::formatSpecsConsistent(consistent, 4, &none));
+  EXPECT_TRUE(none.empty());
+}
+
+// One thread registers and clears a cluster's worth of star names while the
+// main thread keeps translating in Russian, as the title shell does while the
+// world is built.
+TEST(TranslatorConcurrency, RegisteringWhileTranslating) {
+  constexpr int kStars = 8192;
+  I18N::clearProperNouns();
+  I18N::setLang(I18N::Lang::Russian);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int round = 0; round < 2; ++round) {
+      I18N::clearProperNouns();
+      for (int i = 0; i < kStars; ++i) {
+        const std::string stem = "Qorv" + std::to_string(i) + "x";
+        I18N::registerProperNoun(stem, "Корв" + std::to_string(i) + "кс");
+        if (i % 1024 == 0) {
+          EXPECT_FALSE(I18N::isInterfaceWord(stem));
+        }
+      }
+    }
+    done.store(true);
+  });
+  long translated = 0;
+  while (!done.load() || translated < 2000) {
+    const int i = static_cast<int>(translated % kStars);
+    const std::string star = "Qorv" + std::to_string(i) + "x-" + std::to_string(i);
+    const std::string got = I18N::tr("route set: " + star);
+    const std::string english = "КУРС ЗАДАН: " + star;
+    const std::string russian = "КУРС ЗАДАН: Корв" + std::to_string(i) + "кс-" + std::to_string(i);
+    EXPECT_TRUE(got == english || got == russian) << got;
+    EXPECT_EQ(I18N::tr("NEW GAME"), "НОВАЯ ИГРА");
+    ++translated;
+  }
+  worker.join();
+  // Every name of the last round is registered, and the cache has caught up.
+  EXPECT_EQ(I18N::dictionaryStats().properNouns, static_cast<std::size_t>(kStars));
+  EXPECT_EQ(I18N::tr("Qorv77x-77"), "Корв77кс-77");
+  I18N::setLang(I18N::Lang::English);
+  I18N::clearProperNouns();
+}
+
+}  // namespace

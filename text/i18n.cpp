@@ -1,0 +1,338 @@
+// The translator: dictionaries, proper nouns, the per-thread cache and the
+// word-by-word phrase translation.
+#include "text/i18n.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace I18N {
+namespace {
+
+// Hash maps keyed by std::string that can also be searched with a
+// string_view, so phrases are looked up as slices of one upper-cased copy of
+// the text instead of being copied out one by one.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using Dict = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+using LeadIndex = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
+
+// A text larger than the cache bound is emptied whole before the next lookup.
+constexpr std::size_t kMemoLimit = 8192;
+
+struct Dictionaries {
+  Dict exact;   // whole sentences
+  Dict words;   // words and phrases
+  Dict proper;  // star names registered while the game runs
+  // The largest number of words in any key of `words` or `proper` seen so
+  // far; never lowered, not even when the proper nouns are cleared.
+  std::uint64_t maxPhraseWords = 1;
+  // For each word that begins a key, the most words of any key it begins:
+  // a phrase can only match a key that starts with the phrase's first word
+  // and has as many words, so at most words the text's word begins no
+  // dictionary is searched at all. wordStarts is fixed once built;
+  // properStarts is emptied with the proper nouns.
+  LeadIndex wordStarts;
+  LeadIndex properStarts;
+  bool built = false;
+};
+
+// Guards every member of Dictionaries, including their one-time building.
+std::mutex& dictMutex() {
+  static std::mutex m;
+  return m;
+}
+
+Dictionaries& dictionaries() {
+  static Dictionaries d;
+  return d;
+}
+
+// Incremented (under dictMutex) whenever the proper nouns change; read
+// without the lock by every Russian translation.
+std::atomic<std::uint32_t> gRegistryGeneration{0};
+
+struct Memo {
+  Dict map;                     // exact text handed in -> its translation
+  std::uint32_t generation = 0;  // registry generation the entries belong to
+};
+
+Memo& threadMemo() {
+  thread_local Memo memo;
+  return memo;
+}
+
+inline bool isWordByte(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return out;
+}
+
+std::uint64_t countWords(std::string_view s) {
+  std::uint64_t n = 0;
+  bool inWord = false;
+  for (unsigned char c : s) {
+    const bool w = isWordByte(c);
+    if (w && !inWord) ++n;
+    inWord = w;
+  }
+  return n;
+}
+
+struct WordSpan {
+  std::size_t start;
+  std::size_t end;  // one past the last byte
+};
+
+void splitWords(std::string_view s, std::vector<WordSpan>& out) {
+  out.clear();
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    if (!isWordByte(static_cast<unsigned char>(s[i]))) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < n && isWordByte(static_cast<unsigned char>(s[i]))) ++i;
+    out.push_back({start, i});
+  }
+}
+
+// Records that `key` (upper-cased) begins with its first word and has
+// `wordCount` words. A key that does not begin with a word byte can only be
+// matched as a whole text, never as a phrase, and is left out.
+void indexLead(LeadIndex& index, std::string_view key, std::uint64_t wordCount) {
+  if (key.empty() || !isWordByte(static_cast<unsigned char>(key[0]))) return;
+  std::size_t end = 0;
+  while (end < key.size() && isWordByte(static_cast<unsigned char>(key[end]))) ++end;
+  std::uint64_t& most = index[std::string(key.substr(0, end))];
+  most = std::max(most, wordCount);
+}
+
+std::uint64_t leadCount(const LeadIndex& index, std::string_view word) {
+  const auto it = index.find(word);
+  return it == index.end() ? 0 : it->second;
+}
+
+// Fills the sentence and word dictionaries once. Called with dictMutex held.
+Dictionaries& buildDicts() {
+  Dictionaries& d = dictionaries();
+  if (d.built) return d;
+  d.built = true;
+  d.exact.reserve(EXACT_PAIR_COUNT);
+  for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
+    const DictPair& p = EXACT[i];
+    if (p.en == nullptr || p.ru == nullptr) continue;
+    d.exact.insert_or_assign(upperAscii(p.en), std::string(p.ru));
+  }
+  d.words.reserve(WORDS_PAIR_COUNT);
+  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) {
+    const DictPair& p = WORDS[i];
+    if (p.en == nullptr || p.ru == nullptr) continue;
+    std::string key = upperAscii(p.en);
+    const std::uint64_t wordCount = countWords(key);
+    d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
+    indexLead(d.wordStarts, key, wordCount);
+    d.words.insert_or_assign(std::move(key), std::string(p.ru));
+  }
+  return d;
+}
+
+const std::string* findKey(const Dict& dict, std::string_view key) {
+  const auto it = dict.find(key);
+  return it == dict.end() ? nullptr : &it->second;
+}
+
+// Word-by-word translation, longest phrase first at each word. `upper` is
+// upperAscii(text). Called with dictMutex held.
+std::string translatePhrases(const Dictionaries& d, const std::string& text, const std::string& upper) {
+  if (text.empty()) return {};
+  thread_local std::vector<WordSpan> words;
+  splitWords(text, words);
+  if (words.empty()) return text;
+
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  const std::size_t wordCount = words.size();
+  std::size_t p = 0;
+  std::size_t i = 0;
+  while (i < wordCount) {
+    out.append(text, p, words[i].start - p);
+    // The longest phrase worth trying here: no more words than the longest
+    // key that begins with this word, in either dictionary.
+    const std::string_view lead(upper.data() + words[i].start, words[i].end - words[i].start);
+    const std::uint64_t wordMost = leadCount(d.wordStarts, lead);
+    const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCount(d.properStarts, lead);
+    const std::size_t longest = static_cast<std::size_t>(
+        std::min<std::uint64_t>({d.maxPhraseWords, wordCount - i, std::max(wordMost, properMost)}));
+    bool hit = false;
+    for (std::size_t n = longest; n > 0; --n) {
+      const std::size_t start = words[i].start;
+      const std::size_t end = words[i + n - 1].end;
+      const std::string_view key(upper.data() + start, end - start);
+      const std::string* value = nullptr;
+      if (n <= wordMost) value = findKey(d.words, key);
+      if (value == nullptr && n <= properMost) value = findKey(d.proper, key);
+      if (value != nullptr) {
+        out += *value;
+        p = end;
+        i += n;
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) {
+      out.append(text, words[i].start, words[i].end - words[i].start);
+      p = words[i].end;
+      ++i;
+    }
+  }
+  out.append(text, p, std::string::npos);
+  return out;
+}
+
+// Whole-text lookup first, then phrases. Called with dictMutex held.
+std::string translateLocked(const Dictionaries& d, const std::string& text) {
+  const std::string upper = upperAscii(text);
+  if (const std::string* v = findKey(d.exact, upper)) return *v;
+  if (const std::string* v = findKey(d.words, upper)) return *v;
+  return translatePhrases(d, text, upper);
+}
+
+std::string translateRussian(const std::string& text) {
+  Memo& memo = threadMemo();
+  const std::uint32_t generation = gRegistryGeneration.load(std::memory_order_acquire);
+  if (memo.generation != generation) {
+    memo.map.clear();
+    memo.generation = generation;
+  } else if (memo.map.size() > kMemoLimit) {
+    memo.map.clear();
+  } else {
+    const auto it = memo.map.find(text);
+    if (it != memo.map.end()) return it->second;
+  }
+
+  std::string result;
+  {
+    std::lock_guard<std::mutex> lock(dictMutex());
+    result = translateLocked(buildDicts(), text);
+  }
+  const auto inserted = memo.map.emplace(text, std::move(result));
+  return inserted.first->second;
+}
+
+// The printf conversion letters of a text in order: "%%" is a literal percent
+// sign; flags, width and precision are skipped; a "%" with nothing but flag
+// characters after it contributes nothing.
+std::string conversionSequence(const char* text) {
+  static constexpr std::string_view kFlagChars = "-+ #0123456789.";
+  std::string seq;
+  if (text == nullptr) return seq;
+  const std::size_t len = std::strlen(text);
+  std::size_t i = 0;
+  while (i + 1 < len) {
+    if (text[i] != '%') {
+      ++i;
+      continue;
+    }
+    if (text[i + 1] == '%') {
+      i += 2;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < len && kFlagChars.find(text[j]) != std::string_view::npos) ++j;
+    if (j < len) seq.push_back(text[j]);
+    ++i;
+  }
+  return seq;
+}
+
+}  // namespace
+
+std::string tr(const std::string& text) {
+  if (lang() != Lang::Russian) return text;
+  return translateRussian(text);
+}
+
+void registerProperNoun(const std::string& english, const std::string& russian) {
+  std::lock_guard<std::mutex> lock(dictMutex());
+  Dictionaries& d = buildDicts();
+  std::string key = upperAscii(english);
+  if (key.empty() || russian.empty()) return;
+  if (d.words.find(key) != d.words.end()) return;  // interface words keep their meaning
+  const auto it = d.proper.find(key);
+  if (it != d.proper.end()) {
+    if (it->second == russian) return;
+    it->second = russian;
+    gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
+    return;
+  }
+  const std::uint64_t wordCount = countWords(key);
+  d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
+  indexLead(d.properStarts, key, wordCount);
+  d.proper.emplace(std::move(key), russian);
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void clearProperNouns() {
+  std::lock_guard<std::mutex> lock(dictMutex());
+  Dictionaries& d = dictionaries();
+  d.proper.clear();
+  d.properStarts.clear();
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool isInterfaceWord(const std::string& text) {
+  std::lock_guard<std::mutex> lock(dictMutex());
+  const Dictionaries& d = buildDicts();
+  const std::string key = upperAscii(text);
+  return d.words.find(key) != d.words.end() || d.exact.find(key) != d.exact.end();
+}
+
+bool formatSpecsConsistent(const DictPair* pairs, std::size_t count, std::string* firstMismatch) {
+  bool consistent = true;
+  if (pairs == nullptr) return consistent;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (conversionSequence(pairs[i].en) == conversionSequence(pairs[i].ru)) continue;
+    consistent = false;
+    if (firstMismatch != nullptr && firstMismatch->empty() && pairs[i].en != nullptr) {
+      *firstMismatch = pairs[i].en;
+    }
+  }
+  return consistent;
+}
+
+bool formatSpecsConsistent(std::string* firstMismatch) {
+  return formatSpecsConsistent(EXACT, EXACT_PAIR_COUNT, firstMismatch);
+}
+
+DictionaryStats dictionaryStats() {
+  std::lock_guard<std::mutex> lock(dictMutex());
+  const Dictionaries& d = dictionaries();
+  DictionaryStats s;
+  s.sentenceKeys = d.exact.size();
+  s.wordKeys = d.words.size();
+  s.properNouns = d.proper.size();
+  s.maxPhraseWords = d.maxPhraseWords;
+  return s;
+}
+
+std::uint32_t registryGeneration() { return gRegistryGeneration.load(std::memory_order_acquire); }
+
+std::size_t cachedTranslationCount() { return threadMemo().map.size(); }
+
+}  // namespace I18N

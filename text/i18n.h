@@ -1,0 +1,92 @@
+#pragma once
+// English-to-Russian translation of the interface and the interface language.
+//
+// Every text of the game is written in English and handed to drawing, which
+// passes it through I18N::tr. In Russian the translator looks the whole text
+// up among the known sentences and words, and otherwise translates it word by
+// word, longest known phrase first, falling back to the star names registered
+// as proper nouns. Anything no dictionary knows passes through unchanged.
+//
+// Threads: only the main thread translates and switches the language. The
+// world-building worker registers and clears proper nouns and asks
+// isInterfaceWord while the main thread draws; those calls share one mutex
+// with the translator, and an atomic generation counter tells every thread
+// to drop its cached translations when the proper nouns change.
+//
+// This header includes no SDL: the simulation uses it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "text/i18n_tables.h"
+
+namespace I18N {
+
+// ---------------------------------------------------------------- language
+
+enum class Lang : int { English = 0, Russian = 1 };
+
+// The current interface language (English at program start).
+Lang lang();
+// Sets the interface language; nothing else changes.
+void setLang(Lang language);
+
+// Reads the language preference file: Russian when its first byte is "R" or
+// "r", English for any other first byte. A missing, unreadable or empty file
+// leaves the language unchanged. Only the first bytes are ever read, whatever
+// the file's size or content.
+void loadPreference(const std::string& path);
+// Writes "ru\n" or "en\n" for the current language, creating or emptying the
+// file. A file that cannot be written is left alone without a message.
+void savePreference(const std::string& path);
+
+// -------------------------------------------------------------- translator
+
+// The text in the current interface language. In English it is a copy of the
+// argument. In Russian the result comes from the calling thread's cache of
+// earlier translations or is worked out under the dictionary lock and cached.
+// Returned by value: a reference into the per-thread cache would dangle once
+// a later call empties the cache (tr(a) + tr(b)).
+std::string tr(const std::string& text);
+
+// Adds or changes the Russian form of a proper noun (a star name stem). Does
+// nothing when either text is empty, when the English text is an interface
+// word or phrase, or when the same translation is registered already.
+void registerProperNoun(const std::string& english, const std::string& russian);
+
+// Removes every proper noun.
+void clearProperNouns();
+
+// True when the text, in any ASCII case, is a word or phrase of the interface
+// vocabulary or a whole sentence the interface translates. Proper nouns do
+// not count.
+bool isInterfaceWord(const std::string& text);
+
+// True when every sentence pair uses the same printf conversions in the same
+// order in English and Russian. On failure the English text of the first
+// mismatching pair is stored through firstMismatch when that is not null and
+// still empty.
+bool formatSpecsConsistent(std::string* firstMismatch);
+// The same check over any table of pairs (count pairs from the pointer on).
+bool formatSpecsConsistent(const DictPair* pairs, std::size_t count, std::string* firstMismatch);
+
+// ------------------------------------------------------------ diagnostics
+
+struct DictionaryStats {
+  std::size_t sentenceKeys = 0;   // distinct keys of the sentence dictionary
+  std::size_t wordKeys = 0;       // distinct keys of the word-and-phrase dictionary
+  std::size_t properNouns = 0;    // proper nouns registered now
+  std::uint64_t maxPhraseWords = 0;  // longest phrase, in words, looked up
+};
+
+// The dictionaries' sizes as they stand (zero before they are first built;
+// this call does not build them).
+DictionaryStats dictionaryStats();
+
+// How many times the proper nouns have changed since the program started.
+std::uint32_t registryGeneration();
+
+// The number of translations cached by the calling thread.
+std::size_t cachedTranslationCount();
+
+}  // namespace I18N
