@@ -295,7 +295,9 @@ TEST(PlayerRenameSystem, TrimsAndAppliesTheNameRule) {
     const bool applied = g.playerRenameSystem(1, c.typed);
     EXPECT_EQ(applied, std::string(c.name).size() > 0);
     EXPECT_EQ(g.cluster.stars[1].name, applied ? c.name : "StarB-1");
-    if (c.status) EXPECT_EQ(g.statusText, c.status);
+    if (c.status) {
+      EXPECT_EQ(g.statusText, c.status);
+    }
   }
 }
 

@@ -184,9 +184,13 @@ TEST_F(World8192, PlayerHullFleetsNewsAnomaliesAndClocks) {
   int patrols = 0;
   for (const Agent& a : g.agents) patrols += a.role == "military" ? 1 : 0;
   EXPECT_EQ(patrols, 7 * 16);
-  for (int k = 0; k < 16; ++k) {
+  // A licence per hull for the computer factions; the authority and the
+  // player keep one.
+  for (int k = 0; k < 15; ++k) {
     EXPECT_EQ(g.licenceBook[k].licenceCount, static_cast<int>(g.factions[k].fleets.size())) << k;
   }
+  EXPECT_GT(g.factions[15].fleets.size(), 1u);
+  EXPECT_EQ(g.licenceBook[15].licenceCount, 1);
   EXPECT_EQ(g.licenceBook[16].licenceCount, 1);
   EXPECT_EQ(g.licence().tariffRate, 0.1);
   expectHoldingsConsistent(g);
@@ -274,7 +278,9 @@ TEST(WorldSetup, HundredStarFleets) {
   for (const Agent& a : g.agents) {
     if (a.role != "pirate") continue;
     const Faction& f = g.factions[a.ship.owner];
-    if (f.controlled.size() == 1) EXPECT_EQ(a.star, f.controlled[0]);
+    if (f.controlled.size() == 1) {
+      EXPECT_EQ(a.star, f.controlled[0]);
+    }
     EXPECT_EQ(a.ship.name, f.name + "_Raider_1");
     EXPECT_EQ(a.status, "waiting");
     EXPECT_DOUBLE_EQ(a.boldness, 0.72 + 0.24 * f.aggression);
