@@ -22,6 +22,7 @@
 #include "game/holdings.h"
 #include "game/knowledge.h"
 #include "game/licence.h"
+#include "game/routecost.h"
 #include "game/routes.h"
 #include "game/signals.h"
 #include "world/agent.h"
@@ -169,6 +170,30 @@ struct Game {
   int routeNextStar(int from, int to) const;
   // Route distance in light years; -1 for a bad index.
   double routeDistance(int from, int to) const;
+
+  // ---- route costs -------------------------------------------------------
+  // Routes of an agent's own ship to a star: from its current leg while in
+  // transit, by the planned route while docked, else straight from where it is.
+  double agentRouteDistance(int a, int s) const;          // -1 on failure
+  double agentRouteTravelTime(int a, int s) const;        // -1 on failure
+  RouteCost agentRouteCost(int a, int s) const;           // the zero result on failure
+  double agentRouteFuelNeeded(int a, int s) const;        // -1 on failure or infeasible
+  double agentRouteFuelShortfall(int a, int s) const;     // 0 on failure
+  double agentRoutePropellantShortfall(int a, int s) const;
+  // The same toward a contract's target (contract id c), with an open cargo
+  // job's cargo loaded; they fail for a contract that is missing, closed, held
+  // by another agent or aimed at a bad star.
+  double agentContractRouteDistance(int a, int c) const;
+  double agentContractRouteTravelTime(int a, int c) const;
+  RouteCost agentContractRouteCost(int a, int c) const;
+  double agentContractRouteFuelNeeded(int a, int c) const;
+  double agentContractRouteFuelShortfall(int a, int c) const;
+  double agentContractRoutePropellantShortfall(int a, int c) const;
+  // What the contract route's consumables cost at the agent's star; -1 when
+  // the agent is bad, the route infeasible or the agent at no valid star.
+  double agentContractRoadCost(int a, int c) const;
+  // The contract a contract route is for, with its target; null on failure.
+  const Contract* contractRouteTarget(int a, int c, int& target) const;
 
   // ---- world setup, holdings, licence, anomalies --------------------------
   // Builds a complete new world of starCount stars from `seed`: cluster,

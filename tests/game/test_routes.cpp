@@ -88,23 +88,36 @@ TEST(RouteCache, GraphIsSymmetricWithoutLoopsOrDoubles) {
   }
 }
 
-TEST(RouteCache, EqualDistancesKeepTheLowerIndexAndReplaceTheFirstFarthestSlot) {
-  // Stars 1..40 all one light year from star 0: the first 32 stay.
-  std::vector<std::array<double, 3>> p = {{0, 0, 0}};
-  for (int i = 0; i < 40; ++i) {
-    const double a = i * 0.3, b = i * 0.7;
-    p.push_back({std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)});
+// The 48 integer points (±8, ±4, ±1) in every order: all exactly nine
+// light years from the origin.
+std::vector<std::array<double, 3>> shellOfNine(double scale) {
+  std::vector<std::array<double, 3>> points;
+  const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  const double values[3] = {8, 4, 1};
+  for (const auto& o : orders) {
+    for (int signs = 0; signs < 8; ++signs) {
+      std::array<double, 3> p{};
+      for (int k = 0; k < 3; ++k) p[o[k]] = values[k] * scale * ((signs >> k) & 1 ? -1.0 : 1.0);
+      points.push_back(p);
+    }
   }
+  return points;
+}
+
+TEST(RouteCache, EqualDistancesKeepTheLowerIndexAndReplaceTheFirstFarthestSlot) {
+  // Forty stars all nine light years from star 0: the first 32 stay.
+  std::vector<std::array<double, 3>> p = {{0, 0, 0}};
+  const auto shell = shellOfNine(1.0);
+  p.insert(p.end(), shell.begin(), shell.begin() + 40);
   auto adjacency = routeBuildGraph(gameWithStars(p).cluster.stars);
   for (int k = 0; k < 32; ++k) EXPECT_EQ(adjacency[0][k].to, k + 1);
 
-  // Stars 1..32 two light years away, then a nearer star 33: it takes slot 0.
+  // 32 stars eighteen light years away, then a nearer star 33: it takes
+  // slot 0, the first of the slots that hold the farthest distance.
   std::vector<std::array<double, 3>> q = {{0, 0, 0}};
-  for (int i = 0; i < 32; ++i) {
-    const double a = i * 0.3, b = i * 0.7;
-    q.push_back({2 * std::cos(a) * std::cos(b), 2 * std::sin(a) * std::cos(b), 2 * std::sin(b)});
-  }
-  q.push_back({0.5, 0.5, 0.5});
+  const auto far = shellOfNine(2.0);
+  q.insert(q.end(), far.begin(), far.begin() + 32);
+  q.push_back({1, 1, 1});
   adjacency = routeBuildGraph(gameWithStars(q).cluster.stars);
   EXPECT_EQ(adjacency[0][0].to, 33);
   for (int k = 1; k < 32; ++k) EXPECT_EQ(adjacency[0][k].to, k + 1);
@@ -179,7 +192,8 @@ TEST(RouteCache, BadIndices) {
 TEST(RouteCache, NearestOwnedStar) {
   Game g = gameWithStars({{0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {9, 0, 0}});
   g.rebuildRouteCache();
-  g.factions.resize(2);
+  g.factions.push_back(Faction("Alpha", 200, 40, 40));
+  g.factions.push_back(Faction("Beta", 40, 200, 40));
   g.factions[0].controlled = {2, 3, 99, -1};
   EXPECT_DOUBLE_EQ(nearestOwnedDistance(g, 0, 0), 5.0);
   EXPECT_EQ(nearestOwnedDistance(g, 0, 1), 1e9);
