@@ -203,9 +203,11 @@ struct Game {
   // seed and count always give the same world and leave rng in the same state.
   void init(unsigned long long starCount);
   // Setup's phases that can also run on their own: every market seeded from
-  // its star; each faction's first knowledge of its home region and
-  // holdings, then the player's look at the start star.
+  // its star (by one worker per hardware thread, or the given number; the
+  // result does not depend on it); each faction's first knowledge of its
+  // home region and holdings, then the player's look at the start star.
   void seedMarkets();
+  void seedMarkets(unsigned workers);
   void seedInitialKnowledge(int startStar);
   // The computer-run hulls a new world starts with (about one per 8 stars).
   void createInitialFleets();

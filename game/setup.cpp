@@ -5,10 +5,12 @@
 #include "game/setup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "game/game.h"
@@ -122,12 +124,37 @@ int starterRouteScore(const Game& game, int star, double radius) {
   return count;
 }
 
-void Game::seedMarkets() {
+void Game::seedMarkets() { seedMarkets(0); }
+
+void Game::seedMarkets(unsigned workers) {
   const int n = std::min(starCount(), static_cast<int>(markets.size()));
-  for (int i = 0; i < n; ++i) {
-    const ClusterStar& s = cluster.stars[i];
-    markets[i].seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
+  if (n <= 0) return;
+  // Each market is seeded from its own star alone, and the market module
+  // keeps its scratch lists per thread, so markets can be seeded side by side
+  // with the same result as one after another. The reference price table is
+  // built here first, once, before any worker starts.
+  marketReferencePrice(0);
+  if (workers == 0) {
+    workers = std::thread::hardware_concurrency();
+    if (workers == 0) workers = 4;
   }
+  workers = std::min<unsigned>(workers, static_cast<unsigned>((n + 63) / 64));
+  std::atomic<int> next{0};
+  auto work = [this, n, &next] {
+    for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
+      const ClusterStar& s = cluster.stars[i];
+      markets[i].seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
+    }
+  };
+  if (workers <= 1) {
+    work();
+    return;
+  }
+  std::vector<std::thread> pool;
+  pool.reserve(workers - 1);
+  for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
 }
 
 void Game::seedInitialKnowledge(int startStar) {

@@ -384,4 +384,22 @@ TEST(StarterRouteScore, CountsNeighbourElementPairsThatDoubleTheirMoney) {
   EXPECT_EQ(starterRouteScore(g, 3, 8.0), 0);  // a star without a market
 }
 
+// Markets seeded side by side by several workers come out exactly as when
+// one thread seeds them all.
+TEST(WorldSetupThreads, MarketSeedingWorkersGiveTheSameMarkets) {
+  Game one;
+  one.cluster.generate(700, 5);
+  one.markets.assign(700, Market());
+  one.seedMarkets(1);
+  Game many;
+  many.cluster.generate(700, 5);
+  many.markets.assign(700, Market());
+  many.seedMarkets(6);
+  worldhash::Hasher a, b;
+  for (const Market& m : one.markets) worldhash::addMarket(a, m);
+  for (const Market& m : many.markets) worldhash::addMarket(b, m);
+  EXPECT_EQ(a.value(), b.value());
+  EXPECT_GT(many.markets[699].meanServiceCost, 0.0);
+}
+
 }  // namespace
