@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/i18n.h"
 #include "text/render2d.h"
 
 namespace {
@@ -150,5 +151,28 @@ void BM_HudTextCellByCellBaseline(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_HudTextCellByCellBaseline)->Unit(benchmark::kMicrosecond);
+
+// What the game does every frame: English texts handed to drawing, which
+// translates them to the interface language first.
+void BM_HudTextEnglish(benchmark::State& state) {
+  I18N::setLang(I18N::Lang::English);
+  runFrames(state, hudLinesEnglish(), [](SDL_Renderer* r, int x, int y, const std::string& s) {
+    UI::drawText(r, x, y, s, UI::P::text, 1);
+  });
+}
+BENCHMARK(BM_HudTextEnglish)->Unit(benchmark::kMicrosecond);
+
+void BM_HudTextRussian(benchmark::State& state) {
+  I18N::setLang(I18N::Lang::Russian);
+  const std::vector<std::string> lines = hudLinesEnglish();
+  std::size_t shown = 0;
+  for (const auto& l : lines) shown += UI::textLength(I18N::tr(l));
+  runFrames(state, lines, [](SDL_Renderer* r, int x, int y, const std::string& s) {
+    UI::drawText(r, x, y, s, UI::P::text, 1);
+  });
+  state.counters["shownChars"] = static_cast<double>(shown);
+  I18N::setLang(I18N::Lang::English);
+}
+BENCHMARK(BM_HudTextRussian)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "world/starnames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <type_traits>
+
+#include "text/i18n.h"
+
+namespace {
+
+// The index has a type of its own: a call with seed and index swapped, or
+// with a bare integer for the index, must not compile.
+static_assert(std::is_invocable_v<decltype(&starNameFor), std::uint32_t, StarIndex>);
+static_assert(!std::is_invocable_v<decltype(&starNameFor), StarIndex, std::uint32_t>);
+static_assert(!std::is_invocable_v<decltype(&starNameFor), std::uint32_t, std::uint64_t>);
+static_assert(!std::is_invocable_v<decltype(&starNameFor), int, int>);
+
+std::string suffixOf(const std::string& name) { return name.substr(name.rfind('-') + 1); }
+
+TEST(StarNames, SampleNamesOfWorldSeed42) {
+  EXPECT_EQ(starNameFor(42, StarIndex(2)), "Totril-2");
+  EXPECT_EQ(starNameFor(42, StarIndex(11)), "Ga'vudro-11");
+}
+
+TEST(StarNames, SameSeedAndIndexGiveTheSameName) {
+  for (std::uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
+    for (std::uint64_t i : {0ull, 1ull, 777ull, 8191ull, 65533ull}) {
+      EXPECT_EQ(starNameFor(seed, StarIndex(i)), starNameFor(seed, StarIndex(i)));
+    }
+  }
+  // The seed matters: two worlds do not share their list of names.
+  int same = 0;
+  for (std::uint64_t i = 0; i < 200; ++i) {
+    if (starNameFor(1, StarIndex(i)) == starNameFor(2, StarIndex(i))) ++same;
+  }
+  EXPECT_LT(same, 20);
+}
+
+TEST(StarNames, GeneratedNamesHaveTheDocumentedShape) {
+  std::set<std::string> names;
+  int typical = 0;
+  const int count = 4000;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = starNameFor(42, StarIndex(static_cast<std::uint64_t>(i)));
+    ASSERT_TRUE(names.insert(name).second) << name;
+    EXPECT_EQ(suffixOf(name), std::to_string(i)) << name;
+
+    const std::string stem = starNameStem(name);
+    // At most 11 characters before the suffix (13 when the sixth attempt's
+    // word had a vowel and "n" added), at least 3.
+    EXPECT_GE(stem.size(), 3u) << name;
+    EXPECT_LE(stem.size(), 13u) << name;
+    if (stem.size() >= 4 && stem.size() <= 8) ++typical;
+
+    EXPECT_TRUE(stem[0] >= 'A' && stem[0] <= 'Z') << name;
+    for (std::size_t k = 1; k < stem.size(); ++k) {
+      const char c = stem[k];
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '\'') << name;
+    }
+    // The apostrophe only ever follows the first syllable.
+    EXPECT_NE(stem.back(), '\'') << name;
+    EXPECT_FALSE(I18N::isInterfaceWord(stem)) << name;
+  }
+  EXPECT_GT(typical, count * 3 / 4);
+}
+
+TEST(StarNames, StemIsTheTextBeforeTheLastDash) {
+  const struct {
+    const char* name;
+    const char* stem;
+  } cases[] = {
+      {"Totril-2", "Totril"},   {"Ga'vudro-11", "Ga'vudro"}, {"Totril", "Totril"},
+      {"-5", "-5"},             {"", ""},                    {"New-Hope-12", "New-Hope"},
+      {"Trailing-", "Trailing"}, {"a-", "a"},                {"-", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(starNameStem(c.name), c.stem) << c.name;
+}
+
+TEST(StarNames, CyrillicTransliteration) {
+  const struct {
+    const char* latin;
+    const char* cyrillic;
+  } cases[] = {
+      {"Strofaim", "Строфайм"},  // "str" and "ai" are taken whole
+      {"Chex", "Чекс"},          // "ch" before "c" and "h"; x becomes two letters
+      {"Totril", "Тотрил"},
+      {"Ga'vudro", "Га'вудро"},  // the apostrophe is copied
+      {"Tsaishou", "Цайшоу"},
+      {"STR", "Стр"},            // case is ignored when matching
+      {"quay", "Куаи"},
+      {"Wojez", "Вожез"},
+      {"st", "Ст"},              // "str" does not fit in the text that remains
+      {"New Hope 7", "Нев хопе 7"},  // only the very first letter is capitalised
+      {"xi", "Кси"},
+      {"123", "123"},            // a text without letters is itself
+      {"", ""},
+      {"Жук", "Жук"},            // non-ASCII bytes are copied unchanged
+  };
+  for (const auto& c : cases) EXPECT_EQ(starNameCyrillic(c.latin), c.cyrillic) << c.latin;
+}
+
+TEST(StarNames, CapitaliseFirstLetter) {
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"a", "A"},
+      {"zed", "Zed"},
+      {"Zed", "Zed"},
+      {"", ""},
+      {"'a", "'a"},
+      {"1x", "1x"},
+      {"абв", "Абв"},
+      {"пух", "Пух"},
+      {"рак", "Рак"},
+      {"яма", "Яма"},
+      {"ё", "ё"},              // outside а..я: left alone
+      {"Я", "Я"},
+      {std::string("\xD0"), std::string("\xD0")},  // half a letter: nothing is read past the end
+      {std::string("\xD1"), std::string("\xD1")},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    capitaliseFirst(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+#include "world/cluster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "text/i18n.h"
+#include "world/starnames.h"
+
+namespace {
+
+constexpr std::array<const char*, 6> ROLES = {"habitat",  "refinery", "shipyard",
+                                              "research", "military", "frontier"};
+
+// What the deposit formula needs of each element: it depends on the element
+// alone, so it is worked out once for every cluster.
+struct DepositTraits {
+  std::string symbol;
+  double abundance;
+  double volatility;
+  double metal;
+  double special;
+};
+
+const std::vector<DepositTraits>& depositTraits() {
+  static const std::vector<DepositTraits> traits = [] {
+    std::vector<DepositTraits> out;
+    const std::vector<ElementDefinition>& defs = elementDefinitions();
+    out.reserve(defs.size());
+    for (const ElementDefinition& d : defs) {
+      DepositTraits t;
+      t.symbol = d.symbol;
+      t.abundance = d.abundance;
+      t.volatility = std::min(1.0, (0.7 + d.reactivity + d.chemicalActivity + d.fusionFitness) /
+                                       std::sqrt(std::max(d.massNumber, 1.0)));
+      t.metal = std::min(1.0, 0.45 * d.metalFraction + 0.35 * d.structuralFitness +
+                                  0.25 * d.conductorFitness + 0.25 * d.catalystFitness);
+      t.special = std::min(1.0, 0.08 / std::sqrt(0.01 + d.abundance) + 0.55 * d.fissionFitness +
+                                    0.35 * d.catalystFitness + 0.35 * d.hazard);
+      out.push_back(t);
+    }
+    return out;
+  }();
+  return traits;
+}
+
+struct MainSequenceClass {
+  double below;
+  char cls;
+  double t0, tSpan, m0, mSpan, r0, rSpan;
+  std::uint8_t r, g, b;
+};
+
+constexpr std::array<MainSequenceClass, 7> MAIN_SEQUENCE = {{
+    {0.00003, 'O', 30000, 20000, 16, 34, 6.6, 10, 155, 176, 255},
+    {0.0013, 'B', 10000, 20000, 2.1, 13.9, 1.8, 4.8, 170, 191, 255},
+    {0.0073, 'A', 7500, 2500, 1.4, 0.7, 1.4, 0.4, 202, 215, 255},
+    {0.0373, 'F', 6000, 1500, 1.04, 0.36, 1.15, 0.25, 248, 247, 255},
+    {0.1133, 'G', 5200, 800, 0.8, 0.24, 0.96, 0.19, 255, 244, 232},
+    {0.2343, 'K', 3700, 1500, 0.45, 0.35, 0.7, 0.26, 255, 210, 161},
+    {2.0, 'M', 2400, 1300, 0.08, 0.37, 0.1, 0.6, 255, 204, 111},
+}};
+
+void setColour(ClusterStar& s, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  s.colorR = r;
+  s.colorG = g;
+  s.colorB = b;
+}
+
+// Draws one star's stellar type; the draws are taken in the order
+// temperature, mass, radius after the kind (and class) draw.
+void drawStellarType(ClusterStar& s, ClusterRandom& eng) {
+  const double k = eng.unit();
+  if (k < 0.008) {
+    s.kind = StarKind::NeutronStar;
+    s.spectralClass = 'X';
+    s.temperature = 1e6;
+    const double m = eng.unit();
+    s.mass = 1.4 + 0.7 * m;
+    s.radius = 1.5e-5;
+    setColour(s, 100, 200, 255);
+  } else if (k < 0.01) {
+    s.kind = StarKind::BlackHole;
+    s.spectralClass = 'H';
+    s.temperature = 0.0;
+    const double m = eng.unit();
+    s.mass = 3.0 + 12.0 * m;
+    s.radius = s.mass * 4.28e-6;
+    setColour(s, 30, 15, 50);
+  } else if (k < 0.015) {
+    s.kind = StarKind::WhiteDwarf;
+    s.spectralClass = 'D';
+    const double t = eng.unit();
+    s.temperature = 10000.0 + 40000.0 * t;
+    const double m = eng.unit();
+    s.mass = 0.5 + 0.9 * m;
+    const double r = eng.unit();
+    s.radius = 0.008 + 0.01 * r;
+    setColour(s, 255, 255, 255);
+  } else if (k < 0.025) {
+    s.kind = StarKind::Giant;
+    s.spectralClass = 'M';
+    const double t = eng.unit();
+    s.temperature = 3000.0 + 1500.0 * t;
+    const double m = eng.unit();
+    s.mass = 0.8 + 1.5 * m;
+    const double r = eng.unit();
+    s.radius = 20.0 + 80.0 * r;
+    setColour(s, 255, 100, 60);
+  } else {
+    s.kind = StarKind::MainSequence;
+    const double q = eng.unit();
+    const MainSequenceClass* c = &MAIN_SEQUENCE.back();
+    for (const MainSequenceClass& row : MAIN_SEQUENCE) {
+      if (q < row.below) {
+        c = &row;
+        break;
+      }
+    }
+    s.spectralClass = c->cls;
+    const double t = eng.unit();
+    s.temperature = c->t0 + c->tSpan * t;
+    const double m = eng.unit();
+    s.mass = c->m0 + c->mSpan * m;
+    const double r = eng.unit();
+    s.radius = c->r0 + c->rSpan * r;
+    setColour(s, c->r, c->g, c->b);
+  }
+}
+
+}  // namespace
+
+ClusterStar::ClusterStar(double x, double y, double z, const std::string& name)
+    : x(x), y(y), z(z), name(name) {}
+
+double starPopulationWeight(const ClusterStar& star) {
+  return std::max(star.population, 0.0) / 1e8;
+}
+
+ClusterRandom::ClusterRandom(std::uint32_t seed) {
+  state_[0] = seed;
+  for (int i = 1; i < N; ++i) {
+    const std::uint32_t prev = state_[i - 1];
+    state_[i] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<std::uint32_t>(i);
+  }
+  index_ = N;
+}
+
+void ClusterRandom::refill() {
+  constexpr std::uint32_t UPPER = 0x80000000u;
+  constexpr std::uint32_t LOWER = 0x7FFFFFFFu;
+  constexpr std::uint32_t MATRIX = 0x9908B0DFu;
+  int i = 0;
+  for (; i < N - M; ++i) {
+    const std::uint32_t y = (state_[i] & UPPER) | (state_[i + 1] & LOWER);
+    state_[i] = state_[i + M] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX);
+  }
+  for (; i < N - 1; ++i) {
+    const std::uint32_t y = (state_[i] & UPPER) | (state_[i + 1] & LOWER);
+    state_[i] = state_[i + M - N] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX);
+  }
+  const std::uint32_t y = (state_[N - 1] & UPPER) | (state_[0] & LOWER);
+  state_[N - 1] = state_[M - 1] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX);
+  index_ = 0;
+}
+
+bool Cluster::generate(std::uint64_t starCount, std::uint32_t seed) {
+  stars.clear();
+  centerX = centerY = centerZ = 0.0;
+  radius = 0.0;
+  if (starCount > CLUSTER_MAX_STARS) {
+    stars.shrink_to_fit();
+    return false;
+  }
+  stars.reserve(static_cast<std::size_t>(starCount));
+  ClusterRandom eng(seed);
+
+  const std::vector<DepositTraits>& traits = depositTraits();
+  const std::size_t n = traits.size();
+  const double nReal = static_cast<double>(n);
+  std::vector<double> local(n);
+
+  for (std::uint64_t i = 0; i < starCount; ++i) {
+    // Distance from the centre: a Plummer sphere of scale 18 light years, with
+    // the rare far outlier pulled back inside 100 light years.
+    const double ur = eng.unit();
+    double r = 18.0 / std::sqrt(std::pow(std::max(ur, 1e-6), -2.0 / 3.0) - 1.0);
+    if (r > 100.0) {
+      const double uo = eng.unit();
+      r = 100.0 * std::pow(uo, 1.0 / 3.0);
+    }
+    const double uc = eng.unit();
+    const double c = 2.0 * uc - 1.0;
+    const double up = eng.unit();
+    const double phi = 2.0 * std::numbers::pi * up;
+    const double pz = r * c;
+    const double rho = r * std::sqrt(std::max(1.0 - c * c, 0.0));
+    const double px = rho * std::cos(phi);
+    const double py = rho * std::sin(phi);
+
+    stars.emplace_back(px, py, pz, starNameFor(seed, StarIndex(i)));
+    ClusterStar& s = stars.back();
+    const std::size_t roleIndex = static_cast<std::size_t>(i % 6);
+    s.role = ROLES[roleIndex];
+    const bool habitat = roleIndex == 0;
+    const bool shipyard = roleIndex == 2;
+    const bool military = roleIndex == 4;
+    const bool frontier = roleIndex == 5;
+
+    const double p = eng.unit();
+    const double ui = eng.unit();
+    s.industry = 0.4 + 2.2 * ui;
+    const double uh = eng.unit();
+    s.habitability = 0.18 + 0.74 * uh;
+    if (habitat) s.habitability = std::min(s.habitability + 0.18, 1.0);
+    if (frontier) s.habitability = s.habitability - 0.08;
+
+    s.population = (s.habitability + 0.25) * std::pow(10.0, 6.0 + 3.5 * p);
+    s.defense = 0.8 + 1.4 * s.industry + 2.0 * std::max(s.population, 0.0) / 1e8;
+    if (military) s.defense += 2.6;
+    if (shipyard) s.defense += 1.1;
+
+    const double uore = eng.unit();
+    s.oreRichness = 0.45 + 1.5 * uore;
+    const double uqc = eng.unit();
+    s.qcSourceFactor = 0.22 + 0.95 * uqc;
+
+    double big = 1.0;
+    if (eng.unit() < 0.08) {
+      const double ub = eng.unit();
+      big = 3.5 + 5.0 * ub;
+    }
+    double vol = 1.0;
+    if (eng.unit() < 0.18) {
+      const double uv = eng.unit();
+      vol = 1.8 + 2.5 * uv;
+    }
+
+    drawStellarType(s, eng);
+    const double tRel = s.temperature / 5778.0;
+    s.luminosity = s.radius * s.radius * std::pow(tRel, 4.0);
+
+    // Element preferences.
+    s.elementWeights.resize(n);
+    for (std::size_t e = 0; e < n; ++e) {
+      const double l1 = eng.unit();
+      const double l2 = eng.unit();
+      local[e] = 0.18 + 2.4 * l1 * l2;
+      const double w1 = eng.unit();
+      const double w2 = eng.unit();
+      s.elementWeights[e] = 0.28 + 2.8 * w1 * w2;
+    }
+
+    const double urich = eng.unit();
+    const int rich = static_cast<int>(std::floor(6.0 * urich)) + 2;
+    const double uneed = eng.unit();
+    const int need = static_cast<int>(std::floor(8.0 * uneed)) + 3;
+    const double upoor = eng.unit();
+    const int poor = static_cast<int>(std::floor(18.0 * upoor)) + 8;
+
+    s.richElements.reserve(static_cast<std::size_t>(rich));
+    for (int k = 0; k < rich; ++k) {
+      const double ue = eng.unit();
+      const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+      const double um = eng.unit();
+      if (e >= n) continue;
+      local[e] *= 7.0 + 34.0 * um;
+      s.richElements.push_back(static_cast<int>(e));
+    }
+    s.needElements.reserve(static_cast<std::size_t>(need));
+    for (int k = 0; k < need; ++k) {
+      const double ue = eng.unit();
+      const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+      const double um = eng.unit();
+      if (e >= n) continue;
+      s.elementWeights[e] *= 4.0 + 18.0 * um;
+      s.needElements.push_back(static_cast<int>(e));
+    }
+    for (int k = 0; k < poor; ++k) {
+      const double ue = eng.unit();
+      const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+      const double um = eng.unit();
+      if (e >= n) continue;
+      local[e] *= 0.02 + 0.22 * um;
+    }
+
+    // Deposits, one per element in element order.
+    s.deposits.reserve(n);
+    const double qc = s.qcSourceFactor;
+    for (std::size_t e = 0; e < n; ++e) {
+      const DepositTraits& t = traits[e];
+      const double ud = eng.unit();
+      const double amount = t.abundance * s.oreRichness * (0.55 + 0.95 * ud) *
+                            (t.metal * qc + 0.35 + (1.0 - qc) * t.volatility) *
+                            ((vol - 1.0) * t.volatility + 1.0) * ((big - 1.0) * t.special + 1.0) *
+                            local[e];
+      s.deposits.emplace_back(t.symbol, amount > 0.001 ? amount : 0.001);
+    }
+  }
+
+  I18N::clearProperNouns();
+  registerNames();
+
+  if (!stars.empty()) {
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    for (const ClusterStar& s : stars) {
+      sx += s.x;
+      sy += s.y;
+      sz += s.z;
+    }
+    const double count = static_cast<double>(stars.size());
+    centerX = sx / count;
+    centerY = sy / count;
+    centerZ = sz / count;
+    double far = 0.0;
+    for (const ClusterStar& s : stars) {
+      const double dx = s.x - centerX;
+      const double dy = s.y - centerY;
+      const double dz = s.z - centerZ;
+      far = std::max(far, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    radius = far;
+  }
+  return true;
+}
+
+void Cluster::registerNames() const {
+  for (const ClusterStar& s : stars) {
+    const std::size_t dash = s.name.rfind('-');
+    if (dash == std::string::npos || dash == 0) continue;
+    const std::string stem = s.name.substr(0, dash);
+    I18N::registerProperNoun(stem, starNameCyrillic(stem));
+  }
+}
