@@ -19,20 +19,44 @@ namespace {
 // into the same run.
 constexpr int SOURCE_BLOCK = 32;
 
-// The graph in flat arrays, edges of each star in list order.
+// The graph in flat arrays, edges of each star in list order. The search
+// runs on stars renumbered along the graph (breadth first from star 0), so
+// that neighbours sit near each other in memory; ties are still broken by
+// the original star index, so the result is the same as on the original
+// numbering.
 struct FlatGraph {
-  std::vector<int> offsets;  // n + 1
-  std::vector<int> targets;
+  std::vector<int> offsets;  // n + 1, in search numbering
+  std::vector<int> targets;  // search numbering
   std::vector<double> lengths;
+  std::vector<int> original;  // search number -> star index
+  std::vector<int> search;    // star index -> search number
 };
 
 FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
+  const int n = static_cast<int>(adjacency.size());
   FlatGraph g;
-  g.offsets.reserve(adjacency.size() + 1);
+  g.search.assign(static_cast<size_t>(n), -1);
+  g.original.reserve(static_cast<size_t>(n));
+  for (int root = 0; root < n; ++root) {
+    if (g.search[root] >= 0) continue;
+    size_t head = g.original.size();
+    g.search[root] = static_cast<int>(g.original.size());
+    g.original.push_back(root);
+    while (head < g.original.size()) {
+      const int u = g.original[head++];
+      for (const RouteEdge& e : adjacency[u]) {
+        if (g.search[e.to] < 0) {
+          g.search[e.to] = static_cast<int>(g.original.size());
+          g.original.push_back(e.to);
+        }
+      }
+    }
+  }
+  g.offsets.reserve(static_cast<size_t>(n) + 1);
   g.offsets.push_back(0);
-  for (const std::vector<RouteEdge>& edges : adjacency) {
-    for (const RouteEdge& e : edges) {
-      g.targets.push_back(e.to);
+  for (int u = 0; u < n; ++u) {
+    for (const RouteEdge& e : adjacency[g.original[u]]) {
+      g.targets.push_back(g.search[e.to]);
       g.lengths.push_back(e.length);
     }
     g.offsets.push_back(static_cast<int>(g.targets.size()));
@@ -40,15 +64,90 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
   return g;
 }
 
+// A 4-ary min-heap of stars keyed by (distance, star index), with each star
+// at most once (its entry moves up when its distance drops). Because the
+// keys are unique it settles stars in exactly the order of a binary heap
+// with stale duplicates, skipped on the way out, at a fraction of the cost.
+class StarHeap {
+ public:
+  StarHeap(int n, const int* original) : pos_(static_cast<size_t>(n), -1), original_(original) {
+    heap_.reserve(static_cast<size_t>(n));
+  }
+
+  void reset(const double* dist) {
+    for (int v : heap_) pos_[v] = -1;
+    heap_.clear();
+    dist_ = dist;
+  }
+  bool empty() const { return heap_.empty(); }
+  // Adds a star or moves it up after its distance dropped.
+  void pushOrDecrease(int v) {
+    int i = pos_[v];
+    if (i < 0) {
+      i = static_cast<int>(heap_.size());
+      heap_.push_back(v);
+    }
+    siftUp(i, v);
+  }
+  int popMin() {
+    const int top = heap_[0];
+    pos_[top] = -2;  // settled
+    const int last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) siftDown(0, last);
+    return top;
+  }
+  void forgetSettled(int v) { pos_[v] = -1; }
+
+ private:
+  bool before(int a, int b) const {
+    return dist_[a] < dist_[b] || (dist_[a] == dist_[b] && original_[a] < original_[b]);
+  }
+  void place(int i, int v) {
+    heap_[i] = v;
+    pos_[v] = i;
+  }
+  void siftUp(int i, int v) {
+    while (i > 0) {
+      const int parent = (i - 1) / 4;
+      if (!before(v, heap_[parent])) break;
+      place(i, heap_[parent]);
+      i = parent;
+    }
+    place(i, v);
+  }
+  void siftDown(int i, int v) {
+    const int n = static_cast<int>(heap_.size());
+    for (;;) {
+      const int first = 4 * i + 1;
+      if (first >= n) break;
+      int best = first;
+      const int end = std::min(first + 4, n);
+      for (int c = first + 1; c < end; ++c) {
+        if (before(heap_[c], heap_[best])) best = c;
+      }
+      if (!before(heap_[best], v)) break;
+      place(i, heap_[best]);
+      i = best;
+    }
+    place(i, v);
+  }
+
+  std::vector<int> heap_;
+  std::vector<int> pos_;  // index in heap_, -1 not queued, -2 settled
+  const double* dist_ = nullptr;
+  const int* original_;
+};
+
 // One route worker: takes blocks of sources from the shared counter, runs a
 // shortest-path search from each and writes their columns of the table.
 void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_t* table) {
-  using Entry = std::pair<double, int>;
   std::vector<double> distance(static_cast<size_t>(n));
-  std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);
-  std::vector<Entry> heap;
-  heap.reserve(static_cast<size_t>(8) * n);
-  const auto later = std::greater<Entry>();  // min-heap: smaller distance, then smaller star
+  std::vector<int> pred(static_cast<size_t>(n));
+  std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);  // star numbering
+  std::vector<int> settled;
+  settled.reserve(static_cast<size_t>(n));
+  StarHeap heap(n, g.original.data());
   const int blocks = (n + SOURCE_BLOCK - 1) / SOURCE_BLOCK;
   for (;;) {
     const int block = nextBlock.fetch_add(1);
@@ -56,32 +155,32 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
     const int first = block * SOURCE_BLOCK;
     const int count = std::min(SOURCE_BLOCK, n - first);
     for (int k = 0; k < count; ++k) {
-      const int s = first + k;
-      uint16_t* pred = &predecessors[static_cast<size_t>(k) * n];
+      const int star = first + k;
+      const int s = g.search[star];
       std::fill(distance.begin(), distance.end(), DBL_MAX);
-      std::fill(pred, pred + n, static_cast<uint16_t>(s));
+      std::fill(pred.begin(), pred.end(), s);
+      for (int v : settled) heap.forgetSettled(v);
+      settled.clear();
+      heap.reset(distance.data());
       distance[s] = 0.0;
-      heap.clear();
-      heap.emplace_back(0.0, s);
+      heap.pushOrDecrease(s);
       while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const Entry top = heap.back();
-        heap.pop_back();
-        const double d = top.first;
-        const int u = top.second;
-        if (d > distance[u]) continue;  // stale
+        const int u = heap.popMin();
+        settled.push_back(u);
+        const double d = distance[u];
         for (int i = g.offsets[u]; i < g.offsets[u + 1]; ++i) {
           const double nd = d + g.lengths[i];
           const int v = g.targets[i];
           if (distance[v] > nd) {
             distance[v] = nd;
-            pred[v] = static_cast<uint16_t>(u);
-            heap.emplace_back(nd, v);
-            std::push_heap(heap.begin(), heap.end(), later);
+            pred[v] = u;
+            heap.pushOrDecrease(v);
           }
         }
       }
-      pred[s] = static_cast<uint16_t>(s);
+      pred[s] = s;
+      uint16_t* out = &predecessors[static_cast<size_t>(k) * n];
+      for (int v = 0; v < n; ++v) out[g.original[v]] = static_cast<uint16_t>(g.original[pred[v]]);
     }
     // Row by row, the block's columns are one contiguous run.
     for (int i = 0; i < n; ++i) {
@@ -146,6 +245,8 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
     ys[i] = stars[i].y;
     zs[i] = stars[i].z;
   }
+  constexpr int SCAN_BLOCK = 512;
+  double block[SCAN_BLOCK];
   for (int i = 0; i < n; ++i) {
     int slotStar[ROUTE_NEIGHBOURS];
     double slotDist[ROUTE_NEIGHBOURS];
@@ -156,13 +257,20 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
     // The slot holding the largest squared distance (the first such slot).
     int farthest = 0;
     const double xi = xs[i], yi = ys[i], zi = zs[i];
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const double dx = xs[j] - xi;
-      const double dy = ys[j] - yi;
-      const double dz = zs[j] - zi;
-      const double d2 = dx * dx + dy * dy + dz * dz;
-      if (slotDist[farthest] > d2) {
+    // Squared distances a block at a time (a loop the compiler vectorises),
+    // then the rare candidates nearer than the current farthest slot, in
+    // index order.
+    for (int base = 0; base < n; base += SCAN_BLOCK) {
+      const int end = std::min(base + SCAN_BLOCK, n);
+      for (int j = base; j < end; ++j) {
+        const double dx = xs[j] - xi;
+        const double dy = ys[j] - yi;
+        const double dz = zs[j] - zi;
+        block[j - base] = dx * dx + dy * dy + dz * dz;
+      }
+      for (int j = base; j < end; ++j) {
+        const double d2 = block[j - base];
+        if (!(slotDist[farthest] > d2) || j == i) continue;
         slotStar[farthest] = j;
         slotDist[farthest] = d2;
         farthest = 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <random>
+#include <cfloat>
+#include <queue>
 #include <set>
 
 #include "game/game.h"
@@ -210,6 +212,50 @@ TEST(RouteCache, WorkerCountDoesNotChangeTheTable) {
   EXPECT_EQ(tableHash(one), tableHash(two));
   EXPECT_EQ(one, eight);
   for (uint16_t v : one) ASSERT_LT(v, 700);
+}
+
+// The search as plainly written: a binary heap of (distance, star) pairs
+// with stale entries skipped when they come out.
+std::vector<uint16_t> plainTable(const std::vector<std::vector<RouteEdge>>& adjacency) {
+  const int n = static_cast<int>(adjacency.size());
+  std::vector<uint16_t> table(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
+  using Entry = std::pair<double, int>;
+  for (int s = 0; s < n; ++s) {
+    std::vector<double> dist(n, DBL_MAX);
+    std::vector<int> pred(n, s);
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+    dist[s] = 0.0;
+    heap.emplace(0.0, s);
+    while (!heap.empty()) {
+      const auto [d, u] = heap.top();
+      heap.pop();
+      if (d > dist[u]) continue;
+      for (const RouteEdge& e : adjacency[u]) {
+        const double nd = d + e.length;
+        if (dist[e.to] > nd) {
+          dist[e.to] = nd;
+          pred[e.to] = u;
+          heap.emplace(nd, e.to);
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i) table[static_cast<size_t>(i) * n + s] = static_cast<uint16_t>(i == s ? s : pred[i]);
+  }
+  return table;
+}
+
+TEST(RouteCache, TableMatchesThePlainSearchIncludingTies) {
+  // A lattice has many routes of exactly equal length: the tie rules decide.
+  std::vector<std::array<double, 3>> lattice;
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y)
+      for (int z = 0; z < 4; ++z) lattice.push_back({double(x), double(y), double(z)});
+  for (const auto& positions : {lattice, randomPositions(500, 77, 40.0)}) {
+    const auto adjacency = routeBuildGraph(gameWithStars(positions).cluster.stars);
+    std::vector<uint16_t> fast;
+    routeFillTable(adjacency, fast, 3);
+    EXPECT_EQ(fast, plainTable(adjacency));
+  }
 }
 
 TEST(RouteCache, RebuildForTheSameStarsOnlyRestamps) {
