@@ -244,7 +244,7 @@ TEST(PlayerBuySystem, AnotherFactionsStarIncludesItsArmsAndPaysIt) {
 
 TEST(PlayerBuySystem, RefusalsChangeNothing) {
   Game g = smallWorld();
-  g.cluster.stars[0].habitability = 0.123456;  // a price with a fraction
+  g.cluster.stars[0].habitability = 0.1234567891234;  // a price with a fraction
   const double price = g.systemPrice(0).total;
   ASSERT_NE(price, std::floor(price));
   g.agents[0].credits = std::floor(price);

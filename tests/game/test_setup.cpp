@@ -204,7 +204,8 @@ TEST_F(World8192, PlayerHullFleetsNewsAnomaliesAndClocks) {
   EXPECT_EQ(g.marketClock.size(), 8192u);
   EXPECT_TRUE(std::all_of(g.marketClock.begin(), g.marketClock.end(), [](double c) { return c == -1.0; }));
   EXPECT_EQ(g.statusText, "cluster seeded");
-  EXPECT_EQ(g.researchLean, std::vector<double>(7, 0.0));
+  // The player's first look at the start market is worth 3 research points.
+  EXPECT_EQ(g.researchLean, (std::vector<double>{3.0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(g.signalMemory.size(), 8192u);
   EXPECT_GT(g.clusterLevel, 0.0);
   EXPECT_EQ(g.clusterLevel, g.baseClusterLevel);
@@ -216,12 +217,10 @@ TEST_F(World8192, SameSeedGivesTheSameWorldAndSetupTwiceMatchesOnce) {
   other.seed = 42;
   other.init(8192);
   EXPECT_EQ(worldStateHash(other), hash);
+  other.agents[0].credits = 5.0;
+  other.time = 3.0;
   other.init(8192);
   EXPECT_EQ(worldStateHash(other), hash);
-  // Another seed gives another world.
-  other.seed = 43;
-  other.init(8192);
-  EXPECT_NE(worldStateHash(other), hash);
 }
 
 // Smaller clusters follow the same steps.
@@ -296,6 +295,10 @@ TEST(WorldSetup, SameSeedSameWorldAndRepeatedSetupAt1200Stars) {
   b.seed = 7;
   b.init(1200);
   EXPECT_EQ(worldStateHash(b), once);
+  Game c;
+  c.seed = 8;
+  c.init(1200);
+  EXPECT_NE(worldStateHash(c), once);
   // A world already in use is rebuilt whole.
   b.agents[0].credits = 5.0;
   b.pushNews("something happened", 2);

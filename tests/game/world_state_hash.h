@@ -142,7 +142,7 @@ inline uint64_t worldStateHash(const Game& g) {
   }
   h.add(static_cast<uint64_t>(g.distressBeacons.size()));
   h.add(static_cast<uint64_t>(g.routeNextHop.size()));
-  for (const uint16_t hop : g.routeNextHop) h.add(static_cast<int>(hop));
+  h.bytes(g.routeNextHop.data(), g.routeNextHop.size() * sizeof(uint16_t));
   h.all(g.marketClock, g.distressTimer, g.routeCacheTime, g.marketCursor, g.marketCarry, g.time, g.contractTimer,
         g.factionTimer, g.nextContractId, g.nextSignalId, g.playerAgent, g.playerFaction, g.clearingHouse,
         g.foundedCount, g.captureCount, static_cast<uint64_t>(g.seed), g.statusText);
