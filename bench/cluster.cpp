@@ -13,6 +13,12 @@ namespace {
 void BM_ClusterGenerate(benchmark::State& state) {
   const auto count = static_cast<std::uint64_t>(state.range(0));
   std::uint32_t seed = 42;
+  {
+    // The element catalogue and the translator's dictionaries are built on
+    // first use; that one-time cost is not the generator's.
+    Cluster warm;
+    warm.generate(16, seed);
+  }
   for (auto _ : state) {
     Cluster cluster;
     const bool ok = cluster.generate(count, seed);

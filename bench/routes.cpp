@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <thread>
 
 #include "game/game.h"
@@ -113,5 +115,41 @@ void BM_CachedRouteCostHauler(benchmark::State& state) {
   state.counters["hops"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_CachedRouteCostHauler)->Arg(1)->Arg(10)->Arg(50);
+
+}  // namespace
+
+namespace {
+
+// Resident set of this process in MiB (Linux).
+double residentMiB() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0.0;
+  long pages = 0, resident = 0;
+  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1048576.0) : 0.0;
+}
+
+// The resident memory a world of 8192 stars takes: cluster, a seeded market
+// per star and the route table.
+void BM_GameResidentMemory8192(benchmark::State& state) {
+  for (auto _ : state) {
+    const double before = residentMiB();
+    Game g;
+    g.cluster.generate(8192, 7);
+    for (const ClusterStar& s : g.cluster.stars) {
+      Market m;
+      m.seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
+      g.markets.push_back(std::move(m));
+    }
+    const double withMarkets = residentMiB();
+    g.rebuildRouteCache();
+    const double withRoutes = residentMiB();
+    state.counters["world_MiB"] = withMarkets - before;
+    state.counters["route_table_MiB"] = withRoutes - withMarkets;
+    state.counters["total_MiB"] = withRoutes - before;
+  }
+}
+BENCHMARK(BM_GameResidentMemory8192)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -195,6 +195,47 @@ struct Game {
   // The contract a contract route is for, with its target; null on failure.
   const Contract* contractRouteTarget(int a, int c, int& target) const;
 
+  // ---- tick, market pass, colonies, accounts ------------------------------
+  // Which hull the wallet check's baseline (lastPlayerCredits) was taken
+  // from; after a switch of hull the check restarts without a line. Not saved.
+  int lastPlayerCreditsAgent = -1;
+
+  // Advances the world by dt game years (a negative or non-finite dt counts
+  // as 0) and runs every periodic pass in its fixed order.
+  void update(double dt);
+
+  // The market pass: updates about markets x dt markets in turn, each by the
+  // time since its own last update, after setting its demand wave.
+  void updateMarkets(double dt);
+  // Exotic matter at a star now: stock of kind 0..2, its unit price, and
+  // whether the star trades any kind at all. Neutral values for bad indices.
+  double exoticStockAt(int star, int kind) const;
+  double exoticPriceAt(int star, int kind) const;
+  bool exoticMarketAt(int star) const;
+
+  // The colony pass: growth, development, income, construction and pay-out.
+  void updateColonies(double dt);
+
+  // Credit floats: money already in a faction's treasury that clears at the
+  // next whole year after the payment has crossed the cluster.
+  void addCreditFloat(int faction, double amount, int star);
+  double creditClearYears(int star) const;
+  double factionTreasuryAt(int faction) const;
+  double factionCreditsInFlight(int faction) const;
+  double factionClearedTreasury(int faction) const;
+  // Colony money: the vault of the colony at a star and its yearly income.
+  double colonyLedgerAt(int star) const;
+  double colonyIncomeAt(int star) const;
+  // The player's money moves; each returns the amount moved, 0 when refused
+  // (an amount of 0 or less asks for everything available).
+  double playerTransferCredits(double amount, bool give);
+  int playerOtherShipHere() const;
+  double playerAccountDeposit(double amount);
+  double playerAccountWithdraw(double amount);
+  double playerColonyDeposit(double amount);
+  double playerColonyWithdraw(double amount);
+  NetWorth playerNetWorth() const;
+
   // ---- world setup, holdings, licence, anomalies --------------------------
   // Builds a complete new world of starCount stars from `seed`: cluster,
   // markets, route cache, factions and holdings, relations, the player's

@@ -212,12 +212,9 @@ double straight(const std::vector<ClusterStar>& stars, int a, int b) { return di
 
 }  // namespace
 
-double distanceBetween(const ClusterStar& a, const ClusterStar& b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  const double dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+double separation(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
+
+double distanceBetween(const ClusterStar& a, const ClusterStar& b) { return separation(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 double distanceBetween(const Game& game, int a, int b) {
   if (!game.validStar(a) || !game.validStar(b)) return -1.0;
@@ -323,13 +320,13 @@ void Game::rebuildRouteCache(unsigned workers) {
   const uint64_t key = positionsKey(cluster.stars);
   // Star positions never change, so a table built for the same stars is
   // still exact: only the stamp moves.
-  if (n > 0 && n <= ROUTE_MAX_STARS && routeCacheStars == key &&
+  if (routeTableAllowed(n) && routeCacheStars == key &&
       routeNextHop.size() == static_cast<size_t>(n) * n) {
     return;
   }
   routeNextHop.clear();
   routeCacheStars = 0;
-  if (n == 0 || n > ROUTE_MAX_STARS) return;
+  if (!routeTableAllowed(n)) return;
   const std::vector<std::vector<RouteEdge>> adjacency = routeBuildGraph(cluster.stars);
   routeFillTable(adjacency, routeNextHop, workers);
   routeCacheStars = key;

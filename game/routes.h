@@ -19,6 +19,13 @@ inline constexpr uint16_t ROUTE_NO_ENTRY = 0xFFFF;
 inline constexpr int ROUTE_MAX_STARS = 65534;
 inline constexpr int ROUTE_NEIGHBOURS = 32;
 
+// Whether a cluster of this many stars gets a next-hop table (1..65534: the
+// value 0xFFFF must stay free as the mark of a missing entry).
+constexpr bool routeTableAllowed(int starCount) { return starCount > 0 && starCount <= ROUTE_MAX_STARS; }
+
+// Length of a separation vector, the one distance rule of every route.
+double separation(double dx, double dy, double dz);
+
 // Euclidean distance of two stars in light years.
 double distanceBetween(const ClusterStar& a, const ClusterStar& b);
 // The same for two star indices of a game; -1 for a bad index.

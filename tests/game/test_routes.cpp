@@ -162,6 +162,13 @@ TEST(RouteCache, FarApartGroupsFlyStraight) {
   EXPECT_GE(g.routeDistance(3, 7), distanceBetween(g, 3, 7));
 }
 
+TEST(RouteCache, TableSizeLimit) {
+  EXPECT_FALSE(routeTableAllowed(0));
+  EXPECT_TRUE(routeTableAllowed(1));
+  EXPECT_TRUE(routeTableAllowed(65534));
+  EXPECT_FALSE(routeTableAllowed(65535));
+}
+
 TEST(RouteCache, TooManyStarsGetNoTable) {
   Game g;
   g.cluster.stars.assign(65535, ClusterStar(0, 0, 0, "X"));

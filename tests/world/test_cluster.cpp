@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/i18n.h"
@@ -451,6 +453,30 @@ TEST(ClusterNames, GeneratedStemsAreRegisteredAsProperNouns) {
   EXPECT_EQ(I18N::tr("Trading licence"), I18N::tr("TRADING LICENCE"));
   EXPECT_NE(I18N::tr("Trading licence"), starNameCyrillic("Trading licence"));
   EXPECT_EQ(I18N::tr(stem), starNameCyrillic(stem));
+  I18N::setLang(I18N::Lang::English);
+}
+
+TEST(ClusterThread, GenerateOnWorkerWhileMainThreadTranslates) {
+  // The world-building worker generates and registers names while the main
+  // thread keeps translating; the translator's lock and generation counter
+  // keep both sides consistent.
+  I18N::setLang(I18N::Lang::Russian);
+  Cluster c;
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::thread worker([&] {
+    ok = c.generate(1500, 42);
+    done.store(true);
+  });
+  int rounds = 0;
+  while (!done.load() || rounds < 10) {
+    const std::string t = I18N::tr("Totril-2 NEW GAME");
+    EXPECT_FALSE(t.empty());
+    ++rounds;
+  }
+  worker.join();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(I18N::tr("Totril-2"), "Тотрил-2");
   I18N::setLang(I18N::Lang::English);
 }
 
