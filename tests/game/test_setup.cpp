@@ -85,7 +85,9 @@ class World8192 : public ::testing::Test {
 Game* World8192::world = nullptr;
 uint64_t World8192::hash = 0;
 
-TEST_F(World8192, FactionsHomesHoldingsAndRelations) {
+// One test for the facts of the standard world: each test runs in a process
+// of its own, and a world of 8192 stars takes a while to build.
+TEST_F(World8192, FactionsHoldingsRelationsPlayerFleetsAndClocks) {
   const Game& g = *world;
   ASSERT_EQ(g.factions.size(), 17u);
   for (int k = 0; k < 15; ++k) {
@@ -131,10 +133,8 @@ TEST_F(World8192, FactionsHomesHoldingsAndRelations) {
   int prime = 0;
   for (const Colony& c : g.colonies) prime += c.name.ends_with("_Prime") ? 1 : 0;
   EXPECT_EQ(prime, 16);
-}
 
-TEST_F(World8192, PlayerHullFleetsNewsAnomaliesAndClocks) {
-  const Game& g = *world;
+  // The player's hull.
   ASSERT_EQ(g.playerAgent, 0);
   const Agent& p = g.agents[0];
   EXPECT_EQ(p.role, "player");
@@ -212,13 +212,15 @@ TEST_F(World8192, PlayerHullFleetsNewsAnomaliesAndClocks) {
   EXPECT_EQ(g.clusterLevel, std::max(g.measureClusterServiceCost() / 140.0, 1e-6));
 }
 
-TEST_F(World8192, SameSeedGivesTheSameWorldAndSetupTwiceMatchesOnce) {
+// A second game of the same seed, set up over a world it already held and
+// played with, is the shared world bit for bit.
+TEST_F(World8192, SecondGameSetUpAgainIsIdentical) {
   Game other;
   other.seed = 42;
-  other.init(8192);
-  EXPECT_EQ(worldStateHash(other), hash);
+  other.init(1200);
   other.agents[0].credits = 5.0;
   other.time = 3.0;
+  other.pushNews("something happened", 2);
   other.init(8192);
   EXPECT_EQ(worldStateHash(other), hash);
 }
