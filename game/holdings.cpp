@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/relations.h"
 #include "text/i18n.h"
 #include "world/starnames.h"
 

@@ -97,6 +97,22 @@ TEST(LicenceFigures, QuotaPricesTrustAndFreeLicences) {
   EXPECT_EQ(g.factionFreeLicences(4), 0);
 }
 
+TEST(LicenceFigures, SurveyedMarketsFromTheDockedStarOrTheTables) {
+  Game g = licenceWorld();
+  g.markets.resize(2);
+  g.resizeFactionKnowledge();
+  EXPECT_EQ(g.playerSurveyedMarketCount(), 1);  // docked: the live market here
+  g.factionMarketKnowledge[PLAYER * 2 + 1].known = true;
+  EXPECT_EQ(g.playerSurveyedMarketCount(), 2);
+  // In transit only the tables count.
+  g.agents[0].ship.inTransit = true;
+  EXPECT_EQ(g.playerSurveyedMarketCount(), 1);
+  g.playerFaction = -1;
+  EXPECT_EQ(g.playerSurveyedMarketCount(), 0);
+  Game empty;
+  EXPECT_EQ(empty.playerSurveyedMarketCount(), 0);
+}
+
 TEST(ClusterServiceCost, UpperMedianOfThePositiveCosts) {
   Game g;
   EXPECT_EQ(g.measureClusterServiceCost(), 0.0);

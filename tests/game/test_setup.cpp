@@ -156,6 +156,28 @@ TEST_F(World8192, FactionsHoldingsRelationsPlayerFleetsAndClocks) {
   EXPECT_EQ(starterRouteScore(g, p.star, 8.0), bestScore);
   EXPECT_EQ(g.factions[16].fleets, (std::vector<int>{0}));
 
+  // Each faction knows the stars within 10 ly of its home truly, and its own
+  // holdings first-hand; the player knows the start star.
+  const int S = g.starCount();
+  for (const int k : {0, 7, 15}) {
+    const int home = g.factions[k].homeStar;
+    int near = 0;
+    for (int s = 0; s < S; ++s) {
+      if (distanceBetween(g, s, home) > 10.0) continue;
+      ++near;
+      EXPECT_TRUE(g.factionKnowsOwner(k, s));
+      EXPECT_EQ(g.factionKnownOwner(k, s), g.cluster.stars[s].owner);
+      EXPECT_TRUE(g.factionKnowsMarket(k, s));
+    }
+    EXPECT_GT(near, 1);
+    for (const int s : g.factions[k].controlled) {
+      EXPECT_TRUE(g.factionStarKnowledge[static_cast<size_t>(k) * S + s].firsthand);
+      EXPECT_TRUE(g.factionKnowsMarket(k, s));
+    }
+  }
+  EXPECT_TRUE(g.playerKnowsOwner(p.star));
+  EXPECT_TRUE(g.playerKnowsMarket(p.star));
+
   // Fleets: 563 traders, 7 patrols, 5 charters, 3 scouts and 3 raiders for
   // each of the 16 factions with stars, 153 adventurers.
   ASSERT_EQ(g.agents.size(), 1005u);
