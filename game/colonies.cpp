@@ -1,0 +1,145 @@
+// The colony pass: every tick each colony grows its star's people, industry
+// and defence, earns into its vault, works on its construction queue and
+// pays what its vault does not need to the owning faction, whose arms level
+// creeps up with every colony it holds.
+#include <algorithm>
+#include <cmath>
+
+#include "game/colonies.h"
+#include "game/game.h"
+
+namespace {
+
+// Whole people in a non-negative gain, the fraction dropped.
+uint64_t wholePeople(double gain) {
+  if (!(gain > 0.0)) return 0;
+  // Far beyond any population a colony can reach; keeps the cast defined.
+  constexpr double kMaxGain = 1e18;
+  return static_cast<uint64_t>(std::floor(std::min(gain, kMaxGain)));
+}
+
+// The colony's stockpile at its market's prices.
+double stockpileValueAt(const Colony& colony, const Market* market) {
+  if (market == nullptr) return 0.0;
+  double value = 0.0;
+  for (const Resource& item : colony.stockpile) {
+    const int e = elementIndex(item.name);
+    if (e < 0 || e >= static_cast<int>(market->prices.size())) continue;
+    value += market->prices[e] * item.amount;
+  }
+  return value;
+}
+
+// The stockpile pays s of a build: every amount shrinks in proportion, and
+// entries left at 1e-6 or less go.
+void drawOnStockpile(Colony& colony, double s) {
+  const double factor = 1.0 - s / std::max(colony.stockpileValue, 1e-9);
+  for (Resource& item : colony.stockpile) item.amount *= factor;
+  colony.stockpile.erase(std::remove_if(colony.stockpile.begin(), colony.stockpile.end(),
+                                        [](const Resource& item) { return item.amount <= 1e-6; }),
+                         colony.stockpile.end());
+  colony.stockpileValue = std::max(0.0, colony.stockpileValue - s);
+}
+
+}  // namespace
+
+double colonyIncomeFrom(const Market& market, const Colony& colony) {
+  // The turnover is summed in four interleaved partial sums: every colony
+  // needs it every tick, and a single chain of dependent additions over the
+  // 118 elements costs several times as much. The order is fixed, so the sum
+  // is the same on every run.
+  const std::size_t n = std::min(market.prices.size(), market.production.size());
+  const double* price = market.prices.data();
+  const double* made = market.production.data();
+  double part[4] = {0.0, 0.0, 0.0, 0.0};
+  std::size_t e = 0;
+  for (; e + 4 <= n; e += 4) {
+    part[0] += price[e] * made[e];
+    part[1] += price[e + 1] * made[e + 1];
+    part[2] += price[e + 2] * made[e + 2];
+    part[3] += price[e + 3] * made[e + 3];
+  }
+  for (; e < n; ++e) part[e % 4] += price[e] * made[e];
+  const double turnover = (part[0] + part[1]) + (part[2] + part[3]);
+  return 0.029 * turnover * colony.stability * std::max(0.0, 1.0 - market.strain);
+}
+
+void Game::updateColonies(double dt) {
+  const int colonyCount = static_cast<int>(colonies.size());
+  if (colonyCount == 0) return;
+  // The income of a star is that of the first colony standing there; a star
+  // holds at most one, but the lookup stays exact without the quadratic scan.
+  std::vector<int> firstAt(cluster.stars.size(), -1);
+  for (int c = 0; c < colonyCount; ++c) {
+    const int s = colonies[c].star;
+    if (validStar(s) && firstAt[s] < 0) firstAt[s] = c;
+  }
+  for (int c = 0; c < colonyCount; ++c) {
+    Colony& colony = colonies[c];
+    const int s = colony.star;
+    if (!validStar(s) || !validFaction(colony.owner)) continue;
+    ClusterStar& star = cluster.stars[s];
+    Market* market = s < static_cast<int>(markets.size()) ? &markets[s] : nullptr;
+    Faction& owner = factions[colony.owner];
+
+    const double strain = market != nullptr ? market->strain : 0.0;
+    const double living = std::max(0.12, 1.0 - 1.15 * strain);
+    const double recovery = std::max(0.1, 1.0 - colony.raidDamage);
+    const double infrastructure = colony.infrastructure;
+
+    // Growth, in whole people, at most 4 % of the colony per update.
+    const double people = static_cast<double>(colony.population);
+    const double growthRate = (0.0035 * star.habitability + 0.0012 + 0.00035 * infrastructure) * living * recovery;
+    const uint64_t gain = wholePeople(std::min(0.04 * people, growthRate * people * dt));
+    colony.population += gain;
+    star.population += static_cast<double>(gain);
+
+    star.industry += (0.00025 * colony.automation + 0.00045) * infrastructure * living * dt;
+    colony.stability = std::max(0.15, living);
+    colony.capacity = std::max(colony.capacity, (0.4 * colony.automation + 0.6) * infrastructure);
+    colony.defense += (0.0011 * infrastructure + 0.002 + 0.0003 * colony.capacity) * recovery * dt;
+    star.defense = std::max(star.defense, colony.defense);
+    colony.infrastructure += 3.5e-5 * star.industry * living * dt;
+
+    if (market != nullptr && market->rescale(star.population, star.industry) && validFaction(playerFaction) &&
+        star.owner == playerFaction) {
+      pushNews(star.name + " has outgrown its old market", 1);
+    }
+
+    if (market != nullptr) colony.vault += colonyIncomeFrom(*market, colonies[firstAt[s]]) * dt;
+    colony.stockpileValue = stockpileValueAt(colony, market);
+
+    // Construction: one item at a time, paid from the vault and the stockpile.
+    if (colony.queue.empty()) {
+      if (colony.vault > 750.0) colony.queue.push_back(colonySuggestedConstruction(colony));
+    } else if (colony.vault > 0.0) {
+      ConstructionItem& item = colony.queue.front();
+      const double pay = std::min(std::max(1.0, 0.08 * item.cost) * dt, colony.vault);
+      colony.vault -= pay;
+      double fromStock = 0.0;
+      if (!colony.stockpile.empty() && colony.stockpileValue > 0.0) {
+        fromStock = std::min(pay, colony.stockpileValue);
+        drawOnStockpile(colony, fromStock);
+      }
+      item.progress += pay + fromStock;
+      if (item.progress >= item.cost) {
+        const ConstructionItem done = item;
+        colonyApplyConstructionEffect(colony, done);
+        colony.queue.erase(colony.queue.begin());
+      }
+    }
+
+    // Pay-out: the vault keeps what the current build still needs.
+    const double keep = colony.queue.empty()
+                            ? 0.0
+                            : std::max(0.0, colony.queue.front().cost - colony.queue.front().progress);
+    const double surplus = colony.vault - keep;
+    if (surplus > 0.0) {
+      colony.vault -= surplus;
+      owner.treasury += surplus;
+      if (colony.owner == playerFaction) addCreditFloat(colony.owner, surplus, s);
+    }
+
+    owner.armsLevel += 0.00015 * dt;
+  }
+}

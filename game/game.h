@@ -1,0 +1,243 @@
+#pragma once
+// The Game: one plain record of value members that holds the whole simulation
+// (the cluster, a market per star, factions, colonies, contracts, agents,
+// knowledge, signals, licences, events, news and journal, clocks and cursors),
+// with the operations of the simulation as methods. Exactly one thread works
+// on it at a time; it holds no lock.
+//
+// Every collection is a vector addressed by int index (-1 = none); contracts
+// are addressed by id. Stars, markets, factions, colonies and agents are only
+// appended while a world runs, so their indices stay valid.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "activities/anomaly.h"
+#include "activities/mining.h"
+#include "activities/spaceevents.h"
+#include "game/contract.h"
+#include "game/distress.h"
+#include "game/finance.h"
+#include "game/knowledge.h"
+#include "game/licence.h"
+#include "game/routecost.h"
+#include "game/routes.h"
+#include "game/signals.h"
+#include "world/agent.h"
+#include "world/cluster.h"
+#include "world/colony.h"
+#include "world/exotic.h"
+#include "world/faction.h"
+#include "world/market.h"
+
+// One headline of the news feed.
+struct NewsItem {
+  std::string text;
+  double time = 0.0;  // game years
+  int kind = 0;       // colour class: 0 pale, 1 cyan, 2 red, 3 green, 4 amber
+};
+
+enum class JournalKind : int32_t {
+  Balance = 0,  // a wallet change no other line explained
+  Took = 1,     // a contract accepted
+  Paid = 2,     // a contract paid
+  Expired = 3,  // a contract lost
+};
+
+// One line of the player's money journal.
+struct Transaction {
+  double time = 0.0;
+  int star = -1;
+  double amount = 0.0;  // credits, signed
+  JournalKind kind = JournalKind::Balance;
+  std::string text;
+};
+
+// The game-wide random generator: seeded 42 at start, reseeded from the world
+// seed by world setup and stored whole in the save file. Only the thread that
+// runs the simulation draws from it.
+extern std::mt19937 rng;
+
+// A uniform integer in 0..n inclusive; 0 without a draw when n <= 0. Draws
+// exactly as many engine outputs as the bounded-multiply rejection needs.
+int randomer(std::mt19937& engine, int n);
+// The same, drawn from the game-wide rng.
+int randomer(int n);
+
+struct Game {
+  Cluster cluster;
+  std::vector<Market> markets;
+  std::vector<Faction> factions;
+  std::vector<Colony> colonies;
+  std::vector<Contract> contracts;
+  std::vector<Agent> agents;
+  std::vector<FactionStarKnowledge> factionStarKnowledge;      // factions x stars
+  std::vector<FactionMarketKnowledge> factionMarketKnowledge;  // factions x stars
+  std::vector<double> knownPrices;  // factions x stars x elements
+  std::vector<double> knownSupply;
+  std::vector<double> knownDemand;
+  std::vector<int> relations;       // factions x factions, -128..128
+  std::vector<FactionStarKnowledge> playerKnowledge;  // one per star
+  std::vector<SignalPacket> pendingSignals;           // in arrival order
+  std::vector<DistressBeacon> distressBeacons;
+  std::vector<std::vector<SignalMemoryRecord>> signalMemory;  // one list per star
+  std::vector<uint16_t> routeNextHop;  // stars x stars next-hop table
+  std::vector<double> marketClock;     // per market: time of its last update
+  double distressTimer = 0.0;
+  double routeCacheTime = -1.0;  // -1 = never built
+  int marketCursor = 0;
+  double marketCarry = 0.0;
+  double time = 0.0;  // game years
+  double contractTimer = 0.0;
+  double factionTimer = 0.0;
+  int nextContractId = 1;
+  uint64_t nextSignalId = 1;
+  int playerAgent = -1;    // the hull the player flies
+  int playerFaction = -1;  // "Player Freehold"
+  int clearingHouse = -1;  // "Clearing House", the authority
+  int foundedCount = 0;
+  int captureCount = 0;
+  uint32_t seed = 42;
+  std::string statusText;
+  std::vector<TradingLicence> licenceBook;  // one per faction
+  double clusterLevel = 1.0;
+  double baseClusterLevel = 1.0;
+  double mindBonus = 1.0;
+  double charmBonus = 1.0;
+  double frameBonus = 1.0;
+  double tacticsBonus = 1.0;
+  double speedBonus = 1.0;
+  double sensorBonus = 1.0;
+  double luckBonus = 1.0;
+  int chromocoreCount = 0;
+  double researchPoints = 0.0;
+  std::vector<double> researchLean;
+  std::vector<MarketEvent> marketEvents;
+  std::vector<Anomaly> anomalies;
+  std::vector<NewsItem> news;  // oldest first, at most 64
+  double marketEventClock = 0.0;
+  double anomalyClock = 0.0;
+  bool miningActive = false;
+  double miningClock = 0.0;
+  int miningStar = -1;
+  double minedMass = 0.0;
+  std::vector<CreditFloat> creditFloats;
+  std::vector<double> reputation;  // per faction
+  std::vector<Transaction> journal;  // oldest first, at most 100
+  double lastPlayerCredits = -1.0;   // -1 = none seen yet
+  double journaledCredits = 0.0;
+  bool enteredLocalFlight = false;
+  std::vector<LocalClaims> localClaims;
+  std::vector<ExoticStock> exoticStocks;
+  int forgedCores = 0;
+  double exoticsSold = 0.0;
+  double pendingTradeProfit = 0.0;
+  double researchTimer = 0.0;
+  std::vector<double> shareBookValue;
+  std::vector<double> shareIncome;
+  std::vector<double> shareBookTime;
+  std::vector<double> playerShares;
+  std::vector<double> factionShares;  // factions x factions
+  std::vector<double> buyClock;
+  std::vector<double> fleetClock;
+  std::vector<double> playerShareCost;
+  int factionCursor = 0;
+  int systemScanCursor = 0;
+  double shieldFraction = 1.0;
+  // Fingerprint of the star positions the route table was built for (derived
+  // with the table, never saved; 0 = none).
+  uint64_t routeCacheStars = 0;
+
+  // ---- news and journal --------------------------------------------------
+  // Appends a headline stamped with the game time; keeps the newest 64.
+  void pushNews(const std::string& text, int kind);
+  // Appends a journal line; past 100 lines the oldest 20 go.
+  void pushJournal(JournalKind kind, const std::string& text, double amount, int star);
+
+  // The map, HUD and windows are drawn by the application from the members.
+  void render() {}
+
+  // ---- route cache -------------------------------------------------------
+  // Rebuilds the next-hop table from the star positions (one worker per
+  // hardware thread); a table already built for the same stars is kept and
+  // only restamped.
+  void rebuildRouteCache();
+  // The same with a given number of workers (0: one per hardware thread).
+  void rebuildRouteCache(unsigned workers);
+  // The next star on the cached route; `to` whenever the table cannot answer.
+  int routeNextStar(int from, int to) const;
+  // Route distance in light years; -1 for a bad index.
+  double routeDistance(int from, int to) const;
+
+  // ---- route costs -------------------------------------------------------
+  // Routes of an agent's own ship to a star: from its current leg while in
+  // transit, by the planned route while docked, else straight from where it is.
+  double agentRouteDistance(int a, int s) const;          // -1 on failure
+  double agentRouteTravelTime(int a, int s) const;        // -1 on failure
+  RouteCost agentRouteCost(int a, int s) const;           // the zero result on failure
+  double agentRouteFuelNeeded(int a, int s) const;        // -1 on failure or infeasible
+  double agentRouteFuelShortfall(int a, int s) const;     // 0 on failure
+  double agentRoutePropellantShortfall(int a, int s) const;
+  // The same toward a contract's target (contract id c), with an open cargo
+  // job's cargo loaded; they fail for a contract that is missing, closed, held
+  // by another agent or aimed at a bad star.
+  double agentContractRouteDistance(int a, int c) const;
+  double agentContractRouteTravelTime(int a, int c) const;
+  RouteCost agentContractRouteCost(int a, int c) const;
+  double agentContractRouteFuelNeeded(int a, int c) const;
+  double agentContractRouteFuelShortfall(int a, int c) const;
+  double agentContractRoutePropellantShortfall(int a, int c) const;
+  // What the contract route's consumables cost at the agent's star; -1 when
+  // the agent is bad, the route infeasible or the agent at no valid star.
+  double agentContractRoadCost(int a, int c) const;
+  // The contract a contract route is for, with its target; null on failure.
+  const Contract* contractRouteTarget(int a, int c, int& target) const;
+
+  // ---- tick, market pass, colonies, accounts ------------------------------
+  // Which hull the wallet check's baseline (lastPlayerCredits) was taken
+  // from; after a switch of hull the check restarts without a line. Not saved.
+  int lastPlayerCreditsAgent = -1;
+
+  // Advances the world by dt game years (a negative or non-finite dt counts
+  // as 0) and runs every periodic pass in its fixed order.
+  void update(double dt);
+
+  // The market pass: updates about markets x dt markets in turn, each by the
+  // time since its own last update, after setting its demand wave.
+  void updateMarkets(double dt);
+  // Exotic matter at a star now: stock of kind 0..2, its unit price, and
+  // whether the star trades any kind at all. Neutral values for bad indices.
+  double exoticStockAt(int star, int kind) const;
+  double exoticPriceAt(int star, int kind) const;
+  bool exoticMarketAt(int star) const;
+
+  // The colony pass: growth, development, income, construction and pay-out.
+  void updateColonies(double dt);
+
+  // Credit floats: money already in a faction's treasury that clears at the
+  // next whole year after the payment has crossed the cluster.
+  void addCreditFloat(int faction, double amount, int star);
+  double creditClearYears(int star) const;
+  double factionTreasuryAt(int faction) const;
+  double factionCreditsInFlight(int faction) const;
+  double factionClearedTreasury(int faction) const;
+  // Colony money: the vault of the colony at a star and its yearly income.
+  double colonyLedgerAt(int star) const;
+  double colonyIncomeAt(int star) const;
+  // The player's money moves; each returns the amount moved, 0 when refused
+  // (an amount of 0 or less asks for everything available).
+  double playerTransferCredits(double amount, bool give);
+  int playerOtherShipHere() const;
+  double playerAccountDeposit(double amount);
+  double playerAccountWithdraw(double amount);
+  double playerColonyDeposit(double amount);
+  double playerColonyWithdraw(double amount);
+  NetWorth playerNetWorth() const;
+
+  // ---- index helpers -----------------------------------------------------
+  int starCount() const { return static_cast<int>(cluster.stars.size()); }
+  bool validStar(int s) const { return s >= 0 && s < starCount(); }
+  bool validAgent(int a) const { return a >= 0 && a < static_cast<int>(agents.size()); }
+  bool validFaction(int f) const { return f >= 0 && f < static_cast<int>(factions.size()); }
+};

@@ -1,0 +1,351 @@
+#include "game/routecost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+
+namespace {
+
+RouteCost zeroResult() { return RouteCost{}; }
+
+RouteCost freeResult() {
+  RouteCost r;
+  r.feasible = true;
+  return r;
+}
+
+RouteCost withMargin(RouteCost r) {
+  r.propellantMass *= ROUTE_PLANNING_MARGIN;
+  r.fuelMass *= ROUTE_PLANNING_MARGIN;
+  return r;
+}
+
+// Feasible only if both are; the larger exhaust speed; the masses added.
+RouteCost combine(const RouteCost& a, const RouteCost& b) {
+  RouteCost r;
+  r.feasible = a.feasible && b.feasible;
+  r.exhaustVelocity = std::max(a.exhaustVelocity, b.exhaustVelocity);
+  r.propellantMass = a.propellantMass + b.propellantMass;
+  r.fuelMass = a.fuelMass + b.fuelMass;
+  return r;
+}
+
+bool separatePropellant(const Ship& ship) { return !driveUsesFuelAsPropellant(ship.driveIndex); }
+
+double straight(const Game& game, int a, int b) {
+  return distanceBetween(game.cluster.stars[a], game.cluster.stars[b]);
+}
+
+// Walks the cached route from `from` to `to` (valid and different), calling
+// leg(cur, next, distance) for each hop. True when the walk reaches `to`,
+// false when the table breaks off or loops.
+template <typename Leg>
+bool hopWalk(const Game& game, int from, int to, Leg leg) {
+  const int n = game.starCount();
+  int cur = from;
+  int legs = 0;
+  for (;;) {
+    const int e = game.routeNextStar(cur, to);
+    if (e < 0 || e >= n || e == cur) return false;
+    leg(straight(game, cur, e));
+    ++legs;
+    if (e == to) return true;
+    if (legs >= n) return false;
+    cur = e;
+  }
+}
+
+// Where an agent's ship is, as the route functions see it.
+enum class Whereabouts { InTransit, Docked, Adrift };
+
+Whereabouts whereabouts(const Game& game, const Agent& agent) {
+  const Ship& ship = agent.ship;
+  if (ship.inTransit && game.validStar(ship.destination)) return Whereabouts::InTransit;
+  // A ship braking to a halt or answering a distress call has no leg star:
+  // it is priced from where it is, not from the star it left.
+  if (!ship.inTransit && game.validStar(agent.star)) return Whereabouts::Docked;
+  return Whereabouts::Adrift;
+}
+
+double routeDistanceFor(const Game& game, const Agent& agent, const Ship& ship, int s) {
+  const ClusterStar& target = game.cluster.stars[s];
+  switch (whereabouts(game, agent)) {
+    case Whereabouts::InTransit: {
+      const int next = ship.destination;
+      double d = distanceShipToStar(ship, game.cluster.stars[next]);
+      if (s != next) {
+        const double rest = plannedRouteDistance(game, ship, next, s);
+        if (rest > 0.0) d += rest;
+      }
+      return d;
+    }
+    case Whereabouts::Docked:
+      return plannedRouteDistance(game, ship, agent.star, s);
+    case Whereabouts::Adrift:
+      break;
+  }
+  return distanceShipToStar(ship, target);
+}
+
+double routeTimeFor(const Game& game, const Agent& agent, const Ship& ship, int s, double straightDistance) {
+  switch (whereabouts(game, agent)) {
+    case Whereabouts::InTransit: {
+      const int next = ship.destination;
+      double t = travelTimeEstimate(distanceShipToStar(ship, game.cluster.stars[next]), ship);
+      if (s != next) {
+        const double rest = plannedRouteTravelTime(game, ship, next, s);
+        if (rest > 0.0) t += rest;
+      }
+      return t;
+    }
+    case Whereabouts::Docked:
+      return plannedRouteTravelTime(game, ship, agent.star, s);
+    case Whereabouts::Adrift:
+      break;
+  }
+  return travelTimeEstimate(straightDistance, ship);
+}
+
+RouteCost routeCostFor(const Game& game, const Agent& agent, const Ship& ship, int s, double straightDistance) {
+  const ConsumableWeights w = shipConsumableWeights(game, ship, agent.star);
+  switch (whereabouts(game, agent)) {
+    case Whereabouts::InTransit: {
+      const int next = ship.destination;
+      const double leg = distanceShipToStar(ship, game.cluster.stars[next]);
+      RouteCost r = withMargin(shipEstimateRoute(ship, leg, w.propellant, w.fuel));
+      if (s != next) r = combine(r, cachedRouteCost(game, ship, next, s, w.propellant, w.fuel));
+      return r;
+    }
+    case Whereabouts::Docked:
+      return plannedRouteCost(game, ship, agent.star, s);
+    case Whereabouts::Adrift:
+      break;
+  }
+  return withMargin(shipEstimateRoute(ship, straightDistance, w.propellant, w.fuel));
+}
+
+double fuelAboard(const Ship& ship) { return shipFuelMix(ship).mass; }
+double propellantAboard(const Ship& ship) { return shipPropellantMix(ship).mass; }
+
+}  // namespace
+
+double distanceShipToStar(const Ship& ship, const ClusterStar& star) {
+  return separation(ship.x - star.x, ship.y - star.y, ship.z - star.z);
+}
+
+double travelTimeEstimate(double distance, const Ship& ship) {
+  if (!(distance > 0.0)) return 0.0;
+  const double a = std::max(0.001, std::min(ship.power / shipTotalMass(ship), ship.maxAcceleration));
+  const double v = std::max(ship.maxSpeed, 0.1);
+  if (distance <= v * v / a) return 2.0 * std::sqrt(distance / a);
+  return distance / v + v / a;
+}
+
+bool shipCanFlyDirect(const Ship& ship, double distance) {
+  if (distance < 0.0) return false;
+  const RouteCost e = shipEstimateRoute(ship, distance, 1.0, 1.0);
+  if (!e.feasible) return false;
+  if (ROUTE_PLANNING_MARGIN * e.fuelMass > fuelAboard(ship) + 1e-6) return false;
+  if (!separatePropellant(ship)) return true;
+  return !(ROUTE_PLANNING_MARGIN * e.propellantMass > propellantAboard(ship) + 1e-6);
+}
+
+double mixPricePerMass(const Market& market, const std::vector<Resource>& mix, int element) {
+  double value = 0.0;
+  double mass = 0.0;
+  for (const Resource& r : mix) {
+    const int e = elementIndex(r.name);
+    if (e < 0 || static_cast<size_t>(e) >= market.prices.size()) continue;
+    value += market.prices[e] * r.amount;
+    mass += r.amount * elementUnitMass(e);
+  }
+  if (mass > 0.0) return std::max(0.01, value / mass);
+  if (element >= 0 && static_cast<size_t>(element) < market.prices.size()) {
+    return std::max(0.01, market.prices[element] / std::max(elementUnitMass(element), 1e-6));
+  }
+  return 1.0;
+}
+
+ConsumableWeights shipConsumableWeights(const Game& game, const Ship& ship, int star) {
+  ConsumableWeights w;
+  if (!game.validStar(star) || static_cast<size_t>(star) >= game.markets.size()) return w;
+  const Market& market = game.markets[star];
+  w.propellant = mixPricePerMass(market, ship.propellant, shipDominantPropellantElement(ship));
+  w.fuel = mixPricePerMass(market, ship.fuel, shipDominantFuelElement(ship));
+  return w;
+}
+
+double burnCost(const Game& game, const Ship& ship, int star, const RouteCost& cost) {
+  if (!cost.feasible || !game.validStar(star)) return 0.0;
+  const ConsumableWeights w = shipConsumableWeights(game, ship, star);
+  double sum = cost.fuelMass * w.fuel;
+  if (separatePropellant(ship)) sum += cost.propellantMass * w.propellant;
+  return CONSUMABLE_MARKUP * sum;
+}
+
+double refillCost(const Game& game, const Ship& ship, int star, const RouteCost& cost) {
+  if (!cost.feasible || !game.validStar(star)) return 0.0;
+  const ConsumableWeights w = shipConsumableWeights(game, ship, star);
+  double sum = std::max(0.0, cost.fuelMass - fuelAboard(ship)) * w.fuel;
+  if (separatePropellant(ship)) sum += std::max(0.0, cost.propellantMass - propellantAboard(ship)) * w.propellant;
+  return CONSUMABLE_MARKUP * sum;
+}
+
+double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to) {
+  if (!game.validStar(from) || !game.validStar(to)) return -1.0;
+  const double d = straight(game, from, to);
+  if (shipCanFlyDirect(ship, d)) return d;
+  return cachedRouteDistance(game, from, to);
+}
+
+double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to) {
+  if (!game.validStar(from) || !game.validStar(to)) return -1.0;
+  const double d = straight(game, from, to);
+  if (shipCanFlyDirect(ship, d)) return travelTimeEstimate(d, ship);
+  if (from == to) return 0.0;
+  double sum = 0.0;
+  const bool complete = hopWalk(game, from, to, [&](double leg) { sum += travelTimeEstimate(leg, ship); });
+  return complete ? sum : travelTimeEstimate(d, ship);
+}
+
+RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, double propellantWeight,
+                          double fuelWeight) {
+  if (!game.validStar(from) || !game.validStar(to)) return zeroResult();
+  if (from == to) return freeResult();
+  RouteCost total = freeResult();
+  const bool complete = hopWalk(game, from, to, [&](double leg) {
+    const RouteCost r = shipEstimateRoute(ship, leg, propellantWeight, fuelWeight);
+    total.feasible = total.feasible && r.feasible;
+    total.exhaustVelocity = std::max(total.exhaustVelocity, r.exhaustVelocity);
+    total.propellantMass += ROUTE_PLANNING_MARGIN * r.propellantMass;
+    total.fuelMass += ROUTE_PLANNING_MARGIN * r.fuelMass;
+  });
+  if (complete) return total;
+  return withMargin(shipEstimateRoute(ship, straight(game, from, to), propellantWeight, fuelWeight));
+}
+
+RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to) {
+  if (!game.validStar(from) || !game.validStar(to)) return zeroResult();
+  const ConsumableWeights w = shipConsumableWeights(game, ship, from);
+  const double d = straight(game, from, to);
+  if (shipCanFlyDirect(ship, d)) return withMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
+  return cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
+}
+
+Ship contractRouteShip(const Agent& agent, const Contract& contract) {
+  Ship ship = agent.ship;
+  const int e = contract.element;
+  if (contract.takerAgent < 0 && contractTypeIsCargo(static_cast<ContractType>(contract.type)) && e >= 0 &&
+      static_cast<size_t>(e) < elementCount() && contract.amount > 0.0) {
+    const double room = ship.cargoCapacity / std::max(elementUnitMass(e), 0.001);
+    ship.cargo.clear();
+    ship.cargo.emplace_back(elementDefinitions()[e].symbol, std::min(contract.amount, room));
+  }
+  return ship;
+}
+
+// ---- agent routes -----------------------------------------------------------
+
+double Game::agentRouteDistance(int a, int s) const {
+  if (!validAgent(a) || !validStar(s)) return -1.0;
+  return routeDistanceFor(*this, agents[a], agents[a].ship, s);
+}
+
+double Game::agentRouteTravelTime(int a, int s) const {
+  if (!validAgent(a) || !validStar(s)) return -1.0;
+  const Agent& agent = agents[a];
+  return routeTimeFor(*this, agent, agent.ship, s, distanceShipToStar(agent.ship, cluster.stars[s]));
+}
+
+RouteCost Game::agentRouteCost(int a, int s) const {
+  if (!validAgent(a) || !validStar(s)) return zeroResult();
+  const Agent& agent = agents[a];
+  return routeCostFor(*this, agent, agent.ship, s, distanceShipToStar(agent.ship, cluster.stars[s]));
+}
+
+double Game::agentRouteFuelNeeded(int a, int s) const {
+  const RouteCost c = agentRouteCost(a, s);
+  return c.feasible ? c.fuelMass : -1.0;
+}
+
+double Game::agentRouteFuelShortfall(int a, int s) const {
+  const RouteCost c = agentRouteCost(a, s);
+  if (!c.feasible) return 0.0;
+  return std::max(0.0, c.fuelMass - fuelAboard(agents[a].ship));
+}
+
+double Game::agentRoutePropellantShortfall(int a, int s) const {
+  const RouteCost c = agentRouteCost(a, s);
+  if (!c.feasible || !separatePropellant(agents[a].ship)) return 0.0;
+  return std::max(0.0, c.propellantMass - propellantAboard(agents[a].ship));
+}
+
+// ---- routes of an agent carrying a contract ---------------------------------
+
+const Contract* Game::contractRouteTarget(int a, int c, int& target) const {
+  target = -1;
+  if (!validAgent(a)) return nullptr;
+  const Contract* found = nullptr;
+  for (const Contract& k : contracts) {
+    if (k.id == c) {
+      found = &k;
+      break;
+    }
+  }
+  if (found == nullptr || found->completed || found->failed || !validStar(found->targetStar)) return nullptr;
+  if (found->takerAgent >= 0 && found->takerAgent != a) return nullptr;
+  if (agentRouteDistance(a, found->targetStar) < 0.0) return nullptr;
+  target = found->targetStar;
+  return found;
+}
+
+double Game::agentContractRouteDistance(int a, int c) const {
+  int target;
+  if (contractRouteTarget(a, c, target) == nullptr) return -1.0;
+  return agentRouteDistance(a, target);
+}
+
+double Game::agentContractRouteTravelTime(int a, int c) const {
+  int target;
+  const Contract* k = contractRouteTarget(a, c, target);
+  if (k == nullptr) return -1.0;
+  const Ship ship = contractRouteShip(agents[a], *k);
+  return routeTimeFor(*this, agents[a], ship, target, agentRouteDistance(a, target));
+}
+
+RouteCost Game::agentContractRouteCost(int a, int c) const {
+  int target;
+  const Contract* k = contractRouteTarget(a, c, target);
+  if (k == nullptr) return zeroResult();
+  const Ship ship = contractRouteShip(agents[a], *k);
+  return routeCostFor(*this, agents[a], ship, target, agentRouteDistance(a, target));
+}
+
+double Game::agentContractRouteFuelNeeded(int a, int c) const {
+  const RouteCost r = agentContractRouteCost(a, c);
+  return r.feasible ? r.fuelMass : -1.0;
+}
+
+double Game::agentContractRouteFuelShortfall(int a, int c) const {
+  const RouteCost r = agentContractRouteCost(a, c);
+  if (!r.feasible) return 0.0;
+  return std::max(0.0, r.fuelMass - fuelAboard(agents[a].ship));
+}
+
+double Game::agentContractRoutePropellantShortfall(int a, int c) const {
+  const RouteCost r = agentContractRouteCost(a, c);
+  if (!r.feasible || !separatePropellant(agents[a].ship)) return 0.0;
+  return std::max(0.0, r.propellantMass - propellantAboard(agents[a].ship));
+}
+
+double Game::agentContractRoadCost(int a, int c) const {
+  if (!validAgent(a) || !validStar(agents[a].star)) return -1.0;
+  const RouteCost r = agentContractRouteCost(a, c);
+  if (!r.feasible) return -1.0;
+  const Ship& ship = agents[a].ship;
+  const ConsumableWeights w = shipConsumableWeights(*this, ship, agents[a].star);
+  double sum = r.fuelMass * w.fuel;
+  if (separatePropellant(ship)) sum += r.propellantMass * w.propellant;
+  return CONSUMABLE_MARKUP * sum;
+}

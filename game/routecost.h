@@ -1,0 +1,50 @@
+#pragma once
+// What a journey costs a given hull: reach, time, fuel, propellant and the
+// price of the consumables, by one straight burn where the tanks allow it and
+// hop by hop along the cached route otherwise. Every planned mass carries a
+// safety margin of 8 %, and consumables bought at a market cost 1.9 times the
+// market's mix price.
+#include <vector>
+
+#include "world/ship.h"
+
+struct Agent;
+struct ClusterStar;
+struct Contract;
+struct Game;
+struct Market;
+
+inline constexpr double ROUTE_PLANNING_MARGIN = 1.08;
+inline constexpr double CONSUMABLE_MARKUP = 1.9;
+
+// Straight distance from the ship's position to a star.
+double distanceShipToStar(const Ship& ship, const ClusterStar& star);
+// Years for a trip that accelerates, cruises at top speed and brakes; 0 for a
+// distance of 0 or less.
+double travelTimeEstimate(double distance, const Ship& ship);
+// Whether the tanks as they are carry the ship over the distance in one burn,
+// margin included.
+bool shipCanFlyDirect(const Ship& ship, double distance);
+// What one mass unit of a fuel or propellant mix costs at a market.
+double mixPricePerMass(const Market& market, const std::vector<Resource>& mix, int element);
+
+// The ship's propellant and fuel weights (prices per mass) at a star's market;
+// 1.0 and 1.0 for a bad star.
+struct ConsumableWeights {
+  double propellant = 1.0;
+  double fuel = 1.0;
+};
+ConsumableWeights shipConsumableWeights(const Game& game, const Ship& ship, int star);
+
+double burnCost(const Game& game, const Ship& ship, int star, const RouteCost& cost);
+double refillCost(const Game& game, const Ship& ship, int star, const RouteCost& cost);
+
+double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to);
+double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to);
+RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, double propellantWeight,
+                          double fuelWeight);
+RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to);
+
+// The agent's ship as it would fly the job: an open cargo job's cargo loaded
+// (as much as the hold takes).
+Ship contractRouteShip(const Agent& agent, const Contract& contract);

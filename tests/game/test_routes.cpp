@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <cfloat>
+#include <queue>
+#include <set>
+
+#include "game/game.h"
+#include "game/routes.h"
+
+namespace {
+
+Game gameWithStars(const std::vector<std::array<double, 3>>& positions) {
+  Game g;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    g.cluster.stars.emplace_back(positions[i][0], positions[i][1], positions[i][2], "S" + std::to_string(i));
+  }
+  return g;
+}
+
+std::vector<std::array<double, 3>> randomPositions(int n, unsigned seed, double spread = 100.0) {
+  std::mt19937 gen(seed);
+  std::vector<std::array<double, 3>> p;
+  for (int i = 0; i < n; ++i) {
+    std::array<double, 3> a{};
+    for (double& c : a) c = (gen() / 4294967296.0 - 0.5) * spread;
+    p.push_back(a);
+  }
+  return p;
+}
+
+uint64_t tableHash(const std::vector<uint16_t>& t) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint16_t v : t) h = (h ^ v) * 1099511628211ull;
+  return h;
+}
+
+TEST(RouteCache, OneStar) {
+  Game g = gameWithStars({{0, 0, 0}});
+  g.time = 12.5;
+  g.rebuildRouteCache();
+  ASSERT_EQ(g.routeNextHop.size(), 1u);
+  EXPECT_EQ(g.routeNextHop[0], 0);
+  EXPECT_EQ(g.routeCacheTime, 12.5);
+  EXPECT_EQ(g.routeNextStar(0, 0), 0);
+  EXPECT_EQ(cachedRouteDistance(g, 0, 0), 0.0);
+}
+
+TEST(RouteCache, TwoStars) {
+  Game g = gameWithStars({{0, 0, 0}, {3, 4, 0}});
+  g.rebuildRouteCache();
+  EXPECT_EQ(g.routeNextStar(0, 1), 1);
+  EXPECT_EQ(g.routeNextStar(1, 0), 0);
+  EXPECT_DOUBLE_EQ(g.routeDistance(0, 1), 5.0);
+  EXPECT_DOUBLE_EQ(distanceBetween(g, 1, 0), 5.0);
+}
+
+TEST(RouteCache, NoTableBeforeTheFirstBuild) {
+  Game g = gameWithStars(randomPositions(5, 3));
+  EXPECT_EQ(g.routeCacheTime, -1.0);
+  EXPECT_EQ(g.routeNextStar(0, 4), 4);
+  EXPECT_DOUBLE_EQ(g.routeDistance(0, 4), distanceBetween(g, 0, 4));
+}
+
+TEST(RouteCache, SmallClustersAreComplete) {
+  for (int n : {2, 10, 33}) {
+    const auto adjacency = routeBuildGraph(gameWithStars(randomPositions(n, n)).cluster.stars);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(adjacency[i].size(), static_cast<size_t>(n - 1)) << n << " " << i;
+  }
+  // With 34 stars each star picks only 32, so some pair goes unlinked.
+  const auto adjacency = routeBuildGraph(gameWithStars(randomPositions(34, 5)).cluster.stars);
+  size_t edges = 0;
+  for (const auto& list : adjacency) edges += list.size();
+  EXPECT_LT(edges, 34u * 33u);
+}
+
+TEST(RouteCache, GraphIsSymmetricWithoutLoopsOrDoubles) {
+  const auto adjacency = routeBuildGraph(gameWithStars(randomPositions(200, 9)).cluster.stars);
+  for (int a = 0; a < 200; ++a) {
+    std::set<int> seen;
+    EXPECT_GE(adjacency[a].size(), 32u);
+    for (const RouteEdge& e : adjacency[a]) {
+      EXPECT_NE(e.to, a);
+      EXPECT_TRUE(seen.insert(e.to).second);
+      bool twin = false;
+      for (const RouteEdge& back : adjacency[e.to]) twin = twin || (back.to == a && back.length == e.length);
+      EXPECT_TRUE(twin);
+    }
+  }
+}
+
+// The 48 integer points (±8, ±4, ±1) in every order: all exactly nine
+// light years from the origin.
+std::vector<std::array<double, 3>> shellOfNine(double scale) {
+  std::vector<std::array<double, 3>> points;
+  const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  const double values[3] = {8, 4, 1};
+  for (const auto& o : orders) {
+    for (int signs = 0; signs < 8; ++signs) {
+      std::array<double, 3> p{};
+      for (int k = 0; k < 3; ++k) p[o[k]] = values[k] * scale * ((signs >> k) & 1 ? -1.0 : 1.0);
+      points.push_back(p);
+    }
+  }
+  return points;
+}
+
+TEST(RouteCache, EqualDistancesKeepTheLowerIndexAndReplaceTheFirstFarthestSlot) {
+  // Forty stars all nine light years from star 0: the first 32 stay.
+  std::vector<std::array<double, 3>> p = {{0, 0, 0}};
+  const auto shell = shellOfNine(1.0);
+  p.insert(p.end(), shell.begin(), shell.begin() + 40);
+  auto adjacency = routeBuildGraph(gameWithStars(p).cluster.stars);
+  for (int k = 0; k < 32; ++k) EXPECT_EQ(adjacency[0][k].to, k + 1);
+
+  // 32 stars eighteen light years away, then a nearer star 33: it takes
+  // slot 0, the first of the slots that hold the farthest distance.
+  std::vector<std::array<double, 3>> q = {{0, 0, 0}};
+  const auto far = shellOfNine(2.0);
+  q.insert(q.end(), far.begin(), far.begin() + 32);
+  q.push_back({1, 1, 1});
+  adjacency = routeBuildGraph(gameWithStars(q).cluster.stars);
+  EXPECT_EQ(adjacency[0][0].to, 33);
+  for (int k = 1; k < 32; ++k) EXPECT_EQ(adjacency[0][k].to, k + 1);
+}
+
+TEST(RouteCache, RoutesAreShortestPathsOverTheGraph) {
+  const int n = 80;
+  Game g = gameWithStars(randomPositions(n, 11));
+  g.rebuildRouteCache();
+  // Floyd-Warshall over the same graph.
+  const auto adjacency = routeBuildGraph(g.cluster.stars);
+  std::vector<double> d(static_cast<size_t>(n) * n, 1e300);
+  for (int i = 0; i < n; ++i) {
+    d[i * n + i] = 0;
+    for (const RouteEdge& e : adjacency[i]) d[i * n + e.to] = e.length;
+  }
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) d[i * n + j] = std::min(d[i * n + j], d[i * n + k] + d[k * n + j]);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      EXPECT_NEAR(cachedRouteDistance(g, i, j), d[i * n + j], 1e-9) << i << "->" << j;
+      if (i != j) {
+        // The next star is a neighbour on a shortest way.
+        const int next = g.routeNextStar(i, j);
+        EXPECT_NEAR(distanceBetween(g, i, next) + d[next * n + j], d[i * n + j], 1e-9);
+      }
+    }
+  }
+}
+
+TEST(RouteCache, FarApartGroupsFlyStraight) {
+  auto p = randomPositions(40, 21, 10.0);
+  for (auto a : randomPositions(40, 22, 10.0)) p.push_back({a[0] + 10000.0, a[1], a[2]});
+  Game g = gameWithStars(p);
+  g.rebuildRouteCache();
+  EXPECT_EQ(g.routeNextStar(3, 55), 55);
+  EXPECT_DOUBLE_EQ(g.routeDistance(3, 55), distanceBetween(g, 3, 55));
+  EXPECT_NE(g.routeNextStar(3, 7), -1);
+  EXPECT_GE(g.routeDistance(3, 7), distanceBetween(g, 3, 7));
+}
+
+TEST(RouteCache, TableSizeLimit) {
+  EXPECT_FALSE(routeTableAllowed(0));
+  EXPECT_TRUE(routeTableAllowed(1));
+  EXPECT_TRUE(routeTableAllowed(65534));
+  EXPECT_FALSE(routeTableAllowed(65535));
+}
+
+TEST(RouteCache, TooManyStarsGetNoTable) {
+  Game g;
+  g.cluster.stars.assign(65535, ClusterStar(0, 0, 0, "X"));
+  g.cluster.stars[1].x = 2.0;
+  g.time = 3.0;
+  g.rebuildRouteCache();
+  EXPECT_TRUE(g.routeNextHop.empty());
+  EXPECT_EQ(g.routeCacheTime, 3.0);
+  EXPECT_EQ(g.routeNextStar(0, 1), 1);
+  EXPECT_DOUBLE_EQ(g.routeDistance(0, 1), 2.0);
+}
+
+TEST(RouteCache, BadIndices) {
+  Game g = gameWithStars(randomPositions(10, 4));
+  g.rebuildRouteCache();
+  EXPECT_EQ(g.routeNextStar(-1, 5), 5);
+  EXPECT_EQ(g.routeNextStar(2, 10), 10);
+  EXPECT_EQ(g.routeNextStar(2, -3), -3);
+  EXPECT_EQ(g.routeDistance(-1, 5), -1.0);
+  EXPECT_EQ(g.routeDistance(1, 10), -1.0);
+  EXPECT_EQ(cachedRouteDistance(g, 0, 10), -1.0);
+  EXPECT_EQ(distanceBetween(g, 0, 10), -1.0);
+  EXPECT_EQ(nearestOwnedDistance(g, 0, 0), 1e9);  // no factions at all
+  Game empty;
+  EXPECT_EQ(empty.routeNextStar(0, 0), 0);
+  empty.rebuildRouteCache();
+  EXPECT_TRUE(empty.routeNextHop.empty());
+}
+
+TEST(RouteCache, NearestOwnedStar) {
+  Game g = gameWithStars({{0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {9, 0, 0}});
+  g.rebuildRouteCache();
+  g.factions.push_back(Faction("Alpha", 200, 40, 40));
+  g.factions.push_back(Faction("Beta", 40, 200, 40));
+  g.factions[0].controlled = {2, 3, 99, -1};
+  EXPECT_DOUBLE_EQ(nearestOwnedDistance(g, 0, 0), 5.0);
+  EXPECT_EQ(nearestOwnedDistance(g, 0, 1), 1e9);
+  EXPECT_EQ(nearestOwnedDistance(g, -1, 0), 1e9);
+}
+
+TEST(RouteCache, WorkerCountDoesNotChangeTheTable) {
+  Game g = gameWithStars(randomPositions(700, 31, 60.0));
+  const auto adjacency = routeBuildGraph(g.cluster.stars);
+  std::vector<uint16_t> one, two, eight;
+  routeFillTable(adjacency, one, 1);
+  routeFillTable(adjacency, two, 2);
+  routeFillTable(adjacency, eight, 8);
+  EXPECT_EQ(tableHash(one), tableHash(two));
+  EXPECT_EQ(one, eight);
+  for (uint16_t v : one) ASSERT_LT(v, 700);
+}
+
+// The search as plainly written: a binary heap of (distance, star) pairs
+// with stale entries skipped when they come out.
+std::vector<uint16_t> plainTable(const std::vector<std::vector<RouteEdge>>& adjacency) {
+  const int n = static_cast<int>(adjacency.size());
+  std::vector<uint16_t> table(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
+  using Entry = std::pair<double, int>;
+  for (int s = 0; s < n; ++s) {
+    std::vector<double> dist(n, DBL_MAX);
+    std::vector<int> pred(n, s);
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+    dist[s] = 0.0;
+    heap.emplace(0.0, s);
+    while (!heap.empty()) {
+      const auto [d, u] = heap.top();
+      heap.pop();
+      if (d > dist[u]) continue;
+      for (const RouteEdge& e : adjacency[u]) {
+        const double nd = d + e.length;
+        if (dist[e.to] > nd) {
+          dist[e.to] = nd;
+          pred[e.to] = u;
+          heap.emplace(nd, e.to);
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i) table[static_cast<size_t>(i) * n + s] = static_cast<uint16_t>(i == s ? s : pred[i]);
+  }
+  return table;
+}
+
+TEST(RouteCache, TableMatchesThePlainSearchIncludingTies) {
+  // A lattice has many routes of exactly equal length: the tie rules decide.
+  std::vector<std::array<double, 3>> lattice;
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y)
+      for (int z = 0; z < 4; ++z) lattice.push_back({double(x), double(y), double(z)});
+  for (const auto& positions : {lattice, randomPositions(500, 77, 40.0)}) {
+    const auto adjacency = routeBuildGraph(gameWithStars(positions).cluster.stars);
+    std::vector<uint16_t> fast;
+    routeFillTable(adjacency, fast, 3);
+    EXPECT_EQ(fast, plainTable(adjacency));
+  }
+}
+
+TEST(RouteCache, RebuildForTheSameStarsOnlyRestamps) {
+  Game g = gameWithStars(randomPositions(100, 41));
+  g.rebuildRouteCache();
+  const std::vector<uint16_t> first = g.routeNextHop;
+  g.time = 1000.0;
+  g.routeNextHop[5] = 7;  // a kept table is not rebuilt
+  g.rebuildRouteCache();
+  EXPECT_EQ(g.routeCacheTime, 1000.0);
+  EXPECT_EQ(g.routeNextHop[5], 7);
+  g.cluster.stars[0].x += 1.0;  // other stars: a full rebuild
+  g.rebuildRouteCache();
+  Game fresh = g;
+  fresh.routeNextHop.clear();
+  fresh.routeCacheStars = 0;
+  fresh.rebuildRouteCache();
+  EXPECT_EQ(g.routeNextHop, fresh.routeNextHop);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The simulation tick: the clock, the order of the passes, cleared credit
+// floats, the wallet check that journals unexplained credit changes, and a
+// long soak of a whole world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "game/game.h"
+#include "tests/game/tick_world.h"
+#include "world/market.h"
+
+namespace {
+
+// Two stars, a computer faction and the player's faction, the player's
+// "Hauler" docked at star 0 with 100 credits.
+struct TickWorld {
+  Game g;
+  TickWorld() {
+    g.cluster.stars.emplace_back(0.0, 0.0, 0.0, "Haven-0");
+    g.cluster.stars.emplace_back(4.0, 0.0, 0.0, "Brink-1");
+    g.cluster.centerX = 2.0;
+    g.cluster.radius = 2.0;
+    g.markets.assign(2, Market());
+    g.factions.emplace_back("Ardent Combine");
+    g.factions.emplace_back("Player Freehold");
+    g.playerFaction = 1;
+    Agent hull("player", Ship("Hauler", 0.0, 0.0, 0.0, 0.3, 1));
+    hull.star = 0;
+    hull.credits = 100.0;
+    hull.playerSide = true;
+    g.agents.push_back(hull);
+    g.playerAgent = 0;
+  }
+  Agent& player() { return g.agents[0]; }
+};
+
+}  // namespace
+
+TEST(Tick, AdvancesTheClockAndTreatsBadStepsAsZero) {
+  TickWorld w;
+  w.g.update(0.01);
+  EXPECT_DOUBLE_EQ(w.g.time, 0.01);
+  EXPECT_EQ(w.g.routeCacheTime, 0.01);  // never built: built in the first tick
+  for (double dt : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity()}) {
+    w.g.update(dt);
+    EXPECT_DOUBLE_EQ(w.g.time, 0.01) << dt;
+  }
+}
+
+TEST(Tick, ZeroStepStillRunsEveryPass) {
+  TickWorld w;
+  w.g.colonies.emplace_back("Haven_Charter", 500, "habitat", 0, 0, 1.0);
+  w.g.colonies[0].vault = 20.0;
+  w.g.update(0.0);
+  EXPECT_EQ(w.g.time, 0.0);
+  EXPECT_EQ(w.g.routeCacheTime, 0.0);           // route cache
+  EXPECT_EQ(w.g.marketClock.size(), 2u);        // market pass set up its clocks
+  EXPECT_DOUBLE_EQ(w.g.factions[0].treasury, 20.0);  // colony pay-out ran
+  EXPECT_EQ(w.g.lastPlayerCredits, 100.0);      // wallet check took its baseline
+}
+
+TEST(Tick, RebuildsTheRouteCacheEveryThousandYears) {
+  TickWorld w;
+  w.g.update(0.5);
+  EXPECT_EQ(w.g.routeCacheTime, 0.5);
+  w.g.time = 1000.0;
+  w.g.update(0.25);
+  EXPECT_EQ(w.g.routeCacheTime, 0.5);
+  w.g.update(0.25);  // exactly 1000 years after the last build
+  EXPECT_EQ(w.g.routeCacheTime, 1000.5);
+}
+
+TEST(Tick, RemovesCreditFloatsWhoseClearTimeHasCome) {
+  TickWorld w;
+  w.g.time = 9.0;
+  w.g.creditFloats = {{1, 5.0, 10.0}, {0, 6.0, 12.0}, {1, 7.0, 9.5}, {0, 8.0, 11.0}};
+  w.g.update(0.5);  // 9.5: the float clearing at 9.5 goes
+  ASSERT_EQ(w.g.creditFloats.size(), 3u);
+  w.g.update(0.5);  // 10
+  ASSERT_EQ(w.g.creditFloats.size(), 2u);
+  EXPECT_EQ(w.g.creditFloats[0].amount, 6.0);  // order kept
+  EXPECT_EQ(w.g.creditFloats[1].amount, 8.0);
+  EXPECT_DOUBLE_EQ(w.g.factions[1].treasury, 0.0);  // clearing moves no money
+}
+
+TEST(Tick, JournalsOnlyWalletChangesNoLineExplains) {
+  TickWorld w;
+  w.g.update(0.01);  // first tick: baseline only
+  EXPECT_TRUE(w.g.journal.empty());
+  EXPECT_EQ(w.g.lastPlayerCredits, 100.0);
+
+  // A sale that nobody journaled: one Balance line of +250 at the hull's star.
+  w.player().credits += 250.0;
+  w.g.update(0.01);
+  ASSERT_EQ(w.g.journal.size(), 1u);
+  EXPECT_EQ(w.g.journal[0].kind, JournalKind::Balance);
+  EXPECT_EQ(w.g.journal[0].text, "");
+  EXPECT_DOUBLE_EQ(w.g.journal[0].amount, 250.0);
+  EXPECT_EQ(w.g.journal[0].star, 0);
+  EXPECT_DOUBLE_EQ(w.g.journal[0].time, 0.02);
+
+  // Contract money that its own code journaled: no second line.
+  w.player().credits += 400.0;
+  w.g.pushJournal(JournalKind::Paid, "paid", 400.0, 0);
+  w.g.journaledCredits += 400.0;
+  w.g.update(0.01);
+  EXPECT_EQ(w.g.journal.size(), 2u);
+  EXPECT_EQ(w.g.journaledCredits, 0.0);
+
+  // Small changes are not journaled but move the baseline, so they never add up.
+  for (int i = 0; i < 5; ++i) {
+    w.player().credits += 0.009;
+    w.g.update(0.01);
+  }
+  EXPECT_EQ(w.g.journal.size(), 2u);
+  EXPECT_NEAR(w.g.lastPlayerCredits, 750.045, 1e-9);
+
+  // In transit the wallet is still checked.
+  w.player().ship.inTransit = true;
+  w.player().credits -= 30.0;
+  w.g.update(0.01);
+  ASSERT_EQ(w.g.journal.size(), 3u);
+  EXPECT_NEAR(w.g.journal[2].amount, -30.0, 1e-9);
+}
+
+TEST(Tick, WithoutAPlayerHullTheWalletCheckIsLeftAlone) {
+  TickWorld w;
+  w.g.playerAgent = -1;
+  w.g.lastPlayerCredits = 55.0;
+  w.g.journaledCredits = 12.0;
+  w.g.update(0.01);
+  EXPECT_EQ(w.g.lastPlayerCredits, 55.0);
+  EXPECT_EQ(w.g.journaledCredits, 12.0);
+  EXPECT_TRUE(w.g.journal.empty());
+}
+
+TEST(Tick, SwitchingHullRestartsTheWalletCheckSilently) {
+  TickWorld w;
+  Agent second("player", Ship("Barge", 0.0, 0.0, 0.0, 0.3, 1));
+  second.star = 1;
+  second.credits = 9000.0;
+  second.playerSide = true;
+  w.g.agents.push_back(second);
+  w.g.update(0.01);
+  w.g.playerAgent = 1;  // the player takes the helm of the other hull
+  w.g.update(0.01);
+  EXPECT_TRUE(w.g.journal.empty());
+  EXPECT_EQ(w.g.lastPlayerCredits, 9000.0);
+  w.g.agents[1].credits -= 500.0;
+  w.g.update(0.01);
+  ASSERT_EQ(w.g.journal.size(), 1u);
+  EXPECT_DOUBLE_EQ(w.g.journal[0].amount, -500.0);
+  EXPECT_EQ(w.g.journal[0].star, 1);
+}
+
+namespace {
+
+// FNV-1a over the bytes of the state the tick moves.
+struct StateHash {
+  uint64_t h = 1469598103934665603ull;
+  void add(const void* data, std::size_t size) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void add(double v) { add(&v, sizeof v); }
+  void add(uint64_t v) { add(&v, sizeof v); }
+};
+
+uint64_t stateHash(const Game& g) {
+  StateHash s;
+  s.add(g.time);
+  s.add(static_cast<uint64_t>(g.marketCursor));
+  s.add(g.marketCarry);
+  for (double c : g.marketClock) s.add(c);
+  for (const Market& m : g.markets) {
+    for (double p : m.prices) s.add(p);
+    for (const Resource& r : m.stock) s.add(r.amount);
+    s.add(m.strain);
+    s.add(m.scale);
+  }
+  for (const ClusterStar& star : g.cluster.stars) {
+    s.add(star.population);
+    s.add(star.industry);
+    s.add(star.defense);
+  }
+  for (const Colony& c : g.colonies) {
+    s.add(c.population);
+    s.add(c.vault);
+    s.add(c.infrastructure);
+    s.add(c.defense);
+    s.add(static_cast<uint64_t>(c.queue.size()));
+  }
+  for (const Faction& f : g.factions) {
+    s.add(f.treasury);
+    s.add(f.armsLevel);
+  }
+  for (const CreditFloat& f : g.creditFloats) {
+    s.add(f.amount);
+    s.add(f.clearTime);
+  }
+  for (const Agent& a : g.agents) s.add(a.credits);
+  for (const Transaction& t : g.journal) s.add(t.amount);
+  return s.h;
+}
+
+// Every invariant the tick must keep; returns the first broken one.
+std::string brokenInvariant(const Game& g) {
+  const int n = g.starCount();
+  for (int m = 0; m < static_cast<int>(g.markets.size()); ++m) {
+    const Market& market = g.markets[m];
+    if (!std::isfinite(market.strain) || !std::isfinite(market.scale)) return "market state " + std::to_string(m);
+    for (std::size_t e = 0; e < market.prices.size(); ++e) {
+      const double p = market.prices[e];
+      const int el = static_cast<int>(e);
+      if (!std::isfinite(p) || p < marketPriceFloor(el) || p > marketPriceCap(el)) {
+        return "price " + std::to_string(m) + "/" + std::to_string(e);
+      }
+      const double stock = market.stock[e].amount;
+      if (!std::isfinite(stock) || stock < 0.0) return "stock " + std::to_string(m) + "/" + std::to_string(e);
+      if (!std::isfinite(market.demandRate[e]) || !std::isfinite(market.reserve[e].amount)) {
+        return "demand " + std::to_string(m);
+      }
+      if (!(market.demandWave[e] >= 0.0 && market.demandWave[e] <= 25.0)) return "wave " + std::to_string(m);
+    }
+  }
+  std::vector<int> coloniesAt(static_cast<std::size_t>(n), 0);
+  for (const Colony& c : g.colonies) {
+    if (!g.validStar(c.star) || !g.validFaction(c.owner)) return "colony index";
+    if (++coloniesAt[c.star] > 1) return "two colonies at a star";
+    if (!std::isfinite(c.vault) || c.vault < 0.0 || !std::isfinite(c.infrastructure) || !std::isfinite(c.defense) ||
+        !std::isfinite(c.stockpileValue)) {
+      return "colony figures " + c.name;
+    }
+  }
+  for (int s = 0; s < n; ++s) {
+    const ClusterStar& star = g.cluster.stars[s];
+    if (!std::isfinite(star.population) || !std::isfinite(star.industry) || !std::isfinite(star.defense)) {
+      return "star figures";
+    }
+    if (star.owner >= 0) {
+      if (!g.validFaction(star.owner)) return "star owner";
+      const auto& list = g.factions[star.owner].controlled;
+      if (std::count(list.begin(), list.end(), s) != 1) return "controlled list";
+    }
+  }
+  for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+    if (!std::isfinite(g.factions[f].treasury) || !std::isfinite(g.factions[f].armsLevel)) return "treasury";
+    for (int s : g.factions[f].controlled) {
+      if (!g.validStar(s) || g.cluster.stars[s].owner != f) return "controlled star not owned";
+    }
+  }
+  for (const Agent& a : g.agents) {
+    if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet";
+  }
+  for (const CreditFloat& f : g.creditFloats) {
+    if (!std::isfinite(f.amount) || !(f.amount > 0.0) || f.clearTime != std::floor(f.clearTime) ||
+        f.clearTime <= g.time || !g.validFaction(f.faction)) {
+      return "credit float";
+    }
+  }
+  if (!(g.marketCarry >= 0.0 && g.marketCarry < 1.0)) return "market carry";
+  return "";
+}
+
+// Sanitizer builds run the same soak over fewer years.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSoakYears = 40;
+#else
+constexpr int kSoakYears = 500;
+#endif
+
+uint64_t soak(int years, std::string& broken) {
+  Game g;
+  tickworld::buildMarkets(g, 1000, 20260);
+  tickworld::addPowersAndPlayer(g);
+  Agent& player = g.agents[g.playerAgent];
+  player.credits = 5000.0;
+  const int ticks = years * 100;
+  for (int t = 1; t <= ticks; ++t) {
+    g.update(0.01);
+    if (t % 250 == 0) {
+      // The player banks and funds now and then, so floats come and go.
+      g.playerAccountDeposit(40.0);
+      g.playerColonyDeposit(900.0);
+      if (t % 1000 == 0) g.playerAccountWithdraw(0.0);
+    }
+    if (t % 1000 == 0 || t == ticks) {
+      broken = brokenInvariant(g);
+      if (!broken.empty()) {
+        broken += " at year " + std::to_string(g.time);
+        return 0;
+      }
+    }
+  }
+  EXPECT_NEAR(g.time, years, 1e-6);
+  EXPECT_GT(g.colonies[0].population, 0u);
+  return stateHash(g);
+}
+
+}  // namespace
+
+TEST(TickSoak, AThousandStarWorldKeepsItsInvariantsAndRepeatsFromItsSeed) {
+  std::string broken;
+  const uint64_t first = soak(kSoakYears, broken);
+  ASSERT_EQ(broken, "");
+  const uint64_t second = soak(kSoakYears, broken);
+  ASSERT_EQ(broken, "");
+  EXPECT_EQ(first, second);
+}
