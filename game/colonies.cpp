@@ -4,6 +4,7 @@
 // creeps up with every colony it holds.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/colonies.h"
 #include "game/game.h"
@@ -142,4 +143,49 @@ void Game::updateColonies(double dt) {
 
     owner.armsLevel += 0.00015 * dt;
   }
+}
+
+void settleCurrentStar(Game& game, Agent& agent) {
+  const int s = agent.star;
+  const int faction = agent.ship.owner;
+  // A colonist settles from a berth at the star, never in passing.
+  if (!game.validStar(s) || !game.validFaction(faction) || agent.ship.inTransit) return;
+  ClusterStar& star = game.cluster.stars[s];
+  const bool wasOurs = star.owner == faction;
+  if (!wasOurs) setStarOwner(game, s, faction);
+  game.queueOwnerSignal(faction, s, s);
+  game.queueMarketSignal(faction, s, s);
+
+  const double settlers = agent.ship.cargo.empty() ? 0.0 : agent.ship.cargo.front().amount;
+  const std::string& factionName = game.factions[faction].name;
+  bool standing = false;
+  for (const Colony& colony : game.colonies) standing = standing || colony.star == s;
+  if (standing) {
+    if (!wasOurs) {
+      for (Colony& colony : game.colonies) {
+        if (colony.star == s) colony.owner = faction;
+      }
+      game.statusText = factionName + " integrated " + star.name;
+    }
+  } else {
+    addColony(game, s, faction, false);
+    game.statusText = factionName + " chartered " + star.name;
+  }
+
+  for (Colony& colony : game.colonies) {
+    if (colony.star != s) continue;
+    const uint64_t people = wholePeople(std::max(30.0, 5.0 * settlers));
+    colony.population += people;
+    colony.owner = faction;
+    colony.infrastructure += 0.0004 * settlers + 0.06;
+    star.population += static_cast<double>(people);
+    star.industry += 0.012 * star.habitability + 0.015;
+    star.defense += 0.015 * colony.infrastructure + 0.18;
+    break;
+  }
+
+  agent.ship.cargo.clear();
+  agent.waitTimer = 0.8;
+  agent.credits = std::max(0.0, agent.credits - 120.0);
+  agent.status = "settled";
 }

@@ -26,6 +26,8 @@ void Game::update(double dt) {
   updateMarkets(dt);
   updateColonies(dt);
   processSignals();
+  updateAnomalies(dt);
+  updateLicence(dt);
 
   // Research from trade, once a game year: the profit of the player's hulls
   // since the last step feeds the CHARM track; a remainder above the year is

@@ -7,7 +7,9 @@
 
 #include "game/game.h"
 #include "tests/game/tick_world.h"
+#include "world/exotic.h"
 #include "world/market.h"
+#include "world/ship.h"
 
 namespace {
 
@@ -252,4 +254,77 @@ TEST(ColonyIncome, ComesFromTheMarketsTurnoverStabilityAndStrain) {
   w.g.markets.resize(1);
   EXPECT_EQ(w.g.colonyIncomeAt(1), 0.0);   // no market for the star
   EXPECT_EQ(w.g.colonyLedgerAt(2), 0.0);
+}
+
+namespace {
+
+double classPrice(const std::string& name) {
+  for (const ShipClass& c : shipClasses()) {
+    if (c.name == name) return c.price;
+  }
+  return -1.0;
+}
+
+}  // namespace
+
+TEST(NetWorth, AddsWalletsAccountFloatsVaultsExoticsAndHulls) {
+  AccountWorld w;
+  w.account() = 700.0;
+  w.g.creditFloats = {{2, 300.0, 90.0}, {0, 55.0, 90.0}};  // a computer faction's float is not ours
+  w.g.colonies[0].vault = 40.0;   // the player's colony
+  w.g.colonies[1].vault = 999.0;  // another faction's
+  Agent nameless = AccountWorld::hull("Mystery Barge", 2, -25.0);  // no such class; a debt counts 0
+  nameless.ship.neutronium = 2.0;                                  // no exotic market at star 2
+  w.g.agents.push_back(nameless);
+  Agent drifter = AccountWorld::hull("Hauler", -1, 10.0);  // at no star
+  drifter.ship.condensate = 1.0;
+  drifter.ship.antimatter = -3.0;  // nothing for amounts of 0 or less
+  w.g.agents.push_back(drifter);
+  Agent stranger("trader", Ship("Hauler", 0.0, 0.0, 0.0, 0.3, 0));  // not the player's
+  stranger.credits = 5000.0;
+  w.g.agents.push_back(stranger);
+
+  ASSERT_GT(classPrice("Hauler"), 0.0);
+  ASSERT_FALSE(w.g.exoticMarketAt(2));
+  const NetWorth worth = w.g.playerNetWorth();
+  EXPECT_DOUBLE_EQ(worth.wallets, 1010.0);
+  EXPECT_DOUBLE_EQ(worth.account, 400.0);
+  EXPECT_DOUBLE_EQ(worth.inFlight, 300.0);
+  EXPECT_DOUBLE_EQ(worth.vaults, 40.0);
+  EXPECT_EQ(worth.shares, 0.0);
+  EXPECT_DOUBLE_EQ(worth.exotics, 2.0 * 0.5 * exoticDefs()[1].basePrice + 1.0 * 0.5 * exoticDefs()[2].basePrice);
+  EXPECT_DOUBLE_EQ(worth.hulls, 2.0 * classPrice("Hauler"));
+  EXPECT_DOUBLE_EQ(worth.total, worth.wallets + worth.account + worth.inFlight + worth.vaults + worth.exotics +
+                                    worth.hulls);
+}
+
+TEST(NetWorth, ExoticsAreValuedAtTheHullsStarWhereItTradesThem) {
+  Game g;
+  g.cluster.generate(600, 31337);
+  g.factions.emplace_back("Player Freehold");
+  g.playerFaction = 0;
+  int star = -1, kind = -1;
+  for (int s = 0; s < g.starCount() && star < 0; ++s) {
+    for (int k = 0; k < EXOTIC_KIND_COUNT && star < 0; ++k) {
+      if (g.exoticPriceAt(s, k) > 0.0) {
+        star = s;
+        kind = k;
+      }
+    }
+  }
+  ASSERT_GE(star, 0);
+  Agent hull("player", Ship("Hauler", 0.0, 0.0, 0.0, 0.3, 0));
+  hull.star = star;
+  hull.credits = 0.0;
+  hull.playerSide = true;
+  double* aboard[EXOTIC_KIND_COUNT] = {&hull.ship.antimatter, &hull.ship.neutronium, &hull.ship.condensate};
+  *aboard[kind] = 3.0;
+  g.agents.push_back(hull);
+  g.playerAgent = 0;
+  EXPECT_DOUBLE_EQ(g.playerNetWorth().exotics, 3.0 * g.exoticPriceAt(star, kind));
+  // Without a player faction the account, floats and vaults are 0.
+  g.playerFaction = -1;
+  const NetWorth worth = g.playerNetWorth();
+  EXPECT_EQ(worth.account + worth.inFlight + worth.vaults, 0.0);
+  EXPECT_DOUBLE_EQ(worth.total, worth.exotics + worth.hulls);
 }

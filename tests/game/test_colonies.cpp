@@ -2,9 +2,11 @@
 // construction from vault and stockpile, pay-out to the owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "game/colonies.h"
 #include "game/game.h"
 #include "tests/game/tick_world.h"
 #include "world/colony.h"
@@ -258,4 +260,120 @@ TEST(ColonyPass, ColoniesWithABadStarOrOwnerAreSkipped) {
     EXPECT_EQ(after.infrastructure, before->infrastructure) << after.name;
   }
   EXPECT_EQ(w.colony().population, 1005050u);
+}
+
+namespace {
+
+// Three stars: 0 unowned and empty, 1 held by faction 1 with a colony, 2 held
+// by faction 0 with a colony. A colonist of faction 0 carrying settlers.
+struct SettleWorld {
+  Game g;
+  Agent colonist{"colonist", Ship("Charter_1", 0.0, 0.0, 0.0, 0.3, 0)};
+  SettleWorld() {
+    for (int i = 0; i < 3; ++i) {
+      ClusterStar star(3.0 * i, 0.0, 0.0, "Nova-" + std::to_string(i));
+      star.role = "frontier";
+      star.habitability = 0.5;
+      star.industry = 0.4;
+      star.population = 2000.0;
+      g.cluster.stars.push_back(star);
+    }
+    g.markets.assign(3, Market());
+    g.factions.emplace_back("Ardent Combine");
+    g.factions.emplace_back("Verdant Accord");
+    g.factions.emplace_back("Player Freehold");
+    g.playerFaction = 2;
+    g.resizeFactionKnowledge();
+    tickworld::giveStar(g, 1, 1);
+    tickworld::giveStar(g, 2, 0);
+    tickworld::addTestColony(g, 1, 1, 800, 1.0);
+    tickworld::addTestColony(g, 2, 0, 900, 1.0);
+    colonist.ship.cargo = {Resource("H", 40.0)};
+    colonist.credits = 500.0;
+  }
+  const Colony* colonyAt(int star) const {
+    for (const Colony& c : g.colonies) {
+      if (c.star == star) return &c;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(Settlement, ChartersAnEmptyStarForTheColonistsFaction) {
+  SettleWorld w;
+  w.colonist.star = 0;
+  const ClusterStar before = w.g.cluster.stars[0];
+  settleCurrentStar(w.g, w.colonist);
+  const ClusterStar& star = w.g.cluster.stars[0];
+  EXPECT_EQ(star.owner, 0);
+  EXPECT_EQ(std::count(w.g.factions[0].controlled.begin(), w.g.factions[0].controlled.end(), 0), 1);
+  ASSERT_NE(w.colonyAt(0), nullptr);
+  const Colony& colony = *w.colonyAt(0);
+  EXPECT_EQ(colony.name, "Nova-0_Charter");
+  EXPECT_EQ(colony.owner, 0);
+  // Founded with max(120, 0.16 x 2000) = 320 people, then 5 x 40 settlers.
+  EXPECT_EQ(colony.population, 320u + 200u);
+  EXPECT_DOUBLE_EQ(star.population, before.population + 200.0);
+  EXPECT_DOUBLE_EQ(star.industry, before.industry + 0.012 * 0.5 + 0.015);
+  // Founding adds 0.8 to the star's defence, settling 0.015 x infrastructure + 0.18.
+  EXPECT_DOUBLE_EQ(star.defense, before.defense + 0.8 + 0.015 * colony.infrastructure + 0.18);
+  EXPECT_DOUBLE_EQ(colony.infrastructure, std::max(0.55, 0.72 * 0.4) + 0.0004 * 40.0 + 0.06);
+  EXPECT_EQ(w.g.statusText, "Ardent Combine chartered Nova-0");
+  EXPECT_TRUE(w.colonist.ship.cargo.empty());
+  EXPECT_DOUBLE_EQ(w.colonist.waitTimer, 0.8);
+  EXPECT_DOUBLE_EQ(w.colonist.credits, 380.0);
+  EXPECT_EQ(w.colonist.status, "settled");
+}
+
+TEST(Settlement, IntegratesAnotherFactionsColony) {
+  SettleWorld w;
+  w.colonist.star = 1;
+  settleCurrentStar(w.g, w.colonist);
+  EXPECT_EQ(w.g.cluster.stars[1].owner, 0);
+  EXPECT_TRUE(w.g.factions[1].controlled.empty());
+  EXPECT_EQ(w.colonyAt(1)->owner, 0);
+  EXPECT_EQ(w.colonyAt(1)->population, 1000u);
+  EXPECT_EQ(w.g.colonies.size(), 2u);
+  EXPECT_EQ(w.g.statusText, "Ardent Combine integrated Nova-1");
+}
+
+TEST(Settlement, StrengtheningItsOwnColonyChangesNoOwnerAndSaysNothing) {
+  SettleWorld w;
+  w.colonist.star = 2;
+  w.colonist.ship.cargo.clear();  // an empty hold still brings 30 people
+  w.colonist.credits = 75.0;      // fewer than 120 credits end at 0
+  w.g.statusText = "before";
+  const double infrastructure = w.colonyAt(2)->infrastructure;
+  const double industry = w.g.cluster.stars[2].industry;
+  settleCurrentStar(w.g, w.colonist);
+  EXPECT_EQ(w.g.statusText, "before");
+  EXPECT_EQ(w.g.cluster.stars[2].owner, 0);
+  EXPECT_EQ(w.colonyAt(2)->population, 930u);
+  EXPECT_DOUBLE_EQ(w.colonyAt(2)->infrastructure, infrastructure + 0.06);
+  EXPECT_DOUBLE_EQ(w.g.cluster.stars[2].industry, industry + 0.012 * 0.5 + 0.015);
+  EXPECT_EQ(w.colonist.credits, 0.0);
+  EXPECT_EQ(w.colonist.status, "settled");
+}
+
+TEST(Settlement, NeedsADockedShipOfAValidFactionAtAValidStar) {
+  struct Case {
+    int star;
+    int owner;
+    bool inTransit;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{-1, 0, false}, Case{3, 0, false}, Case{0, 3, false},
+                        Case{0, -1, false}}) {
+    SettleWorld w;
+    w.colonist.star = c.star;
+    w.colonist.ship.owner = c.owner;
+    w.colonist.ship.inTransit = c.inTransit;
+    settleCurrentStar(w.g, w.colonist);
+    EXPECT_EQ(w.g.cluster.stars[0].owner, -1);
+    EXPECT_EQ(w.g.colonies.size(), 2u);
+    EXPECT_EQ(w.colonist.ship.cargo.size(), 1u);
+    EXPECT_EQ(w.colonist.credits, 500.0);
+    EXPECT_EQ(w.colonist.status, "");
+  }
 }

@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "tests/game/tick_world.h"
+#include "world/exotic.h"
 #include "world/market.h"
 
 namespace {
@@ -231,4 +232,79 @@ TEST(MarketPass, NoMarketsLeavesEverythingAlone) {
   EXPECT_TRUE(g.marketClock.empty());
   EXPECT_EQ(g.marketCarry, 0.4);
   EXPECT_EQ(marketClusterLevel(), 1.0);
+}
+
+TEST(ExoticQueries, StockAndPriceAtAStarWithAndWithoutATradingRecord) {
+  Game g;
+  g.cluster.generate(600, 31337);
+  g.clusterLevel = 1.2;
+  // A star that trades some kind k, and a kind it does not trade (if any).
+  int star = -1, traded = -1, untraded = -1;
+  for (int s = 0; s < g.starCount() && (star < 0 || untraded < 0); ++s) {
+    if (!exoticStarHasMarket(g.cluster.stars[s])) continue;
+    int t = -1, u = -1;
+    for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
+      (exoticTargetStock(g.cluster.stars[s], k) > 0.0 ? t : u) = k;
+    }
+    if (star < 0 || u >= 0) {
+      star = s;
+      traded = t;
+      untraded = u;
+    }
+  }
+  ASSERT_GE(star, 0) << "no exotic market in the cluster";
+  const ClusterStar& s = g.cluster.stars[star];
+  EXPECT_TRUE(g.exoticMarketAt(star));
+  // No record: the target stock and the price at the target.
+  const double target = exoticTargetStock(s, traded);
+  EXPECT_EQ(g.exoticStockAt(star, traded), target);
+  EXPECT_EQ(g.exoticPriceAt(star, traded), exoticPriceAt(s, traded, target, 1.2));
+  EXPECT_GT(g.exoticPriceAt(star, traded), 0.0);
+  if (untraded >= 0) {
+    EXPECT_EQ(g.exoticStockAt(star, untraded), 0.0);
+    EXPECT_EQ(g.exoticPriceAt(star, untraded), 0.0);
+  }
+  // A record traded 30 years ago relaxes toward the target; the record stays as it was.
+  ExoticStock record;
+  record.star = star;
+  record.stock[traded] = 0.1 * target;
+  record.time = 70.0;
+  g.exoticStocks.push_back(record);
+  ExoticStock later = record;  // a second record for the star is never read
+  later.stock[traded] = 5.0 * target;
+  g.exoticStocks.push_back(later);
+  g.time = 100.0;
+  const double relaxed = exoticRelaxStock(s, traded, 0.1 * target, 30.0);
+  EXPECT_EQ(g.exoticStockAt(star, traded), relaxed);
+  EXPECT_GT(relaxed, 0.1 * target);
+  EXPECT_LT(relaxed, target);
+  EXPECT_EQ(g.exoticPriceAt(star, traded), exoticPriceAt(s, traded, relaxed, 1.2));
+  EXPECT_EQ(g.exoticStocks[0].stock[traded], 0.1 * target);
+  EXPECT_EQ(g.exoticStocks[0].time, 70.0);
+  // A record from the future relaxes by nothing.
+  g.time = 50.0;
+  EXPECT_EQ(g.exoticStockAt(star, traded), exoticRelaxStock(s, traded, 0.1 * target, 0.0));
+}
+
+TEST(ExoticQueries, BadStarsAndKindsGiveNeutralAnswers) {
+  Game g;
+  g.cluster.generate(20, 5);
+  for (int star : {-1, 20, 1000}) {
+    EXPECT_FALSE(g.exoticMarketAt(star));
+    EXPECT_EQ(g.exoticStockAt(star, 0), 0.0);
+    EXPECT_EQ(g.exoticPriceAt(star, 0), 0.0);
+  }
+  for (int kind : {-1, 3}) {
+    EXPECT_EQ(g.exoticStockAt(0, kind), 0.0);
+    EXPECT_EQ(g.exoticPriceAt(0, kind), 0.0);
+  }
+  // A star without any exotic market reports nothing for every kind.
+  for (int s = 0; s < 20; ++s) {
+    if (exoticStarHasMarket(g.cluster.stars[s])) continue;
+    EXPECT_FALSE(g.exoticMarketAt(s));
+    for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
+      EXPECT_EQ(g.exoticStockAt(s, k), 0.0);
+      EXPECT_EQ(g.exoticPriceAt(s, k), 0.0);
+    }
+  }
 }

@@ -176,6 +176,23 @@ TEST(Tick, TheDockedPlayerObservesItsStarEveryTickButNotInTransit) {
   EXPECT_DOUBLE_EQ(w.ownerSeen(1), 0.03);
 }
 
+TEST(Tick, RunsTheLicenceAndAnomalyPasses) {
+  TickWorld w;
+  w.g.clusterLevel = 1.3;
+  Anomaly nearby;
+  nearby.x = 0.5;
+  nearby.star = 0;
+  nearby.label = "derelict";
+  w.g.anomalies.push_back(nearby);
+  w.g.update(0.01);
+  // The licence pass sizes the book and follows the price level every tick.
+  ASSERT_EQ(w.g.licenceBook.size(), 2u);
+  EXPECT_DOUBLE_EQ(w.g.licenceBook[0].tariffRate, 0.13);
+  // The anomaly pass finds what lies near the player's ship and keeps its clock.
+  EXPECT_TRUE(w.g.anomalies[0].detected);
+  EXPECT_DOUBLE_EQ(w.g.anomalyClock, 0.01);
+}
+
 TEST(Tick, TradeProfitBecomesResearchOnceAYear) {
   TickWorld w;
   w.g.pendingTradeProfit = 9000.0;
@@ -253,6 +270,9 @@ uint64_t stateHash(const Game& g) {
   }
   for (const Agent& a : g.agents) s.add(a.credits);
   for (const Transaction& t : g.journal) s.add(t.amount);
+  s.add(static_cast<uint64_t>(g.anomalies.size()));
+  std::mt19937 draws = rng;  // where the game's random draws stand
+  s.add(static_cast<uint64_t>(draws()));
   return s.h;
 }
 
@@ -324,8 +344,8 @@ constexpr int kSoakYears = 500;
 
 uint64_t soak(int years, std::string& broken) {
   Game g;
-  tickworld::buildMarkets(g, 1000, 20260);
-  tickworld::addPowersAndPlayer(g);
+  g.seed = 20260;
+  g.init(1000);
   Agent& player = g.agents[g.playerAgent];
   player.credits = 5000.0;
   const int ticks = years * 100;
