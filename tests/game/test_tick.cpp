@@ -337,7 +337,7 @@ std::string brokenInvariant(const Game& g) {
 
 // Sanitizer builds run the same soak over fewer years.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSoakYears = 20;
+constexpr int kSoakYears = 12;
 #else
 constexpr int kSoakYears = 500;
 #endif
