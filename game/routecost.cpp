@@ -131,10 +131,7 @@ double propellantAboard(const Ship& ship) { return shipPropellantMix(ship).mass;
 }  // namespace
 
 double distanceShipToStar(const Ship& ship, const ClusterStar& star) {
-  const double dx = ship.x - star.x;
-  const double dy = ship.y - star.y;
-  const double dz = ship.z - star.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  return separation(ship.x - star.x, ship.y - star.y, ship.z - star.z);
 }
 
 double travelTimeEstimate(double distance, const Ship& ship) {

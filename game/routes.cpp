@@ -212,12 +212,9 @@ double straight(const std::vector<ClusterStar>& stars, int a, int b) { return di
 
 }  // namespace
 
-double distanceBetween(const ClusterStar& a, const ClusterStar& b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  const double dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+double separation(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
+
+double distanceBetween(const ClusterStar& a, const ClusterStar& b) { return separation(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 double distanceBetween(const Game& game, int a, int b) {
   if (!game.validStar(a) || !game.validStar(b)) return -1.0;

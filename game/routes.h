@@ -23,6 +23,9 @@ inline constexpr int ROUTE_NEIGHBOURS = 32;
 // value 0xFFFF must stay free as the mark of a missing entry).
 constexpr bool routeTableAllowed(int starCount) { return starCount > 0 && starCount <= ROUTE_MAX_STARS; }
 
+// Length of a separation vector, the one distance rule of every route.
+double separation(double dx, double dy, double dz);
+
 // Euclidean distance of two stars in light years.
 double distanceBetween(const ClusterStar& a, const ClusterStar& b);
 // The same for two star indices of a game; -1 for a bad index.
