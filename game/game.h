@@ -9,6 +9,7 @@
 // are addressed by id. Stars, markets, factions, colonies and agents are only
 // appended while a world runs, so their indices stay valid.
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,12 +75,17 @@ struct Game {
   std::vector<Agent> agents;
   std::vector<FactionStarKnowledge> factionStarKnowledge;      // factions x stars
   std::vector<FactionMarketKnowledge> factionMarketKnowledge;  // factions x stars
-  std::vector<double> knownPrices;  // factions x stars x elements
-  std::vector<double> knownSupply;
-  std::vector<double> knownDemand;
+  // factions x stars: the element values of the faction's last market report
+  // on each star, one list per pair (index faction x stars + star) shared
+  // with the report it came from; an empty list holds the defaults (price 0,
+  // pressures 1). Read them with knownPriceEntry / knownSupplyEntry /
+  // knownDemandEntry and write them with storeKnownMarketRow.
+  std::vector<SharedDoubles> knownPrices;
+  std::vector<SharedDoubles> knownSupply;
+  std::vector<SharedDoubles> knownDemand;
   std::vector<int> relations;       // factions x factions, -128..128
   std::vector<FactionStarKnowledge> playerKnowledge;  // one per star
-  std::vector<SignalPacket> pendingSignals;           // in arrival order
+  SignalQueue pendingSignals;                         // in arrival order
   std::vector<DistressBeacon> distressBeacons;
   std::vector<std::vector<SignalMemoryRecord>> signalMemory;  // one list per star
   std::vector<uint16_t> routeNextHop;  // stars x stars next-hop table
@@ -234,6 +240,118 @@ struct Game {
   double playerColonyDeposit(double amount);
   double playerColonyWithdraw(double amount);
   NetWorth playerNetWorth() const;
+
+  // ---- signals, knowledge, threats, relations ----------------------------
+  // Signal producers: a report addressed to a faction leaves the star for the
+  // faction's relay star; bad arguments do nothing.
+  void queueOwnerSignal(int faction, int subjectStar, int fromStar);
+  void queueMarketSignal(int faction, int subjectStar, int fromStar);
+  void queueContractSignal(int faction, int contractId, int fromStar, int subjectStar);
+  void queueCombatSignal(int faction, int star, int attackerAgent, int victimAgent, double value, uint64_t eventId);
+  void queueSettlementSignal(int faction, int star, double amount, uint64_t eventId);
+  void queueDiplomacySignal(int faction, int star, int otherFaction, int relation);
+  // A fresh event id from nextSignalId (never 0).
+  uint64_t takeSignalEventId();
+  // Moves due packets leg by leg and delivers them; once per tick.
+  void processSignals();
+  // The three lists of a market report on the star's market as it is now,
+  // sharing storage with the last report while the market is unchanged.
+  void marketReportPayload(int star, SharedDoubles& prices, SharedDoubles& supply, SharedDoubles& demand);
+
+  // Knowledge tables.
+  void resizeFactionKnowledge();
+  void applyOwnerKnowledge(int faction, int star, int owner, double time, bool firsthand);
+  void applyMarketKnowledge(int faction, int star, const SharedDoubles& prices, const SharedDoubles& supply,
+                            const SharedDoubles& demand, double time);
+  // Writes the element values of one pair as a report brings them: the
+  // first min(elements, prices) prices, and the pressures for those elements
+  // as far as their lists reach; other entries keep their values. No time
+  // check (the save-file reader uses it for its KP/KS/KD rows).
+  void storeKnownMarketRow(int faction, int star, const SharedDoubles& prices, const SharedDoubles& supply,
+                           const SharedDoubles& demand);
+  // Raw table entries (0 price, pressure 1 where nothing was stored; also
+  // for a bad index), whatever the market entry's known flag says.
+  double knownPriceEntry(int faction, int star, int element) const;
+  double knownSupplyEntry(int faction, int star, int element) const;
+  double knownDemandEntry(int faction, int star, int element) const;
+  // The same as full rows of one value per element (what the save file
+  // writes as KP, KS and KD).
+  std::vector<double> knownPriceRow(int faction, int star) const;
+  std::vector<double> knownSupplyRow(int faction, int star) const;
+  std::vector<double> knownDemandRow(int faction, int star) const;
+  void observeMarketForFaction(int faction, int star);
+  void seedFactionKnowledge(int faction, int centreStar, double radius);
+  void seedPlayerKnowledge(int centreStar, double radius);
+  void observeStarForFaction(int faction, int star);
+  void observeStar(int star);
+  void absorbLocalSignalsForFaction(int faction, int star, bool mirrorToPlayer);
+
+  // Knowledge queries from the faction's tables.
+  bool factionKnowsOwner(int faction, int star) const;
+  int factionKnownOwner(int faction, int star) const;
+  double factionKnownOwnerAge(int faction, int star) const;
+  bool factionKnowsMarket(int faction, int star) const;
+  double factionKnownPrice(int faction, int star, int element) const;
+  double factionKnownSupplyPressure(int faction, int star, int element) const;
+  double factionKnownDemandPressure(int faction, int star, int element) const;
+  double factionKnownMarketAge(int faction, int star) const;
+  double factionKnownMarketConfidence(int faction, int star, int element) const;
+  // The same for a faction standing at atStar: live at the star itself, else
+  // the newest report in atStar's memory, else the tables.
+  bool factionKnowsOwnerAt(int faction, int atStar, int star) const;
+  int factionKnownOwnerAt(int faction, int atStar, int star) const;
+  double factionKnownOwnerAgeAt(int faction, int atStar, int star) const;
+  bool factionKnowsMarketAt(int faction, int atStar, int star) const;
+  double factionKnownPriceAt(int faction, int atStar, int star, int element) const;
+  double factionKnownMarketAgeAt(int faction, int atStar, int star) const;
+  double factionKnownSupplyPressureAt(int faction, int atStar, int star, int element) const;
+  double factionKnownDemandPressureAt(int faction, int atStar, int star, int element) const;
+  double factionKnownMarketConfidenceAt(int faction, int atStar, int star, int element) const;
+  // The player's view: from the docked star, or from the tables in transit.
+  bool playerAtStar(int star) const;
+  bool playerCanSeeAgent(int agent) const;
+  int playerVisibleAgentCount() const;
+  bool playerKnowsOwner(int star) const;
+  int playerKnownOwner(int star) const;
+  double playerKnownOwnerAge(int star) const;
+  bool playerKnowsMarket(int star) const;
+  double playerKnownPrice(int star, int element) const;
+  double playerProjectedPrice(int star, int element) const;
+  double playerKnownMarketAge(int star) const;
+  double playerKnownMarketConfidence(int star, int element) const;
+  double playerRouteMarketConfidence(int star, int element) const;
+  double playerKnownSupplyPressure(int star, int element) const;
+  double playerKnownDemandPressure(int star, int element) const;
+
+  // Threats.
+  void observeLocalThreatsForFaction(int faction, int star);
+  int factionKnownThreatCount(int faction, int star) const;
+  double factionKnownThreatAge(int faction, int star) const;
+  double factionKnownThreatRisk(int faction, int star) const;
+  double factionRouteThreatRisk(int faction, int fromStar, int toStar) const;
+  double agentRouteThreatRisk(int agent, int star) const;
+  double agentContractRouteThreatRisk(int agent, int contractId) const;
+
+  // Relations and tariffs.
+  int factionRelation(int a, int b) const;
+  void resizeFactionRelations();
+  void setFactionRelation(int a, int b, int value);
+  void adjustFactionRelation(int a, int b, int delta);
+  double playerPortTariff(int star) const;
+
+  // Research: adds points on a track (0..6, others feed the pool only) and
+  // grants every core the pool pays for; returns the next threshold.
+  double addResearch(double points, int track);
+  void grantChromocore(int stat);
+
+  // Per market: the payloads of its last market report, reused while the
+  // market shows the same values (derived, never saved).
+  struct MarketReportCache {
+    std::weak_ptr<const std::vector<double>> prices;
+    std::weak_ptr<const std::vector<double>> supply;
+    std::weak_ptr<const std::vector<double>> demand;
+  };
+  std::vector<MarketReportCache> marketReportCache;
 
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }

@@ -1,6 +1,10 @@
 #pragma once
 // What a faction (or the player) knows of a star's owner and market, and how
 // old that knowledge is.
+#include <vector>
+
+struct Game;
+struct Market;
 
 struct FactionStarKnowledge {
   bool known = false;      // an owner has been recorded
@@ -15,3 +19,19 @@ struct FactionMarketKnowledge {
   double meanSupplyPressure = 1.0;
   double meanDemandPressure = 1.0;
 };
+
+// Pressure snapshots of a market, one value per element of its price list:
+// supply = (stock + 70 production + 1) / (reserve + 80 demand + 1) and
+// demand pressure its reciprocal form. Empty for a market without prices.
+std::vector<double> marketSupplyPressureSnapshot(const Market& market);
+std::vector<double> marketDemandPressureSnapshot(const Market& market);
+// One element of those snapshots (element within the price list).
+double marketSupplyPressureOf(const Market& market, int element);
+double marketDemandPressureOf(const Market& market, int element);
+
+// The yearly faction step at one star: owner and market reports, threat,
+// tension and settlements addressed to the faction in the star's memory.
+void applyLocalFactionReports(Game& game, int faction, int star);
+
+// How many years a known price of the element stays trustworthy (4..42).
+double elementTrustTime(int element);

@@ -50,7 +50,7 @@ TEST(GameRecord, CopiesAreIndependentAndSelfAssignmentKeepsEverything) {
   EXPECT_EQ(b.time, 7.0);
   EXPECT_EQ(b.news.size(), 1u);
   EXPECT_EQ(b.signalMemory[1][0].prices, (std::vector<double>{1.0, 2.0}));
-  a.signalMemory[1][0].prices[0] = 9.0;
+  a.signalMemory[1][0].prices = {9.0, 2.0};
   a.news[0].text = "changed";
   a.routeNextHop[0] = 5;
   EXPECT_EQ(b.signalMemory[1][0].prices[0], 1.0);

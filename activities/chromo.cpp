@@ -1,0 +1,70 @@
+#include "activities/chromo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "game/game.h"
+#include "world/ship.h"
+
+namespace {
+
+const char* const STAT_NAMES[CHROMOCORE_STAT_COUNT] = {"MIND", "CHARM", "FRAME", "TACTICS", "SPEED", "SENSOR", "LUCK"};
+
+double nextCoreThreshold(int cores) { return 100.0 + 40.0 * static_cast<double>(cores); }
+
+}  // namespace
+
+const char* chromocoreStatLabel(int stat) {
+  if (stat < 0 || stat >= CHROMOCORE_STAT_COUNT) return "CORE";
+  return STAT_NAMES[stat];
+}
+
+double Game::addResearch(double points, int track) {
+  if (!(points > 0.0)) return 0.0;
+  researchPoints += std::max(1.0, mindBonus) * points;
+  if (researchLean.size() != static_cast<size_t>(CHROMOCORE_STAT_COUNT)) {
+    researchLean.assign(CHROMOCORE_STAT_COUNT, 0.0);
+  }
+  if (track >= 0 && track < CHROMOCORE_STAT_COUNT) researchLean[track] += points;
+  while (researchPoints >= nextCoreThreshold(chromocoreCount)) {
+    researchPoints -= nextCoreThreshold(chromocoreCount);
+    int stat = -1;
+    for (int i = 0; i < CHROMOCORE_STAT_COUNT; ++i) {
+      if (researchLean[i] > 0.0 && (stat < 0 || researchLean[i] > researchLean[stat])) stat = i;
+    }
+    if (stat < 0) {
+      // No track leads: the n-th core of a world seed always falls the same way.
+      const uint32_t lotterySeed = static_cast<uint32_t>(chromocoreCount) * 40503u + seed * 2654435761u + 7919u;
+      std::mt19937 lottery(lotterySeed);
+      stat = randomer(lottery, CHROMOCORE_STAT_COUNT - 1);
+    }
+    researchLean.assign(CHROMOCORE_STAT_COUNT, 0.0);
+    grantChromocore(stat);
+  }
+  return nextCoreThreshold(chromocoreCount);
+}
+
+void Game::grantChromocore(int stat) {
+  if (stat < 1 || stat >= CHROMOCORE_STAT_COUNT) stat = static_cast<int>(ChromocoreStat::Mind);
+  chromocoreCount += 1;
+  double* bonus[CHROMOCORE_STAT_COUNT] = {&mindBonus,  &charmBonus,  &frameBonus, &tacticsBonus,
+                                          &speedBonus, &sensorBonus, &luckBonus};
+  *bonus[stat] *= 1.06;
+  const auto kind = static_cast<ChromocoreStat>(stat);
+  for (Agent& agent : agents) {
+    if (!agent.playerSide) continue;
+    if (kind == ChromocoreStat::Frame) {
+      shipApplyChromocoreFactors(agent.ship, 1.06, 1.0, 1.0);
+      agent.ship.hull = agent.ship.maxHull;
+    } else if (kind == ChromocoreStat::Tactics) {
+      shipApplyChromocoreFactors(agent.ship, 1.0, 1.06, 1.0);
+    } else if (kind == ChromocoreStat::Speed) {
+      shipApplyChromocoreFactors(agent.ship, 1.0, 1.0, 1.06);
+    }
+  }
+  const std::string label = chromocoreStatLabel(stat);
+  statusText = "CHROMOCORE +" + label;
+  pushNews("Chromocore attuned: " + label + " model refined", 4);
+}

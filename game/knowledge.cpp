@@ -1,0 +1,566 @@
+#include "game/knowledge.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/game.h"
+#include "world/element.h"
+
+// ---- pressure snapshots --------------------------------------------------
+
+namespace {
+
+double amountAt(const std::vector<Resource>& list, size_t i) { return i < list.size() ? list[i].amount : 0.0; }
+double valueAt(const std::vector<double>& list, size_t i) { return i < list.size() ? list[i] : 0.0; }
+
+// What the market holds and makes of the element, and what it wants of it.
+double heldSide(const Market& m, size_t i) { return amountAt(m.stock, i) + 70.0 * valueAt(m.production, i) + 1.0; }
+double wantedSide(const Market& m, size_t i) {
+  return amountAt(m.reserve, i) + 80.0 * valueAt(m.demandRate, i) + 1.0;
+}
+
+int elementTotal() { return static_cast<int>(elementCount()); }
+
+double meanOf(const SharedDoubles& v) {
+  double sum = 0.0;
+  for (double x : v) sum += x;
+  return sum / static_cast<double>(v.size());
+}
+
+// A row of `count` values: the old row's values (the default past its end)
+// with the first `covered` entries taken from `fresh`.
+SharedDoubles mergedRow(const SharedDoubles& old, const SharedDoubles& fresh, size_t covered, size_t count,
+                        double fallback) {
+  std::vector<double> row(count, fallback);
+  for (size_t i = 0; i < count; ++i) {
+    if (i < covered) {
+      row[i] = fresh[i];
+    } else if (i < old.size()) {
+      row[i] = old[i];
+    }
+  }
+  return SharedDoubles(std::move(row));
+}
+
+double entryOf(const std::vector<SharedDoubles>& table, size_t pair, int element, double fallback) {
+  if (pair >= table.size()) return fallback;
+  const SharedDoubles& row = table[pair];
+  if (element < 0 || static_cast<size_t>(element) >= row.size()) return fallback;
+  return row[static_cast<size_t>(element)];
+}
+
+}  // namespace
+
+std::vector<double> marketSupplyPressureSnapshot(const Market& market) {
+  std::vector<double> out(market.prices.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = heldSide(market, i) / wantedSide(market, i);
+  return out;
+}
+
+std::vector<double> marketDemandPressureSnapshot(const Market& market) {
+  std::vector<double> out(market.prices.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = wantedSide(market, i) / heldSide(market, i);
+  return out;
+}
+
+double marketSupplyPressureOf(const Market& market, int element) {
+  if (element < 0 || static_cast<size_t>(element) >= market.prices.size()) return 1.0;
+  return heldSide(market, static_cast<size_t>(element)) / wantedSide(market, static_cast<size_t>(element));
+}
+
+double marketDemandPressureOf(const Market& market, int element) {
+  if (element < 0 || static_cast<size_t>(element) >= market.prices.size()) return 1.0;
+  return wantedSide(market, static_cast<size_t>(element)) / heldSide(market, static_cast<size_t>(element));
+}
+
+double elementTrustTime(int element) {
+  static const std::vector<double> table = [] {
+    std::vector<double> t;
+    for (const ElementDefinition& d : elementDefinitions()) {
+      const double tau = 18.0 + 12.0 * d.inertness + 8.0 * d.structuralFitness - 10.0 * d.hazard - 1.4 * d.usefulness;
+      t.push_back(std::clamp(tau, 4.0, 42.0));
+    }
+    return t;
+  }();
+  if (element < 0 || static_cast<size_t>(element) >= table.size()) return 4.0;
+  return table[static_cast<size_t>(element)];
+}
+
+// ---- tables --------------------------------------------------------------
+
+void Game::resizeFactionKnowledge() {
+  const size_t pairs = factions.size() * static_cast<size_t>(starCount());
+  if (factionStarKnowledge.size() != pairs) factionStarKnowledge.resize(pairs);
+  if (factionMarketKnowledge.size() != pairs) factionMarketKnowledge.resize(pairs);
+  if (knownPrices.size() != pairs) knownPrices.resize(pairs);
+  if (knownSupply.size() != pairs) knownSupply.resize(pairs);
+  if (knownDemand.size() != pairs) knownDemand.resize(pairs);
+  if (playerKnowledge.size() != static_cast<size_t>(starCount())) playerKnowledge.resize(starCount());
+}
+
+void Game::applyOwnerKnowledge(int faction, int star, int owner, double when, bool firsthand) {
+  if (!validFaction(faction) || !validStar(star)) return;
+  resizeFactionKnowledge();
+  FactionStarKnowledge& entry = factionStarKnowledge[static_cast<size_t>(faction) * starCount() + star];
+  if (entry.known && when < entry.time) return;
+  entry.owner = owner;
+  entry.known = true;
+  entry.time = when;
+  entry.firsthand = entry.firsthand || firsthand;
+  if (faction == playerFaction && static_cast<size_t>(star) < playerKnowledge.size()) playerKnowledge[star] = entry;
+}
+
+void Game::storeKnownMarketRow(int faction, int star, const SharedDoubles& prices, const SharedDoubles& supply,
+                               const SharedDoubles& demand) {
+  if (!validFaction(faction) || !validStar(star)) return;
+  resizeFactionKnowledge();
+  const size_t pair = static_cast<size_t>(faction) * starCount() + star;
+  const size_t count = static_cast<size_t>(elementTotal());
+  const size_t covered = std::min(count, prices.size());
+  if (covered == 0) return;
+  // A report that covers every element is shared as it is; a shorter one is
+  // merged into the row the faction already had.
+  knownPrices[pair] = covered == count ? prices : mergedRow(knownPrices[pair], prices, covered, count, 0.0);
+  auto pressureRow = [&](SharedDoubles& row, const SharedDoubles& fresh) {
+    const size_t n = std::min(covered, fresh.size());
+    if (n == 0) return;
+    row = n == count ? fresh : mergedRow(row, fresh, n, count, 1.0);
+  };
+  pressureRow(knownSupply[pair], supply);
+  pressureRow(knownDemand[pair], demand);
+}
+
+double Game::knownPriceEntry(int faction, int star, int element) const {
+  if (!validFaction(faction) || !validStar(star)) return 0.0;
+  return entryOf(knownPrices, static_cast<size_t>(faction) * starCount() + star, element, 0.0);
+}
+
+double Game::knownSupplyEntry(int faction, int star, int element) const {
+  if (!validFaction(faction) || !validStar(star)) return 1.0;
+  return entryOf(knownSupply, static_cast<size_t>(faction) * starCount() + star, element, 1.0);
+}
+
+double Game::knownDemandEntry(int faction, int star, int element) const {
+  if (!validFaction(faction) || !validStar(star)) return 1.0;
+  return entryOf(knownDemand, static_cast<size_t>(faction) * starCount() + star, element, 1.0);
+}
+
+namespace {
+
+template <typename Entry>
+std::vector<double> fullRow(const Game& g, int faction, int star, Entry entry) {
+  std::vector<double> row(elementCount());
+  for (size_t e = 0; e < row.size(); ++e) row[e] = (g.*entry)(faction, star, static_cast<int>(e));
+  return row;
+}
+
+}  // namespace
+
+std::vector<double> Game::knownPriceRow(int faction, int star) const {
+  return fullRow(*this, faction, star, &Game::knownPriceEntry);
+}
+
+std::vector<double> Game::knownSupplyRow(int faction, int star) const {
+  return fullRow(*this, faction, star, &Game::knownSupplyEntry);
+}
+
+std::vector<double> Game::knownDemandRow(int faction, int star) const {
+  return fullRow(*this, faction, star, &Game::knownDemandEntry);
+}
+
+void Game::applyMarketKnowledge(int faction, int star, const SharedDoubles& prices, const SharedDoubles& supply,
+                                const SharedDoubles& demand, double when) {
+  if (!validFaction(faction) || !validStar(star) || prices.empty()) return;
+  resizeFactionKnowledge();
+  FactionMarketKnowledge& entry = factionMarketKnowledge[static_cast<size_t>(faction) * starCount() + star];
+  if (entry.known && when < entry.time) return;
+  entry.known = true;
+  entry.time = when;
+  entry.meanSupplyPressure = supply.empty() ? 1.0 : meanOf(supply);
+  entry.meanDemandPressure = demand.empty() ? 1.0 : meanOf(demand);
+  storeKnownMarketRow(faction, star, prices, supply, demand);
+}
+
+void Game::observeMarketForFaction(int faction, int star) {
+  if (!validFaction(faction) || !validStar(star) || star >= static_cast<int>(markets.size())) return;
+  SharedDoubles prices, supply, demand;
+  marketReportPayload(star, prices, supply, demand);
+  applyMarketKnowledge(faction, star, prices, supply, demand, time);
+}
+
+void Game::seedFactionKnowledge(int faction, int centreStar, double radius) {
+  if (!validFaction(faction) || !validStar(centreStar)) return;
+  resizeFactionKnowledge();
+  const ClusterStar& centre = cluster.stars[centreStar];
+  for (int i = 0; i < starCount(); ++i) {
+    if (!(distanceBetween(centre, cluster.stars[i]) <= radius)) continue;
+    FactionStarKnowledge& entry = factionStarKnowledge[static_cast<size_t>(faction) * starCount() + i];
+    entry.known = true;
+    entry.owner = cluster.stars[i].owner;
+    entry.time = time;
+    if (faction == playerFaction && static_cast<size_t>(i) < playerKnowledge.size()) playerKnowledge[i] = entry;
+    observeMarketForFaction(faction, i);
+  }
+}
+
+void Game::seedPlayerKnowledge(int centreStar, double radius) {
+  if (!validFaction(playerFaction)) return;
+  seedFactionKnowledge(playerFaction, centreStar, radius);
+}
+
+void Game::observeStarForFaction(int faction, int star) {
+  if (!validFaction(faction) || !validStar(star)) return;
+  applyOwnerKnowledge(faction, star, cluster.stars[star].owner, time, true);
+  observeLocalThreatsForFaction(faction, star);
+}
+
+void Game::observeStar(int star) {
+  if (!validStar(star)) return;
+  const int P = playerFaction;
+  if (!validFaction(P)) return;
+  auto marketKnown = [this, P, star] {
+    const size_t pair = static_cast<size_t>(P) * starCount() + star;
+    return pair < factionMarketKnowledge.size() && factionMarketKnowledge[pair].known;
+  };
+  // Research is paid only when this very observation records the market for
+  // the first time (a market without prices is never recorded).
+  const bool knownBefore = marketKnown();
+  applyOwnerKnowledge(P, star, cluster.stars[star].owner, time, true);
+  observeLocalThreatsForFaction(P, star);
+  if (star < static_cast<int>(markets.size())) observeMarketForFaction(P, star);
+  absorbLocalSignalsForFaction(P, star, true);
+  if (!knownBefore && marketKnown()) addResearch(3.0, 0);
+}
+
+void Game::absorbLocalSignalsForFaction(int faction, int star, bool mirrorToPlayer) {
+  if (!validFaction(faction) || !validStar(star)) return;
+  if (star >= static_cast<int>(signalMemory.size())) return;
+  const std::vector<SignalMemoryRecord>& list = signalMemory[star];
+  for (const SignalMemoryRecord& r : list) {
+    if (r.addresseeFaction != faction || !validStar(r.subjectStar)) continue;
+    if (r.type == SignalType::OwnerReport) {
+      applyOwnerKnowledge(faction, r.subjectStar, r.reportedOwner, r.sentTime, r.subjectStar == star);
+    } else if (r.type == SignalType::MarketReport && !r.prices.empty()) {
+      applyMarketKnowledge(faction, r.subjectStar, r.prices, r.supplyPressure, r.demandPressure, r.sentTime);
+    }
+  }
+  if (!mirrorToPlayer || faction != playerFaction) return;
+  for (const SignalMemoryRecord& r : list) {
+    if (r.type != SignalType::OwnerReport || r.addresseeFaction != faction || !validStar(r.subjectStar)) continue;
+    if (static_cast<size_t>(r.subjectStar) >= playerKnowledge.size()) continue;
+    FactionStarKnowledge& entry = playerKnowledge[r.subjectStar];
+    if (entry.known && r.sentTime < entry.time) continue;
+    entry.known = true;
+    entry.time = r.sentTime;
+    entry.owner = r.reportedOwner;
+    entry.firsthand = entry.firsthand || r.subjectStar == star;
+  }
+}
+
+void applyLocalFactionReports(Game& game, int faction, int star) {
+  if (!game.validFaction(faction) || !game.validStar(star)) return;
+  if (star >= static_cast<int>(game.signalMemory.size())) return;
+  std::vector<SignalMemoryRecord>& list = game.signalMemory[star];
+  for (size_t i = 0; i < list.size(); ++i) {
+    SignalMemoryRecord& r = list[i];
+    if (r.addresseeFaction != faction || !(r.sentTime >= 0.0)) continue;
+    const double age = std::max(0.0, game.time - r.sentTime);
+    Faction& f = game.factions[faction];
+    switch (r.type) {
+      case SignalType::OwnerReport:
+        if (game.validStar(r.subjectStar)) {
+          game.applyOwnerKnowledge(faction, r.subjectStar, r.reportedOwner, r.sentTime, r.subjectStar == star);
+        }
+        break;
+      case SignalType::MarketReport:
+        if (game.validStar(r.subjectStar) && !r.prices.empty()) {
+          game.applyMarketKnowledge(faction, r.subjectStar, r.prices, r.supplyPressure, r.demandPressure,
+                                    r.sentTime);
+        }
+        break;
+      case SignalType::ContractReport: break;
+      case SignalType::CombatReport:
+        if (age <= 24.0) f.threat = std::max(f.threat, std::min(r.value / 900.0, 1.0) * std::exp(-age / 14.0));
+        break;
+      case SignalType::Settlement:
+        if (r.destinationStar == star && !r.consumed) {
+          f.strategicTreasury = std::max(0.0, f.strategicTreasury + r.value);
+          r.consumed = true;
+        }
+        break;
+      case SignalType::Diplomacy:
+        if (age <= 36.0 && game.validFaction(r.otherFaction)) {
+          const double gap = std::abs(r.value2 - game.factionRelation(faction, r.otherFaction)) / 128.0;
+          f.tension += std::min(gap, 1.0) * std::exp(-age / 18.0);
+        }
+        break;
+    }
+  }
+}
+
+// ---- queries from the tables ---------------------------------------------
+
+namespace {
+
+bool validElement(int e) { return e >= 0 && e < elementTotal(); }
+
+double confidenceFor(double age, int element) {
+  return std::clamp(std::exp(-age / elementTrustTime(element)), 0.0, 1.0);
+}
+
+}  // namespace
+
+bool Game::factionKnowsOwner(int faction, int star) const {
+  if (!validFaction(faction) || !validStar(star)) return false;
+  const size_t pair = static_cast<size_t>(faction) * starCount() + star;
+  return pair < factionStarKnowledge.size() && factionStarKnowledge[pair].known;
+}
+
+int Game::factionKnownOwner(int faction, int star) const {
+  if (!factionKnowsOwner(faction, star)) return -2;
+  return factionStarKnowledge[static_cast<size_t>(faction) * starCount() + star].owner;
+}
+
+double Game::factionKnownOwnerAge(int faction, int star) const {
+  if (!factionKnowsOwner(faction, star)) return -1.0;
+  return std::max(0.0, time - factionStarKnowledge[static_cast<size_t>(faction) * starCount() + star].time);
+}
+
+bool Game::factionKnowsMarket(int faction, int star) const {
+  if (!validFaction(faction) || !validStar(star)) return false;
+  const size_t pair = static_cast<size_t>(faction) * starCount() + star;
+  return pair < factionMarketKnowledge.size() && factionMarketKnowledge[pair].known;
+}
+
+double Game::factionKnownPrice(int faction, int star, int element) const {
+  if (!validElement(element) || !factionKnowsMarket(faction, star)) return 0.0;
+  return knownPriceEntry(faction, star, element);
+}
+
+double Game::factionKnownSupplyPressure(int faction, int star, int element) const {
+  if (!validElement(element) || !factionKnowsMarket(faction, star)) return 1.0;
+  return knownSupplyEntry(faction, star, element);
+}
+
+double Game::factionKnownDemandPressure(int faction, int star, int element) const {
+  if (!validElement(element) || !factionKnowsMarket(faction, star)) return 1.0;
+  return knownDemandEntry(faction, star, element);
+}
+
+double Game::factionKnownMarketAge(int faction, int star) const {
+  if (!factionKnowsMarket(faction, star)) return -1.0;
+  return std::max(0.0, time - factionMarketKnowledge[static_cast<size_t>(faction) * starCount() + star].time);
+}
+
+double Game::factionKnownMarketConfidence(int faction, int star, int element) const {
+  if (!validElement(element) || !factionKnowsMarket(faction, star)) return 0.0;
+  return confidenceFor(factionKnownMarketAge(faction, star), element);
+}
+
+// ---- queries from where the faction stands -------------------------------
+
+namespace {
+
+bool atArgumentsValid(const Game& g, int faction, int atStar, int star) {
+  return g.validFaction(faction) && g.validStar(atStar) && g.validStar(star);
+}
+
+bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast<int>(g.markets.size()); }
+
+}  // namespace
+
+bool Game::factionKnowsOwnerAt(int faction, int atStar, int star) const {
+  if (!atArgumentsValid(*this, faction, atStar, star)) return false;
+  if (atStar == star) return true;
+  if (latestSignalMemoryRecord(*this, atStar, SignalType::OwnerReport, faction, star)) return true;
+  return factionKnowsOwner(faction, star);
+}
+
+int Game::factionKnownOwnerAt(int faction, int atStar, int star) const {
+  if (!atArgumentsValid(*this, faction, atStar, star)) return -2;
+  if (atStar == star) return cluster.stars[star].owner;
+  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::OwnerReport, faction, star)) {
+    return r->reportedOwner;
+  }
+  return factionKnownOwner(faction, star);
+}
+
+double Game::factionKnownOwnerAgeAt(int faction, int atStar, int star) const {
+  if (!atArgumentsValid(*this, faction, atStar, star)) return -1.0;
+  if (atStar == star) return 0.0;
+  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::OwnerReport, faction, star)) {
+    return std::max(0.0, time - r->sentTime);
+  }
+  return factionKnownOwnerAge(faction, star);
+}
+
+bool Game::factionKnowsMarketAt(int faction, int atStar, int star) const {
+  if (!atArgumentsValid(*this, faction, atStar, star)) return false;
+  if (atStar == star && hasMarket(*this, star)) return true;
+  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
+  if (r && !r->prices.empty()) return true;
+  return factionKnowsMarket(faction, star);
+}
+
+double Game::factionKnownPriceAt(int faction, int atStar, int star, int element) const {
+  if (!atArgumentsValid(*this, faction, atStar, star) || !validElement(element)) return 0.0;
+  if (atStar == star && hasMarket(*this, star) && static_cast<size_t>(element) < markets[star].prices.size()) {
+    return markets[star].prices[element];
+  }
+  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
+  if (r && static_cast<size_t>(element) < r->prices.size()) return r->prices[element];
+  return factionKnownPrice(faction, star, element);
+}
+
+double Game::factionKnownMarketAgeAt(int faction, int atStar, int star) const {
+  if (!atArgumentsValid(*this, faction, atStar, star)) return -1.0;
+  if (atStar == star && hasMarket(*this, star)) return 0.0;
+  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star)) {
+    return std::max(0.0, time - r->sentTime);
+  }
+  return factionKnownMarketAge(faction, star);
+}
+
+double Game::factionKnownSupplyPressureAt(int faction, int atStar, int star, int element) const {
+  if (!atArgumentsValid(*this, faction, atStar, star) || !validElement(element)) return 1.0;
+  if (atStar == star && hasMarket(*this, star)) return marketSupplyPressureOf(markets[star], element);
+  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
+  if (r && static_cast<size_t>(element) < r->supplyPressure.size()) return r->supplyPressure[element];
+  return factionKnownSupplyPressure(faction, star, element);
+}
+
+double Game::factionKnownDemandPressureAt(int faction, int atStar, int star, int element) const {
+  if (!atArgumentsValid(*this, faction, atStar, star) || !validElement(element)) return 1.0;
+  if (atStar == star && hasMarket(*this, star)) return marketDemandPressureOf(markets[star], element);
+  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
+  if (r && static_cast<size_t>(element) < r->demandPressure.size()) return r->demandPressure[element];
+  return factionKnownDemandPressure(faction, star, element);
+}
+
+double Game::factionKnownMarketConfidenceAt(int faction, int atStar, int star, int element) const {
+  if (!atArgumentsValid(*this, faction, atStar, star)) return 0.0;
+  if (!(atStar == star && hasMarket(*this, star))) {
+    const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
+    if ((r == nullptr || r->prices.empty()) && !factionKnowsMarket(faction, star)) return 0.0;
+  }
+  if (!validElement(element)) return 0.0;
+  if (atStar == star) return 1.0;
+  const double age = factionKnownMarketAgeAt(faction, atStar, star);
+  if (age < 0.0) return 0.0;
+  return confidenceFor(age, element);
+}
+
+// ---- the player's view ---------------------------------------------------
+
+namespace {
+
+// The star where the player's ship is docked; -1 in transit or without one.
+int playerDockedStar(const Game& g) {
+  if (!g.validAgent(g.playerAgent)) return -1;
+  const Agent& a = g.agents[g.playerAgent];
+  if (a.ship.inTransit) return -1;
+  return a.star;
+}
+
+bool playerDocked(const Game& g) { return g.validAgent(g.playerAgent) && !g.agents[g.playerAgent].ship.inTransit; }
+
+}  // namespace
+
+bool Game::playerAtStar(int star) const { return validStar(star) && playerDocked(*this) && playerDockedStar(*this) == star; }
+
+bool Game::playerCanSeeAgent(int agent) const {
+  if (!validAgent(agent) || !validAgent(playerAgent)) return false;
+  if (agent == playerAgent) return true;
+  if (!playerDocked(*this)) return false;
+  const Agent& other = agents[agent];
+  return !other.ship.inTransit && other.star == playerDockedStar(*this);
+}
+
+int Game::playerVisibleAgentCount() const {
+  if (!validAgent(playerAgent)) return 0;
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(agents.size()); ++i) {
+    if (playerCanSeeAgent(i)) ++count;
+  }
+  return count;
+}
+
+bool Game::playerKnowsOwner(int star) const {
+  if (!validStar(star)) return false;
+  if (playerDocked(*this) && factionKnowsOwnerAt(playerFaction, playerDockedStar(*this), star)) return true;
+  if (factionKnowsOwner(playerFaction, star)) return true;
+  return static_cast<size_t>(star) < playerKnowledge.size() && playerKnowledge[star].known;
+}
+
+int Game::playerKnownOwner(int star) const {
+  if (!validStar(star)) return -2;
+  const int D = playerDockedStar(*this);
+  if (playerDocked(*this) && factionKnowsOwnerAt(playerFaction, D, star)) {
+    return factionKnownOwnerAt(playerFaction, D, star);
+  }
+  if (factionKnowsOwner(playerFaction, star)) return factionKnownOwner(playerFaction, star);
+  if (static_cast<size_t>(star) < playerKnowledge.size() && playerKnowledge[star].known) {
+    return playerKnowledge[star].owner;
+  }
+  return -2;
+}
+
+double Game::playerKnownOwnerAge(int star) const {
+  if (!validStar(star)) return -1.0;
+  const int D = playerDockedStar(*this);
+  if (playerDocked(*this) && factionKnowsOwnerAt(playerFaction, D, star)) {
+    return factionKnownOwnerAgeAt(playerFaction, D, star);
+  }
+  if (factionKnowsOwner(playerFaction, star)) return factionKnownOwnerAge(playerFaction, star);
+  if (static_cast<size_t>(star) < playerKnowledge.size() && playerKnowledge[star].known) {
+    return std::max(0.0, time - playerKnowledge[star].time);
+  }
+  return -1.0;
+}
+
+bool Game::playerKnowsMarket(int star) const {
+  if (!validFaction(playerFaction) || !validStar(star)) return false;
+  if (playerDocked(*this)) return factionKnowsMarketAt(playerFaction, playerDockedStar(*this), star);
+  return factionKnowsMarket(playerFaction, star);
+}
+
+double Game::playerKnownPrice(int star, int element) const {
+  if (!validFaction(playerFaction) || !validStar(star)) return 0.0;
+  if (playerDocked(*this)) return factionKnownPriceAt(playerFaction, playerDockedStar(*this), star, element);
+  return factionKnownPrice(playerFaction, star, element);
+}
+
+double Game::playerProjectedPrice(int star, int element) const { return playerKnownPrice(star, element); }
+
+double Game::playerKnownMarketAge(int star) const {
+  if (!validFaction(playerFaction) || !validStar(star)) return -1.0;
+  if (playerDocked(*this)) return factionKnownMarketAgeAt(playerFaction, playerDockedStar(*this), star);
+  return factionKnownMarketAge(playerFaction, star);
+}
+
+double Game::playerKnownMarketConfidence(int star, int element) const {
+  if (!validFaction(playerFaction) || !validStar(star)) return 0.0;
+  if (playerDocked(*this)) {
+    return factionKnownMarketConfidenceAt(playerFaction, playerDockedStar(*this), star, element);
+  }
+  return factionKnownMarketConfidence(playerFaction, star, element);
+}
+
+double Game::playerRouteMarketConfidence(int star, int element) const {
+  if (!validFaction(playerFaction) || !validStar(star) || !validElement(element)) return 0.0;
+  if (playerDocked(*this) && playerDockedStar(*this) == star) return 1.0;
+  return playerKnowsMarket(star) ? playerKnownMarketConfidence(star, element) : 0.0;
+}
+
+double Game::playerKnownSupplyPressure(int star, int element) const {
+  if (!validFaction(playerFaction) || !validStar(star)) return 1.0;
+  if (playerDocked(*this)) return factionKnownSupplyPressureAt(playerFaction, playerDockedStar(*this), star, element);
+  return factionKnownSupplyPressure(playerFaction, star, element);
+}
+
+double Game::playerKnownDemandPressure(int star, int element) const {
+  if (!validFaction(playerFaction) || !validStar(star)) return 1.0;
+  if (playerDocked(*this)) return factionKnownDemandPressureAt(playerFaction, playerDockedStar(*this), star, element);
+  return factionKnownDemandPressure(playerFaction, star, element);
+}

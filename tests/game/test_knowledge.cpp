@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/knowledge.h"
+#include "game/signals.h"
+#include "signal_world.h"
+
+namespace {
+
+using testworld::addAgent;
+using testworld::makeWorld;
+
+// Three stars in a row; faction 0 at star 0, faction 1 at star 1.
+Game lineWorld() { return makeWorld({{0, 0, 0}, {4, 0, 0}, {9, 0, 0}}, 2); }
+
+std::vector<double> filled(double v, size_t n = elementCount()) { return std::vector<double>(n, v); }
+
+TEST(KnowledgeTables, NewerWinsAndEqualTimesOverwrite) {
+  Game g = lineWorld();
+  g.applyOwnerKnowledge(0, 2, 1, 10.0, false);
+  g.applyOwnerKnowledge(0, 2, -1, 9.5, true);  // older: ignored
+  EXPECT_EQ(g.factionKnownOwner(0, 2), 1);
+  EXPECT_FALSE(g.factionStarKnowledge[2].firsthand);
+  g.applyOwnerKnowledge(0, 2, -1, 10.0, true);  // equal: overwrites, firsthand turns on
+  EXPECT_EQ(g.factionKnownOwner(0, 2), -1);
+  EXPECT_TRUE(g.factionStarKnowledge[2].firsthand);
+  g.applyOwnerKnowledge(0, 2, 1, 11.0, false);
+  EXPECT_TRUE(g.factionStarKnowledge[2].firsthand);  // never cleared
+
+  g.applyMarketKnowledge(0, 2, filled(5.0), filled(2.0), filled(0.5), 10.0);
+  g.applyMarketKnowledge(0, 2, filled(6.0), {}, {}, 9.0);
+  EXPECT_EQ(g.factionKnownPrice(0, 2, 7), 5.0);
+  g.applyMarketKnowledge(0, 2, filled(6.0), {}, {}, 10.0);
+  EXPECT_EQ(g.factionKnownPrice(0, 2, 7), 6.0);
+  EXPECT_EQ(g.factionKnownSupplyPressure(0, 2, 7), 2.0);  // no supply list: kept
+  EXPECT_EQ(g.factionMarketKnowledge[2].meanSupplyPressure, 1.0);
+  g.applyMarketKnowledge(0, 2, {}, {}, {}, 20.0);  // no prices: nothing
+  EXPECT_EQ(g.factionMarketKnowledge[2].time, 10.0);
+
+  // Bad indices are ignored.
+  g.applyOwnerKnowledge(2, 0, 1, 1.0, true);
+  g.applyOwnerKnowledge(0, 3, 1, 1.0, true);
+  EXPECT_EQ(g.factionStarKnowledge.size(), 6u);
+}
+
+TEST(KnowledgeTables, ShortReportsUpdateOnlyTheCoveredElements) {
+  Game g = lineWorld();
+  g.applyMarketKnowledge(1, 0, filled(5.0), filled(2.0), filled(3.0), 1.0);
+  g.applyMarketKnowledge(1, 0, filled(7.0, 10), filled(4.0, 4), filled(6.0, 200), 2.0);
+  const struct {
+    int element;
+    double price, supply, demand;
+  } cases[] = {
+      {0, 7.0, 4.0, 6.0},
+      {3, 7.0, 4.0, 6.0},
+      {4, 7.0, 2.0, 6.0},
+      {9, 7.0, 2.0, 6.0},
+      {10, 5.0, 2.0, 3.0},  // beyond the prices: the demand list reaches but is not used
+      {117, 5.0, 2.0, 3.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(g.factionKnownPrice(1, 0, c.element), c.price) << c.element;
+    EXPECT_EQ(g.factionKnownSupplyPressure(1, 0, c.element), c.supply) << c.element;
+    EXPECT_EQ(g.factionKnownDemandPressure(1, 0, c.element), c.demand) << c.element;
+  }
+  EXPECT_EQ(g.factionMarketKnowledge[1 * 3 + 0].meanSupplyPressure, 4.0);
+  // A first short report leaves the defaults beyond it.
+  g.applyMarketKnowledge(0, 1, filled(7.0, 2), filled(4.0, 1), {}, 2.0);
+  EXPECT_EQ(g.knownPriceEntry(0, 1, 2), 0.0);
+  EXPECT_EQ(g.knownSupplyEntry(0, 1, 1), 1.0);
+  EXPECT_EQ(g.knownDemandEntry(0, 1, 0), 1.0);
+  EXPECT_EQ(g.factionKnownPrice(0, 1, 118), 0.0);
+  // Full rows, as the save file writes them.
+  const std::vector<double> row = g.knownPriceRow(0, 1);
+  ASSERT_EQ(row.size(), elementCount());
+  EXPECT_EQ(row[1], 7.0);
+  EXPECT_EQ(row[2], 0.0);
+  EXPECT_EQ(g.knownSupplyRow(0, 1)[0], 4.0);
+  EXPECT_EQ(g.knownDemandRow(1, 0)[10], 3.0);
+  EXPECT_EQ(g.knownDemandRow(5, 0), std::vector<double>(elementCount(), 1.0));
+}
+
+TEST(KnowledgeTables, SeedingOverwritesWhateverItsTimeAndSharesLivePayloads) {
+  Game g = lineWorld();
+  g.time = 3.0;
+  g.applyOwnerKnowledge(0, 1, -1, 50.0, true);
+  g.seedFactionKnowledge(0, 0, 4.0);  // stars 0 and 1 (exactly 4 ly)
+  EXPECT_EQ(g.factionKnownOwner(0, 1), 1);
+  EXPECT_EQ(g.factionStarKnowledge[1].time, 3.0);
+  EXPECT_TRUE(g.factionStarKnowledge[1].firsthand);  // left as it was
+  EXPECT_FALSE(g.factionKnowsOwner(0, 2));
+  EXPECT_TRUE(g.factionKnowsMarket(0, 1));
+  EXPECT_EQ(g.factionKnownPrice(0, 1, 5), g.markets[1].prices[5]);
+  EXPECT_DOUBLE_EQ(g.factionKnownSupplyPressure(0, 1, 5), marketSupplyPressureSnapshot(g.markets[1])[5]);
+  // Two factions that saw the same market hold one copy of its lists.
+  g.seedFactionKnowledge(1, 1, 0.0);
+  EXPECT_TRUE(g.knownPrices[0 * 3 + 1].sharesStorageWith(g.knownPrices[1 * 3 + 1]));
+
+  g.playerFaction = 1;
+  g.seedPlayerKnowledge(2, 5.0);
+  EXPECT_TRUE(g.playerKnowledge[1].known);
+  EXPECT_EQ(g.playerKnowledge[2].owner, -1);
+  EXPECT_FALSE(g.playerKnowledge[0].known);
+}
+
+TEST(KnowledgeTables, PressureSnapshots) {
+  Market m;
+  m.prices = {1.0, 2.0, 3.0};
+  m.stock = {Resource("H", 9.0), Resource("He", 0.0)};
+  m.reserve = {Resource("H", 4.0)};
+  m.production = {0.1};
+  m.demandRate = {0.05, 0.0, 1.0};
+  const std::vector<double> supply = marketSupplyPressureSnapshot(m);
+  const std::vector<double> demand = marketDemandPressureSnapshot(m);
+  ASSERT_EQ(supply.size(), 3u);
+  EXPECT_DOUBLE_EQ(supply[0], (9.0 + 7.0 + 1.0) / (4.0 + 4.0 + 1.0));
+  EXPECT_DOUBLE_EQ(demand[0], (4.0 + 4.0 + 1.0) / (9.0 + 7.0 + 1.0));
+  EXPECT_EQ(supply[1], 1.0);
+  EXPECT_DOUBLE_EQ(demand[2], 81.0);
+  EXPECT_TRUE(marketSupplyPressureSnapshot(Market{}).empty());
+}
+
+TEST(KnowledgeObserve, FirstSurveyPaysResearchOnce) {
+  Game g = lineWorld();
+  g.playerFaction = 1;
+  g.playerAgent = addAgent(g, "player", 1, 2);
+  g.observeStar(2);
+  EXPECT_EQ(g.researchPoints, 3.0);
+  ASSERT_EQ(g.researchLean.size(), 7u);
+  EXPECT_EQ(g.researchLean[0], 3.0);
+  EXPECT_TRUE(g.factionStarKnowledge[1 * 3 + 2].firsthand);
+  g.time = 1.0;
+  g.observeStar(2);
+  EXPECT_EQ(g.researchPoints, 3.0);
+  // A market the faction learnt from a report pays nothing on arrival.
+  g.applyMarketKnowledge(1, 0, filled(1.0), {}, {}, 0.5);
+  g.observeStar(0);
+  EXPECT_EQ(g.researchPoints, 3.0);
+  // A market without prices is never recorded, so it never pays.
+  g.markets[1].prices.clear();
+  for (int i = 0; i < 3; ++i) g.observeStar(1);
+  EXPECT_EQ(g.researchPoints, 3.0);
+  EXPECT_FALSE(g.factionKnowsMarket(1, 1));
+  // Without a player faction nothing is observed and nothing paid.
+  g.playerFaction = -1;
+  g.observeStar(2);
+  EXPECT_EQ(g.researchPoints, 3.0);
+}
+
+TEST(KnowledgeObserve, AbsorbingReportsAndMirroringToThePlayer) {
+  Game g = lineWorld();
+  g.playerFaction = 1;
+  SignalPacket owner;
+  owner.type = SignalType::OwnerReport;
+  owner.addresseeFaction = 1;
+  owner.subjectStar = 2;
+  owner.reportedOwner = 0;
+  owner.sentTime = 4.0;
+  mergeSignalAtStar(g, 0, owner);
+  SignalPacket market = owner;
+  market.type = SignalType::MarketReport;
+  market.prices = filled(8.0);
+  mergeSignalAtStar(g, 0, market);
+  SignalPacket self = owner;
+  self.subjectStar = 0;
+  mergeSignalAtStar(g, 0, self);
+  // The faction already knows a newer owner of star 2; the player's own
+  // table does not and is brought up to date anyway.
+  g.applyOwnerKnowledge(1, 2, 1, 6.0, false);
+  g.playerKnowledge[2] = FactionStarKnowledge{};
+  g.absorbLocalSignalsForFaction(1, 0, true);
+  EXPECT_EQ(g.factionKnownOwner(1, 2), 1);
+  EXPECT_EQ(g.playerKnowledge[2].owner, 0);
+  EXPECT_EQ(g.playerKnowledge[2].time, 4.0);
+  EXPECT_FALSE(g.playerKnowledge[2].firsthand);
+  EXPECT_TRUE(g.playerKnowledge[0].firsthand);  // reported at the star itself
+  EXPECT_EQ(g.factionKnownPrice(1, 2, 0), 8.0);
+  EXPECT_TRUE(g.knownPrices[1 * 3 + 2].sharesStorageWith(g.signalMemory[0][1].prices));
+  // Reports for another faction teach nothing.
+  g.absorbLocalSignalsForFaction(0, 0, true);
+  EXPECT_FALSE(g.factionKnowsOwner(0, 2));
+}
+
+TEST(KnowledgeFactionStep, SettlementsThreatAndTension) {
+  Game g = lineWorld();
+  g.time = 20.0;
+  auto put = [&g](int star, SignalType type, double sent, double value, double value2, int other, int dest,
+                  uint64_t id) {
+    SignalPacket p;
+    p.type = type;
+    p.addresseeFaction = 0;
+    p.subjectStar = star;
+    p.sentTime = sent;
+    p.value = value;
+    p.value2 = value2;
+    p.otherFaction = other;
+    p.destinationStar = dest;
+    p.eventId = id;
+    mergeSignalAtStar(g, star, p);
+  };
+  g.factions[0].strategicTreasury = 10.0;
+  put(0, SignalType::Settlement, 19.0, 100.0, 0, -1, 0, 1);
+  put(0, SignalType::Settlement, 19.0, -500.0, 0, -1, 0, 2);
+  put(0, SignalType::Settlement, 19.0, 40.0, 0, -1, 2, 3);  // credited only at star 2
+  put(0, SignalType::CombatReport, 6.0, 1800.0, 0, -1, 0, 4);
+  g.setFactionRelation(0, 1, 30);
+  put(0, SignalType::Diplomacy, 20.0, 0, 30.0, 1, 0, 0);  // agrees with the relation: no tension
+  applyLocalFactionReports(g, 0, 0);
+  EXPECT_EQ(g.factions[0].strategicTreasury, 0.0);  // 10 + 100 - 500, floored
+  EXPECT_NEAR(g.factions[0].threat, std::exp(-1.0), 1e-12);
+  EXPECT_EQ(g.factions[0].tension, 0.0);
+  g.factions[0].strategicTreasury = 5.0;
+  applyLocalFactionReports(g, 0, 0);
+  EXPECT_EQ(g.factions[0].strategicTreasury, 5.0);  // each settlement credited once
+
+  put(1, SignalType::Diplomacy, 20.0, 0, -128.0, 1, 1, 0);
+  put(1, SignalType::CombatReport, 20.0, 450.0, 0, -1, 1, 5);
+  applyLocalFactionReports(g, 0, 1);
+  EXPECT_EQ(g.factions[0].tension, 1.0);  // differs by 158: at most 1
+  EXPECT_EQ(g.factions[0].threat, 0.5);  // 450 / 900, fresh, beats e^-1
+}
+
+// ---- queries ----------------------------------------------------------------
+
+TEST(KnowledgeQueries, ThreeSources) {
+  Game g = lineWorld();
+  g.time = 30.0;
+  // Tables: faction 0 knows star 2 as of year 10.
+  g.applyOwnerKnowledge(0, 2, -1, 10.0, false);
+  g.applyMarketKnowledge(0, 2, filled(3.0), filled(0.5), filled(2.0), 10.0);
+  // Star 1 remembers a market report about star 2 sent in year 25.
+  SignalPacket r;
+  r.type = SignalType::MarketReport;
+  r.addresseeFaction = 0;
+  r.subjectStar = 2;
+  r.sentTime = 25.0;
+  r.prices = filled(4.0, 50);
+  r.supplyPressure = filled(0.75, 20);
+  mergeSignalAtStar(g, 1, r);
+
+  const int e = 30;  // held by the report's prices, not by its supply list
+  const double live = g.markets[2].prices[e];
+  const struct {
+    const char* where;
+    int at;
+    bool knows;
+    double price, age, supply;
+  } cases[] = {
+      {"at the star", 2, true, live, 0.0, marketSupplyPressureSnapshot(g.markets[2])[e]},
+      {"report in memory", 1, true, 4.0, 5.0, 0.5},  // the supply list is too short: tables
+      {"tables", 0, true, 3.0, 20.0, 0.5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(g.factionKnowsMarketAt(0, c.at, 2), c.knows) << c.where;
+    EXPECT_EQ(g.factionKnownPriceAt(0, c.at, 2, e), c.price) << c.where;
+    EXPECT_EQ(g.factionKnownMarketAgeAt(0, c.at, 2), c.age) << c.where;
+    EXPECT_EQ(g.factionKnownSupplyPressureAt(0, c.at, 2, e), c.supply) << c.where;
+  }
+  EXPECT_EQ(g.factionKnownSupplyPressureAt(0, 1, 2, 3), 0.75);
+  EXPECT_EQ(g.factionKnownPriceAt(0, 1, 2, 60), 3.0);  // beyond the report: tables, not an older report
+  EXPECT_EQ(g.factionKnownDemandPressureAt(0, 1, 2, 3), 2.0);
+  EXPECT_EQ(g.factionKnownMarketConfidenceAt(0, 2, 2, e), 1.0);
+  EXPECT_DOUBLE_EQ(g.factionKnownMarketConfidenceAt(0, 1, 2, e), std::exp(-5.0 / elementTrustTime(e)));
+  EXPECT_DOUBLE_EQ(g.factionKnownMarketConfidenceAt(0, 0, 2, e), std::exp(-20.0 / elementTrustTime(e)));
+  EXPECT_EQ(g.factionKnownMarketConfidenceAt(1, 0, 2, e), 0.0);  // faction 1 knows nothing
+
+  // Owners: live, then report, then tables; -1 unowned, -2 unknown.
+  EXPECT_EQ(g.factionKnownOwnerAt(0, 2, 2), -1);
+  EXPECT_EQ(g.factionKnownOwnerAgeAt(0, 2, 2), 0.0);
+  EXPECT_EQ(g.factionKnownOwnerAt(0, 0, 2), -1);
+  EXPECT_EQ(g.factionKnownOwnerAgeAt(0, 0, 2), 20.0);
+  EXPECT_EQ(g.factionKnownOwnerAt(0, 0, 1), -2);
+  EXPECT_FALSE(g.factionKnowsOwnerAt(0, 0, 1));
+  EXPECT_EQ(g.factionKnownOwnerAgeAt(0, 0, 1), -1.0);
+  SignalPacket o = r;
+  o.type = SignalType::OwnerReport;
+  o.reportedOwner = 1;
+  mergeSignalAtStar(g, 0, o);
+  EXPECT_EQ(g.factionKnownOwnerAt(0, 0, 2), 1);
+  EXPECT_EQ(g.factionKnownOwnerAgeAt(0, 0, 2), 5.0);
+  EXPECT_EQ(g.factionKnownOwnerAt(0, 0, 0), 0);
+
+  // Bad arguments give neutral values.
+  EXPECT_EQ(g.factionKnownPriceAt(0, 1, 2, 118), 0.0);
+  EXPECT_EQ(g.factionKnownSupplyPressureAt(2, 1, 2, 0), 1.0);
+  EXPECT_EQ(g.factionKnownMarketAgeAt(0, 3, 2), -1.0);
+  EXPECT_EQ(g.factionKnownOwnerAt(0, -1, 2), -2);
+  EXPECT_FALSE(g.factionKnowsMarketAt(0, 1, 5));
+}
+
+TEST(KnowledgeQueries, NewestReportAnswersAndAnEmptyOneFallsBack) {
+  Game g = lineWorld();
+  g.time = 30.0;
+  SignalPacket r;
+  r.type = SignalType::MarketReport;
+  r.addresseeFaction = 0;
+  r.subjectStar = 2;
+  r.sentTime = 20.0;
+  r.eventId = 1;
+  r.prices = filled(4.0);
+  mergeSignalAtStar(g, 1, r);
+  r.eventId = 2;
+  r.sentTime = 22.0;
+  r.prices = filled(6.0);
+  mergeSignalAtStar(g, 1, r);
+  EXPECT_EQ(g.factionKnownPriceAt(0, 1, 2, 0), 6.0);
+  r.eventId = 3;
+  r.sentTime = 26.0;
+  r.prices = {};
+  mergeSignalAtStar(g, 1, r);
+  EXPECT_FALSE(g.factionKnowsMarketAt(0, 1, 2));        // falls back to the (empty) tables
+  EXPECT_EQ(g.factionKnownMarketAgeAt(0, 1, 2), 4.0);   // but the age is the empty report's
+  EXPECT_EQ(g.factionKnownPriceAt(0, 1, 2, 0), 0.0);    // the newest report lacks it: tables
+  EXPECT_EQ(g.factionKnownMarketConfidenceAt(0, 1, 2, 0), 0.0);
+  g.applyMarketKnowledge(0, 2, filled(1.0), {}, {}, 2.0);
+  EXPECT_TRUE(g.factionKnowsMarketAt(0, 1, 2));
+  EXPECT_DOUBLE_EQ(g.factionKnownMarketConfidenceAt(0, 1, 2, 0), std::exp(-4.0 / elementTrustTime(0)));
+}
+
+TEST(KnowledgeQueries, AgesAndTrust) {
+  Game g = lineWorld();
+  g.time = 5.0;
+  g.applyOwnerKnowledge(0, 1, 1, 9.0, false);  // stamped in the future
+  EXPECT_EQ(g.factionKnownOwnerAge(0, 1), 0.0);
+  double lowest = 100.0, highest = 0.0;
+  for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+    lowest = std::min(lowest, elementTrustTime(e));
+    highest = std::max(highest, elementTrustTime(e));
+  }
+  EXPECT_GE(lowest, 4.0);
+  EXPECT_LE(highest, 42.0);
+  for (int e : {0, 25, 79}) {
+    const ElementDefinition& d = elementDefinitions()[e];
+    const double tau = 18 + 12 * d.inertness + 8 * d.structuralFitness - 10 * d.hazard - 1.4 * d.usefulness;
+    EXPECT_DOUBLE_EQ(elementTrustTime(e), std::clamp(tau, 4.0, 42.0)) << e;
+    g.time = 5.0 + elementTrustTime(e);
+    g.applyMarketKnowledge(0, 2, filled(1.0), {}, {}, 5.0);
+    EXPECT_DOUBLE_EQ(g.factionKnownMarketConfidence(0, 2, e), std::exp(-1.0)) << e;
+  }
+  EXPECT_EQ(g.factionKnownMarketConfidence(0, 2, -1), 0.0);
+  EXPECT_EQ(g.factionKnownMarketConfidence(1, 2, 0), 0.0);
+}
+
+TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
+  Game g = lineWorld();
+  g.time = 10.0;
+  g.playerFaction = 1;
+  g.playerAgent = addAgent(g, "player", 1, 0);
+  const int other = addAgent(g, "trader", 0, 0);
+  const int away = addAgent(g, "trader", 0, 2);
+  // The player's own table knows star 2's owner; the faction table does not.
+  g.playerKnowledge[2] = FactionStarKnowledge{true, 0, 4.0, false};
+  g.applyMarketKnowledge(1, 2, filled(2.0), {}, {}, 8.0);
+
+  // Docked at star 0.
+  EXPECT_TRUE(g.playerAtStar(0));
+  EXPECT_TRUE(g.playerCanSeeAgent(other));
+  EXPECT_FALSE(g.playerCanSeeAgent(away));
+  EXPECT_EQ(g.playerVisibleAgentCount(), 2);
+  EXPECT_EQ(g.playerKnownOwner(0), 0);
+  EXPECT_EQ(g.playerKnownOwnerAge(0), 0.0);
+  EXPECT_EQ(g.playerKnownOwner(2), 0);  // from the player's own table
+  EXPECT_EQ(g.playerKnownOwnerAge(2), 6.0);
+  EXPECT_EQ(g.playerKnownPrice(0, 4), g.markets[0].prices[4]);
+  EXPECT_EQ(g.playerProjectedPrice(2, 4), 2.0);
+  EXPECT_EQ(g.playerKnownMarketAge(2), 2.0);
+  EXPECT_EQ(g.playerRouteMarketConfidence(0, 4), 1.0);
+  EXPECT_EQ(g.playerKnownMarketConfidence(0, 4), 1.0);
+  EXPECT_EQ(g.playerKnownSupplyPressure(0, 4), marketSupplyPressureSnapshot(g.markets[0])[4]);
+  EXPECT_EQ(g.playerKnownDemandPressure(1, 4), 1.0);
+  EXPECT_FALSE(g.playerKnowsMarket(1));
+
+  // In transit: tables only.
+  g.agents[g.playerAgent].ship.inTransit = true;
+  EXPECT_FALSE(g.playerAtStar(0));
+  EXPECT_FALSE(g.playerCanSeeAgent(other));
+  EXPECT_TRUE(g.playerCanSeeAgent(g.playerAgent));
+  EXPECT_EQ(g.playerVisibleAgentCount(), 1);
+  EXPECT_FALSE(g.playerKnowsMarket(0));
+  EXPECT_EQ(g.playerKnownPrice(0, 4), 0.0);
+  EXPECT_EQ(g.playerKnownOwner(0), -2);
+  EXPECT_EQ(g.playerKnownOwner(2), 0);
+  EXPECT_EQ(g.playerKnownPrice(2, 4), 2.0);
+  EXPECT_EQ(g.playerKnownMarketAge(2), 2.0);
+  EXPECT_DOUBLE_EQ(g.playerRouteMarketConfidence(2, 4), std::exp(-2.0 / elementTrustTime(4)));
+  EXPECT_EQ(g.playerRouteMarketConfidence(0, 4), 0.0);
+  g.applyOwnerKnowledge(1, 2, -1, 9.0, false);
+  EXPECT_EQ(g.playerKnownOwner(2), -1);  // the faction table comes first
+
+  // Without a player faction only the player's own owner table answers.
+  g.playerFaction = -1;
+  EXPECT_TRUE(g.playerKnowsOwner(2));
+  EXPECT_FALSE(g.playerKnowsMarket(2));
+  EXPECT_EQ(g.playerKnownSupplyPressure(2, 0), 1.0);
+  g.playerAgent = -1;
+  EXPECT_EQ(g.playerVisibleAgentCount(), 0);
+}
+
+}  // namespace
