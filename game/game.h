@@ -20,6 +20,7 @@
 #include "game/contract.h"
 #include "game/distress.h"
 #include "game/finance.h"
+#include "game/holdings.h"
 #include "game/knowledge.h"
 #include "game/licence.h"
 #include "game/routecost.h"
@@ -352,6 +353,76 @@ struct Game {
     std::weak_ptr<const std::vector<double>> demand;
   };
   std::vector<MarketReportCache> marketReportCache;
+
+  // ---- world setup, holdings, licence, anomalies --------------------------
+  // Builds a complete new world of starCount stars from `seed`: cluster,
+  // markets, route cache, factions and holdings, relations, the player's
+  // hull, anomalies, first knowledge, the computer fleets, licence quotas and
+  // the cluster price level. Everything but the seed is rebuilt; the same
+  // seed and count always give the same world and leave rng in the same state.
+  void init(unsigned long long starCount);
+  // Setup's phases that can also run on their own: every market seeded from
+  // its star (by one worker per hardware thread, or the given number; the
+  // result does not depend on it); each faction's first knowledge of its
+  // home region and holdings, then the player's look at the start star.
+  void seedMarkets();
+  void seedMarkets(unsigned workers);
+  void seedInitialKnowledge(int startStar);
+  // The computer-run hulls a new world starts with (about one per 8 stars).
+  void createInitialFleets();
+
+  // Renames a star the player owns while docked there: the name loses every
+  // byte of value 32 or below and is cut to 12 characters, then gets "-" and
+  // the star index. False, with a status text, when refused.
+  bool playerRenameSystem(int star, const std::string& name);
+  // Sum of price x production over the star's market (0 for a bad index).
+  double systemTurnover(int star) const;
+  // What the star system costs to buy, with its factors.
+  SystemPriceBreakdown systemPrice(int star) const;
+  bool playerOwnsStar(int star) const;
+  int playerColonyCount() const;
+  // The player buys the system where the ship is docked.
+  bool playerBuySystem();
+
+  // Licence book: one record per faction. licenceOf resizes the book first
+  // and answers a default record for a bad index; the const forms never resize.
+  void resizeFactionLicence();
+  TradingLicence& licenceOf(int f);
+  const TradingLicence& licenceOf(int f) const;
+  TradingLicence& licence();  // the player faction's record
+  const TradingLicence& licence() const;
+  double licenceQuotaTarget() const;
+  double licenceQuotaTargetOf(int f) const;
+  double licencePrice() const;         // the player's, with the trust discount
+  double licencePriceOf(int f) const;  // without discount
+  double playerBestTrustTier() const;
+  double licenceSettleCost() const;
+  int playerShipCount() const;  // player-side hulls, at least 1
+  int playerFreeLicences() const;
+  int factionFreeLicences(int f) const;
+  // Median of the positive mean service costs of all markets (the upper one
+  // for an even count); 0 when no market has one.
+  double measureClusterServiceCost() const;
+  double measureClusterPriceLevel() const;
+  int playerSurveyedMarketCount() const;
+  // Per tick: tariff rates follow the price level; the player's period end
+  // closes every licence period (renewal or revocation) and corrects the
+  // cluster price level halfway toward the measured one.
+  void updateLicence(double dt);
+  void closeFactionLicencePeriod(int f);
+  bool playerTradingBlocked();
+  // Takes what is still owed for a revoked licence out of sale proceeds;
+  // returns the amount taken.
+  double applyLicenceBuyback(double proceeds);
+  bool playerBuybackLicence();
+  bool playerBuyLicence();
+  bool playerSettleQuota();
+
+  // Anomalies: placed at setup, detected near the player's ship, respawned
+  // every 22 years within their caps, scanned for their rewards.
+  void seedAnomalies();
+  void updateAnomalies(double dt);
+  bool playerScanAnomaly();
 
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }

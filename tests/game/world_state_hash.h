@@ -1,0 +1,177 @@
+#pragma once
+// A fingerprint of a whole game state (and the game-wide rng), for tests
+// that two worlds are the same bit for bit. Doubles are hashed by their bit
+// patterns, so even a last-bit difference shows.
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+
+namespace worldhash {
+
+class Hasher {
+ public:
+  void bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+      h_ ^= p[i];
+      h_ *= 0x100000001b3ull;
+    }
+  }
+  void add(double v) { add(std::bit_cast<uint64_t>(v)); }
+  void add(uint64_t v) { bytes(&v, sizeof v); }
+  void add(int v) { add(static_cast<uint64_t>(static_cast<int64_t>(v))); }
+  void add(bool v) { add(static_cast<uint64_t>(v)); }
+  void add(const std::string& s) {
+    add(static_cast<uint64_t>(s.size()));
+    bytes(s.data(), s.size());
+  }
+  void add(const Resource& r) {
+    add(r.name);
+    add(r.amount);
+  }
+  template <typename T>
+  void add(const std::vector<T>& v) {
+    add(static_cast<uint64_t>(v.size()));
+    for (const auto& x : v) add(x);
+  }
+  template <typename... T>
+  void all(const T&... v) {
+    (add(v), ...);
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+inline void addStar(Hasher& h, const ClusterStar& s) {
+  h.all(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability, s.defense, s.owner, s.siegeFaction,
+        s.siegeProgress, s.siegeRatio, s.siegeTime, s.oreRichness, s.qcSourceFactor, s.kind,
+        static_cast<int>(s.spectralClass), s.temperature, s.mass, s.radius, s.luminosity, static_cast<int>(s.colorR),
+        static_cast<int>(s.colorG), static_cast<int>(s.colorB), s.deposits, s.elementWeights, s.richElements,
+        s.needElements);
+}
+
+inline void addMarket(Hasher& h, const Market& m) {
+  h.all(m.stock, m.reserve, m.prices, m.production, m.demandRate, m.shocks, m.demandWave, m.needs, m.meanServiceCost,
+        m.functionResponse, m.availability, m.role, m.strain, m.sizeWeight, m.scale);
+}
+
+inline void addFaction(Hasher& h, const Faction& f) {
+  h.all(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury, f.fleetBudget, f.shareBudget,
+        f.expansionReserve, f.armsLevel, f.aggression, f.boldness, f.traderShare, f.expansion, f.defenseDrive, f.tension,
+        f.borderPressure, f.threat, f.friendship, f.relationRow, f.controlled, f.fleets);
+  h.add(static_cast<uint64_t>(f.orders.size()));
+  for (const FactionOrder& o : f.orders) {
+    h.all(static_cast<int>(o.type), o.fromStar, o.targetStar, o.priority, o.time, o.closed);
+  }
+}
+
+inline void addColony(Hasher& h, const Colony& c) {
+  h.all(c.name, static_cast<uint64_t>(c.population), c.role, c.stockpile, c.star, c.owner, c.infrastructure,
+        c.spareFactor, c.automation, c.capacity, c.defense, c.shipyardLevel, c.stability, c.raidDamage, c.vault,
+        c.stockpileValue);
+  h.add(static_cast<uint64_t>(c.queue.size()));
+  for (const ConstructionItem& q : c.queue) h.all(q.name, q.cost, q.progress, q.effect);
+}
+
+inline void addShip(Hasher& h, const Ship& s) {
+  h.all(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power, s.handling,
+        s.driveIndex, s.fuel, s.fuelVolume, s.propellant, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
+        s.cruiseFraction, s.cargo, s.cargoCapacity, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
+        s.containmentLevel, s.platingLevel, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.drillingRate, s.hull,
+        s.maxHull, s.modules, s.moduleSlots, s.owner, s.destination, s.inTransit);
+}
+
+inline void addAgent(Hasher& h, const Agent& a) {
+  h.add(a.role);
+  addShip(h, a.ship);
+  h.all(a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost, a.lastProfit, a.tradeCount,
+        a.waitTimer, a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.reservedIndex, a.playerSide,
+        a.autoTrade, a.commerce, a.diligence, a.aggression, a.curiosity, a.boldness, a.status);
+}
+
+inline void addContract(Hasher& h, const Contract& c) {
+  h.all(c.id, static_cast<int>(c.type), c.tier, c.payFactor, c.issuerFaction, c.originStar, c.targetStar,
+        c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.fuelAllowance, c.createdTime, c.dueTime, c.risk,
+        c.progress, c.reportSent, c.reportReceived, c.escorted, c.takerAgent, c.carriers, c.targetDestroyed,
+        c.completed, c.failed);
+}
+
+inline void addAnomaly(Hasher& h, const Anomaly& a) {
+  h.all(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount, a.credits, a.chromocoreStat, a.strength,
+        a.star, a.label);
+}
+
+// The fingerprint of everything the game holds, plus the rng state.
+inline uint64_t worldStateHash(const Game& g) {
+  Hasher h;
+  h.all(g.cluster.centerX, g.cluster.centerY, g.cluster.centerZ, g.cluster.radius);
+  h.add(static_cast<uint64_t>(g.cluster.stars.size()));
+  for (const ClusterStar& s : g.cluster.stars) addStar(h, s);
+  h.add(static_cast<uint64_t>(g.markets.size()));
+  for (const Market& m : g.markets) addMarket(h, m);
+  h.add(static_cast<uint64_t>(g.factions.size()));
+  for (const Faction& f : g.factions) addFaction(h, f);
+  h.add(static_cast<uint64_t>(g.colonies.size()));
+  for (const Colony& c : g.colonies) addColony(h, c);
+  h.add(static_cast<uint64_t>(g.contracts.size()));
+  for (const Contract& c : g.contracts) addContract(h, c);
+  h.add(static_cast<uint64_t>(g.agents.size()));
+  for (const Agent& a : g.agents) addAgent(h, a);
+  h.add(static_cast<uint64_t>(g.factionStarKnowledge.size()));
+  for (const FactionStarKnowledge& k : g.factionStarKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
+  h.add(static_cast<uint64_t>(g.playerKnowledge.size()));
+  for (const FactionStarKnowledge& k : g.playerKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
+  h.add(static_cast<uint64_t>(g.factionMarketKnowledge.size()));
+  for (const FactionMarketKnowledge& k : g.factionMarketKnowledge) {
+    h.all(k.known, k.time, k.meanSupplyPressure, k.meanDemandPressure);
+  }
+  h.add(g.relations);
+  h.add(static_cast<uint64_t>(g.signalMemory.size()));
+  for (const auto& list : g.signalMemory) {
+    h.add(static_cast<uint64_t>(list.size()));
+    for (const SignalMemoryRecord& r : list) {
+      h.all(static_cast<int>(r.type), r.addresseeFaction, r.subjectStar, r.sentTime, r.value);
+    }
+  }
+  h.add(static_cast<uint64_t>(g.distressBeacons.size()));
+  h.add(static_cast<uint64_t>(g.routeNextHop.size()));
+  h.bytes(g.routeNextHop.data(), g.routeNextHop.size() * sizeof(uint16_t));
+  h.all(g.marketClock, g.distressTimer, g.routeCacheTime, g.marketCursor, g.marketCarry, g.time, g.contractTimer,
+        g.factionTimer, g.nextContractId, g.nextSignalId, g.playerAgent, g.playerFaction, g.clearingHouse,
+        g.foundedCount, g.captureCount, static_cast<uint64_t>(g.seed), g.statusText);
+  h.add(static_cast<uint64_t>(g.licenceBook.size()));
+  for (const TradingLicence& l : g.licenceBook) {
+    h.all(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked, l.renewals);
+  }
+  h.all(g.clusterLevel, g.baseClusterLevel, g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus,
+        g.sensorBonus, g.luckBonus, g.chromocoreCount, g.researchPoints, g.researchLean);
+  h.add(static_cast<uint64_t>(g.marketEvents.size()));
+  h.add(static_cast<uint64_t>(g.anomalies.size()));
+  for (const Anomaly& a : g.anomalies) addAnomaly(h, a);
+  h.add(static_cast<uint64_t>(g.news.size()));
+  for (const NewsItem& n : g.news) h.all(n.text, n.time, n.kind);
+  h.all(g.marketEventClock, g.anomalyClock, g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+  h.add(static_cast<uint64_t>(g.creditFloats.size()));
+  for (const CreditFloat& c : g.creditFloats) h.all(c.faction, c.amount, c.clearTime);
+  h.add(g.reputation);
+  h.add(static_cast<uint64_t>(g.journal.size()));
+  for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
+  h.all(g.lastPlayerCredits, g.journaledCredits, g.enteredLocalFlight, static_cast<uint64_t>(g.localClaims.size()),
+        static_cast<uint64_t>(g.exoticStocks.size()), g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
+        g.researchTimer, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
+        g.fleetClock, g.playerShareCost, g.factionCursor, g.systemScanCursor, g.shieldFraction);
+  // The game-wide generator, through its standard text form.
+  std::ostringstream engine;
+  engine << rng;
+  h.add(engine.str());
+  return h.value();
+}
+
+}  // namespace worldhash
