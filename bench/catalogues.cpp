@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/cluster.h"
 #include "world/drive.h"
 #include "world/economy.h"
 #include "world/element.h"
@@ -139,6 +140,37 @@ void BM_ExoticPriceFactor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExoticPriceFactor);
+
+ClusterStar benchNeutronStar() {
+  ClusterStar s(0.0, 0.0, 0.0, "Bench-1");
+  s.kind = StarKind::NeutronStar;
+  s.mass = 2.0;
+  s.industry = 1.8;
+  s.population = 3e8;
+  s.defense = 6.0;
+  return s;
+}
+
+void BM_ExoticPriceAt(benchmark::State& state) {
+  const ClusterStar star = benchNeutronStar();
+  double stock = 0.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(exoticPriceAt(star, 1, stock, 1.0));
+    stock += 37.0;
+    if (stock > 15000.0) stock = 0.0;
+  }
+}
+BENCHMARK(BM_ExoticPriceAt);
+
+void BM_ExoticExecutionPrice(benchmark::State& state) {
+  const ClusterStar star = benchNeutronStar();
+  bool adding = false;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(exoticExecutionPrice(star, 1, 2400.0, 1.0, 120.0, adding));
+    adding = !adding;
+  }
+}
+BENCHMARK(BM_ExoticExecutionPrice);
 
 void BM_EconQualityPow(benchmark::State& state) {
   int e = 0;

@@ -146,6 +146,32 @@ void BM_ProcessSignals(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessSignals)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// 10,000 packets in flight, all due at once: one call lets every packet's
+// star remember it and starts its next leg or delivers it.
+void BM_ProcessSignalsAllDue(benchmark::State& state) {
+  const int inFlight = static_cast<int>(state.range(0));
+  Game start = syntheticWorld(2048, 17, 12, 7);
+  std::mt19937 r(11);
+  while (static_cast<int>(start.pendingSignals.size()) < inFlight) {
+    const int f = static_cast<int>(r() % start.factions.size());
+    const int s = static_cast<int>(r() % static_cast<unsigned>(start.starCount()));
+    start.queueMarketSignal(f, s, s);
+  }
+  start.time += 500.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game g = start;
+    state.ResumeTiming();
+    g.processSignals();
+    benchmark::DoNotOptimize(g.pendingSignals.size());
+    state.PauseTiming();
+    g = Game();
+    state.ResumeTiming();
+  }
+  state.counters["packets"] = static_cast<double>(inFlight);
+}
+BENCHMARK(BM_ProcessSignalsAllDue)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // One packet into a queue of `n` packets (the duplicate check and the ordered
 // insertion), then out again.
 void BM_EnqueueIntoQueue(benchmark::State& state) {

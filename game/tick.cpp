@@ -25,10 +25,25 @@ void Game::update(double dt) {
   if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();
   updateMarkets(dt);
   updateColonies(dt);
+  processSignals();
+
+  // Research from trade, once a game year: the profit of the player's hulls
+  // since the last step feeds the CHARM track; a remainder above the year is
+  // dropped.
+  researchTimer += dt;
+  if (researchTimer >= 1.0) {
+    if (pendingTradeProfit > 0.0) {
+      addResearch(4.0 * std::log10(pendingTradeProfit / 1000.0 + 1.0), 1);
+      pendingTradeProfit = 0.0;
+    }
+    researchTimer = 0.0;
+  }
 
   removeClearedFloats(creditFloats, time);
 
   if (!validAgent(playerAgent)) return;
+  // While the player's ship is docked, the player's faction sees its star.
+  if (!agents[playerAgent].ship.inTransit) observeStar(agents[playerAgent].star);
   const Agent& hull = agents[playerAgent];
 
   // Wallet check: a change of the flown hull's credits that no journal line

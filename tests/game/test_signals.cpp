@@ -93,6 +93,21 @@ TEST(SignalRelay, ZeroLengthHopIsDeliveredInTheSameCall) {
   EXPECT_EQ(memoryCount(g, 2), 1u);
 }
 
+TEST(SignalRelay, ALoopOfZeroLengthHopsCannotHoldTheTick) {
+  // Stars 1 and 3 coincide and a broken table sends each to the other on the
+  // way to star 2: the packet bounces, but each call ends.
+  Game g = makeWorld({{0, 0, 0}, {5, 0, 0}, {9, 0, 0}, {5, 0, 0}}, 3);
+  setRoutes(g, {{0, 2, 1}, {1, 2, 3}, {3, 2, 1}});
+  g.queueOwnerSignal(2, 0, 0);
+  g.time = 5.0;
+  g.processSignals();
+  ASSERT_EQ(g.pendingSignals.size(), 1u);
+  EXPECT_EQ(g.pendingSignals.front().arrivalTime, 5.0);
+  EXPECT_TRUE(g.signalMemory[2].empty());
+  g.processSignals();  // the next tick goes on bouncing, again within bounds
+  EXPECT_EQ(g.pendingSignals.size(), 1u);
+}
+
 TEST(SignalRelay, RelayStarChoice) {
   Game g = makeWorld({{0, 0, 0}, {10, 0, 0}, {4, 0, 0}, {-4, 0, 0}, {50, 0, 0}}, 3);
   Faction& f = g.factions[1];

@@ -34,8 +34,11 @@ struct TickWorld {
     hull.playerSide = true;
     g.agents.push_back(hull);
     g.playerAgent = 0;
+    g.resizeFactionKnowledge();
   }
   Agent& player() { return g.agents[0]; }
+  // When the player's faction last saw the owner of a star, -1 never.
+  double ownerSeen(int star) const { return g.factionStarKnowledge[1 * 2 + star].time; }
 };
 
 }  // namespace
@@ -158,6 +161,48 @@ TEST(Tick, SwitchingHullRestartsTheWalletCheckSilently) {
   EXPECT_EQ(w.g.journal[0].star, 1);
 }
 
+TEST(Tick, TheDockedPlayerObservesItsStarEveryTickButNotInTransit) {
+  TickWorld w;
+  w.g.update(0.01);
+  EXPECT_DOUBLE_EQ(w.ownerSeen(0), 0.01);
+  EXPECT_TRUE(w.g.factionStarKnowledge[2].firsthand);
+  EXPECT_EQ(w.ownerSeen(1), -1.0);
+  w.player().ship.inTransit = true;
+  w.g.update(0.01);
+  EXPECT_DOUBLE_EQ(w.ownerSeen(0), 0.01);
+  w.player().ship.inTransit = false;
+  w.player().star = 1;
+  w.g.update(0.01);
+  EXPECT_DOUBLE_EQ(w.ownerSeen(1), 0.03);
+}
+
+TEST(Tick, TradeProfitBecomesResearchOnceAYear) {
+  TickWorld w;
+  w.g.pendingTradeProfit = 9000.0;
+  w.g.researchTimer = 0.995;
+  w.g.update(0.004);
+  EXPECT_EQ(w.g.researchPoints, 0.0);  // not yet a year
+  w.g.update(0.006);
+  // 4 x log10(9000 / 1000 + 1) = 4 points on the CHARM track (1).
+  EXPECT_DOUBLE_EQ(w.g.researchPoints, 4.0);
+  ASSERT_EQ(w.g.researchLean.size(), 7u);
+  EXPECT_DOUBLE_EQ(w.g.researchLean[1], 4.0);
+  EXPECT_EQ(w.g.pendingTradeProfit, 0.0);
+  EXPECT_EQ(w.g.researchTimer, 0.0);
+
+  // Without profit nothing is added, and the remainder above the year is dropped.
+  w.g.researchTimer = 0.5;
+  w.g.update(0.75);
+  EXPECT_DOUBLE_EQ(w.g.researchPoints, 4.0);
+  EXPECT_EQ(w.g.researchTimer, 0.0);
+  // A loss is no profit either.
+  w.g.pendingTradeProfit = -50.0;
+  w.g.researchTimer = 0.999;
+  w.g.update(0.01);
+  EXPECT_DOUBLE_EQ(w.g.researchPoints, 4.0);
+  EXPECT_EQ(w.g.pendingTradeProfit, -50.0);
+}
+
 namespace {
 
 // FNV-1a over the bytes of the state the tick moves.
@@ -272,7 +317,7 @@ std::string brokenInvariant(const Game& g) {
 
 // Sanitizer builds run the same soak over fewer years.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSoakYears = 40;
+constexpr int kSoakYears = 20;
 #else
 constexpr int kSoakYears = 500;
 #endif

@@ -197,6 +197,70 @@ TEST(ClusterGenerate, FirstStarTakesTheFirstDrawsInOrder) {
   EXPECT_EQ(s.name, starNameFor(seed, StarIndex(0)));
 }
 
+// Stars of world 42 whose figures were worked out by a separate
+// implementation of the generator, written from the procedure alone. Between
+// them they take every path of the draw sequence: a far outlier drawn again
+// (star 8) with a special-deposit multiplier, a volatile multiplier (16), each
+// stellar kind (white dwarf 3, neutron star 25, giant 91, black hole 346) and
+// main-sequence classes. A draw taken out of order, missing or added anywhere
+// in a star changes these figures, and the save format depends on them.
+TEST(ClusterGenerate, LaterDrawsOfAStarFollowTheWrittenOrder) {
+  const struct {
+    std::size_t index;
+    double x, y, z, oreRichness, qcSourceFactor;
+    int kind;
+    char spectralClass;
+    double temperature, mass, radius;
+    std::vector<int> rich, need;
+    double firstWeight, firstDeposit, lastDeposit;
+  } pins[] = {
+      {3, 7.3877659441969907, -38.448312430065243, 55.837346724086068, 0.64702411475948474,
+       0.59889422823874894, 3, 'D', 21309.827780993262, 0.54013541754133754, 0.0083628762561878817,
+       {4, 64, 80, 4, 111}, {11, 58, 57, 66, 71}, 2.4284912114008934, 2353.7348284126733,
+       0.039706956492636843},
+      {8, 52.999047601167852, -34.166624389917352, 1.218051904783817, 0.53585503508578092,
+       1.1044486882127718, 0, 'M', 2821.6275445543647, 0.43229325064098084, 0.59418735759505181,
+       {40, 86, 25, 24, 10, 49}, {83, 16, 2, 77, 92, 36, 7, 116}, 1.1812951153378597, 2365.342652360905,
+       0.099159298056645778},
+      {16, -6.2530576557404194, -4.1993029843929151, 12.748533745150015, 1.8168531286091183,
+       1.1064790775528641, 0, 'F', 6595.3678811070131, 1.1492131795536953, 1.3285870691434338,
+       {41, 37, 74, 105, 55, 112, 20}, {47, 112, 112}, 1.2809497971091286, 2067.815917682984,
+       0.16373991572761848},
+      {25, -23.803103408462412, 47.115529241102308, 2.9000270675259259, 1.4911612907734955,
+       1.0915876192356233, 1, 'X', 1000000, 1.7578447215889836, 1.5e-05, {2, 64, 103},
+       {44, 89, 82, 10, 33, 18, 65, 51, 2}, 0.28041874998325417, 5307.2475725726263, 0.029366098465783239},
+      {91, 7.4793985851732181, -14.029786465396302, -15.797491839776146, 1.791999294839661,
+       0.4676728158903648, 4, 'M', 3424.0035481594919, 2.2102450989942271, 43.973265771110718, {80, 30},
+       {114, 12, 65, 41, 36, 59, 13, 66, 33, 111}, 0.46388857251169358, 3533.5158197587198,
+       0.043172677149501626},
+      {346, -59.984825519614795, -63.765172656315478, 25.118425706499519, 1.5824990018755538,
+       0.47141523329539015, 2, 'H', 0, 7.6563760952004447, 3.2769289687457898e-05, {4, 89, 90, 16, 104},
+       {52, 24, 109, 68, 26}, 0.32192315063948623, 32799.757773046222, 0.074462663936160634},
+  };
+  const Cluster& c = playCluster();
+  for (const auto& p : pins) {
+    SCOPED_TRACE(testing::Message() << "star " << p.index);
+    const ClusterStar& s = c.stars[p.index];
+    EXPECT_DOUBLE_EQ(s.x, p.x);
+    EXPECT_DOUBLE_EQ(s.y, p.y);
+    EXPECT_DOUBLE_EQ(s.z, p.z);
+    EXPECT_DOUBLE_EQ(s.oreRichness, p.oreRichness);
+    EXPECT_DOUBLE_EQ(s.qcSourceFactor, p.qcSourceFactor);
+    EXPECT_EQ(s.kind, p.kind);
+    EXPECT_EQ(s.spectralClass, p.spectralClass);
+    EXPECT_DOUBLE_EQ(s.temperature, p.temperature);
+    EXPECT_DOUBLE_EQ(s.mass, p.mass);
+    EXPECT_DOUBLE_EQ(s.radius, p.radius);
+    EXPECT_EQ(s.richElements, p.rich);
+    EXPECT_EQ(s.needElements, p.need);
+    ASSERT_FALSE(s.elementWeights.empty());
+    EXPECT_DOUBLE_EQ(s.elementWeights.front(), p.firstWeight);
+    ASSERT_FALSE(s.deposits.empty());
+    EXPECT_DOUBLE_EQ(s.deposits.front().amount, p.firstDeposit);
+    EXPECT_DOUBLE_EQ(s.deposits.back().amount, p.lastDeposit);
+  }
+}
+
 TEST(ClusterGenerate, SampleNamesAppearAtTheirIndices) {
   const Cluster& c = playCluster();
   EXPECT_EQ(c.stars[2].name, "Totril-2");

@@ -25,6 +25,24 @@ TEST(StarNames, SampleNamesOfWorldSeed42) {
   EXPECT_EQ(starNameFor(42, StarIndex(11)), "Ga'vudro-11");
 }
 
+// Names of world 42 worked out by a separate implementation of the generator,
+// written from the procedure alone, each through a rarer path: an onset that
+// clashed with the letter before it and was picked again (9), a word of two
+// letters that failed its attempt (43), a two-letter coda that did not fit and
+// ended the word (243), and a first word that is an interface word ("Sound"
+// at 1516, "Bond" at 2095) and was drawn again. A change of the interface
+// dictionaries that renames stars of saved worlds shows up here too.
+TEST(StarNames, NamesThroughTheRarerPathsOfTheGenerator) {
+  const struct {
+    std::uint64_t index;
+    const char* name;
+  } cases[] = {
+      {9, "Argind-9"},          {43, "Atuse-43"},         {243, "Dea'hotpa-243"},
+      {1516, "Dust-1516"},      {2095, "Lonaman-2095"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(starNameFor(42, StarIndex(c.index)), c.name) << c.index;
+}
+
 TEST(StarNames, SameSeedAndIndexGiveTheSameName) {
   for (std::uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
     for (std::uint64_t i : {0ull, 1ull, 777ull, 8191ull, 65533ull}) {
