@@ -286,7 +286,7 @@ double marketPriceCap(int element) {
 
 void marketSetClusterLevel(double level) {
   ClusterLevelState& s = clusterLevelState();
-  s.level = (level > 0.0 && std::isfinite(level)) ? level : 1.0;
+  s.level = level > 0.0 ? level : 1.0;
   s.drive = clampd(-std::log(s.level), -1.2, 1.2);
 }
 

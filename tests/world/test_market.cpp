@@ -367,6 +367,9 @@ TEST_F(MarketTest, ClusterLevel) {
   };
   const Case cases[] = {
       {0.0, 1.0, 0.0}, {-3.0, 1.0, 0.0}, {std::exp(2.0), std::exp(2.0), -1.2}, {0.1, 0.1, 1.2}, {1.5, 1.5, -std::log(1.5)},
+      {std::nan(""), 1.0, 0.0},
+      // Any level above 0 is kept, however high; the drive stays at its bound.
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), -1.2},
   };
   for (const Case& c : cases) {
     marketSetClusterLevel(c.level);
