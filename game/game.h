@@ -86,7 +86,10 @@ struct Game {
   std::vector<SharedDoubles> knownDemand;
   std::vector<int> relations;       // factions x factions, -128..128
   std::vector<FactionStarKnowledge> playerKnowledge;  // one per star
-  SignalQueue pendingSignals;                         // in arrival order
+  // Reports in flight, in arrival order: read it like a const vector
+  // (size, front, range-for, toVector); a loaded list goes in through
+  // pendingSignals.assign, new packets through enqueuePendingSignal.
+  SignalQueue pendingSignals;
   std::vector<DistressBeacon> distressBeacons;
   std::vector<std::vector<SignalMemoryRecord>> signalMemory;  // one list per star
   std::vector<uint16_t> routeNextHop;  // stars x stars next-hop table
