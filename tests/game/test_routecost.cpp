@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/game.h"
 #include "game/routecost.h"
@@ -254,6 +256,186 @@ TEST(RouteCost, ContractRoutes) {
   g.contracts[0].takerAgent = 0;
   EXPECT_TRUE(contractRouteShip(g.agents[0], g.contracts[0]).cargo.empty());
   EXPECT_GE(g.agentContractRouteDistance(0, 5), 0.0);
+}
+
+// A tight ball of 40 stars with one star just outside it and one far away:
+// neither outsider is among the other's 32 nearest neighbours, so the route
+// between them runs through the ball, with a short first hop and a long last
+// one.
+Game ballWorld() {
+  Game g;
+  for (int i = 0; i < 40; ++i) {
+    g.cluster.stars.emplace_back(0.02 * (i % 4), 0.02 * ((i / 4) % 4), 0.02 * (i / 16), "B" + std::to_string(i));
+  }
+  g.cluster.stars.emplace_back(-0.4, 0.0, 0.0, "Near");
+  g.cluster.stars.emplace_back(6.0, 0.0, 0.0, "Far");
+  g.rebuildRouteCache();
+  return g;
+}
+
+// The legs of the cached route, as straight distances.
+std::vector<double> legsOf(const Game& g, int from, int to) {
+  std::vector<double> legs;
+  for (int cur = from; cur != to;) {
+    const int next = g.routeNextStar(cur, to);
+    legs.push_back(distanceBetween(g, cur, next));
+    cur = next;
+  }
+  return legs;
+}
+
+// Peak-speed rapidity of a leg estimate.
+double legDeltaV(const Ship& s, double d) {
+  const double a = std::max(0.001, std::min(s.power / shipTotalMass(s), s.maxAcceleration));
+  const double u = std::min(std::min(std::sqrt(a * d), shipCruiseSpeed(s)), 0.999999);
+  return std::log((1.0 + u) / (1.0 - u));
+}
+
+TEST(RouteCost, CachedCostSumsEveryLegWithTheMarginPastAHopTheDriveCannotMake) {
+  const Game g = ballWorld();
+  const int near = 40, far = 41;
+  const std::vector<double> legs = legsOf(g, near, far);
+  ASSERT_GE(legs.size(), 2u);
+
+  // A fast hull whose acceleration is its cap, with a fixed exhaust speed.
+  Ship base = hullOfClass("Hauler");
+  base.power = 1e6;
+  base.maxSpeed = 0.5;
+  base.cruiseFraction = 1.0;
+  const double v = 0.5 * shipMaxExhaustVelocity(base);
+  ASSERT_GT(v, 0.0);
+  base.tunedExhaustVelocity = v;
+  const double g1 = 1.0 / std::sqrt(1.0 - v * v) - 1.0;
+  auto kPerEta = [&](double dv) { return g1 * (std::exp(0.004 * dv / v) - 1.0); };
+  double dvLong = 0.0, dvShort = 0.0;
+  for (double d : legs) dvLong = std::max(dvLong, legDeltaV(base, d));
+  for (double d : legs) {
+    if (legDeltaV(base, d) < dvLong) dvShort = std::max(dvShort, legDeltaV(base, d));
+  }
+  ASSERT_GT(dvShort, 0.0);
+
+  // Dilute the fuel with an element that yields nothing in this drive, so
+  // that the usable energy lies between what the short hops and the long hop
+  // need: the long hop becomes impossible, the short ones stay possible.
+  const int drive = base.driveIndex;
+  const int fuel = driveBestFuelElement(drive);
+  int inert = -1;
+  for (int i = 0; i < static_cast<int>(elementCount()) && inert < 0; ++i) {
+    if (i != fuel && driveIgnitionFraction(drive, i) * elementSpecificEnergy(i) == 0.0) inert = i;
+  }
+  ASSERT_GE(inert, 0);
+  const double etaTarget = std::sqrt(kPerEta(dvShort) * kPerEta(dvLong)) / 0.999;
+  const double jet = driveJetEfficiency(drive, shipExhaustMix(base));
+  const double energyTarget = etaTarget * NUCLEON_REST_MEV / jet;
+  const double pureEnergy = elementSpecificEnergy(fuel) * driveIgnitionFraction(drive, fuel);
+  ASSERT_GT(pureEnergy, energyTarget);
+  const double fuelMass = 10.0 * elementUnitMass(fuel);
+  const double inertMass = fuelMass * (pureEnergy / energyTarget - 1.0);
+  Ship weak = base;
+  weak.fuel = {Resource(elementDefinitions()[fuel].symbol, 10.0),
+               Resource(elementDefinitions()[inert].symbol, inertMass / elementUnitMass(inert))};
+
+  for (const Ship* ship : {&base, &weak}) {
+    const Ship& s = *ship;
+    bool feasible = true;
+    int feasibleLegs = 0;
+    double exhaust = 0.0, propellant = 0.0, fuelSum = 0.0;
+    for (double d : legs) {
+      const RouteCost r = shipEstimateRoute(s, d, 2.0, 3.0);
+      feasible = feasible && r.feasible;
+      feasibleLegs += r.feasible ? 1 : 0;
+      exhaust = std::max(exhaust, r.exhaustVelocity);
+      propellant += 1.08 * r.propellantMass;
+      fuelSum += 1.08 * r.fuelMass;
+    }
+    if (ship == &weak) {
+      ASSERT_FALSE(feasible);
+      ASSERT_GT(feasibleLegs, 0);
+    } else {
+      ASSERT_TRUE(feasible);
+    }
+    const RouteCost c = cachedRouteCost(g, s, near, far, 2.0, 3.0);
+    EXPECT_EQ(c.feasible, feasible);
+    EXPECT_DOUBLE_EQ(c.exhaustVelocity, exhaust);
+    EXPECT_GT(c.propellantMass, 0.0);
+    EXPECT_DOUBLE_EQ(c.propellantMass, propellant);
+    EXPECT_DOUBLE_EQ(c.fuelMass, fuelSum);
+  }
+
+  // A table that points a star back at itself breaks the walk: the whole
+  // straight distance is estimated as one leg instead.
+  Game broken = g;
+  broken.routeNextHop[static_cast<size_t>(near) * broken.starCount() + far] = static_cast<uint16_t>(near);
+  const double straight = distanceBetween(g, near, far);
+  const RouteCost one = shipEstimateRoute(base, straight, 2.0, 3.0);
+  const RouteCost c = cachedRouteCost(broken, base, near, far, 2.0, 3.0);
+  EXPECT_EQ(c.feasible, one.feasible);
+  EXPECT_DOUBLE_EQ(c.propellantMass, 1.08 * one.propellantMass);
+  EXPECT_DOUBLE_EQ(c.fuelMass, 1.08 * one.fuelMass);
+  Ship dry = base;
+  for (Resource& r : dry.fuel) r.amount *= 1e-6;
+  ASSERT_FALSE(shipCanFlyDirect(dry, straight));
+  EXPECT_DOUBLE_EQ(plannedRouteTravelTime(broken, dry, near, far), travelTimeEstimate(straight, dry));
+}
+
+TEST(RouteCost, ConsumablePricesTakeTheMarkupAndNoPropellantForATorch) {
+  Game g = lineWorld(3);
+  Ship s = hullOfClass("Hauler");
+  const ConsumableWeights w = shipConsumableWeights(g, s, 0);
+  const double fuelAboard = shipFuelMix(s).mass;
+  const double propAboard = shipPropellantMix(s).mass;
+  const RouteCost cost{true, 0.01, propAboard + 30.0, fuelAboard + 1.5};
+  EXPECT_DOUBLE_EQ(burnCost(g, s, 0, cost), 1.9 * (cost.fuelMass * w.fuel + cost.propellantMass * w.propellant));
+  EXPECT_NEAR(refillCost(g, s, 0, cost), 1.9 * (1.5 * w.fuel + 30.0 * w.propellant), 1e-9);
+  EXPECT_EQ(refillCost(g, s, 0, RouteCost{true, 0.01, propAboard, fuelAboard}), 0.0);
+
+  // A torch ship throws its fuel: a propellant figure handed in is never priced.
+  Ship torch = s;
+  torch.driveIndex = 5;
+  ASSERT_TRUE(driveUsesFuelAsPropellant(torch.driveIndex));
+  torch.propellant.clear();
+  const ConsumableWeights wt = shipConsumableWeights(g, torch, 0);
+  EXPECT_DOUBLE_EQ(burnCost(g, torch, 0, cost), 1.9 * (cost.fuelMass * wt.fuel));
+  EXPECT_NEAR(refillCost(g, torch, 0, cost), 1.9 * (1.5 * wt.fuel), 1e-9);
+
+  // The road cost of a job prices the contract route at the agent's star.
+  g.agents.push_back(agentAt(g, 0, s));
+  Contract job;
+  job.id = 3;
+  job.type = ContractType::Courier;
+  job.originStar = 0;
+  job.targetStar = 2;
+  g.contracts.push_back(job);
+  const RouteCost road = g.agentContractRouteCost(0, 3);
+  ASSERT_TRUE(road.feasible);
+  EXPECT_DOUBLE_EQ(g.agentContractRoadCost(0, 3),
+                   1.9 * (road.fuelMass * w.fuel + road.propellantMass * w.propellant));
+  g.agents[0].star = -1;
+  EXPECT_EQ(g.agentContractRoadCost(0, 3), -1.0);
+}
+
+TEST(RouteCost, InTransitCostIsTheLegWithTheMarginThenTheCachedRoute) {
+  Game g = lineWorld(5);
+  g.agents.push_back(agentAt(g, 0, hullOfClass("Hauler")));
+  Agent& a = g.agents[0];
+  a.ship.inTransit = true;
+  a.ship.destination = 1;
+  a.ship.x = 2.0;
+  const ConsumableWeights w = shipConsumableWeights(g, a.ship, a.star);  // the star it left
+  const RouteCost leg = shipEstimateRoute(a.ship, 3.0, w.propellant, w.fuel);
+  const RouteCost rest = cachedRouteCost(g, a.ship, 1, 4, w.propellant, w.fuel);
+  ASSERT_TRUE(leg.feasible);
+  const RouteCost c = g.agentRouteCost(0, 4);
+  EXPECT_EQ(c.feasible, rest.feasible);
+  EXPECT_DOUBLE_EQ(c.exhaustVelocity, std::max(leg.exhaustVelocity, rest.exhaustVelocity));
+  EXPECT_DOUBLE_EQ(c.fuelMass, 1.08 * leg.fuelMass + rest.fuelMass);
+  EXPECT_DOUBLE_EQ(c.propellantMass, 1.08 * leg.propellantMass + rest.propellantMass);
+  // Toward the leg's own star only the leg counts.
+  const RouteCost only = g.agentRouteCost(0, 1);
+  EXPECT_DOUBLE_EQ(only.fuelMass, 1.08 * leg.fuelMass);
+  EXPECT_DOUBLE_EQ(only.propellantMass, 1.08 * leg.propellantMass);
+  EXPECT_DOUBLE_EQ(g.agentRouteFuelNeeded(0, 1), 1.08 * leg.fuelMass);
+  EXPECT_DOUBLE_EQ(g.agentRouteFuelShortfall(0, 1), std::max(0.0, 1.08 * leg.fuelMass - shipFuelMix(a.ship).mass));
 }
 
 }  // namespace

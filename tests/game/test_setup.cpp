@@ -203,8 +203,15 @@ TEST_F(World8192, FactionsHoldingsRelationsPlayerFleetsAndClocks) {
     EXPECT_EQ(g.agents[a].homeStar, aster.homeStar);
     EXPECT_NE(std::find(aster.controlled.begin(), aster.controlled.end(), g.agents[a].star), aster.controlled.end());
   }
+  // Every faction's patrols start at one of its stars and call its home home.
   int patrols = 0;
-  for (const Agent& a : g.agents) patrols += a.role == "military" ? 1 : 0;
+  for (const Agent& a : g.agents) {
+    if (a.role != "military") continue;
+    ++patrols;
+    const Faction& f = g.factions[a.ship.owner];
+    EXPECT_NE(std::find(f.controlled.begin(), f.controlled.end(), a.star), f.controlled.end()) << a.ship.name;
+    EXPECT_EQ(a.homeStar, f.homeStar) << a.ship.name;
+  }
   EXPECT_EQ(patrols, 7 * 16);
   // A licence per hull for the computer factions; the authority and the
   // player keep one.
@@ -409,6 +416,41 @@ TEST(StarterRouteScore, CountsNeighbourElementPairsThatDoubleTheirMoney) {
   EXPECT_EQ(starterRouteScore(g, 4, 8.0), 0);
   g.markets.pop_back();
   EXPECT_EQ(starterRouteScore(g, 3, 8.0), 0);  // a star without a market
+}
+
+// Factions without stars: traders spread over the stars by their number,
+// adventurers are placed by the game-wide generator, one draw each.
+TEST(InitialFleets, FactionsWithoutStars) {
+  Game g;
+  for (int i = 0; i < 10; ++i) g.cluster.stars.emplace_back(i, 0, 0, "S-" + std::to_string(i));
+  g.factions = {Faction("A"), Faction("B"), Faction("Player Freehold")};
+  g.playerFaction = 2;
+  rng.seed(5);
+  g.createInitialFleets();
+  ASSERT_EQ(g.agents.size(), 26u + 8u);
+  for (int i = 0; i < 26; ++i) {
+    EXPECT_EQ(g.agents[i].star, (37 * i) % 10);
+    EXPECT_EQ(g.agents[i].ship.owner, i % 2);
+    EXPECT_EQ(g.agents[i].homeStar, g.agents[i].star);
+  }
+  std::mt19937 replay(5);
+  for (int i = 0; i < 8; ++i) {
+    const Agent& a = g.agents[26 + i];
+    EXPECT_EQ(a.ship.name, "Adventurer_" + std::to_string(i + 1));
+    EXPECT_EQ(a.ship.owner, (5 * i + 1) % 2);
+    EXPECT_EQ(a.star, randomer(replay, 9));
+    EXPECT_EQ(a.status, "looking");
+  }
+  EXPECT_TRUE(rng == replay);
+  EXPECT_EQ(g.factions[0].fleets.size() + g.factions[1].fleets.size(), 34u);
+
+  // Without computer factions nothing is created.
+  Game none;
+  none.cluster.stars = g.cluster.stars;
+  none.factions = {Faction("Player Freehold")};
+  none.playerFaction = 0;
+  none.createInitialFleets();
+  EXPECT_TRUE(none.agents.empty());
 }
 
 // Markets seeded side by side by several workers come out exactly as when

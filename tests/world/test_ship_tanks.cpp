@@ -237,6 +237,52 @@ TEST(ShipElements, DominantElementsAndFallbacks) {
   EXPECT_EQ(driveBestFuelElement(6), 0);
 }
 
+// The ship physics keeps its own compact views of the catalogue; every
+// answer must be the one the catalogue rules give, for every element.
+TEST(ShipElements, CachedViewsFollowTheCatalogueRules) {
+  const auto& defs = elementDefinitions();
+  for (int d = -1; d <= DRIVE_COUNT; ++d) {
+    // Best fuel: the first element whose score beats every earlier one, from -1.
+    int best = -1;
+    double bestScore = -1.0;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+      const ElementDefinition& e = defs[i];
+      const double score = driveIgnitionFraction(d, static_cast<int>(i)) * e.specificEnergy * e.density *
+                           e.nuclearStability / ((0.8 * e.hazard + 1.0) * std::max(e.valueWeight, 0.1));
+      if (score > bestScore) {
+        bestScore = score;
+        best = static_cast<int>(i);
+      }
+    }
+    EXPECT_EQ(driveBestFuelElement(d), best) << "drive " << d;
+  }
+  int lightest = -1;
+  double lightestA = 1e18;
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    if (defs[i].massNumber < lightestA) {
+      lightestA = defs[i].massNumber;
+      lightest = static_cast<int>(i);
+    }
+  }
+  EXPECT_EQ(lightestElement(), lightest);
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const int z = defs[i].atomicNumber;
+    const int target = z < 26 ? std::min(2 * z, 26) : z / 2;
+    int ash = -1;
+    for (std::size_t j = 0; j < defs.size() && z != 26 && ash < 0; ++j) {
+      if (defs[j].atomicNumber == target) ash = static_cast<int>(j);
+    }
+    EXPECT_EQ(elementAshProduct(static_cast<int>(i)), ash) << defs[i].symbol;
+    // Symbols and English names weigh and count alike.
+    EXPECT_EQ(resourceUnitMass(defs[i].symbol), elementUnitMass(static_cast<int>(i)));
+    EXPECT_EQ(resourceUnitMass(defs[i].name), elementUnitMass(static_cast<int>(i)));
+    const std::vector<Resource> bySymbol = {Resource(defs[i].symbol, 3.0)};
+    const std::vector<Resource> byName = {Resource(defs[i].name, 3.0)};
+    EXPECT_EQ(summarize(bySymbol, 0).mass, 3.0 * elementUnitMass(static_cast<int>(i)));
+    EXPECT_EQ(summarize(byName, 0).specificEnergy, summarize(bySymbol, 0).specificEnergy);
+  }
+}
+
 TEST(ShipTanks, LoadMovesWhatTheHoldHasAndTheTankTakes) {
   Ship s = hauler();
   s.propellant.clear();

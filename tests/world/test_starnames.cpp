@@ -29,8 +29,10 @@ TEST(StarNames, SampleNamesOfWorldSeed42) {
 // written from the procedure alone, each through a rarer path: an onset that
 // clashed with the letter before it and was picked again (9), a word of two
 // letters that failed its attempt (43), a two-letter coda that did not fit and
-// ended the word (243), and a first word that is an interface word ("Sound"
-// at 1516, "Bond" at 2095) and was drawn again. A change of the interface
+// ended the word (243), an onset whose three replacements all clashed, so
+// that the fourth pick was taken unchecked (25719, and 31061 where it doubles
+// the "m" before it), and a first word that is an interface word ("Sound" at
+// 1516, "Bond" at 2095) and was drawn again. A change of the interface
 // dictionaries that renames stars of saved worlds shows up here too.
 TEST(StarNames, NamesThroughTheRarerPathsOfTheGenerator) {
   const struct {
@@ -38,7 +40,8 @@ TEST(StarNames, NamesThroughTheRarerPathsOfTheGenerator) {
     const char* name;
   } cases[] = {
       {9, "Argind-9"},          {43, "Atuse-43"},         {243, "Dea'hotpa-243"},
-      {1516, "Dust-1516"},      {2095, "Lonaman-2095"},
+      {1516, "Dust-1516"},      {2095, "Lonaman-2095"},   {25719, "Idamdu-25719"},
+      {31061, "Pimmesk-31061"},
   };
   for (const auto& c : cases) EXPECT_EQ(starNameFor(42, StarIndex(c.index)), c.name) << c.index;
 }
