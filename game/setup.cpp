@@ -275,7 +275,7 @@ void Game::init(unsigned long long starCountWanted) {
     f.defenseDrive = 0.3;
   }
 
-  // Relations, reputation and licence book sized to the factions; opening
+  // Relations and the licence book sized to the factions; opening
   // standings from the distance between homes and the temperaments.
   resizeFactionRelations();
   resizeFactionLicence();
