@@ -30,6 +30,7 @@ class Hasher {
     add(static_cast<uint64_t>(s.size()));
     bytes(s.data(), s.size());
   }
+  void add(const SharedDoubles& v) { add(v.values()); }
   void add(const Resource& r) {
     add(r.name);
     add(r.amount);
@@ -132,12 +133,17 @@ inline uint64_t worldStateHash(const Game& g) {
   for (const FactionMarketKnowledge& k : g.factionMarketKnowledge) {
     h.all(k.known, k.time, k.meanSupplyPressure, k.meanDemandPressure);
   }
-  h.add(g.relations);
+  h.all(g.knownPrices, g.knownSupply, g.knownDemand, g.relations);
+  h.add(static_cast<uint64_t>(g.pendingSignals.size()));
+  for (const SignalPacket& p : g.pendingSignals) {
+    h.all(static_cast<int>(p.type), p.eventId, p.sentTime, p.arrivalTime, p.originStar, p.destinationStar, p.nextStar,
+          p.subjectStar, p.addresseeFaction, p.prices);
+  }
   h.add(static_cast<uint64_t>(g.signalMemory.size()));
   for (const auto& list : g.signalMemory) {
     h.add(static_cast<uint64_t>(list.size()));
     for (const SignalMemoryRecord& r : list) {
-      h.all(static_cast<int>(r.type), r.addresseeFaction, r.subjectStar, r.sentTime, r.value);
+      h.all(static_cast<int>(r.type), r.eventId, r.addresseeFaction, r.subjectStar, r.sentTime, r.value, r.prices);
     }
   }
   h.add(static_cast<uint64_t>(g.distressBeacons.size()));
