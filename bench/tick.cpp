@@ -1,11 +1,13 @@
-// The simulation tick on a full world, per tick and per pass: the mean and
-// the 99th percentile of a tick of 0.01 game years, the market pass alone,
-// and the colony pass with 2,000 colonies.
+// The simulation tick on a standard world, per tick and per pass: the mean
+// and the 99th percentile of a tick of 0.01 game years, the market pass, the
+// colony pass (as set up, and with 2,000 colonies), signal delivery, the
+// licence and anomaly passes, and the rest of the tick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,52 +16,29 @@
 
 namespace {
 
-// A world built by hand the way world setup starts one: the generated
-// cluster, one seeded market per star, the route cache, a few powers holding
-// stars with colonies, and the player's hull.
-Game buildWorld(int stars, int colonyCount) {
+// A standard world of 8192 stars from world setup, settled for one game year
+// so that the first sweep (which advances every market by up to two years)
+// is behind it. With colonyCount above what setup founded, further stars are
+// chartered for the factions in turn until the world holds that many colonies.
+Game buildWorld(int colonyCount) {
   Game g;
   g.seed = 42;
-  g.cluster.generate(static_cast<uint64_t>(stars), g.seed);
-  marketSetClusterLevel(1.0);
-  g.markets.assign(g.cluster.stars.size(), Market());
-  for (std::size_t i = 0; i < g.cluster.stars.size(); ++i) {
-    const ClusterStar& s = g.cluster.stars[i];
-    g.markets[i].seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
-  }
-  g.marketClock.assign(g.markets.size(), -1.0);
-  g.rebuildRouteCache();
-  for (int f = 0; f < 15; ++f) g.factions.emplace_back("Power " + std::to_string(f));
-  g.factions.emplace_back("Clearing House");
-  g.factions.emplace_back("Player Freehold");
-  g.clearingHouse = 15;
-  g.playerFaction = 16;
+  g.init(8192);
   const int n = g.starCount();
-  for (int c = 0; c < colonyCount && c < n; ++c) {
+  const int powers = g.playerFaction + 1;
+  for (int c = 0; static_cast<int>(g.colonies.size()) < colonyCount && c < n; ++c) {
     const int star = static_cast<int>((static_cast<int64_t>(c) * 7919) % n);
-    const int owner = c % 17 == 15 ? 16 : c % 17;
-    ClusterStar& s = g.cluster.stars[star];
-    if (s.owner >= 0) continue;
-    s.owner = owner;
-    g.factions[owner].controlled.push_back(star);
-    const double people = std::max(120.0, 0.16 * s.population);
-    g.colonies.emplace_back(s.name + "_Charter", static_cast<uint64_t>(people), s.role, star, owner,
-                            std::max(0.55, 0.72 * s.industry));
+    if (g.cluster.stars[star].owner >= 0) continue;
+    const int faction = c % powers;
+    setStarOwner(g, star, faction);
+    addColony(g, star, faction, false);
   }
-  const ClusterStar& home = g.cluster.stars[g.factions[16].controlled.empty() ? 0 : g.factions[16].controlled[0]];
-  Agent player("player", Ship("Hauler", home.x, home.y, home.z, 0.3, 16));
-  player.star = g.factions[16].controlled.empty() ? 0 : g.factions[16].controlled[0];
-  player.credits = 100.0;
-  player.playerSide = true;
-  g.agents.push_back(player);
-  g.playerAgent = 0;
-  // Settle into the steady state: the first sweep advances every market.
   for (int i = 0; i < 100; ++i) g.update(0.01);
   return g;
 }
 
 Game& standardWorld() {
-  static Game world = buildWorld(8192, 60);
+  static Game world = buildWorld(0);
   return world;
 }
 
@@ -99,26 +78,46 @@ void BM_MarketPass8192(benchmark::State& state) {
 BENCHMARK(BM_MarketPass8192)->Iterations(3000);
 
 void BM_ColonyPass(benchmark::State& state) {
-  static Game world = buildWorld(8192, static_cast<int>(state.range(0)));
-  Game g = world;
+  static std::map<int, Game> worlds;
+  const int wanted = static_cast<int>(state.range(0));
+  if (worlds.find(wanted) == worlds.end()) worlds.emplace(wanted, buildWorld(wanted));
+  Game g = worlds.at(wanted);
   timePerCall(state, [&] {
     g.time += 0.01;
     g.updateColonies(0.01);
   });
   state.counters["colonies"] = static_cast<double>(g.colonies.size());
 }
-BENCHMARK(BM_ColonyPass)->Arg(2000)->Iterations(3000);
+BENCHMARK(BM_ColonyPass)->Arg(0)->Arg(2000)->Iterations(3000);
 
-void BM_CreditFloatsAndWallet(benchmark::State& state) {
-  // The tick with neither markets nor colonies: route check, float removal
-  // over a long list of floats, and the wallet check.
+void BM_SignalDelivery(benchmark::State& state) {
   Game g = standardWorld();
-  g.markets.clear();
-  g.marketClock.clear();
-  g.colonies.clear();
-  for (int i = 0; i < 64; ++i) g.addCreditFloat(16, 10.0, i);
-  timePerCall(state, [&] { g.update(0.01); });
+  timePerCall(state, [&] {
+    g.time += 0.01;
+    g.processSignals();
+  });
+  state.counters["pending"] = static_cast<double>(g.pendingSignals.size());
 }
-BENCHMARK(BM_CreditFloatsAndWallet)->Iterations(3000);
+BENCHMARK(BM_SignalDelivery)->Iterations(3000);
+
+void BM_AnomaliesAndLicence(benchmark::State& state) {
+  Game g = standardWorld();
+  timePerCall(state, [&] {
+    g.time += 0.01;
+    g.updateAnomalies(0.01);
+    g.updateLicence(0.01);
+  });
+}
+BENCHMARK(BM_AnomaliesAndLicence)->Iterations(3000);
+
+void BM_ObserveDockedStar(benchmark::State& state) {
+  Game g = standardWorld();
+  const int star = g.agents[g.playerAgent].star;
+  timePerCall(state, [&] {
+    g.time += 0.01;
+    g.observeStar(star);
+  });
+}
+BENCHMARK(BM_ObserveDockedStar)->Iterations(3000);
 
 }  // namespace
