@@ -98,9 +98,6 @@ double priceWeight(double price) {
   return 1.0 / (p * p * p * std::sqrt(p));
 }
 
-double amountAt(const std::vector<Resource>& list, int e) {
-  return e >= 0 && static_cast<size_t>(e) < list.size() ? list[e].amount : 0.0;
-}
 double valueAt(const std::vector<double>& list, int e, double missing) {
   return e >= 0 && static_cast<size_t>(e) < list.size() ? list[e] : missing;
 }
@@ -175,19 +172,6 @@ MoveContext moveContext() {
   return MoveContext{&priceBounds(), &referenceTable(), clusterLevelState().drive};
 }
 
-// The reference band term of a price move, -2.5..2.5; 0 while the reference
-// table is being built.
-double importBandDrive(const MoveContext& ctx, int e, double price, double width) {
-  if (ctx.reference == nullptr) return 0.0;
-  const std::vector<double>& table = *ctx.reference;
-  const double ref = e >= 0 && static_cast<size_t>(e) < table.size() ? table[e] : 0.0;
-  if (ref <= 0.0 || price <= 0.0) return 0.0;
-  const double band = 1.0 + 1.15 / std::max(width, 0.08);
-  if (price > band * ref) return clampd(std::log(band * ref / price), -2.5, 0.0);
-  if (price < ref / band) return clampd(std::log(ref / band / price), 0.0, 2.5);
-  return 0.0;
-}
-
 // Puts a price back inside its element's band.
 void clampToBand(const PriceBounds& b, double& price, int e) {
   if (e >= 0 && static_cast<size_t>(e) < b.floor.size()) {
@@ -197,26 +181,60 @@ void clampToBand(const PriceBounds& b, double& price, int e) {
   }
 }
 
-// Moves the price of one element. updateDt > 0: the move of an update over
-// that many years; updateDt <= 0: the gentler move of a price pass.
-void movePrice(const MoveContext& ctx, Market& m, int e, double updateDt) {
-  const double a = valueAt(m.demandRate, e, 0.0);
-  const double b = valueAt(m.production, e, 0.0);
-  const double s = amountAt(m.stock, e);
-  const double balance = (a - b) / (a + b + 1e-9);
-  const double cover = (a > 1e-9 && s / a <= MAX_COVER) ? s / a : MAX_COVER;
-  const double coverage = clampd((TARGET - cover) / TARGET, -1.0, 1.0);
-  const double shock = static_cast<size_t>(e) < m.shocks.size() ? clampd(m.shocks[e] - 1.0, -0.85, 3.0) : 0.0;
-  const double bandTerm = importBandDrive(ctx, e, m.prices[e], m.sizeWeight);
-  const double z = 0.55 * balance + 0.45 * coverage + 0.5 * shock + 0.6 * ctx.levelDrive + 1.1 * bandTerm;
-  double factor;
-  if (updateDt > 0.0) {
-    factor = clampd(std::exp(0.34 * clampd(updateDt, 0.1, 6.0) * z), 0.5, 2.2);
-  } else {
-    factor = clampd(std::exp(0.34 * z), 0.55, 1.9);
+// Moves the price of every element. updateDt > 0: the move of an update over
+// that many years; updateDt <= 0: the gentler move of a price pass. Every
+// list is read only as far as it reaches (a missing entry counts as 0, a
+// missing shock as none).
+void movePrices(const MoveContext& ctx, Market& m, double updateDt) {
+  const size_t n = m.prices.size();
+  double* prices = m.prices.data();
+  const double* demand = m.demandRate.data();
+  const size_t demandN = m.demandRate.size();
+  const double* production = m.production.data();
+  const size_t productionN = m.production.size();
+  const Resource* stock = m.stock.data();
+  const size_t stockN = m.stock.size();
+  const double* shocks = m.shocks.data();
+  const size_t shocksN = m.shocks.size();
+  const double* reference = ctx.reference != nullptr ? ctx.reference->data() : nullptr;
+  const size_t referenceN = ctx.reference != nullptr ? ctx.reference->size() : 0;
+  const PriceBounds& bounds = *ctx.bounds;
+  const size_t boundsN = bounds.floor.size();
+  const double band = 1.0 + 1.15 / std::max(m.sizeWeight, 0.08);
+  const double levelTerm = 0.6 * ctx.levelDrive;
+  const bool update = updateDt > 0.0;
+  const double rate = update ? 0.34 * clampd(updateDt, 0.1, 6.0) : 0.34;
+  const double low = update ? 0.5 : 0.55;
+  const double high = update ? 2.2 : 1.9;
+  for (size_t e = 0; e < n; ++e) {
+    const double a = e < demandN ? demand[e] : 0.0;
+    const double b = e < productionN ? production[e] : 0.0;
+    const double s = e < stockN ? stock[e].amount : 0.0;
+    const double balance = (a - b) / (a + b + 1e-9);
+    double cover = MAX_COVER;
+    if (a > 1e-9) {
+      const double years = s / a;
+      if (years <= MAX_COVER) cover = years;
+    }
+    const double coverage = clampd((TARGET - cover) / TARGET, -1.0, 1.0);
+    const double shock = e < shocksN ? clampd(shocks[e] - 1.0, -0.85, 3.0) : 0.0;
+    const double p = prices[e];
+    // The reference band: 0 inside it and while the table is being built.
+    double bandTerm = 0.0;
+    const double ref = e < referenceN ? reference[e] : 0.0;
+    if (ref > 0.0 && p > 0.0) {
+      if (p > band * ref) {
+        bandTerm = clampd(std::log(band * ref / p), -2.5, 0.0);
+      } else if (p < ref / band) {
+        bandTerm = clampd(std::log(ref / band / p), 0.0, 2.5);
+      }
+    }
+    const double z = 0.55 * balance + 0.45 * coverage + 0.5 * shock + levelTerm + 1.1 * bandTerm;
+    const double factor = clampd(std::exp(rate * z), low, high);
+    const double moved = p * factor;
+    prices[e] = e < boundsN ? std::max(std::min(moved, bounds.cap[e]), bounds.floor[e])
+                            : std::max(std::min(moved, 20.0), 0.02);
   }
-  m.prices[e] *= factor;
-  clampToBand(*ctx.bounds, m.prices[e], e);
 }
 
 std::vector<double> buildReferencePrices() {
@@ -403,8 +421,7 @@ void Market::update(double dt) {
   strain = needTotal > 1e-9 ? clampd(1.0 - satisfiedTotal / needTotal, 0.0, 1.0) : 0.0;
 
   for (size_t e = 0; e < n; ++e) stock[e].amount += production[e] * dt;
-  const MoveContext ctx = moveContext();
-  for (size_t e = 0; e < n; ++e) movePrice(ctx, *this, static_cast<int>(e), dt);
+  movePrices(moveContext(), *this, dt);
   const size_t reserveCount = std::min(reserve.size(), n);
   for (size_t e = 0; e < reserveCount; ++e) reserve[e].amount = 8.0 * demandRate[e];
 }
@@ -413,9 +430,7 @@ void Market::updatePrices() {
   if (prices.empty()) return;
   bringToLength(*this);
   computeSubstitution(*this, tScratch);
-  const size_t n = prices.size();
-  const MoveContext ctx = moveContext();
-  for (size_t e = 0; e < n; ++e) movePrice(ctx, *this, static_cast<int>(e), 0.0);
+  movePrices(moveContext(), *this, 0.0);
 }
 
 double Market::pricePressure() const {
