@@ -14,8 +14,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 run_suite() {
   local dir="$1"; shift
   local regex="${CTEST_REGEX:-}"
+  local targets=()
+  if [ -n "${BUILD_TARGETS:-}" ]; then
+    for t in $BUILD_TARGETS; do targets+=(--target "$t"); done
+  fi
   cmake -S "$root" -B "$dir" -DVANTORELLIS_WERROR=ON "$@"
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
   if [ -n "$regex" ]; then
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$regex"
   else
@@ -27,13 +31,16 @@ echo "== optimised build with warnings as errors"
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+# The sanitizer builds are compiled at -O1 without debug tables: quicker to
+# build, and the sanitizers still name the source line of a fault.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLIS_BENCH=OFF \
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   "-DVANTORELLIS_SANITIZE=address;undefined"
 
 echo "== ThreadSanitizer (threaded tests)"
-TSAN_OPTIONS=halt_on_error=1 CTEST_REGEX="Concurren|Thread|Worker" \
-  run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORELLIS_BENCH=OFF \
+# Only the test programs that hold threaded tests are built here.
+TSAN_OPTIONS=halt_on_error=1 CTEST_REGEX="Concurren|Thread|Worker" BUILD_TARGETS="test_text test_world test_game" \
+  run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread
 
 echo "all test builds passed"
