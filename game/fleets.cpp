@@ -18,7 +18,7 @@ struct HullSpec {
   std::string name;
   int owner;
   int star;
-  double cruiseSpeed;
+  double topSpeed;  // the hull's top speed (Ship::maxSpeed), fraction of c
   double maxAcceleration;
   double cargoCapacity;
 };
@@ -27,7 +27,7 @@ struct HullSpec {
 // owner's fleet list; returns the new agent for its traits to be set.
 Agent& spawnHull(Game& game, const HullSpec& spec) {
   const ClusterStar& s = game.cluster.stars[spec.star];
-  Ship ship(spec.name, s.x, s.y, s.z, spec.cruiseSpeed, spec.owner);
+  Ship ship(spec.name, s.x, s.y, s.z, spec.topSpeed, spec.owner);
   ship.maxAcceleration = spec.maxAcceleration;
   ship.cargoCapacity = spec.cargoCapacity;
   shipAutofit(ship);
