@@ -117,13 +117,20 @@ double Game::playerTransferCredits(double amount, bool give) {
   return moved;
 }
 
-double Game::playerAccountDeposit(double amount) {
-  if (!validAgent(playerAgent) || !validFaction(playerFaction)) return 0.0;
-  Agent& hull = agents[playerAgent];
+// The account is reached only from a docked hull; refuses with the reason.
+bool Game::playerHullDockedForAccount() {
+  const Agent& hull = agents[playerAgent];
   if (hull.ship.inTransit || !validStar(hull.star)) {
     statusText = "account blocked: dock in a system first";
-    return 0.0;
+    return false;
   }
+  return true;
+}
+
+double Game::playerAccountDeposit(double amount) {
+  if (!validAgent(playerAgent) || !validFaction(playerFaction)) return 0.0;
+  if (!playerHullDockedForAccount()) return 0.0;
+  Agent& hull = agents[playerAgent];
   if (std::isnan(amount)) return 0.0;
   if (amount <= 0.0 || amount >= hull.credits) amount = hull.credits;
   if (!(amount > 0.0)) return 0.0;
@@ -139,11 +146,8 @@ double Game::playerAccountDeposit(double amount) {
 
 double Game::playerAccountWithdraw(double amount) {
   if (!validAgent(playerAgent) || !validFaction(playerFaction)) return 0.0;
+  if (!playerHullDockedForAccount()) return 0.0;
   Agent& hull = agents[playerAgent];
-  if (hull.ship.inTransit || !validStar(hull.star)) {
-    statusText = "account blocked: dock in a system first";
-    return 0.0;
-  }
   if (std::isnan(amount)) return 0.0;
   const double cleared = factionClearedTreasury(playerFaction);
   if (!(amount > 0.0 && amount < cleared)) amount = cleared;

@@ -240,6 +240,8 @@ struct Game {
   double playerTransferCredits(double amount, bool give);
   int playerOtherShipHere() const;
   double playerAccountDeposit(double amount);
+  // True when the flown hull is docked; else writes the refusal.
+  bool playerHullDockedForAccount();
   double playerAccountWithdraw(double amount);
   double playerColonyDeposit(double amount);
   double playerColonyWithdraw(double amount);
@@ -413,6 +415,8 @@ struct Game {
   // cluster price level halfway toward the measured one.
   void updateLicence(double dt);
   void closeFactionLicencePeriod(int f);
+  // Lifts the player's revocation with its news line and status text.
+  void restorePlayerLicence(TradingLicence& l, const std::string& news, const std::string& status);
   bool playerTradingBlocked();
   // Takes what is still owed for a revoked licence out of sale proceeds;
   // returns the amount taken.

@@ -225,6 +225,16 @@ void Game::closeFactionLicencePeriod(int f) {
 
 // ---- trading freeze and buyback ---------------------------------------------------
 
+// Lifts the player's revocation: nothing owed, a fresh period from now.
+void Game::restorePlayerLicence(TradingLicence& l, const std::string& news, const std::string& status) {
+  l.revoked = false;
+  l.buybackPrice = 0.0;
+  l.paid = 0.0;
+  l.periodEnd = time + LICENCE_PERIOD;
+  pushNews(news, 4);
+  statusText = status;
+}
+
 bool Game::playerTradingBlocked() {
   const TradingLicence& l = licence();
   if (!l.revoked) return false;
@@ -246,12 +256,7 @@ double Game::applyLicenceBuyback(double proceeds) {
   l.buybackPrice -= take;
   if (validFaction(clearingHouse)) factions[clearingHouse].treasury += take;
   if (l.buybackPrice <= 0.01) {
-    l.buybackPrice = 0.0;
-    l.revoked = false;
-    l.paid = 0.0;
-    l.periodEnd = time + LICENCE_PERIOD;
-    pushNews("Licence worked off. Trading resumed.", 4);
-    statusText = "licence worked off - trading resumed";
+    restorePlayerLicence(l, "Licence worked off. Trading resumed.", "licence worked off - trading resumed");
   }
   return take;
 }
@@ -272,12 +277,7 @@ bool Game::playerBuybackLicence() {
   }
   hull.credits -= l.buybackPrice;
   if (validFaction(clearingHouse)) factions[clearingHouse].treasury += l.buybackPrice;
-  l.revoked = false;
-  l.buybackPrice = 0.0;
-  l.paid = 0.0;
-  l.periodEnd = time + LICENCE_PERIOD;
-  pushNews("Licence bought back. Trading resumed.", 4);
-  statusText = "licence bought back";
+  restorePlayerLicence(l, "Licence bought back. Trading resumed.", "licence bought back");
   return true;
 }
 
