@@ -29,12 +29,6 @@ double distanceTo(const Anomaly& a, const Ship& ship) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// x with its fraction dropped, as plain decimal digits.
-std::string wholeText(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
-  return text;
-}
 
 // A star coordinate moved by -2..2 light years in steps of 0.02.
 double jitter(double coordinate) {
@@ -194,7 +188,7 @@ bool Game::playerScanAnomaly() {
       hull.credits += a.credits * luck;
       if (a.element >= 0 && a.amount > 0.0) addLootOrCredits(hull.ship, hull.credits, a.element, a.amount);
       addResearch(4.0, LUCK_TRACK);
-      pushNews("Salvaged derelict: +" + wholeText(a.credits * luck) + " cr", 3);
+      pushNews("Salvaged derelict: +" + wholeNumberText(a.credits * luck) + " cr", 3);
       break;
     }
     case AnomalyType::Cache: {
@@ -222,7 +216,7 @@ bool Game::playerScanAnomaly() {
       const double gain = (400 + draw) * luck;
       agents[playerAgent].credits += gain;
       addResearch(18.0, LUCK_TRACK);
-      pushNews("Rode the ion storm: hull -" + wholeText(loss) + ", +" + wholeText(gain) + " cr and data", 2);
+      pushNews("Rode the ion storm: hull -" + wholeNumberText(loss) + ", +" + wholeNumberText(gain) + " cr and data", 2);
       break;
     }
   }

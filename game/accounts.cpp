@@ -12,12 +12,6 @@
 
 namespace {
 
-// A credit figure as a whole number of credits, the fraction dropped.
-std::string wholeCredits(double amount) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::trunc(amount));
-  return text;
-}
 
 int firstColonyAt(const std::vector<Colony>& colonies, int star) {
   for (std::size_t c = 0; c < colonies.size(); ++c) {
@@ -113,7 +107,7 @@ double Game::playerTransferCredits(double amount, bool give) {
   source.credits -= moved;
   target.credits += moved;
   agents[playerAgent].status = give ? "handed credits over" : "took credits aboard";
-  statusText = (give ? "sent " : "drew ") + wholeCredits(moved) + " Cr";
+  statusText = (give ? "sent " : "drew ") + wholeNumberText(moved) + " Cr";
   return moved;
 }
 

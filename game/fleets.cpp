@@ -13,7 +13,8 @@
 
 namespace {
 
-struct HullSpec {
+// One hull the initial fleets place: its role, name, owner, star and build.
+struct HullOrder {
   const char* role;
   std::string name;
   int owner;
@@ -25,17 +26,17 @@ struct HullSpec {
 
 // Builds the hull and its agent at its star, appends it and enters it in its
 // owner's fleet list; returns the new agent for its traits to be set.
-Agent& spawnHull(Game& game, const HullSpec& spec) {
-  const ClusterStar& s = game.cluster.stars[spec.star];
-  Ship ship(spec.name, s.x, s.y, s.z, spec.topSpeed, spec.owner);
-  ship.maxAcceleration = spec.maxAcceleration;
-  ship.cargoCapacity = spec.cargoCapacity;
+Agent& spawnHull(Game& game, const HullOrder& order) {
+  const ClusterStar& s = game.cluster.stars[order.star];
+  Ship ship(order.name, s.x, s.y, s.z, order.topSpeed, order.owner);
+  ship.maxAcceleration = order.maxAcceleration;
+  ship.cargoCapacity = order.cargoCapacity;
   shipAutofit(ship);
-  game.agents.emplace_back(spec.role, ship);
+  game.agents.emplace_back(order.role, ship);
   const int index = static_cast<int>(game.agents.size()) - 1;
   Agent& agent = game.agents[index];
-  agent.star = spec.star;
-  agent.journeyTarget = spec.star;
+  agent.star = order.star;
+  agent.journeyTarget = order.star;
   registerFactionAgent(game, index);
   return game.agents[index];
 }

@@ -1,6 +1,15 @@
 #include "game/game.h"
 
+#include <cmath>
+#include <cstdio>
+
 std::mt19937 rng(42);
+
+std::string wholeNumberText(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
+  return text;
+}
 
 int randomer(std::mt19937& engine, int n) {
   if (n <= 0) return 0;

@@ -56,6 +56,10 @@ struct Transaction {
   std::string text;
 };
 
+// A number with its fraction dropped, as plain decimal digits ("0", never
+// "-0"): how every message shows whole credits and counts.
+std::string wholeNumberText(double x);
+
 // The game-wide random generator: seeded 42 at start, reseeded from the world
 // seed by world setup and stored whole in the save file. Only the thread that
 // runs the simulation draws from it.

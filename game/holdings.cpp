@@ -24,11 +24,7 @@ int colonyAt(const Game& game, int star) {
 }
 
 // A whole number of credits, taken up to the next whole credit.
-std::string ceilCredits(double amount) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::ceil(amount));
-  return text;
-}
+std::string ceilCredits(double amount) { return wholeNumberText(std::ceil(amount)); }
 
 // The name rule of the rename field: no byte of value 32 or below anywhere
 // (so the name is trimmed too) and at most 12 characters. A character that

@@ -32,12 +32,6 @@ TradingLicence& writableFallbackLicence() {
   return record;
 }
 
-// x with its fraction dropped, as plain decimal digits ("-" when negative).
-std::string intText(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
-  return text;
-}
 
 double quotaTarget(const TradingLicence& l) { return std::max(1, l.licenceCount) * l.baseQuota; }
 
@@ -171,19 +165,19 @@ void Game::updateLicence(double /*dt*/) {
   const double rate = tariffRateFor(*this);
   for (TradingLicence& l : licenceBook) l.tariffRate = rate;
   pushNews("Millennial relativistic market correction: cluster prices at " +
-               intText(priceLevelPercent(*this) + 0.5) + "% of founding, tariff now " +
-               intText(1000.0 * own.tariffRate + 0.5) + " per mille.",
+               wholeNumberText(priceLevelPercent(*this) + 0.5) + "% of founding, tariff now " +
+               wholeNumberText(1000.0 * own.tariffRate + 0.5) + " per mille.",
            1);
 
   if (own.paid + QUOTA_TOLERANCE >= quota) {
     own.renewals += 1;
-    pushNews("Licence renewed: quota met (" + intText(own.paid) + "/" + intText(quota) + " Cr).", 4);
+    pushNews("Licence renewed: quota met (" + wholeNumberText(own.paid) + "/" + wholeNumberText(quota) + " Cr).", 4);
     statusText = "licence renewed";
   } else if (!own.revoked) {
     own.revoked = true;
     own.buybackPrice = std::max(2.0 * (quota - own.paid), MIN_BUYBACK);
-    pushNews("LICENCE REVOKED: quota short by " + intText(std::ceil(quota - own.paid)) +
-                 " Cr. Trading frozen until bought back (" + intText(own.buybackPrice) + " Cr).",
+    pushNews("LICENCE REVOKED: quota short by " + wholeNumberText(std::ceil(quota - own.paid)) +
+                 " Cr. Trading frozen until bought back (" + wholeNumberText(own.buybackPrice) + " Cr).",
              2);
     statusText = "licence revoked - trading frozen";
   }
@@ -239,7 +233,7 @@ bool Game::playerTradingBlocked() {
   const TradingLicence& l = licence();
   if (!l.revoked) return false;
   statusText = "trading frozen - pay it with F2 or sell cargo, exotics or shares to work off " +
-               intText(std::ceil(l.buybackPrice)) + " CR";
+               wholeNumberText(std::ceil(l.buybackPrice)) + " CR";
   return true;
 }
 
@@ -272,7 +266,7 @@ bool Game::playerBuybackLicence() {
   TradingLicence& l = licence();
   Agent& hull = agents[playerAgent];
   if (hull.credits < l.buybackPrice) {
-    statusText = "buyback needs " + intText(std::ceil(l.buybackPrice)) + " Cr";
+    statusText = "buyback needs " + wholeNumberText(std::ceil(l.buybackPrice)) + " Cr";
     return false;
   }
   hull.credits -= l.buybackPrice;
@@ -286,7 +280,7 @@ bool Game::playerBuyLicence() {
   const double price = licencePrice();
   Agent& hull = agents[playerAgent];
   if (price > hull.credits) {
-    statusText = "licence needs " + intText(std::ceil(price)) + " Cr";
+    statusText = "licence needs " + wholeNumberText(std::ceil(price)) + " Cr";
     return false;
   }
   hull.credits -= price;
@@ -294,7 +288,7 @@ bool Game::playerBuyLicence() {
   TradingLicence& l = licence();
   l.licenceCount += 1;
   pushNews("Trading licence #" + std::to_string(l.licenceCount) + " acquired. Quota is now " +
-               intText(quotaTarget(l)) + " Cr per period.",
+               wholeNumberText(quotaTarget(l)) + " Cr per period.",
            4);
   statusText = "licence acquired - one more hull permitted";
   return true;
@@ -315,13 +309,13 @@ bool Game::playerSettleQuota() {
   const double cost = 1.5 * remaining;
   Agent& hull = agents[playerAgent];
   if (cost > hull.credits) {
-    statusText = "settlement needs " + intText(std::ceil(cost)) + " Cr";
+    statusText = "settlement needs " + wholeNumberText(std::ceil(cost)) + " Cr";
     return false;
   }
   hull.credits -= cost;
   if (validFaction(clearingHouse)) factions[clearingHouse].treasury += cost;
   l.paid += remaining;
-  pushNews("Quota settled in cash for " + intText(std::ceil(cost)) + " Cr.", 4);
+  pushNews("Quota settled in cash for " + wholeNumberText(std::ceil(cost)) + " Cr.", 4);
   statusText = "quota settled";
   return true;
 }
