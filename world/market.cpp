@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/economy.h"
 
@@ -24,15 +31,119 @@ ClusterLevelState& clusterLevelState() {
   return state;
 }
 
+// Two lanes of doubles. The element-by-element arithmetic runs on two
+// elements (or two functions) at once; each lane performs exactly the
+// operations of the one-at-a-time form, in the same order, so the results
+// are the same to the bit.
+typedef double Pair __attribute__((vector_size(16)));
+
+Pair pairAt(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void putPair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+Pair amountsAt(const Resource* r) { return Pair{r[0].amount, r[1].amount}; }
+
+template <class T>
+T both(double x) {
+  if constexpr (std::is_same_v<T, Pair>) {
+    return Pair{x, x};
+  } else {
+    return x;
+  }
+}
+
+// Lane by lane: std::max and std::min (NaN and equal operands included),
+// the comparisons as masks (a lane all ones where true), and a choice by
+// mask. The one-lane forms are the plain operations.
+double maxOf(double a, double b) { return std::max(a, b); }
+double minOf(double a, double b) { return std::min(a, b); }
+bool lessThan(double a, double b) { return a < b; }
+bool lessEqual(double a, double b) { return a <= b; }
+bool allOf(bool a, bool b) { return a && b; }
+bool anyOf(bool a, bool b) { return a || b; }
+double pick(bool m, double x, double y) { return m ? x : y; }
+#if defined(__SSE2__)
+// maxpd and minpd return their second operand unless the first is greater
+// (less), exactly as std::max and std::min return their first.
+Pair maxOf(Pair a, Pair b) { return _mm_max_pd(b, a); }
+Pair minOf(Pair a, Pair b) { return _mm_min_pd(b, a); }
+Pair lessThan(Pair a, Pair b) { return _mm_cmplt_pd(a, b); }
+Pair lessEqual(Pair a, Pair b) { return _mm_cmple_pd(a, b); }
+Pair notLessThan(Pair a, Pair b) { return _mm_cmpnlt_pd(a, b); }
+Pair laneMask(bool lane0, bool lane1) { return _mm_castsi128_pd(_mm_set_epi64x(lane1 ? -1 : 0, lane0 ? -1 : 0)); }
+Pair allOf(Pair a, Pair b) { return _mm_and_pd(a, b); }
+Pair anyOf(Pair a, Pair b) { return _mm_or_pd(a, b); }
+Pair pick(Pair m, Pair x, Pair y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
+Pair rootOf(Pair v) { return _mm_sqrt_pd(v); }
+#else
+typedef long long PairBits __attribute__((vector_size(16)));
+PairBits bitsOf(Pair v) { return reinterpret_cast<PairBits>(v); }
+Pair maxOf(Pair a, Pair b) { return Pair{std::max(a[0], b[0]), std::max(a[1], b[1])}; }
+Pair minOf(Pair a, Pair b) { return Pair{std::min(a[0], b[0]), std::min(a[1], b[1])}; }
+Pair lessThan(Pair a, Pair b) { return reinterpret_cast<Pair>(a < b); }
+Pair lessEqual(Pair a, Pair b) { return reinterpret_cast<Pair>(a <= b); }
+Pair notLessThan(Pair a, Pair b) { return reinterpret_cast<Pair>(~(a < b)); }
+Pair laneMask(bool lane0, bool lane1) { return reinterpret_cast<Pair>(PairBits{lane0 ? -1LL : 0LL, lane1 ? -1LL : 0LL}); }
+Pair allOf(Pair a, Pair b) { return reinterpret_cast<Pair>(bitsOf(a) & bitsOf(b)); }
+Pair anyOf(Pair a, Pair b) { return reinterpret_cast<Pair>(bitsOf(a) | bitsOf(b)); }
+Pair pick(Pair m, Pair x, Pair y) { return reinterpret_cast<Pair>((bitsOf(m) & bitsOf(x)) | (~bitsOf(m) & bitsOf(y))); }
+Pair rootOf(Pair v) { return Pair{std::sqrt(v[0]), std::sqrt(v[1])}; }
+#endif
+double rootOf(double v) { return std::sqrt(v); }
+
+template <class T>
+T clampOf(T v, double lo, double hi) {
+  return minOf(maxOf(v, both<T>(lo)), both<T>(hi));
+}
+
+// The lanes of v whose share is above 0 and whose part is not below 0, +0
+// in the others.
+Pair keptWhere(Pair v, Pair share, Pair part) {
+  const Pair zero = both<Pair>(0.0);
+  return allOf(allOf(lessThan(zero, share), notLessThan(part, zero)), v);
+}
+
+double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
+
+// max(p, 0.02)^-3.5, the substitution weight of a price.
+template <class T>
+T priceWeight(T price) {
+  const T p = maxOf(price, both<T>(0.02));
+  return both<T>(1.0) / (p * p * p * rootOf(p));
+}
+
+// The functions' server lists walked two at a time: lane 0 of a pair runs
+// down one function's list and lane 1 down another's, the shorter padded
+// to the longer's length with entries that change nothing (a slot past the
+// last element with weight 0, a price of 1 and a quality inverse of
+// infinity, met -1). The functions' sums are chains of additions in a fixed
+// order; two chains side by side take the time of one.
+struct ServerPair {
+  int function[2];
+  size_t count[2];  // real entries of each lane
+  size_t first;     // index of its first step in the step lists
+  size_t steps;     // entries of the longer list
+};
+
 // Scratch lists of a substitution pass: the weight of every element, and the
 // share of each element in each function, kept in the order of that
-// function's server list. Each thread has its own, and building the reference
-// table uses lists of its own, so no market's pass can disturb another's.
+// function's server list; then what the update and the price move keep per
+// element. Each thread has its own, and building the reference table uses
+// lists of its own, so no market's pass can disturb another's.
 struct SubstitutionScratch {
   std::vector<double> weights;
-  std::array<std::vector<double>, 10> shares;
+  std::array<std::vector<double>, 10> shares;  // markets of odd length
+  std::vector<double> pairShares;              // two lanes per step, the paired pass
+  std::vector<double> pairDemand;              // two lanes per step: what each server adds to its element's demand
+  bool paired = false;                         // which of the two share lists the last pass filled
   std::array<bool, 10> served{};
+  std::vector<double> prices;  // the market's prices and the padding slot's 1
   std::vector<double> met;
+  std::vector<double> drive;    // the price move's exponent before the reference band
+  std::vector<double> bandBound;  // the reference band's bound beyond the price; -1 inside the band
+  std::vector<double> factor;
 };
 thread_local SubstitutionScratch tScratch;
 
@@ -40,16 +151,86 @@ thread_local SubstitutionScratch tScratch;
 // markets move without the reference band and with a level drive of 0.
 thread_local bool tBuildingReference = false;
 
-// The elements that serve each function (quality power above 0), with their
-// table entries, so the passes walk only those.
-struct Server {
-  int e;
-  double qualityPow;
-  double qualityInv;
+// The market pass takes its markets in turn from far more than any cache
+// holds, so every list of a market comes from memory when its update
+// begins. An update that knows which market comes next asks for that
+// market's lists while its own loops run over the elements, so that they
+// have arrived by the time the next update starts. Element pair k asks for
+// the line holding pair k of a list (lines of the lists of Resource hold two
+// pairs each, the others four), so every line is asked for at least once.
+// A prefetch never faults, whatever the address; the addresses are worked
+// out as plain numbers.
+class Lookahead {
+ public:
+  Lookahead() = default;
+  explicit Lookahead(const Market* next) : on_(next != nullptr) {
+    if (next == nullptr) return;
+    prices_ = address(next->prices);
+    availability_ = address(next->availability);
+    stock_ = address(next->stock);
+    reserve_ = address(next->reserve);
+    production_ = address(next->production);
+    shocks_ = address(next->shocks);
+    demand_ = address(next->demandRate);
+  }
+
+  bool on() const { return on_; }
+  // The lists the substitution pass reads first.
+  void substitution(size_t pair) const {
+    fetch(prices_ + 16 * pair);
+    fetch(availability_ + 16 * pair);
+  }
+  // The lists of Resource, read and written by consumption.
+  void consumption(size_t pair) const {
+    fetch(stock_ + 80 * pair);
+    fetch(reserve_ + 80 * pair);
+  }
+  // The rest, read by the price move.
+  void move(size_t pair) const {
+    fetch(production_ + 16 * pair);
+    fetch(shocks_ + 16 * pair);
+    fetch(demand_ + 16 * pair);
+  }
+
+ private:
+  template <class T>
+  static std::uintptr_t address(const std::vector<T>& list) {
+    return reinterpret_cast<std::uintptr_t>(list.data());
+  }
+  static void fetch(std::uintptr_t at) { __builtin_prefetch(reinterpret_cast<const void*>(at), 1, 3); }
+
+  bool on_ = false;
+  std::uintptr_t prices_ = 0, availability_ = 0, stock_ = 0, reserve_ = 0, production_ = 0, shocks_ = 0, demand_ = 0;
+};
+
+// The elements that serve each function (quality power above 0), in element
+// order, with their table entries side by side so the passes walk only those.
+struct ServerList {
+  std::vector<int> element;
+  std::vector<double> qualityPow;
+  std::vector<double> qualityInv;
+
+  // How many entries lie below element n (the lists run in element order).
+  size_t reach(size_t n) const {
+    if (element.empty() || static_cast<size_t>(element.back()) < n) return element.size();
+    return static_cast<size_t>(std::lower_bound(element.begin(), element.end(), static_cast<int>(n)) - element.begin());
+  }
 };
 struct ServerLists {
-  std::array<std::vector<Server>, FUNCTION_COUNT> byFunction;
+  std::array<ServerList, FUNCTION_COUNT> byFunction;
   std::vector<unsigned char> servesAny;
+  // The paired walk over the whole catalogue.
+  std::array<ServerPair, FUNCTION_COUNT / 2> pairs;
+  std::array<int, FUNCTION_COUNT> pairOf{};  // the pair and lane that walk each function
+  std::array<int, FUNCTION_COUNT> laneOf{};
+  // For each element, where its entries stand in the step lists (a lane of
+  // a step), in function order: elementFirst[e] .. elementFirst[e + 1].
+  std::vector<int> elementFirst;
+  std::vector<int> elementSlot;
+  std::vector<int> stepElement;  // two lanes per step
+  std::vector<double> stepQualityPow;
+  std::vector<double> stepQualityInv;
+  size_t steps = 0;
 };
 const ServerLists& serverLists() {
   static const ServerLists lists = [] {
@@ -60,11 +241,53 @@ const ServerLists& serverLists() {
       for (int e = 0; e < n; ++e) {
         const double qp = econQualityPow(e, f);
         if (qp > 0.0) {
-          l.byFunction[f].push_back({e, qp, econQualityInv(e, f)});
+          ServerList& list = l.byFunction[f];
+          list.element.push_back(e);
+          list.qualityPow.push_back(qp);
+          list.qualityInv.push_back(econQualityInv(e, f));
           l.servesAny[e] = 1;
         }
       }
     }
+    // Longest with next longest, and so on down.
+    std::array<int, FUNCTION_COUNT> order{};
+    for (int f = 0; f < FUNCTION_COUNT; ++f) order[f] = f;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return l.byFunction[a].element.size() > l.byFunction[b].element.size();
+    });
+    for (int q = 0; q < FUNCTION_COUNT / 2; ++q) {
+      ServerPair& pair = l.pairs[q];
+      pair.first = l.steps;
+      pair.steps = 0;
+      for (int lane = 0; lane < 2; ++lane) {
+        pair.function[lane] = order[2 * q + lane];
+        l.pairOf[pair.function[lane]] = q;
+        l.laneOf[pair.function[lane]] = lane;
+        pair.count[lane] = l.byFunction[pair.function[lane]].element.size();
+        pair.steps = std::max(pair.steps, pair.count[lane]);
+      }
+      for (size_t k = 0; k < pair.steps; ++k) {
+        for (int lane = 0; lane < 2; ++lane) {
+          const ServerList& list = l.byFunction[pair.function[lane]];
+          const bool real = k < list.element.size();
+          l.stepElement.push_back(real ? list.element[k] : n);
+          l.stepQualityPow.push_back(real ? list.qualityPow[k] : 0.0);
+          l.stepQualityInv.push_back(real ? list.qualityInv[k] : std::numeric_limits<double>::infinity());
+        }
+      }
+      l.steps += pair.steps;
+    }
+    for (int e = 0; e < n; ++e) {
+      l.elementFirst.push_back(static_cast<int>(l.elementSlot.size()));
+      for (int f = 0; f < FUNCTION_COUNT; ++f) {
+        const ServerList& list = l.byFunction[f];
+        const auto at = std::find(list.element.begin(), list.element.end(), e);
+        if (at == list.element.end()) continue;
+        const ServerPair& pair = l.pairs[l.pairOf[f]];
+        l.elementSlot.push_back(static_cast<int>(2 * (pair.first + (at - list.element.begin())) + l.laneOf[f]));
+      }
+    }
+    l.elementFirst.push_back(static_cast<int>(l.elementSlot.size()));
     return l;
   }();
   return lists;
@@ -90,14 +313,6 @@ const PriceBounds& priceBounds() {
   return bounds;
 }
 
-double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
-
-// max(p, 0.02)^-3.5, the substitution weight of a price.
-double priceWeight(double price) {
-  const double p = std::max(price, 0.02);
-  return 1.0 / (p * p * p * std::sqrt(p));
-}
-
 double valueAt(const std::vector<double>& list, int e, double missing) {
   return e >= 0 && static_cast<size_t>(e) < list.size() ? list[e] : missing;
 }
@@ -107,13 +322,109 @@ void bringToLength(Market& m) {
   if (m.availability.size() != m.prices.size()) m.availability.assign(m.prices.size(), 1.0);
 }
 
+// The substitution pass over the whole catalogue, two functions at a time.
+void computePairedSubstitution(Market& m, SubstitutionScratch& s, const ServerLists& servers, const Lookahead& ahead) {
+  const size_t n = m.prices.size();
+  s.paired = true;
+  s.weights.resize(n + 1);
+  s.prices.resize(n + 1);
+  double* weights = s.weights.data();
+  double* prices = s.prices.data();
+  const double* marketPrices = m.prices.data();
+  const double* avail = m.availability.data();
+  const double* wave = m.demandWave.data();
+  size_t e = 0;
+  for (; e + 2 <= n; e += 2) {
+    if (ahead.on()) ahead.substitution(e / 2);
+    const Pair p = pairAt(marketPrices + e);
+    putPair(prices + e, p);
+    putPair(weights + e, priceWeight(p) * pairAt(avail + e) * (both<Pair>(1.0) + both<Pair>(0.01) * pairAt(wave + e)));
+  }
+  for (; e < n; ++e) {
+    prices[e] = marketPrices[e];
+    weights[e] = priceWeight(marketPrices[e]) * avail[e] * (1.0 + 0.01 * wave[e]);
+  }
+  weights[n] = 0.0;
+  prices[n] = 1.0;
+
+  m.functionResponse.assign(FUNCTION_COUNT, 0.0);
+  const double* needs = m.needs.data();
+  s.pairShares.resize(2 * servers.steps);
+  s.pairDemand.resize(2 * servers.steps);
+  std::array<double, FUNCTION_COUNT> cheapestOf{};
+  for (const ServerPair& pair : servers.pairs) {
+    const int* element = servers.stepElement.data() + 2 * pair.first;
+    const double* qualityPow = servers.stepQualityPow.data() + 2 * pair.first;
+    const double* qualityInv = servers.stepQualityInv.data() + 2 * pair.first;
+    double* shares = s.pairShares.data() + 2 * pair.first;
+    double* adds = s.pairDemand.data() + 2 * pair.first;
+    Pair cheapest = both<Pair>(std::numeric_limits<double>::infinity());
+    Pair sum = both<Pair>(0.0);
+    for (size_t k = 0; k < pair.steps; ++k) {
+      const int e0 = element[2 * k];
+      const int e1 = element[2 * k + 1];
+      cheapest = minOf(cheapest, pairAt(qualityInv + 2 * k) * Pair{prices[e0], prices[e1]});
+      const Pair weighted = pairAt(qualityPow + 2 * k) * Pair{weights[e0], weights[e1]};
+      putPair(shares + 2 * k, weighted);
+      sum = sum + weighted;
+    }
+    Pair response = both<Pair>(0.0);
+    Pair need = both<Pair>(0.0);
+    for (int lane = 0; lane < 2; ++lane) {
+      const int f = pair.function[lane];
+      s.served[f] = false;
+      need[lane] = needs[f];
+      cheapestOf[f] = cheapest[lane];
+      if (!(needs[f] > 1e-9) || sum[lane] <= 1e-9 || cheapest[lane] <= 0.0) continue;
+      const double ratio = ECON_CREDITS_PER_SERVICE / cheapest[lane];
+      response[lane] = clampd(ratio * ratio, 0.02, 1.0);
+      m.functionResponse[f] = response[lane];
+      s.served[f] = true;
+    }
+    // What each server adds to its element's demand; +0 in a lane whose
+    // function is not served, which leaves the demand sums as they were.
+    const Pair served = laneMask(s.served[pair.function[0]], s.served[pair.function[1]]);
+    for (size_t k = 0; k < pair.steps; ++k) {
+      const Pair share = pairAt(shares + 2 * k) / sum;
+      putPair(shares + 2 * k, share);
+      putPair(adds + 2 * k, allOf(served, share * response * need * pairAt(qualityInv + 2 * k)));
+    }
+  }
+  // Each element's demand sums in function order from 0.
+  m.demandRate.resize(n);
+  double* demand = m.demandRate.data();
+  const double* adds = s.pairDemand.data();
+  const int* slot = servers.elementSlot.data();
+  const int* first = servers.elementFirst.data();
+  for (size_t e = 0; e < n; ++e) {
+    double sum = 0.0;
+    for (int i = first[e]; i < first[e + 1]; ++i) sum += adds[slot[i]];
+    demand[e] = sum;
+  }
+  // The cost of service sums in function order.
+  double costSum = 0.0;
+  double needSum = 0.0;
+  for (int f = 0; f < FUNCTION_COUNT; ++f) {
+    if (!s.served[f]) continue;
+    costSum += cheapestOf[f] * needs[f];
+    needSum += needs[f];
+  }
+  m.meanServiceCost = needSum > 1e-9 ? costSum / needSum : 0.0;
+}
+
 // Turns the market's needs into a demand rate for each element, weighing
 // every element by the cost of the service it gives.
-void computeSubstitution(Market& m, SubstitutionScratch& s) {
+void computeSubstitution(Market& m, SubstitutionScratch& s, const Lookahead& ahead) {
   const size_t n = m.prices.size();
+  const ServerLists& servers = serverLists();
+  if (n == servers.servesAny.size() && n > 0 && m.needs.size() >= FUNCTION_COUNT && m.availability.size() >= n &&
+      m.demandWave.size() >= n) {
+    computePairedSubstitution(m, s, servers, ahead);
+    return;
+  }
+  s.paired = false;
   s.weights.assign(n, 0.0);
   m.demandRate.assign(n, 0.0);
-  const ServerLists& servers = serverLists();
   const size_t known = std::min(n, servers.servesAny.size());
   for (size_t e = 0; e < known; ++e) {
     if (!servers.servesAny[e]) continue;  // its weight is never used
@@ -129,13 +440,14 @@ void computeSubstitution(Market& m, SubstitutionScratch& s) {
     if (static_cast<size_t>(f) >= m.needs.size() || n == 0) continue;
     const double need = m.needs[f];
     if (!(need > 1e-9)) continue;
-    const std::vector<Server>& list = servers.byFunction[f];
+    const ServerList& list = servers.byFunction[f];
+    const size_t count = list.reach(n);
     double cheapest = std::numeric_limits<double>::infinity();
     double sum = 0.0;
-    for (const Server& sv : list) {
-      if (static_cast<size_t>(sv.e) >= n) break;  // lists run in element order
-      cheapest = std::min(cheapest, sv.qualityInv * m.prices[sv.e]);
-      sum += sv.qualityPow * s.weights[sv.e];
+    for (size_t k = 0; k < count; ++k) {
+      const int e = list.element[k];
+      cheapest = std::min(cheapest, list.qualityInv[k] * m.prices[e]);
+      sum += list.qualityPow[k] * s.weights[e];
     }
     if (sum <= 1e-9 || cheapest <= 0.0) continue;
     const double ratio = ECON_CREDITS_PER_SERVICE / cheapest;
@@ -143,18 +455,61 @@ void computeSubstitution(Market& m, SubstitutionScratch& s) {
     m.functionResponse[f] = response;
     s.served[f] = true;
     std::vector<double>& shares = s.shares[f];
-    shares.resize(list.size());
-    for (size_t k = 0; k < list.size(); ++k) {
-      const Server& sv = list[k];
-      if (static_cast<size_t>(sv.e) >= n) break;
-      const double share = s.weights[sv.e] * sv.qualityPow / sum;
+    shares.resize(list.element.size());
+    for (size_t k = 0; k < count; ++k) {
+      const int e = list.element[k];
+      const double share = s.weights[e] * list.qualityPow[k] / sum;
       shares[k] = share;
-      m.demandRate[sv.e] += share * response * need * sv.qualityInv;
+      m.demandRate[e] += share * response * need * list.qualityInv[k];
     }
     costSum += cheapest * need;
     needSum += need;
   }
   m.meanServiceCost = needSum > 1e-9 ? costSum / needSum : 0.0;
+}
+
+// The share of each function's need that the last consumption met, summed
+// per function over its servers in element order; met[e] < 0: nothing was
+// wanted of e. met has a slot past the last element, set to -1.
+std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const SubstitutionScratch& s, const double* met) {
+  std::array<double, FUNCTION_COUNT> satisfied{};
+  const ServerLists& servers = serverLists();
+  const double* needs = m.needs.data();
+  const double* response = m.functionResponse.data();
+  if (s.paired) {
+    for (const ServerPair& pair : servers.pairs) {
+      const int f0 = pair.function[0];
+      const int f1 = pair.function[1];
+      if (!s.served[f0] && !s.served[f1]) continue;
+      const int* element = servers.stepElement.data() + 2 * pair.first;
+      const double* shares = s.pairShares.data() + 2 * pair.first;
+      const Pair need{needs[f0], needs[f1]};
+      const Pair answer{response[f0], response[f1]};
+      // A skipped server adds +0, which leaves a sum that is never -0 as it was.
+      Pair sum = both<Pair>(0.0);
+      for (size_t k = 0; k < pair.steps; ++k) {
+        const Pair share = pairAt(shares + 2 * k);
+        const Pair part{met[element[2 * k]], met[element[2 * k + 1]]};
+        sum = sum + keptWhere(share * need * answer * part, share, part);
+      }
+      if (s.served[f0]) satisfied[f0] = sum[0];
+      if (s.served[f1]) satisfied[f1] = sum[1];
+    }
+    return satisfied;
+  }
+  const size_t n = m.prices.size();
+  for (int f = 0; f < FUNCTION_COUNT; ++f) {
+    if (!s.served[f]) continue;
+    const ServerList& list = servers.byFunction[f];
+    const size_t count = list.reach(n);
+    const std::vector<double>& shares = s.shares[f];
+    for (size_t k = 0; k < count; ++k) {
+      const double part = met[list.element[k]];
+      if (part < 0.0 || !(shares[k] > 0.0)) continue;
+      satisfied[f] += shares[k] * needs[f] * response[f] * part;
+    }
+  }
+  return satisfied;
 }
 
 const std::vector<double>& referenceTable();
@@ -181,11 +536,36 @@ void clampToBand(const PriceBounds& b, double& price, int e) {
   }
 }
 
+// The part of an element's price move that needs no library call: demand
+// a, production b, stock held st, shock factor sh.
+template <class T>
+T moveDrive(T a, T b, T held, T shock, double levelTerm) {
+  const T balance = (a - b) / (a + b + both<T>(1e-9));
+  const T years = held / a;
+  const T cover = pick(allOf(lessThan(both<T>(1e-9), a), lessEqual(years, both<T>(MAX_COVER))), years, both<T>(MAX_COVER));
+  const T coverage = clampOf((both<T>(TARGET) - cover) / both<T>(TARGET), -1.0, 1.0);
+  return both<T>(0.55) * balance + both<T>(0.45) * coverage + both<T>(0.5) * clampOf(shock - both<T>(1.0), -0.85, 3.0) +
+         both<T>(levelTerm);
+}
+
+// The bound of the reference band that a price lies beyond (the upper one
+// above it, the lower one below it), -1 inside the band. A bound is never
+// below 0.
+template <class T>
+T bandBound(T p, T ref, double band) {
+  const T above = both<T>(band) * ref;
+  const T below = ref / both<T>(band);
+  const auto isAbove = lessThan(above, p);
+  const auto outside = allOf(allOf(lessThan(both<T>(0.0), ref), lessThan(both<T>(0.0), p)), anyOf(isAbove, lessThan(p, below)));
+  return pick(outside, pick(isAbove, above, below), both<T>(-1.0));
+}
+
 // Moves the price of every element. updateDt > 0: the move of an update over
 // that many years; updateDt <= 0: the gentler move of a price pass. Every
 // list is read only as far as it reaches (a missing entry counts as 0, a
 // missing shock as none).
-void movePrices(const MoveContext& ctx, Market& m, double updateDt) {
+void movePrices(const MoveContext& ctx, Market& m, double updateDt, SubstitutionScratch& scratch,
+                const Lookahead& ahead) {
   const size_t n = m.prices.size();
   double* prices = m.prices.data();
   const double* demand = m.demandRate.data();
@@ -200,12 +580,56 @@ void movePrices(const MoveContext& ctx, Market& m, double updateDt) {
   const size_t referenceN = ctx.reference != nullptr ? ctx.reference->size() : 0;
   const PriceBounds& bounds = *ctx.bounds;
   const size_t boundsN = bounds.floor.size();
+  const double* floors = bounds.floor.data();
+  const double* caps = bounds.cap.data();
   const double band = 1.0 + 1.15 / std::max(m.sizeWeight, 0.08);
   const double levelTerm = 0.6 * ctx.levelDrive;
   const bool update = updateDt > 0.0;
   const double rate = update ? 0.34 * clampd(updateDt, 0.1, 6.0) : 0.34;
   const double low = update ? 0.5 : 0.55;
   const double high = update ? 2.2 : 1.9;
+
+  if (demandN >= n && productionN >= n && stockN >= n && shocksN >= n && boundsN >= n &&
+      (reference == nullptr || referenceN >= n)) {
+    // Every list reaches: first the arithmetic of every move, then the
+    // library calls, then the clamps.
+    scratch.drive.resize(n);
+    scratch.bandBound.resize(n);
+    scratch.factor.resize(n);
+    double* drive = scratch.drive.data();
+    double* beyond = scratch.bandBound.data();
+    double* factor = scratch.factor.data();
+    size_t e = 0;
+    for (; e + 2 <= n; e += 2) {
+      if (ahead.on()) ahead.move(e / 2);
+      putPair(drive + e, moveDrive(pairAt(demand + e), pairAt(production + e), amountsAt(stock + e),
+                                   pairAt(shocks + e), levelTerm));
+      if (reference != nullptr) putPair(beyond + e, bandBound(pairAt(prices + e), pairAt(reference + e), band));
+    }
+    for (; e < n; ++e) {
+      drive[e] = moveDrive(demand[e], production[e], stock[e].amount, shocks[e], levelTerm);
+      if (reference != nullptr) beyond[e] = bandBound(prices[e], reference[e], band);
+    }
+    for (e = 0; e < n; ++e) {
+      double bandTerm = 0.0;
+      if (reference != nullptr && beyond[e] >= 0.0) {
+        // Above the band the bound over the price is at most 1, below it at least 1.
+        const double x = beyond[e] / prices[e];
+        bandTerm = x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
+      }
+      factor[e] = std::exp(rate * (drive[e] + 1.1 * bandTerm));
+    }
+    for (e = 0; e + 2 <= n; e += 2) {
+      const Pair moved = pairAt(prices + e) * clampOf(pairAt(factor + e), low, high);
+      putPair(prices + e, maxOf(minOf(moved, pairAt(caps + e)), pairAt(floors + e)));
+    }
+    for (; e < n; ++e) {
+      const double moved = prices[e] * clampd(factor[e], low, high);
+      prices[e] = std::max(std::min(moved, caps[e]), floors[e]);
+    }
+    return;
+  }
+
   for (size_t e = 0; e < n; ++e) {
     const double a = e < demandN ? demand[e] : 0.0;
     const double b = e < productionN ? production[e] : 0.0;
@@ -232,8 +656,7 @@ void movePrices(const MoveContext& ctx, Market& m, double updateDt) {
     const double z = 0.55 * balance + 0.45 * coverage + 0.5 * shock + levelTerm + 1.1 * bandTerm;
     const double factor = clampd(std::exp(rate * z), low, high);
     const double moved = p * factor;
-    prices[e] = e < boundsN ? std::max(std::min(moved, bounds.cap[e]), bounds.floor[e])
-                            : std::max(std::min(moved, 20.0), 0.02);
+    prices[e] = e < boundsN ? std::max(std::min(moved, caps[e]), floors[e]) : std::max(std::min(moved, 20.0), 0.02);
   }
 }
 
@@ -365,7 +788,8 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
   shocks.assign(n, 1.0);
   demandWave.assign(n, 0.0);
 
-  computeSubstitution(*this, tScratch);
+  const Lookahead none;
+  computeSubstitution(*this, tScratch, none);
 
   if (n > 0) {
     double demandSum = 0.0;
@@ -380,38 +804,54 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
   for (size_t e = 0; e < n; ++e) reserve[e].amount = 8.0 * demandRate[e];
 }
 
-void Market::update(double dt) {
+void Market::update(double dt) { update(dt, nullptr); }
+
+void Market::update(double dt, const Market* next) {
   if (prices.empty() || !std::isfinite(dt) || dt <= 0.0) return;
   bringToLength(*this);
   const size_t n = prices.size();
   if (stock.size() != n || production.size() != n) return;
   dt = std::min(dt, 40.0);
 
+  const Lookahead ahead(next);
   SubstitutionScratch& s = tScratch;
-  computeSubstitution(*this, s);
+  computeSubstitution(*this, s, ahead);
+  const MoveContext ctx = moveContext();
 
-  // Consumption, and how much of each function's need it met. Each
-  // function's sum runs over its elements in element order.
-  s.met.assign(n, -1.0);  // -1: nothing wanted
-  for (size_t e = 0; e < n; ++e) {
-    const double want = demandRate[e] * dt;
-    if (!(want > 1e-9)) continue;
-    const double taken = std::min(std::max(stock[e].amount, 0.0), want);
-    stock[e].amount = std::max(stock[e].amount - taken, 0.0);
-    s.met[e] = clampd(taken / want, 0.0, 1.0);
+  // Consumption, and how much of each function's need it met, then this
+  // update's production. met[e] = -1: nothing wanted.
+  s.met.resize(n + 1);
+  double* met = s.met.data();
+  met[n] = -1.0;
+  const double* demand = demandRate.data();
+  const double* made = production.data();
+  Resource* held = stock.data();
+  size_t e = 0;
+  for (; e + 2 <= n; e += 2) {
+    if (ahead.on()) ahead.consumption(e / 2);
+    const Pair want = pairAt(demand + e) * dt;
+    const Pair amount = amountsAt(held + e);
+    const Pair wanted = lessThan(both<Pair>(1e-9), want);
+    const Pair taken = minOf(maxOf(amount, both<Pair>(0.0)), want);
+    const Pair left = pick(wanted, maxOf(amount - taken, both<Pair>(0.0)), amount);
+    putPair(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), both<Pair>(-1.0)));
+    const Pair after = left + pairAt(made + e) * dt;
+    held[e].amount = after[0];
+    held[e + 1].amount = after[1];
   }
-  std::array<double, FUNCTION_COUNT> satisfied{};
-  const ServerLists& servers = serverLists();
-  for (int f = 0; f < FUNCTION_COUNT; ++f) {
-    if (!s.served[f]) continue;
-    const std::vector<Server>& list = servers.byFunction[f];
-    const std::vector<double>& shares = s.shares[f];
-    for (size_t k = 0; k < list.size() && static_cast<size_t>(list[k].e) < n; ++k) {
-      const double met = s.met[list[k].e];
-      if (met < 0.0 || !(shares[k] > 0.0)) continue;
-      satisfied[f] += shares[k] * needs[f] * functionResponse[f] * met;
+  for (; e < n; ++e) {
+    const double want = demand[e] * dt;
+    double amount = held[e].amount;
+    met[e] = -1.0;
+    if (want > 1e-9) {
+      const double taken = std::min(std::max(amount, 0.0), want);
+      amount = std::max(amount - taken, 0.0);
+      met[e] = clampd(taken / want, 0.0, 1.0);
     }
+    held[e].amount = amount + made[e] * dt;
   }
+
+  const std::array<double, FUNCTION_COUNT> satisfied = satisfiedNeeds(*this, s, met);
   double needTotal = 0.0;
   double satisfiedTotal = 0.0;
   for (int f = 0; f < FUNCTION_COUNT; ++f) {
@@ -420,17 +860,18 @@ void Market::update(double dt) {
   }
   strain = needTotal > 1e-9 ? clampd(1.0 - satisfiedTotal / needTotal, 0.0, 1.0) : 0.0;
 
-  for (size_t e = 0; e < n; ++e) stock[e].amount += production[e] * dt;
-  movePrices(moveContext(), *this, dt);
+  movePrices(ctx, *this, dt, s, ahead);
   const size_t reserveCount = std::min(reserve.size(), n);
-  for (size_t e = 0; e < reserveCount; ++e) reserve[e].amount = 8.0 * demandRate[e];
+  Resource* asked = reserve.data();
+  for (e = 0; e < reserveCount; ++e) asked[e].amount = 8.0 * demand[e];
 }
 
 void Market::updatePrices() {
   if (prices.empty()) return;
   bringToLength(*this);
-  computeSubstitution(*this, tScratch);
-  movePrices(moveContext(), *this, 0.0);
+  const Lookahead none;
+  computeSubstitution(*this, tScratch, none);
+  movePrices(moveContext(), *this, 0.0, tScratch, none);
 }
 
 double Market::pricePressure() const {

@@ -34,6 +34,9 @@ struct Market {
   // Consumes over dt game years, measures the strain, produces and moves
   // every price. dt <= 0 or not finite: nothing happens.
   void update(double dt);
+  // The same update, told which market will be updated next: while it works
+  // it has that market's lists brought into the cache.
+  void update(double dt, const Market* next);
   // One substitution pass and one price move for every element.
   void updatePrices();
   // Mean ratio of price to reference price; 1 when nothing can be compared.

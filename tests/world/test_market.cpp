@@ -239,6 +239,53 @@ TEST_F(MarketTest, MarketWithShortStockIsOnlyBroughtToLength) {
   EXPECT_TRUE(sameMarket(m, expected));
 }
 
+TEST_F(MarketTest, WholeCatalogueMarketsMoveExactlyAsMarketsWithShortLists) {
+  // A market whose lists cover the whole catalogue takes the quick passes; a
+  // wave or shock list one short sends it down the general ones. With the
+  // last element's wave 0 and shock 1 (what a missing entry counts as), both
+  // must give the same numbers to the bit, also with prices outside the
+  // reference band and a stock that runs short.
+  Market whole = seededMarket("refinery", 3e7, 1.6);
+  const size_t n = whole.prices.size();
+  for (size_t e = 0; e + 1 < n; ++e) {
+    whole.demandWave[e] = static_cast<double>((e * 7) % 26);
+    whole.shocks[e] = 0.6 + 0.05 * static_cast<double>(e % 31);
+  }
+  whole.shocks[n - 1] = 1.0;
+  for (size_t e = 3; e < n; e += 9) whole.prices[e] = 30.0 * marketReferencePrice(static_cast<int>(e));
+  for (size_t e = 5; e < n; e += 13) whole.prices[e] = 0.05 * marketReferencePrice(static_cast<int>(e));
+  for (size_t e = 0; e < n; e += 4) whole.stock[e].amount = 0.0;
+  Market shortLists = whole;
+  shortLists.demandWave.pop_back();
+  shortLists.shocks.pop_back();
+  Market other = seededMarket("military");
+  const auto expectSame = [&](const char* step) {
+    EXPECT_EQ(whole.prices, shortLists.prices) << step;
+    EXPECT_EQ(whole.demandRate, shortLists.demandRate) << step;
+    EXPECT_TRUE(sameResources(whole.stock, shortLists.stock)) << step;
+    EXPECT_TRUE(sameResources(whole.reserve, shortLists.reserve)) << step;
+    EXPECT_EQ(whole.functionResponse, shortLists.functionResponse) << step;
+    EXPECT_EQ(whole.meanServiceCost, shortLists.meanServiceCost) << step;
+    EXPECT_EQ(whole.strain, shortLists.strain) << step;
+  };
+  whole.updatePrices();
+  shortLists.updatePrices();
+  expectSame("price pass");
+  // Being told the next market changes nothing but what is in the cache.
+  whole.update(1.0, &other);
+  shortLists.update(1.0);
+  expectSame("update");
+  marketSetClusterLevel(0.7);
+  whole.update(0.37);
+  shortLists.update(0.37, &other);
+  expectSame("short update at a low cluster level");
+  whole.applyTrade(FE, -5.0 * whole.depthOf(FE));
+  shortLists.applyTrade(FE, -5.0 * shortLists.depthOf(FE));
+  whole.update(2.5);
+  shortLists.update(2.5);
+  expectSame("update after a trade");
+}
+
 TEST_F(MarketTest, NoNeedsMeansNoDemandAndNoStrain) {
   Market m = seededMarket();
   m.needs.assign(10, 0.0);
