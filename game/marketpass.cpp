@@ -30,22 +30,66 @@ const WaveSteps& waveSteps() {
 // trigonometric calls a market instead of two per element (the market pass
 // would otherwise spend nearly a third of its time here). The rotation agrees
 // with direct evaluation to within the rounding of the phase itself.
-void setDemandWave(Market& market, double time, int marketIndex) {
-  if (market.demandWave.empty()) market.demandWave.assign(market.prices.size(), 0.0);
+//
+// Each rotation step waits for the one before, so the waves of up to four
+// markets are carried side by side, one market per lane; every lane performs
+// exactly the operations of a market carried alone.
+constexpr int WAVE_LANES = 4;
+
+typedef double WaveLanes __attribute__((vector_size(8 * WAVE_LANES)));
+
+void setDemandWaves(Market* const* markets, const int* marketIndex, int count, double time) {
   const WaveSteps& step = waveSteps();
-  const double base = 0.03 * time + 73.0 * static_cast<double>(marketIndex);
-  double s = std::sin(base), c = std::cos(base);
-  double sf = std::sin(1.83 * base), cf = std::cos(1.83 * base);
-  const std::size_t n = market.demandWave.size();
-  for (std::size_t j = 0; j < n; ++j) {
-    const double w = s * sf;
-    market.demandWave[j] = w > 0.0 ? 25.0 * w : 0.0;
-    const double sNext = s * step.cosStep + c * step.sinStep;
-    c = c * step.cosStep - s * step.sinStep;
+  WaveLanes s{}, c{}, sf{}, cf{};
+  double* wave[WAVE_LANES] = {};
+  std::size_t n = 0;
+  for (int lane = 0; lane < count; ++lane) {
+    Market& market = *markets[lane];
+    if (market.demandWave.empty()) market.demandWave.assign(market.prices.size(), 0.0);
+    const double base = 0.03 * time + 73.0 * static_cast<double>(marketIndex[lane]);
+    s[lane] = std::sin(base);
+    c[lane] = std::cos(base);
+    sf[lane] = std::sin(1.83 * base);
+    cf[lane] = std::cos(1.83 * base);
+    wave[lane] = market.demandWave.data();
+    n = lane == 0 ? market.demandWave.size() : std::min(n, market.demandWave.size());
+  }
+  const WaveLanes cosStep = WaveLanes{} + step.cosStep;
+  const WaveLanes sinStep = WaveLanes{} + step.sinStep;
+  const WaveLanes cosFastStep = WaveLanes{} + step.cosFastStep;
+  const WaveLanes sinFastStep = WaveLanes{} + step.sinFastStep;
+  std::size_t j = 0;
+  for (; j < n; ++j) {
+    const WaveLanes w = s * sf;
+    if (count == WAVE_LANES) {
+      wave[0][j] = w[0] > 0.0 ? 25.0 * w[0] : 0.0;
+      wave[1][j] = w[1] > 0.0 ? 25.0 * w[1] : 0.0;
+      wave[2][j] = w[2] > 0.0 ? 25.0 * w[2] : 0.0;
+      wave[3][j] = w[3] > 0.0 ? 25.0 * w[3] : 0.0;
+    } else {
+      for (int lane = 0; lane < count; ++lane) wave[lane][j] = w[lane] > 0.0 ? 25.0 * w[lane] : 0.0;
+    }
+    const WaveLanes sNext = s * cosStep + c * sinStep;
+    c = c * cosStep - s * sinStep;
     s = sNext;
-    const double sfNext = sf * step.cosFastStep + cf * step.sinFastStep;
-    cf = cf * step.cosFastStep - sf * step.sinFastStep;
+    const WaveLanes sfNext = sf * cosFastStep + cf * sinFastStep;
+    cf = cf * cosFastStep - sf * sinFastStep;
     sf = sfNext;
+  }
+  // A longer wave than the shortest goes on alone.
+  for (int lane = 0; lane < count; ++lane) {
+    const std::size_t size = markets[lane]->demandWave.size();
+    double ls = s[lane], lc = c[lane], lsf = sf[lane], lcf = cf[lane];
+    for (std::size_t k = j; k < size; ++k) {
+      const double w = ls * lsf;
+      wave[lane][k] = w > 0.0 ? 25.0 * w : 0.0;
+      const double sNext = ls * step.cosStep + lc * step.sinStep;
+      lc = lc * step.cosStep - ls * step.sinStep;
+      ls = sNext;
+      const double sfNext = lsf * step.cosFastStep + lcf * step.sinFastStep;
+      lcf = lcf * step.cosFastStep - lsf * step.sinFastStep;
+      lsf = sfNext;
+    }
   }
 }
 
@@ -82,16 +126,35 @@ void Game::updateMarkets(double dt) {
   }
   if (n <= 0) return;
 
+  // The markets go in groups of up to four: the waves of the group's due
+  // markets first, then their updates in turn.
   int d = marketCursor;
-  for (int i = 0; i < n; ++i) {
-    marketCursor = (d + 1) % count;
-    const double elapsed = std::max(0.0, time - marketClock[d]);
-    if (elapsed > 0.0) {
-      Market& market = markets[d];
-      setDemandWave(market, time, d);
-      market.update(elapsed);
-      marketClock[d] = time;
+  for (int i = 0; i < n;) {
+    Market* group[WAVE_LANES];
+    int groupIndex[WAVE_LANES];
+    double groupElapsed[WAVE_LANES];
+    int groupSize = 0;
+    int taken = 0;
+    for (int e = d; taken < n - i && groupSize < WAVE_LANES; ++taken, e = (e + 1) % count) {
+      const double elapsed = std::max(0.0, time - marketClock[e]);
+      if (elapsed > 0.0) {
+        group[groupSize] = &markets[e];
+        groupIndex[groupSize] = e;
+        groupElapsed[groupSize] = elapsed;
+        ++groupSize;
+      }
     }
-    d = marketCursor;
+    if (groupSize > 0) setDemandWaves(group, groupIndex, groupSize, time);
+    int next = 0;
+    for (int k = 0; k < taken; ++k) {
+      marketCursor = (d + 1) % count;
+      if (next < groupSize && groupIndex[next] == d) {
+        group[next]->update(groupElapsed[next], &markets[(d + 1) % count]);
+        marketClock[d] = time;
+        ++next;
+      }
+      d = marketCursor;
+    }
+    i += taken;
   }
 }

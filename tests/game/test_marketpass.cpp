@@ -185,6 +185,9 @@ TEST(MarketPass, TheDemandWaveIsAClosedFormulaBetweenZeroAndTwentyFive) {
   Game g;
   tickworld::buildMarkets(g, 4, 77);
   g.markets[2].demandWave.clear();  // an empty wave is sized to the prices
+  // A shorter list among the markets whose waves are carried side by side.
+  g.markets[1].prices.resize(41);
+  g.markets[1].demandWave.clear();
   g.time = 812.37;
   g.marketClock.assign(4, 800.0);
   g.updateMarkets(1.0);
