@@ -4,6 +4,7 @@
 // creeps up with every colony it holds.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/colonies.h"
@@ -42,6 +43,19 @@ void drawOnStockpile(Colony& colony, double s) {
   colony.stockpileValue = std::max(0.0, colony.stockpileValue - s);
 }
 
+// Asks for the lists of a market that the colony pass reads: its prices and
+// its production. The pass takes its colonies' markets from all over the
+// cluster, so each would otherwise come from memory while the pass waits.
+void prefetchIncomeLists(const Market& market) {
+  const auto fetch = [](const std::vector<double>& list) {
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(list.data());
+    const std::uintptr_t end = first + list.size() * sizeof(double);
+    for (std::uintptr_t at = first; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 3);
+  };
+  fetch(market.prices);
+  fetch(market.production);
+}
+
 }  // namespace
 
 double colonyIncomeFrom(const Market& market, const Colony& colony) {
@@ -75,7 +89,17 @@ void Game::updateColonies(double dt) {
     const int s = colonies[c].star;
     if (validStar(s) && firstAt[s] < 0) firstAt[s] = c;
   }
+  // The markets a few colonies ahead are asked for while this one is worked.
+  constexpr int AHEAD = 3;
+  const int marketCount = static_cast<int>(markets.size());
+  const auto prefetchFor = [&](int c) {
+    if (c >= colonyCount) return;
+    const int s = colonies[c].star;
+    if (s >= 0 && s < marketCount) prefetchIncomeLists(markets[s]);
+  };
+  for (int c = 0; c < AHEAD; ++c) prefetchFor(c);
   for (int c = 0; c < colonyCount; ++c) {
+    prefetchFor(c + AHEAD);
     Colony& colony = colonies[c];
     const int s = colony.star;
     if (!validStar(s) || !validFaction(colony.owner)) continue;
