@@ -134,16 +134,16 @@ struct ServerPair {
 // lists of its own, so no market's pass can disturb another's.
 struct SubstitutionScratch {
   std::vector<double> weights;
-  std::array<std::vector<double>, 10> shares;  // markets of odd length
-  std::vector<double> pairShares;              // two lanes per step, the paired pass
-  std::vector<double> pairDemand;              // two lanes per step: what each server adds to its element's demand
+  std::array<std::vector<double>, 10> shares;  // the general pass, for lists shorter than the catalogue
+  std::vector<double> pairShares;              // the paired pass: two lanes per step
+  std::vector<double> pairDemand;              // what each step's servers add to their elements' demand
   bool paired = false;                         // which of the two share lists the last pass filled
   std::array<bool, 10> served{};
-  std::vector<double> prices;  // the market's prices and the padding slot's 1
-  std::vector<double> met;
-  std::vector<double> drive;    // the price move's exponent before the reference band
+  std::vector<double> prices;     // the market's prices and the padding slot's 1
+  std::vector<double> met;        // share of each element's wanted amount that consumption met
+  std::vector<double> drive;      // the price move's exponent before the reference band
   std::vector<double> bandBound;  // the reference band's bound beyond the price; -1 inside the band
-  std::vector<double> factor;
+  std::vector<double> factor;     // the price move's factor before its clamp
 };
 thread_local SubstitutionScratch tScratch;
 
