@@ -447,7 +447,9 @@ class NeighbourSlots {
 // walked one by one. Every lane does exactly the scalar arithmetic, so the
 // distances are the same to the bit; where the processor has wider vector
 // units a second copy of this function uses them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// (ThreadSanitizer cannot start a program whose functions are chosen by
+// the loader, so its builds keep the one copy.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void chooseNeighbours(const double* xs, const double* ys, const double* zs, int n, int i, NeighbourSlots& slots) {
