@@ -37,7 +37,7 @@ void BM_RouteTable8192(benchmark::State& state) {
   }
   state.counters["workers"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_RouteTable8192)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RouteTable8192)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_RouteRebuild8192(benchmark::State& state) {
   Game g;

@@ -12,6 +12,11 @@
 
 #include "game/game.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+
 namespace {
 
 // Sources are handed to the workers in blocks of this many, so that a worker
@@ -26,7 +31,7 @@ constexpr int SOURCE_BLOCK = 32;
 // numbering.
 struct FlatGraph {
   std::vector<int> offsets;  // n + 1, in search numbering
-  std::vector<int> targets;  // search numbering
+  std::vector<uint16_t> targets;  // search numbering (a table has at most 65534 stars)
   std::vector<double> lengths;
   std::vector<int> original;  // search number -> star index
   std::vector<int> search;    // star index -> search number
@@ -56,7 +61,7 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
   g.offsets.push_back(0);
   for (int u = 0; u < n; ++u) {
     for (const RouteEdge& e : adjacency[g.original[u]]) {
-      g.targets.push_back(g.search[e.to]);
+      g.targets.push_back(static_cast<uint16_t>(g.search[e.to]));
       g.lengths.push_back(e.length);
     }
     g.offsets.push_back(static_cast<int>(g.targets.size()));
@@ -64,80 +69,195 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
   return g;
 }
 
-// A 4-ary min-heap of stars keyed by (distance, star index), with each star
-// at most once (its entry moves up when its distance drops). Because the
-// keys are unique it settles stars in exactly the order of a binary heap
-// with stale duplicates, skipped on the way out, at a fraction of the cost.
-class StarHeap {
+// The pending (distance, star) pairs of one search, handed out smallest
+// first, ties by the original star index. A search only ever pushes
+// distances at or above the one it took last, so the pairs are kept in
+// buckets of one distance width on a ring that moves forward with the
+// search; only the bucket being settled is sorted. A star may be queued more
+// than once: pairs whose distance has since dropped are dropped when their
+// bucket comes up, and the caller skips any that go stale after that.
+class SearchQueue {
  public:
-  StarHeap(int n, const int* original) : pos_(static_cast<size_t>(n), -1), original_(original) {
-    heap_.reserve(static_cast<size_t>(n));
+  SearchQueue(double width, double longestEdge, const double* distance, const int* original)
+      : distance_(distance), original_(original) {
+    scale_ = 1.0 / width;
+    // Every queued pair lies less than one longest edge ahead of the bucket
+    // being settled, so a ring this long never wraps onto itself.
+    const double span = longestEdge * scale_ + 4.0;
+    size_t slots = 64;
+    while (static_cast<double>(slots) < span) slots *= 2;
+    mask_ = slots - 1;
+    held_.assign(slots, 0);
+    pairs_.resize(slots * SLOT_PAIRS);
+    spill_.assign(slots, -1);
+    bits_.assign(slots / 64, 0);
   }
 
-  void reset(const double* dist) {
-    for (int v : heap_) pos_[v] = -1;
-    heap_.clear();
-    dist_ = dist;
+  // The graph whose edges are fetched ahead of the stars' turn.
+  void prefetchFrom(const int* offsets, const uint16_t* targets, const double* lengths) {
+    edgeOffsets_ = offsets;
+    edgeTargets_ = targets;
+    edgeLengths_ = lengths;
   }
-  bool empty() const { return heap_.empty(); }
-  // Adds a star or moves it up after its distance dropped.
-  void pushOrDecrease(int v) {
-    int i = pos_[v];
-    if (i < 0) {
-      i = static_cast<int>(heap_.size());
-      heap_.push_back(v);
+
+  // Empties the queue (a finished search leaves it empty but for the
+  // overflow storage) and moves it back to distance 0.
+  void reset() {
+    overflow_.clear();
+    current_.clear();
+    bucket_ = 0;
+  }
+
+  void push(double d, int v) {
+    const size_t b = bucketOf(d);
+    if (b <= bucket_) {
+      // Into the bucket being settled, at its place in the order.
+      size_t i = current_.size();
+      current_.push_back(Pair{d, v});
+      while (i > 0 && before(current_[i - 1], current_[i])) {
+        std::swap(current_[i - 1], current_[i]);
+        --i;
+      }
+      return;
     }
-    siftUp(i, v);
+    const size_t slot = b & mask_;
+    const uint32_t held = held_[slot];
+    if (held < SLOT_PAIRS) {
+      pairs_[slot * SLOT_PAIRS + held] = Pair{d, v};
+    } else {
+      overflow_.push_back(Spilled{Pair{d, v}, spill_[slot]});
+      spill_[slot] = static_cast<int>(overflow_.size() - 1);
+    }
+    held_[slot] = held + 1;
+    bits_[slot >> 6] |= uint64_t{1} << (slot & 63);
+    ++queued_;
   }
-  int popMin() {
-    const int top = heap_[0];
-    pos_[top] = -2;  // settled
-    const int last = heap_.back();
-    heap_.pop_back();
-    if (!heap_.empty()) siftDown(0, last);
-    return top;
+
+  // Takes the smallest pair; false when the queue is empty.
+  bool pop(double& d, int& v) {
+    while (current_.empty()) {
+      if (queued_ == 0) return false;
+      advance();
+    }
+    d = current_.back().d;
+    v = current_.back().v;
+    current_.pop_back();
+    return true;
   }
-  void forgetSettled(int v) { pos_[v] = -1; }
 
  private:
-  bool before(int a, int b) const {
-    return dist_[a] < dist_[b] || (dist_[a] == dist_[b] && original_[a] < original_[b]);
+  static constexpr uint32_t SLOT_PAIRS = 8;  // pairs a slot holds in place
+  struct Pair {
+    double d;
+    int v;
+  };
+  struct Spilled {
+    Pair pair;
+    int next;
+  };
+
+  size_t bucketOf(double d) const {
+    constexpr double LAST = 4.0e18;
+    const double b = d * scale_;
+    return b < LAST ? static_cast<size_t>(b) : static_cast<size_t>(LAST);
   }
-  void place(int i, int v) {
-    heap_[i] = v;
-    pos_[v] = i;
+  // Whether a comes before b in the order the pairs leave the queue.
+  bool before(const Pair& a, const Pair& b) const {
+    return a.d < b.d || (a.d == b.d && original_[a.v] < original_[b.v]);
   }
-  void siftUp(int i, int v) {
-    while (i > 0) {
-      const int parent = (i - 1) / 4;
-      if (!before(v, heap_[parent])) break;
-      place(i, heap_[parent]);
-      i = parent;
-    }
-    place(i, v);
-  }
-  void siftDown(int i, int v) {
-    const int n = static_cast<int>(heap_.size());
-    for (;;) {
-      const int first = 4 * i + 1;
-      if (first >= n) break;
-      int best = first;
-      const int end = std::min(first + 4, n);
-      for (int c = first + 1; c < end; ++c) {
-        if (before(heap_[c], heap_[best])) best = c;
-      }
-      if (!before(heap_[best], v)) break;
-      place(i, heap_[best]);
-      i = best;
-    }
-    place(i, v);
+  void take(const Pair& p) {
+    if (!(p.d > distance_[p.v])) current_.push_back(p);
   }
 
-  std::vector<int> heap_;
-  std::vector<int> pos_;  // index in heap_, -1 not queued, -2 settled
-  const double* dist_ = nullptr;
+  // Moves to the nearest occupied bucket and sorts its live pairs, largest
+  // first.
+  void advance() {
+    const size_t from = bucket_ & mask_;
+    const size_t slot = nextSlot((from + 1) & mask_);
+    bucket_ += (slot - from) & mask_;
+    const uint32_t held = held_[slot];
+    const Pair* p = &pairs_[slot * SLOT_PAIRS];
+    for (uint32_t i = 0; i < std::min(held, SLOT_PAIRS); ++i) take(p[i]);
+    for (int i = spill_[slot]; i >= 0; i = overflow_[i].next) take(overflow_[i].pair);
+    spill_[slot] = -1;
+    held_[slot] = 0;
+    bits_[slot >> 6] &= ~(uint64_t{1} << (slot & 63));
+    queued_ -= held;
+    for (size_t i = 1; i < current_.size(); ++i) {
+      for (size_t j = i; j > 0 && before(current_[j - 1], current_[j]); --j) std::swap(current_[j - 1], current_[j]);
+    }
+    // The graph is too big for the nearest caches and the stars settle in
+    // no useful memory order: fetch the edges of the next bucket's stars
+    // while this one is worked through.
+    if (queued_ > 0 && edgeOffsets_ != nullptr) {
+      const size_t next = nextSlot((slot + 1) & mask_);
+      const Pair* q = &pairs_[next * SLOT_PAIRS];
+      const uint32_t n = std::min(held_[next], SLOT_PAIRS);
+      for (uint32_t i = 0; i < n; ++i) warm(q[i].v);
+    }
+  }
+  void warm(int v) const {
+    const int first = edgeOffsets_[v];
+    const int end = edgeOffsets_[v + 1];
+    for (int i = first; i < end; i += 32) __builtin_prefetch(edgeTargets_ + i);
+    for (int i = first; i < end; i += 8) __builtin_prefetch(edgeLengths_ + i);
+  }
+  // The first occupied slot at or after the given one, going round the ring.
+  size_t nextSlot(size_t slot) const {
+    const size_t words = bits_.size();
+    size_t w = slot >> 6;
+    uint64_t b = bits_[w] & (~uint64_t{0} << (slot & 63));
+    for (size_t k = 0; b == 0 && k < words; ++k) {
+      w = (w + 1) % words;
+      b = bits_[w];
+    }
+    return w * 64 + static_cast<size_t>(__builtin_ctzll(b));
+  }
+
+  const int* edgeOffsets_ = nullptr;
+  const uint16_t* edgeTargets_ = nullptr;
+  const double* edgeLengths_ = nullptr;
+  double scale_ = 1.0;
+  size_t mask_ = 63;
+  size_t bucket_ = 0;  // the bucket being settled
+  size_t queued_ = 0;  // pairs waiting on the ring
+  std::vector<uint32_t> held_;  // pairs in each slot
+  std::vector<Pair> pairs_;     // SLOT_PAIRS a slot
+  std::vector<int> spill_;      // first overflow pair of each slot, -1 none
+  std::vector<Spilled> overflow_;
+  std::vector<uint64_t> bits_;  // occupied slots
+  std::vector<Pair> current_;   // the bucket being settled, largest first
+  const double* distance_;
   const int* original_;
 };
+
+// The bucket width of the searches: fine enough that a bucket holds a few
+// stars, with a ring of at most a few thousand slots. Any width gives the
+// same order; this only sets the speed.
+double searchBucketWidth(const FlatGraph& g, double& longest) {
+  longest = 0.0;
+  for (double l : g.lengths) longest = std::max(longest, l);
+  const double width = longest / 4096.0;
+  return width > 0.0 && std::isfinite(width) ? width : 1.0;
+}
+
+// The edges of one settled star that give a strictly shorter way to their
+// target, in edge order: targets into `star`, new distances into `way`, and
+// the count as the result. Both arrays need room for the edge count.
+int findShorterWays(const uint16_t* targets, const double* lengths, int count, double d, const double* dist,
+                     int* star, double* way) {
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    const double nd = d + lengths[i];
+    const int v = targets[i];
+    // Written every time and kept only when shorter: which edges win is
+    // not predictable, so a branch here costs more than the stores.
+    star[found] = v;
+    way[found] = nd;
+    found += dist[v] > nd;
+  }
+  return found;
+}
 
 // One route worker: takes blocks of sources from the shared counter, runs a
 // shortest-path search from each and writes their columns of the table.
@@ -145,9 +265,21 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
   std::vector<double> distance(static_cast<size_t>(n));
   std::vector<int> pred(static_cast<size_t>(n));
   std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);  // star numbering
-  std::vector<int> settled;
-  settled.reserve(static_cast<size_t>(n));
-  StarHeap heap(n, g.original.data());
+  double longest = 0.0;
+  const double width = searchBucketWidth(g, longest);
+  SearchQueue queue(width, longest, distance.data(), g.original.data());
+  const int* offsets = g.offsets.data();
+  const uint16_t* targets = g.targets.data();
+  const double* lengths = g.lengths.data();
+  queue.prefetchFrom(offsets, targets, lengths);
+  int widest = 0;
+  for (int u = 0; u < n; ++u) widest = std::max(widest, offsets[u + 1] - offsets[u]);
+  std::vector<int> shorterStars(static_cast<size_t>(widest) + 1);
+  std::vector<double> shorterWays(static_cast<size_t>(widest) + 1);
+  int* nearer = shorterStars.data();
+  double* way = shorterWays.data();
+  double* dist = distance.data();
+  int* before = pred.data();
   const int blocks = (n + SOURCE_BLOCK - 1) / SOURCE_BLOCK;
   for (;;) {
     const int block = nextBlock.fetch_add(1);
@@ -159,23 +291,23 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
       const int s = g.search[star];
       std::fill(distance.begin(), distance.end(), DBL_MAX);
       std::fill(pred.begin(), pred.end(), s);
-      for (int v : settled) heap.forgetSettled(v);
-      settled.clear();
-      heap.reset(distance.data());
-      distance[s] = 0.0;
-      heap.pushOrDecrease(s);
-      while (!heap.empty()) {
-        const int u = heap.popMin();
-        settled.push_back(u);
-        const double d = distance[u];
-        for (int i = g.offsets[u]; i < g.offsets[u + 1]; ++i) {
-          const double nd = d + g.lengths[i];
-          const int v = g.targets[i];
-          if (distance[v] > nd) {
-            distance[v] = nd;
-            pred[v] = u;
-            heap.pushOrDecrease(v);
-          }
+      queue.reset();
+      dist[s] = 0.0;
+      queue.push(0.0, s);
+      double d;
+      int u;
+      while (queue.pop(d, u)) {
+        if (d > dist[u]) continue;  // superseded by a shorter way
+        const int from = offsets[u];
+        const int edges = offsets[u + 1] - from;
+        const int shorter = findShorterWays(targets + from, lengths + from, edges, d, dist, nearer, way);
+        // A star has at most one edge to another, so each is queued once,
+        // in edge order.
+        for (int c = 0; c < shorter; ++c) {
+          const int v = nearer[c];
+          dist[v] = way[c];
+          before[v] = u;
+          queue.push(way[c], v);
         }
       }
       pred[s] = s;
@@ -188,6 +320,28 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
       for (int k = 0; k < count; ++k) row[k] = predecessors[static_cast<size_t>(k) * n + i];
     }
   }
+}
+
+// Sizes the table to the given number of entries, all marked missing. A
+// new table is 128 MiB at the standard cluster size; on Linux it is asked
+// for in large pages first, since touching it in small ones costs a third
+// of a second of page faults.
+void sizeTable(std::vector<uint16_t>& table, size_t entries) {
+  if (table.capacity() < entries) {
+    std::vector<uint16_t>().swap(table);
+    table.reserve(entries);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t LARGE_PAGE = uintptr_t{2} << 20;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(table.data());
+    const uintptr_t end = begin + entries * sizeof(uint16_t);
+    const uintptr_t first = (begin + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    if (end > first + LARGE_PAGE) {
+      // Only advice: the table works the same if the system declines.
+      madvise(reinterpret_cast<void*>(first), (end - first) & ~(LARGE_PAGE - 1), MADV_HUGEPAGE);
+    }
+#endif
+  }
+  table.assign(entries, ROUTE_NO_ENTRY);
 }
 
 // A fingerprint of the star positions a table was built for.
@@ -233,6 +387,120 @@ void routeAddEdge(std::vector<std::vector<RouteEdge>>& adjacency, int a, int b, 
   link(b, a);
 }
 
+namespace {
+
+// The 32 neighbour slots of one star while the scan runs, with the slot to
+// replace next always at hand: a max-heap of slot numbers ordered by squared
+// distance, the lower slot first among equal distances, so its top is the
+// first of the farthest slots.
+class NeighbourSlots {
+ public:
+  NeighbourSlots() {
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      star_[k] = -1;
+      dist_[k] = DBL_MAX;
+      // Equal distances: slot order is already a heap.
+      heapDist_[k] = DBL_MAX;
+      heapSlot_[k] = k;
+    }
+  }
+  // The squared distance a candidate must beat.
+  double bound() const { return heapDist_[0]; }
+  // Puts a star into the first farthest slot.
+  void replaceFarthest(int star, double d2) {
+    const int slot = heapSlot_[0];
+    star_[slot] = star;
+    dist_[slot] = d2;
+    int i = 0;
+    for (;;) {
+      const int left = 2 * i + 1;
+      if (left >= ROUTE_NEIGHBOURS) break;
+      int child = left;
+      if (left + 1 < ROUTE_NEIGHBOURS && farther(left + 1, left)) child = left + 1;
+      if (heapDist_[child] < d2 || (heapDist_[child] == d2 && heapSlot_[child] > slot)) break;
+      heapDist_[i] = heapDist_[child];
+      heapSlot_[i] = heapSlot_[child];
+      i = child;
+    }
+    heapDist_[i] = d2;
+    heapSlot_[i] = slot;
+  }
+  int star(int slot) const { return star_[slot]; }
+  double squared(int slot) const { return dist_[slot]; }
+
+ private:
+  // Whether heap entry a is replaced before heap entry b.
+  bool farther(int a, int b) const {
+    return heapDist_[a] > heapDist_[b] || (heapDist_[a] == heapDist_[b] && heapSlot_[a] < heapSlot_[b]);
+  }
+
+  int star_[ROUTE_NEIGHBOURS];
+  double dist_[ROUTE_NEIGHBOURS];
+  double heapDist_[ROUTE_NEIGHBOURS];
+  int heapSlot_[ROUTE_NEIGHBOURS];
+};
+
+// Fills the slots of star i by the plain scan of every other star in index
+// order. Squared distances are worked out a run of 16 at a time, four lanes
+// at once, and a run is first checked as a whole against the current
+// farthest slot (which only shrinks); only a run that holds a nearer star is
+// walked one by one. Every lane does exactly the scalar arithmetic, so the
+// distances are the same to the bit; where the processor has wider vector
+// units a second copy of this function uses them.
+// (ThreadSanitizer cannot start a program whose functions are chosen by
+// the loader, so its builds keep the one copy.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void chooseNeighbours(const double* xs, const double* ys, const double* zs, int n, int i, NeighbourSlots& slots) {
+  typedef double Lanes __attribute__((vector_size(32)));
+  typedef long long LaneMask __attribute__((vector_size(32)));
+  constexpr int RUN = 16;
+  constexpr int WIDTH = 4;
+  alignas(32) double run[RUN];
+  const double xi = xs[i], yi = ys[i], zi = zs[i];
+  const Lanes cx = {xi, xi, xi, xi}, cy = {yi, yi, yi, yi}, cz = {zi, zi, zi, zi};
+  int base = 0;
+  for (; base + RUN <= n; base += RUN) {
+    const double bound = slots.bound();
+    const Lanes limit = {bound, bound, bound, bound};
+    LaneMask nearer[RUN / WIDTH];
+    LaneMask any = {0, 0, 0, 0};
+    for (int k = 0; k < RUN; k += WIDTH) {
+      Lanes x, y, z;
+      std::memcpy(&x, xs + base + k, sizeof x);
+      std::memcpy(&y, ys + base + k, sizeof y);
+      std::memcpy(&z, zs + base + k, sizeof z);
+      const Lanes dx = x - cx;
+      const Lanes dy = y - cy;
+      const Lanes dz = z - cz;
+      const Lanes d2 = dx * dx + dy * dy + dz * dz;
+      std::memcpy(&run[k], &d2, sizeof d2);
+      nearer[k / WIDTH] = d2 < limit;
+      any |= nearer[k / WIDTH];
+    }
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) continue;
+    for (int g = 0; g < RUN / WIDTH; ++g) {
+      for (int lane = 0; lane < WIDTH; ++lane) {
+        if (nearer[g][lane] == 0) continue;
+        const int k = g * WIDTH + lane;
+        const int j = base + k;
+        if (j != i && run[k] < slots.bound()) slots.replaceFarthest(j, run[k]);
+      }
+    }
+  }
+  for (int j = base; j < n; ++j) {
+    if (j == i) continue;  // a star is never its own neighbour
+    const double dx = xs[j] - xi;
+    const double dy = ys[j] - yi;
+    const double dz = zs[j] - zi;
+    const double d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 < slots.bound()) slots.replaceFarthest(j, d2);
+  }
+}
+
+}  // namespace
+
 std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars) {
   const int n = static_cast<int>(stars.size());
   std::vector<std::vector<RouteEdge>> adjacency(static_cast<size_t>(n));
@@ -242,42 +510,44 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
     ys[i] = stars[i].y;
     zs[i] = stars[i].z;
   }
-  constexpr int SCAN_BLOCK = 512;
-  double block[SCAN_BLOCK];
+  constexpr size_t K = ROUTE_NEIGHBOURS;
+  std::vector<int> chosen(static_cast<size_t>(n) * K);
+  std::vector<double> chosenSquared(static_cast<size_t>(n) * K);
   for (int i = 0; i < n; ++i) {
-    int slotStar[ROUTE_NEIGHBOURS];
-    double slotDist[ROUTE_NEIGHBOURS];
+    NeighbourSlots slots;
+    chooseNeighbours(xs.data(), ys.data(), zs.data(), n, i, slots);
     for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
-      slotStar[k] = -1;
-      slotDist[k] = DBL_MAX;
+      chosen[i * K + k] = slots.star(k);
+      chosenSquared[i * K + k] = slots.squared(k);
     }
-    // The slot holding the largest squared distance (the first such slot).
-    int farthest = 0;
-    const double xi = xs[i], yi = ys[i], zi = zs[i];
-    // Squared distances a block at a time (a loop the compiler vectorises),
-    // then the rare candidates nearer than the current farthest slot, in
-    // index order.
-    for (int base = 0; base < n; base += SCAN_BLOCK) {
-      const int end = std::min(base + SCAN_BLOCK, n);
-      for (int j = base; j < end; ++j) {
-        const double dx = xs[j] - xi;
-        const double dy = ys[j] - yi;
-        const double dz = zs[j] - zi;
-        block[j - base] = dx * dx + dy * dy + dz * dz;
-      }
-      for (int j = base; j < end; ++j) {
-        const double d2 = block[j - base];
-        if (!(slotDist[farthest] > d2) || j == i) continue;
-        slotStar[farthest] = j;
-        slotDist[farthest] = d2;
-        farthest = 0;
-        for (int k = 1; k < ROUTE_NEIGHBOURS; ++k) {
-          if (slotDist[k] > slotDist[farthest]) farthest = k;
-        }
-      }
+  }
+  // Link every star with its slots in slot order, star by star, each pair
+  // once in both directions (as routeAddEdge would). A pair is already
+  // linked exactly when the other star came first and chose this one.
+  auto linkedBefore = [&chosen](int i, int j) {
+    if (j > i) return false;
+    const int* theirs = &chosen[j * K];
+    bool found = false;
+    for (size_t k = 0; k < K; ++k) found |= theirs[k] == i;
+    return found;
+  };
+  std::vector<int> degree(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    for (size_t k = 0; k < K; ++k) {
+      const int j = chosen[i * K + k];
+      if (j < 0 || linkedBefore(i, j)) continue;
+      ++degree[i];
+      ++degree[j];
     }
-    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
-      if (slotStar[k] >= 0) routeAddEdge(adjacency, i, slotStar[k], std::sqrt(slotDist[k]));
+  }
+  for (int i = 0; i < n; ++i) adjacency[i].reserve(static_cast<size_t>(degree[i]));
+  for (int i = 0; i < n; ++i) {
+    for (size_t k = 0; k < K; ++k) {
+      const int j = chosen[i * K + k];
+      if (j < 0 || linkedBefore(i, j)) continue;
+      const double length = std::sqrt(chosenSquared[i * K + k]);
+      adjacency[i].push_back(RouteEdge{j, length});
+      adjacency[j].push_back(RouteEdge{i, length});
     }
   }
   return adjacency;
@@ -286,8 +556,11 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers) {
   const int n = static_cast<int>(adjacency.size());
-  table.assign(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
-  if (n == 0) return;
+  if (!routeTableAllowed(n)) {
+    table.clear();
+    return;
+  }
+  sizeTable(table, static_cast<size_t>(n) * n);
   const FlatGraph g = flatten(adjacency);
   if (workers == 0) {
     workers = std::thread::hardware_concurrency();

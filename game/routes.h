@@ -44,6 +44,7 @@ void routeAddEdge(std::vector<std::vector<RouteEdge>>& adjacency, int a, int b, 
 // The 32-nearest-neighbour graph of a list of stars, as the rebuild makes it.
 std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars);
 // Fills a next-hop table (n x n, column by column) from a graph, with the
-// given number of worker threads (0: one per hardware thread).
+// given number of worker threads (0: one per hardware thread). A graph of
+// more stars than a table may hold leaves the table empty.
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers);

@@ -38,8 +38,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   "-DVANTORELLIS_SANITIZE=address;undefined"
 
 echo "== ThreadSanitizer (threaded tests)"
-# Only the test programs that hold threaded tests are built here.
-TSAN_OPTIONS=halt_on_error=1 CTEST_REGEX="Concurren|Thread|Worker" BUILD_TARGETS="test_text test_world test_game" \
+# Only the test programs that hold threaded tests are built here. This build
+# also has the one portable copy of the neighbour scan (the others pick a
+# wider copy at load time), so the scan's comparison test runs here too.
+TSAN_OPTIONS=halt_on_error=1 CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan" \
+  BUILD_TARGETS="test_text test_world test_game" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread
 

@@ -125,6 +125,69 @@ TEST(RouteCache, EqualDistancesKeepTheLowerIndexAndReplaceTheFirstFarthestSlot) 
   for (int k = 1; k < 32; ++k) EXPECT_EQ(adjacency[0][k].to, k + 1);
 }
 
+// The neighbour lists as plainly written: for every other star in index
+// order, rescan the 32 slots for the first farthest one and replace it when
+// the star is strictly nearer; then link the slots in slot order.
+std::vector<std::vector<RouteEdge>> plainGraph(const std::vector<ClusterStar>& stars) {
+  const int n = static_cast<int>(stars.size());
+  std::vector<std::vector<RouteEdge>> adjacency(n);
+  for (int i = 0; i < n; ++i) {
+    int slotStar[ROUTE_NEIGHBOURS];
+    double slotDist[ROUTE_NEIGHBOURS];
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      slotStar[k] = -1;
+      slotDist[k] = DBL_MAX;
+    }
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double dx = stars[i].x - stars[j].x, dy = stars[i].y - stars[j].y, dz = stars[i].z - stars[j].z;
+      const double d2 = dx * dx + dy * dy + dz * dz;
+      int far = 0;
+      for (int k = 1; k < ROUTE_NEIGHBOURS; ++k) {
+        if (slotDist[k] > slotDist[far]) far = k;
+      }
+      if (slotDist[far] > d2) {
+        slotStar[far] = j;
+        slotDist[far] = d2;
+      }
+    }
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      if (slotStar[k] >= 0) routeAddEdge(adjacency, i, slotStar[k], std::sqrt(slotDist[k]));
+    }
+  }
+  return adjacency;
+}
+
+// A cube of integer points (many equal distances), a few stars placed twice
+// at one position, and one star far out whose edges are far longer than all
+// others.
+std::vector<std::array<double, 3>> awkwardStars() {
+  std::vector<std::array<double, 3>> p;
+  for (int x = 0; x < 11; ++x)
+    for (int y = 0; y < 11; ++y)
+      for (int z = 0; z < 11; ++z) p.push_back({double(x), double(y), double(z)});
+  for (int k : {5, 77, 600, 1200}) p.push_back(p[k]);
+  p.push_back({400.0, -250.0, 90.0});
+  return p;
+}
+
+TEST(RouteCache, GraphMatchesThePlainScan) {
+  // More stars than one run of the scan, with a partial run at the end.
+  for (const auto& positions : {randomPositions(2053, 17, 80.0), awkwardStars()}) {
+    const auto stars = gameWithStars(positions).cluster.stars;
+    const auto fast = routeBuildGraph(stars);
+    const auto plain = plainGraph(stars);
+    ASSERT_EQ(fast.size(), plain.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+      ASSERT_EQ(fast[i].size(), plain[i].size()) << i;
+      for (size_t k = 0; k < fast[i].size(); ++k) {
+        EXPECT_EQ(fast[i][k].to, plain[i][k].to) << i << " " << k;
+        EXPECT_EQ(fast[i][k].length, plain[i][k].length) << i << " " << k;
+      }
+    }
+  }
+}
+
 TEST(RouteCache, RoutesAreShortestPathsOverTheGraph) {
   const int n = 80;
   Game g = gameWithStars(randomPositions(n, 11));
@@ -167,6 +230,11 @@ TEST(RouteCache, TableSizeLimit) {
   EXPECT_TRUE(routeTableAllowed(1));
   EXPECT_TRUE(routeTableAllowed(65534));
   EXPECT_FALSE(routeTableAllowed(65535));
+  // Filling a table for a graph too big to number leaves it empty (no
+  // eight-gigabyte table of missing entries).
+  std::vector<uint16_t> table(4, 7);
+  routeFillTable(std::vector<std::vector<RouteEdge>>(65535), table, 2);
+  EXPECT_TRUE(table.empty());
 }
 
 TEST(RouteCache, TooManyStarsGetNoTable) {
@@ -257,7 +325,9 @@ TEST(RouteCache, TableMatchesThePlainSearchIncludingTies) {
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y)
       for (int z = 0; z < 4; ++z) lattice.push_back({double(x), double(y), double(z)});
-  for (const auto& positions : {lattice, randomPositions(500, 77, 40.0)}) {
+  // Stars at one position give edges of length 0; the far star gives edges
+  // hundreds of times longer than the rest.
+  for (const auto& positions : {lattice, randomPositions(500, 77, 40.0), awkwardStars()}) {
     const auto adjacency = routeBuildGraph(gameWithStars(positions).cluster.stars);
     std::vector<uint16_t> fast;
     routeFillTable(adjacency, fast, 3);
