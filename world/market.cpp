@@ -31,6 +31,17 @@ ClusterLevelState& clusterLevelState() {
   return state;
 }
 
+// The busiest passes are built twice, for processors with AVX2 (whose
+// three-operand instructions spare most of the register copies of the
+// two-lane code) and for any other, and the program picks one when it
+// starts. Both run the same operations on the same lanes; AVX2 brings no
+// fused multiply-add, so the numbers are the same.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE
+#endif
+
 // Two lanes of doubles. The element-by-element arithmetic runs on two
 // elements (or two functions) at once; each lane performs exactly the
 // operations of the one-at-a-time form, in the same order, so the results
@@ -323,7 +334,7 @@ void bringToLength(Market& m) {
 }
 
 // The substitution pass over the whole catalogue, two functions at a time.
-void computePairedSubstitution(Market& m, SubstitutionScratch& s, const ServerLists& servers, const Lookahead& ahead) {
+WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const ServerLists& servers, const Lookahead& ahead) {
   const size_t n = m.prices.size();
   s.paired = true;
   s.weights.resize(n + 1);
@@ -471,7 +482,7 @@ void computeSubstitution(Market& m, SubstitutionScratch& s, const Lookahead& ahe
 // The share of each function's need that the last consumption met, summed
 // per function over its servers in element order; met[e] < 0: nothing was
 // wanted of e. met has a slot past the last element, set to -1.
-std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const SubstitutionScratch& s, const double* met) {
+WIDE std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const SubstitutionScratch& s, const double* met) {
   std::array<double, FUNCTION_COUNT> satisfied{};
   const ServerLists& servers = serverLists();
   const double* needs = m.needs.data();
@@ -564,7 +575,7 @@ T bandBound(T p, T ref, double band) {
 // that many years; updateDt <= 0: the gentler move of a price pass. Every
 // list is read only as far as it reaches (a missing entry counts as 0, a
 // missing shock as none).
-void movePrices(const MoveContext& ctx, Market& m, double updateDt, SubstitutionScratch& scratch,
+WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, SubstitutionScratch& scratch,
                 const Lookahead& ahead) {
   const size_t n = m.prices.size();
   double* prices = m.prices.data();
