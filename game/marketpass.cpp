@@ -38,6 +38,11 @@ constexpr int WAVE_LANES = 4;
 
 typedef double WaveLanes __attribute__((vector_size(8 * WAVE_LANES)));
 
+// Built for AVX2 as well (four lanes in one register there), picked when
+// the program starts; the lanes run the same operations either way.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void setDemandWaves(Market* const* markets, const int* marketIndex, int count, double time) {
   const WaveSteps& step = waveSteps();
   WaveLanes s{}, c{}, sf{}, cf{};
