@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "world/wide_build.h"
 
 namespace {
 
@@ -38,11 +39,9 @@ constexpr int WAVE_LANES = 4;
 
 typedef double WaveLanes __attribute__((vector_size(8 * WAVE_LANES)));
 
-// Built for AVX2 as well (four lanes in one register there), picked when
-// the program starts; the lanes run the same operations either way.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// Built for AVX2 as well (four lanes in one register there; see
+// wide_build.h); the lanes run the same operations either way.
+WIDE_BUILD
 void setDemandWaves(Market* const* markets, const int* marketIndex, int count, double time) {
   const WaveSteps& step = waveSteps();
   WaveLanes s{}, c{}, sf{}, cf{};

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "world/wide_build.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -447,11 +448,7 @@ class NeighbourSlots {
 // walked one by one. Every lane does exactly the scalar arithmetic, so the
 // distances are the same to the bit; where the processor has wider vector
 // units a second copy of this function uses them.
-// (ThreadSanitizer cannot start a program whose functions are chosen by
-// the loader, so its builds keep the one copy.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+WIDE_BUILD
 void chooseNeighbours(const double* xs, const double* ys, const double* zs, int n, int i, NeighbourSlots& slots) {
   typedef double Lanes __attribute__((vector_size(32)));
   typedef long long LaneMask __attribute__((vector_size(32)));

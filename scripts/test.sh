@@ -39,9 +39,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== ThreadSanitizer (threaded tests)"
 # Only the test programs that hold threaded tests are built here. This build
-# also has the one portable copy of the neighbour scan (the others pick a
-# wider copy at load time), so the scan's comparison test runs here too.
-TSAN_OPTIONS=halt_on_error=1 CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan" \
+# also has the one portable copy of the functions built twice (the others
+# pick the AVX2 copy at load time; see world/wide_build.h), so the tests that
+# compare them with plain code run here too.
+TSAN_OPTIONS=halt_on_error=1 \
+  CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime" \
   BUILD_TARGETS="test_text test_world test_game" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread

@@ -1,5 +1,7 @@
 #include "world/market.h"
 
+#include "world/wide_build.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -31,16 +33,10 @@ ClusterLevelState& clusterLevelState() {
   return state;
 }
 
-// The busiest passes are built twice, for processors with AVX2 (whose
+// The busiest passes are built twice (see wide_build.h): AVX2's
 // three-operand instructions spare most of the register copies of the
-// two-lane code) and for any other, and the program picks one when it
-// starts. Both run the same operations on the same lanes; AVX2 brings no
-// fused multiply-add, so the numbers are the same.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define WIDE __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDE
-#endif
+// two-lane code.
+#define WIDE WIDE_BUILD
 
 // Two lanes of doubles. The element-by-element arithmetic runs on two
 // elements (or two functions) at once; each lane performs exactly the
