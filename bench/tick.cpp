@@ -1,5 +1,6 @@
 // The simulation tick on a standard world, per tick and per pass: the mean
-// and the 99th percentile of a tick of 0.01 game years, the market pass, the
+// and the 99th percentile of a tick of 0.01 game years, forty whole-year
+// steps after setup (the economy report's workload), the market pass, the
 // colony pass (as set up, and with 2,000 colonies), signal delivery, the
 // licence and anomaly passes, and the rest of the tick.
 #include <benchmark/benchmark.h>
@@ -67,6 +68,21 @@ void BM_TickWorld8192(benchmark::State& state) {
   timePerCall(state, [&] { g.update(0.01); });
 }
 BENCHMARK(BM_TickWorld8192)->Iterations(3000);
+
+// The economy report's workload: a freshly set-up world advanced forty
+// whole years, one call a year (setup itself not timed).
+void BM_FortyYearSteps8192(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game g;
+    g.seed = 42;
+    g.init(8192);
+    state.ResumeTiming();
+    for (int year = 0; year < 40; ++year) g.update(1.0);
+    benchmark::DoNotOptimize(g.time);
+  }
+}
+BENCHMARK(BM_FortyYearSteps8192)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MarketPass8192(benchmark::State& state) {
   Game g = standardWorld();
