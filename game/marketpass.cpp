@@ -46,7 +46,8 @@ void setDemandWaves(Market* const* markets, const int* marketIndex, int count, d
   const WaveSteps& step = waveSteps();
   WaveLanes s{}, c{}, sf{}, cf{};
   double* wave[WAVE_LANES] = {};
-  std::size_t n = 0;
+  std::size_t size[WAVE_LANES] = {};
+  std::size_t shortest = 0, longest = 0;
   for (int lane = 0; lane < count; ++lane) {
     Market& market = *markets[lane];
     if (market.demandWave.empty()) market.demandWave.assign(market.prices.size(), 0.0);
@@ -56,22 +57,26 @@ void setDemandWaves(Market* const* markets, const int* marketIndex, int count, d
     sf[lane] = std::sin(1.83 * base);
     cf[lane] = std::cos(1.83 * base);
     wave[lane] = market.demandWave.data();
-    n = lane == 0 ? market.demandWave.size() : std::min(n, market.demandWave.size());
+    size[lane] = market.demandWave.size();
+    shortest = lane == 0 ? size[lane] : std::min(shortest, size[lane]);
+    longest = std::max(longest, size[lane]);
   }
   const WaveLanes cosStep = WaveLanes{} + step.cosStep;
   const WaveLanes sinStep = WaveLanes{} + step.sinStep;
   const WaveLanes cosFastStep = WaveLanes{} + step.cosFastStep;
   const WaveLanes sinFastStep = WaveLanes{} + step.sinFastStep;
-  std::size_t j = 0;
-  for (; j < n; ++j) {
+  for (std::size_t j = 0; j < longest; ++j) {
     const WaveLanes w = s * sf;
-    if (count == WAVE_LANES) {
+    if (count == WAVE_LANES && j < shortest) {
       wave[0][j] = w[0] > 0.0 ? 25.0 * w[0] : 0.0;
       wave[1][j] = w[1] > 0.0 ? 25.0 * w[1] : 0.0;
       wave[2][j] = w[2] > 0.0 ? 25.0 * w[2] : 0.0;
       wave[3][j] = w[3] > 0.0 ? 25.0 * w[3] : 0.0;
     } else {
-      for (int lane = 0; lane < count; ++lane) wave[lane][j] = w[lane] > 0.0 ? 25.0 * w[lane] : 0.0;
+      // Past a shorter wave's end its lane runs on unwritten.
+      for (int lane = 0; lane < count; ++lane) {
+        if (j < size[lane]) wave[lane][j] = w[lane] > 0.0 ? 25.0 * w[lane] : 0.0;
+      }
     }
     const WaveLanes sNext = s * cosStep + c * sinStep;
     c = c * cosStep - s * sinStep;
@@ -79,21 +84,6 @@ void setDemandWaves(Market* const* markets, const int* marketIndex, int count, d
     const WaveLanes sfNext = sf * cosFastStep + cf * sinFastStep;
     cf = cf * cosFastStep - sf * sinFastStep;
     sf = sfNext;
-  }
-  // A longer wave than the shortest goes on alone.
-  for (int lane = 0; lane < count; ++lane) {
-    const std::size_t size = markets[lane]->demandWave.size();
-    double ls = s[lane], lc = c[lane], lsf = sf[lane], lcf = cf[lane];
-    for (std::size_t k = j; k < size; ++k) {
-      const double w = ls * lsf;
-      wave[lane][k] = w > 0.0 ? 25.0 * w : 0.0;
-      const double sNext = ls * step.cosStep + lc * step.sinStep;
-      lc = lc * step.cosStep - ls * step.sinStep;
-      ls = sNext;
-      const double sfNext = lsf * step.cosFastStep + lcf * step.sinFastStep;
-      lcf = lcf * step.cosFastStep - lsf * step.sinFastStep;
-      lsf = sfNext;
-    }
   }
 }
 

@@ -36,6 +36,8 @@ struct FlatGraph {
   std::vector<double> lengths;
   std::vector<int> original;  // search number -> star index
   std::vector<int> search;    // star index -> search number
+  double longest = 0.0;       // the longest edge
+  int widest = 0;             // the most edges of one star
 };
 
 FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
@@ -61,10 +63,13 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
   g.offsets.reserve(static_cast<size_t>(n) + 1);
   g.offsets.push_back(0);
   for (int u = 0; u < n; ++u) {
-    for (const RouteEdge& e : adjacency[g.original[u]]) {
+    const std::vector<RouteEdge>& edges = adjacency[g.original[u]];
+    for (const RouteEdge& e : edges) {
       g.targets.push_back(static_cast<uint16_t>(g.search[e.to]));
       g.lengths.push_back(e.length);
+      g.longest = std::max(g.longest, e.length);
     }
+    g.widest = std::max(g.widest, static_cast<int>(edges.size()));
     g.offsets.push_back(static_cast<int>(g.targets.size()));
   }
   return g;
@@ -79,12 +84,15 @@ FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
 // bucket comes up, and the caller skips any that go stale after that.
 class SearchQueue {
  public:
-  SearchQueue(double width, double longestEdge, const double* distance, const int* original)
-      : distance_(distance), original_(original) {
-    scale_ = 1.0 / width;
+  SearchQueue(const FlatGraph& g, const double* distance)
+      : graph_(g), distance_(distance), original_(g.original.data()) {
+    // Any width gives the same order; this one is fine enough that a
+    // bucket holds a few stars, with a ring of a few thousand slots.
+    const double width = g.longest / 4096.0;
+    scale_ = 1.0 / (width > 0.0 && std::isfinite(width) ? width : 1.0);
     // Every queued pair lies less than one longest edge ahead of the bucket
     // being settled, so a ring this long never wraps onto itself.
-    const double span = longestEdge * scale_ + 4.0;
+    const double span = g.longest * scale_ + 4.0;
     size_t slots = 64;
     while (static_cast<double>(slots) < span) slots *= 2;
     mask_ = slots - 1;
@@ -92,13 +100,6 @@ class SearchQueue {
     pairs_.resize(slots * SLOT_PAIRS);
     spill_.assign(slots, -1);
     bits_.assign(slots / 64, 0);
-  }
-
-  // The graph whose edges are fetched ahead of the stars' turn.
-  void prefetchFrom(const int* offsets, const uint16_t* targets, const double* lengths) {
-    edgeOffsets_ = offsets;
-    edgeTargets_ = targets;
-    edgeLengths_ = lengths;
   }
 
   // Empties the queue (a finished search leaves it empty but for the
@@ -113,12 +114,8 @@ class SearchQueue {
     const size_t b = bucketOf(d);
     if (b <= bucket_) {
       // Into the bucket being settled, at its place in the order.
-      size_t i = current_.size();
       current_.push_back(Pair{d, v});
-      while (i > 0 && before(current_[i - 1], current_[i])) {
-        std::swap(current_[i - 1], current_[i]);
-        --i;
-      }
+      sortIn(current_.size() - 1);
       return;
     }
     const size_t slot = b & mask_;
@@ -166,6 +163,11 @@ class SearchQueue {
   bool before(const Pair& a, const Pair& b) const {
     return a.d < b.d || (a.d == b.d && original_[a.v] < original_[b.v]);
   }
+  // Moves pair i of the settled bucket down to its place among the pairs
+  // before it (kept largest first).
+  void sortIn(size_t i) {
+    for (; i > 0 && before(current_[i - 1], current_[i]); --i) std::swap(current_[i - 1], current_[i]);
+  }
   void take(const Pair& p) {
     if (!(p.d > distance_[p.v])) current_.push_back(p);
   }
@@ -184,13 +186,11 @@ class SearchQueue {
     held_[slot] = 0;
     bits_[slot >> 6] &= ~(uint64_t{1} << (slot & 63));
     queued_ -= held;
-    for (size_t i = 1; i < current_.size(); ++i) {
-      for (size_t j = i; j > 0 && before(current_[j - 1], current_[j]); --j) std::swap(current_[j - 1], current_[j]);
-    }
+    for (size_t i = 1; i < current_.size(); ++i) sortIn(i);
     // The graph is too big for the nearest caches and the stars settle in
     // no useful memory order: fetch the edges of the next bucket's stars
     // while this one is worked through.
-    if (queued_ > 0 && edgeOffsets_ != nullptr) {
+    if (queued_ > 0) {
       const size_t next = nextSlot((slot + 1) & mask_);
       const Pair* q = &pairs_[next * SLOT_PAIRS];
       const uint32_t n = std::min(held_[next], SLOT_PAIRS);
@@ -198,10 +198,10 @@ class SearchQueue {
     }
   }
   void warm(int v) const {
-    const int first = edgeOffsets_[v];
-    const int end = edgeOffsets_[v + 1];
-    for (int i = first; i < end; i += 32) __builtin_prefetch(edgeTargets_ + i);
-    for (int i = first; i < end; i += 8) __builtin_prefetch(edgeLengths_ + i);
+    const int first = graph_.offsets[v];
+    const int end = graph_.offsets[v + 1];
+    for (int i = first; i < end; i += 32) __builtin_prefetch(graph_.targets.data() + i);
+    for (int i = first; i < end; i += 8) __builtin_prefetch(graph_.lengths.data() + i);
   }
   // The first occupied slot at or after the given one, going round the ring.
   size_t nextSlot(size_t slot) const {
@@ -215,9 +215,7 @@ class SearchQueue {
     return w * 64 + static_cast<size_t>(__builtin_ctzll(b));
   }
 
-  const int* edgeOffsets_ = nullptr;
-  const uint16_t* edgeTargets_ = nullptr;
-  const double* edgeLengths_ = nullptr;
+  const FlatGraph& graph_;  // its edges are fetched ahead of the stars' turn
   double scale_ = 1.0;
   size_t mask_ = 63;
   size_t bucket_ = 0;  // the bucket being settled
@@ -231,16 +229,6 @@ class SearchQueue {
   const double* distance_;
   const int* original_;
 };
-
-// The bucket width of the searches: fine enough that a bucket holds a few
-// stars, with a ring of at most a few thousand slots. Any width gives the
-// same order; this only sets the speed.
-double searchBucketWidth(const FlatGraph& g, double& longest) {
-  longest = 0.0;
-  for (double l : g.lengths) longest = std::max(longest, l);
-  const double width = longest / 4096.0;
-  return width > 0.0 && std::isfinite(width) ? width : 1.0;
-}
 
 // The edges of one settled star that give a strictly shorter way to their
 // target, in edge order: targets into `star`, new distances into `way`, and
@@ -266,17 +254,12 @@ void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_
   std::vector<double> distance(static_cast<size_t>(n));
   std::vector<int> pred(static_cast<size_t>(n));
   std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);  // star numbering
-  double longest = 0.0;
-  const double width = searchBucketWidth(g, longest);
-  SearchQueue queue(width, longest, distance.data(), g.original.data());
+  SearchQueue queue(g, distance.data());
   const int* offsets = g.offsets.data();
   const uint16_t* targets = g.targets.data();
   const double* lengths = g.lengths.data();
-  queue.prefetchFrom(offsets, targets, lengths);
-  int widest = 0;
-  for (int u = 0; u < n; ++u) widest = std::max(widest, offsets[u + 1] - offsets[u]);
-  std::vector<int> shorterStars(static_cast<size_t>(widest) + 1);
-  std::vector<double> shorterWays(static_cast<size_t>(widest) + 1);
+  std::vector<int> shorterStars(static_cast<size_t>(g.widest) + 1);
+  std::vector<double> shorterWays(static_cast<size_t>(g.widest) + 1);
   int* nearer = shorterStars.data();
   double* way = shorterWays.data();
   double* dist = distance.data();

@@ -46,12 +46,18 @@ const std::vector<DepositTraits>& depositTraits() {
   return traits;
 }
 
+// A class of star whose temperature, mass and radius are each drawn evenly
+// from a span; `below` is the main-sequence draw under which the class is
+// chosen (unused for the other kinds).
 struct MainSequenceClass {
   double below;
   char cls;
   double t0, tSpan, m0, mSpan, r0, rSpan;
   std::uint8_t r, g, b;
 };
+
+constexpr MainSequenceClass WHITE_DWARF = {0.0, 'D', 10000, 40000, 0.5, 0.9, 0.008, 0.01, 255, 255, 255};
+constexpr MainSequenceClass GIANT = {0.0, 'M', 3000, 1500, 0.8, 1.5, 20, 80, 255, 100, 60};
 
 constexpr std::array<MainSequenceClass, 7> MAIN_SEQUENCE = {{
     {0.00003, 'O', 30000, 20000, 16, 34, 6.6, 10, 155, 176, 255},
@@ -67,6 +73,19 @@ void setColour(ClusterStar& s, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   s.colorR = r;
   s.colorG = g;
   s.colorB = b;
+}
+
+// Sets a star of the given class: its letter, then temperature, mass and
+// radius, one draw each in that order, and its colour.
+void drawBody(ClusterStar& s, ClusterRandom& eng, const MainSequenceClass& c) {
+  s.spectralClass = c.cls;
+  const double t = eng.unit();
+  s.temperature = c.t0 + c.tSpan * t;
+  const double m = eng.unit();
+  s.mass = c.m0 + c.mSpan * m;
+  const double r = eng.unit();
+  s.radius = c.r0 + c.rSpan * r;
+  setColour(s, c.r, c.g, c.b);
 }
 
 // Draws one star's stellar type; the draws are taken in the order
@@ -91,24 +110,10 @@ void drawStellarType(ClusterStar& s, ClusterRandom& eng) {
     setColour(s, 30, 15, 50);
   } else if (k < 0.015) {
     s.kind = StarKind::WhiteDwarf;
-    s.spectralClass = 'D';
-    const double t = eng.unit();
-    s.temperature = 10000.0 + 40000.0 * t;
-    const double m = eng.unit();
-    s.mass = 0.5 + 0.9 * m;
-    const double r = eng.unit();
-    s.radius = 0.008 + 0.01 * r;
-    setColour(s, 255, 255, 255);
+    drawBody(s, eng, WHITE_DWARF);
   } else if (k < 0.025) {
     s.kind = StarKind::Giant;
-    s.spectralClass = 'M';
-    const double t = eng.unit();
-    s.temperature = 3000.0 + 1500.0 * t;
-    const double m = eng.unit();
-    s.mass = 0.8 + 1.5 * m;
-    const double r = eng.unit();
-    s.radius = 20.0 + 80.0 * r;
-    setColour(s, 255, 100, 60);
+    drawBody(s, eng, GIANT);
   } else {
     s.kind = StarKind::MainSequence;
     const double q = eng.unit();
@@ -119,14 +124,7 @@ void drawStellarType(ClusterStar& s, ClusterRandom& eng) {
         break;
       }
     }
-    s.spectralClass = c->cls;
-    const double t = eng.unit();
-    s.temperature = c->t0 + c->tSpan * t;
-    const double m = eng.unit();
-    s.mass = c->m0 + c->mSpan * m;
-    const double r = eng.unit();
-    s.radius = c->r0 + c->rSpan * r;
-    setColour(s, c->r, c->g, c->b);
+    drawBody(s, eng, *c);
   }
 }
 

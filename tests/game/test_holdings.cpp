@@ -6,12 +6,11 @@
 #include <string>
 
 #include "game/game.h"
+#include "tests/game/powers_world.h"
 #include "game/holdings.h"
 #include "text/i18n.h"
 
 namespace {
-
-constexpr int NORTH = 0, SOUTH = 1, AUTHORITY = 2, PLAYER = 3;
 
 // Four stars a light year apart, two computer factions, the authority and
 // the player's faction; the player's hull is docked at star 0.
@@ -26,13 +25,7 @@ Game smallWorld() {
     s.role = "habitat";
     g.cluster.stars.push_back(s);
   }
-  for (const char* name : {"North", "South", "Clearing House", "Player Freehold"}) g.factions.emplace_back(name);
-  g.clearingHouse = AUTHORITY;
-  g.playerFaction = PLAYER;
-  g.agents.emplace_back("player", Ship("Hauler", 0, 0, 0, 0.12, PLAYER));
-  g.agents[0].star = 0;
-  g.agents[0].playerSide = true;
-  g.playerAgent = 0;
+  addPowersAndPlayerHull(g);
   return g;
 }
 

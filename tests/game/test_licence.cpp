@@ -3,25 +3,18 @@
 #include <string>
 
 #include "game/game.h"
+#include "tests/game/powers_world.h"
 #include "world/market.h"
 
 namespace {
-
-constexpr int NORTH = 0, SOUTH = 1, AUTHORITY = 2, PLAYER = 3;
 
 // Two computer factions, the authority and the player's faction, with the
 // player's hull docked at star 0 of a two-star cluster.
 Game licenceWorld() {
   Game g;
   g.cluster.stars = {ClusterStar(0, 0, 0, "Ara-0"), ClusterStar(3, 0, 0, "Bel-1")};
-  for (const char* name : {"North", "South", "Clearing House", "Player Freehold"}) g.factions.emplace_back(name);
-  g.clearingHouse = AUTHORITY;
-  g.playerFaction = PLAYER;
-  g.agents.emplace_back("player", Ship("Hauler", 0, 0, 0, 0.12, PLAYER));
-  g.agents[0].star = 0;
-  g.agents[0].playerSide = true;
+  addPowersAndPlayerHull(g);
   g.agents[0].credits = 0.0;
-  g.playerAgent = 0;
   g.resizeFactionLicence();
   return g;
 }
