@@ -5,6 +5,7 @@
 // shipyard star with 100 credits and an empty hold.
 #include <string>
 
+#include "activities/modules.h"
 #include "game/game.h"
 #include "game/holdings.h"
 #include "world/ship.h"
