@@ -392,8 +392,7 @@ TEST(Shipyard, RemovingACargoPodCanOverfillTheHold) {
   Game g = yardGame();
   Agent& p = player(g);
   const int pod = moduleRow("Cargo Pod I");
-  p.ship.cargo = {Resource("Module: Cargo Pod I", 1.0)};
-  ASSERT_TRUE(g.equipModule(g.playerAgent, pod));
+  fitModule(g, pod);
   p.ship.cargo = {Resource("Module: Cargo Hold III", 1.0)};
   p.ship.cargoCapacity = shipCargoMass(p.ship) + 6.0;
   ASSERT_TRUE(g.unequipModule(g.playerAgent, 0));

@@ -30,8 +30,7 @@ TEST(HullPurchase, HaulerForHaulerCostsNothingAndRefreshes) {
   Game g = yardGame();
   Agent& p = player(g);
   const int pod = moduleRow("Cargo Pod I");
-  p.ship.cargo = {Resource("Module: Cargo Pod I", 1.0)};
-  ASSERT_TRUE(g.equipModule(g.playerAgent, pod));
+  fitModule(g, pod);
   p.ship.cargo = {Resource("Fe", 5.0)};
   p.ship.hull = 3.0;
   p.ship.fuel.clear();
@@ -92,9 +91,7 @@ TEST(HullPurchase, ModulesRefitsAndFactorsCarryOver) {
   const int pod = moduleRow("Cargo Pod I");
   const int plating = moduleRow("Ablative Plating I");
   const int core = moduleRow("Thermal Core II");
-  p.ship.cargo = {Resource("Module: Cargo Pod I", 1.0), Resource("Module: Ablative Plating I", 1.0),
-                  Resource("Module: Thermal Core II", 1.0)};
-  for (int row : {pod, plating, core}) ASSERT_TRUE(g.equipModule(g.playerAgent, row));
+  for (int row : {pod, plating, core}) fitModule(g, row);
   p.ship.cargo = {Resource("Fe", 2.0)};
   p.ship.platingLevel = 3;
   p.ship.containmentLevel = 2;
@@ -260,10 +257,7 @@ TEST(ShipyardRefusals, LeaveEveryAgentAsItWas) {
   const int hauler = shipClassIndex("Hauler");
   const int freighter = shipClassIndex("Light Freighter");
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  auto fit = [](Game& g, int row) {
-    playerShip(g).modules.push_back(row);
-    applyModuleToShip(playerShip(g), moduleDefs()[row]);
-  };
+  const auto fit = fitModule;
   auto fillHold = [](Game& g, double room) { playerShip(g).cargoCapacity = shipCargoMass(playerShip(g)) + room; };
   using Setup = std::function<void(Game&)>;
   using Act = std::function<bool(Game&)>;

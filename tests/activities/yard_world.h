@@ -60,6 +60,13 @@ inline Game yardGame() {
   return g;
 }
 
+// Fits a catalogue row on the player's hull straight away, without the hold
+// or the yard.
+inline void fitModule(Game& g, int row) {
+  g.agents[g.playerAgent].ship.modules.push_back(row);
+  applyModuleToShip(g.agents[g.playerAgent].ship, moduleDefs()[row]);
+}
+
 inline Agent& player(Game& g) { return g.agents[g.playerAgent]; }
 inline Ship& playerShip(Game& g) { return g.agents[g.playerAgent].ship; }
 
