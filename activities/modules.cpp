@@ -147,7 +147,9 @@ bool refuse(Game& game, const std::string& text, bool news) {
   return false;
 }
 
-std::string yardLevelText(const ModuleDef& module) { return "need shipyard lvl " + std::to_string(module.shipyardLevel); }
+std::string yardLevelText(const ModuleDef& module) {
+  return "need shipyard lvl " + std::to_string(module.shipyardLevel);
+}
 
 // The class whose name is the ship's, first in catalogue order; -1 for none.
 int currentShipClass(const Ship& ship) {

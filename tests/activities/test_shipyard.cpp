@@ -313,10 +313,16 @@ TEST(ShipyardRefusals, LeaveEveryAgentAsItWas) {
        [&](Game& g) { fit(g, core2); playerShip(g).cargo = {Resource("Module: Thermal Core II", 1)}; },
        [&](Game& g) { return g.equipModule(0, core2); }, "Thermal Core II already installed", false},
       {"fit into no free slot",
-       [&](Game& g) { fit(g, pod); fit(g, pod); fit(g, pod); playerShip(g).cargo = {Resource("Module: Cargo Pod I", 1)}; },
+       [&](Game& g) {
+         for (int i = 0; i < 3; ++i) fit(g, pod);
+         playerShip(g).cargo = {Resource("Module: Cargo Pod I", 1)};
+       },
        [&](Game& g) { return g.equipModule(0, pod); }, "no upgrade slots available", true},
       {"fit a first drive into no free slot",
-       [&](Game& g) { fit(g, pod); fit(g, pod); fit(g, pod); playerShip(g).cargo = {Resource("Module: Ion Grid I", 1)}; },
+       [&](Game& g) {
+         for (int i = 0; i < 3; ++i) fit(g, pod);
+         playerShip(g).cargo = {Resource("Module: Ion Grid I", 1)};
+       },
        [&](Game& g) { return g.equipModule(0, ion); }, "no upgrade slots available", true},
       {"fit at too small a yard",
        [&](Game& g) { player(g).star = HABITAT; playerShip(g).cargo = {Resource("Module: Cargo Pod II", 1)}; },
@@ -329,7 +335,11 @@ TEST(ShipyardRefusals, LeaveEveryAgentAsItWas) {
        [&](Game& g) { fit(g, core2); playerShip(g).cargo = {Resource("Module: Ion Grid I", 1)}; fillHold(g, 5.0); },
        [&](Game& g) { return g.equipModule(0, ion); }, "not enough cargo space to unequip Thermal Core II", true},
       {"swap out a drive the yard cannot take off",
-       [&](Game& g) { player(g).star = MILITARY; fit(g, core3); playerShip(g).cargo = {Resource("Module: Ion Grid I", 1)}; },
+       [&](Game& g) {
+         player(g).star = MILITARY;
+         fit(g, core3);
+         playerShip(g).cargo = {Resource("Module: Ion Grid I", 1)};
+       },
        [&](Game& g) { return g.equipModule(0, ion); }, "need shipyard lvl 2 to remove Thermal Core III", true},
 
       // Removing.
@@ -367,9 +377,11 @@ TEST(ShipyardRefusals, LeaveEveryAgentAsItWas) {
       // Neutronium plating.
       {"plating in transit", [&](Game& g) { rich(g); playerShip(g).neutronium = 40; playerShip(g).inTransit = true; },
        [](Game& g) { return g.playerAddHullPlating(); }, "cannot refit in transit", false},
-      {"plating at the maximum", [&](Game& g) { rich(g); playerShip(g).neutronium = 40; playerShip(g).platingLevel = 8; },
+      {"plating at the maximum",
+       [&](Game& g) { rich(g); playerShip(g).neutronium = 40; playerShip(g).platingLevel = 8; },
        [](Game& g) { return g.playerAddHullPlating(); }, "plating at maximum", false},
-      {"plating at a military yard", [&](Game& g) { rich(g); playerShip(g).neutronium = 40; player(g).star = MILITARY; },
+      {"plating at a military yard",
+       [&](Game& g) { rich(g); playerShip(g).neutronium = 40; player(g).star = MILITARY; },
        [](Game& g) { return g.playerAddHullPlating(); }, "needs shipyard lvl 2 to weld plating", false},
       {"plating with 39.9 neutronium", [&](Game& g) { rich(g); playerShip(g).neutronium = 39.9; },
        [](Game& g) { return g.playerAddHullPlating(); }, "needs neutronium in the containment bay", false},
