@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "activities/modules.h"
 #include "game/game.h"
 #include "world/ship.h"
 
@@ -67,4 +68,55 @@ void Game::grantChromocore(int stat) {
   const std::string label = chromocoreStatLabel(stat);
   statusText = "CHROMOCORE +" + label;
   pushNews("Chromocore attuned: " + label + " model refined", 4);
+}
+
+// ---- re-bakes and the core forge ----------------------------------------------
+
+void Game::rebakeBakedBonuses(int agent) {
+  if (!validAgent(agent) || !agents[agent].playerSide) return;
+  Ship& ship = agents[agent].ship;
+  shipApplyChromocoreFactors(ship, frameBonus, tacticsBonus, speedBonus);
+  ship.exoticHoldCapacity = CONTAINMENT_BAY_UNITS * static_cast<double>(ship.containmentLevel);
+  applyPlatingToShip(ship, ship.platingLevel);
+  ship.hull = std::min(ship.hull, ship.maxHull);
+  // What the rebuilt bays cannot hold is lost, all three kinds alike.
+  const double held = ship.antimatter + ship.neutronium + ship.condensate;
+  if (held > 0.0 && held > ship.exoticHoldCapacity) {
+    const double keep = ship.exoticHoldCapacity / held;
+    ship.antimatter *= keep;
+    ship.neutronium *= keep;
+    ship.condensate *= keep;
+  }
+}
+
+void Game::rebakePlayerBakedBonuses() { rebakeBakedBonuses(playerAgent); }
+
+double Game::forgeCondensateCost() const { return 18.0 + 2.5 * static_cast<double>(chromocoreCount); }
+
+double Game::forgeCreditCost() const { return 250000.0 * (static_cast<double>(chromocoreCount) + 1.0); }
+
+bool Game::playerForgeChromocore(int stat) {
+  if (!validAgent(playerAgent) || stat < 0 || stat >= CHROMOCORE_STAT_COUNT) return false;
+  Agent& a = agents[playerAgent];
+  const char* refusal = nullptr;
+  const double condensate = forgeCondensateCost();
+  const double credits = forgeCreditCost();
+  if (a.ship.inTransit) {
+    refusal = "cannot forge in transit";
+  } else if (shipyardLevelAtStar(a.star) < 2) {
+    refusal = "core forge needs shipyard lvl 2";
+  } else if (!(a.ship.condensate >= condensate)) {
+    refusal = "core forge needs condensate";
+  } else if (!(a.credits >= credits)) {
+    refusal = "core forge needs more credits";
+  }
+  if (refusal != nullptr) {
+    statusText = refusal;
+    return false;
+  }
+  a.ship.condensate -= condensate;
+  a.credits -= credits;
+  grantChromocore(stat);
+  forgedCores += 1;
+  return true;
 }

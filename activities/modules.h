@@ -54,3 +54,17 @@ void applyModuleToShip(Ship& ship, const ModuleDef& module);
 // Takes one module's effect off the ship, with floors on the tank volumes,
 // the top speed and the drilling rate, and trims the tanks to the new volumes.
 void removeModuleFromShip(Ship& ship, const ModuleDef& module);
+
+// ---- refits -----------------------------------------------------------------
+// Containment bays: each holds 90 units of exotic matter (antimatter,
+// neutronium and condensate together); a hull takes at most 4.
+inline constexpr double CONTAINMENT_BAY_UNITS = 90.0;
+inline constexpr int CONTAINMENT_MAX_LEVEL = 4;
+// Neutronium plating: each welds 40 units of neutronium onto the hull; a hull
+// takes at most 8.
+inline constexpr int PLATING_MAX_LEVEL = 8;
+inline constexpr double PLATING_NEUTRONIUM = 40.0;
+
+// Adds the armour (+120), maximum hull (+900) and dry mass (+60) of that many
+// neutronium platings; the hull points are the caller's. Nothing for 0 or less.
+void applyPlatingToShip(Ship& ship, int platings);

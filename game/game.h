@@ -435,6 +435,50 @@ struct Game {
   void updateAnomalies(double dt);
   bool playerScanAnomaly();
 
+  // ---- shipyard: modules, hulls, refits, re-bakes and the core forge -------
+  // The shipyard level a star offers: 3 for a "shipyard" star, 1 for a
+  // "military" or "refinery" one, else 0, raised to the best yard of its
+  // colonies; 0 for a bad star.
+  int shipyardLevelAtStar(int star) const;
+  // Module commands for any agent docked at a star with the yard the module
+  // needs. Each returns true only when it changed the ship; a refusal leaves
+  // ship, cargo and credits as they were and writes its reason to the status
+  // text (a bad agent, module row or fitted position writes nothing).
+  // buyModule puts one module item into the hold; equipModule fits one from
+  // the hold (a new drive module swaps the fitted drive back into the hold);
+  // unequipModule takes the module at that position of Ship::modules back
+  // into the hold.
+  bool buyModule(int agent, int module);
+  bool equipModule(int agent, int module);
+  bool unequipModule(int agent, int position);
+  // Hull purchases by an agent docked at the star, refused silently for a bad
+  // agent, star or class or a short wallet. buyShip trades the hull in for
+  // the class (paying the price difference, never less than 0) and keeps
+  // modules, refits, cargo and exotic hold; buyAdditionalShip buys a further
+  // hull that becomes a new agent at the star (a player-side buyer needs a
+  // free licence).
+  bool buyShip(int agent, int star, int shipClass);
+  bool buyAdditionalShip(int agent, int star, int shipClass);
+  // The player's refits: plating (true) or containment (false) level, 0
+  // without a player hull; the price of the next bay or plating, 0 at the
+  // maximum (the first price without a player hull).
+  int playerRefitLevel(bool plating) const;
+  double containmentNextPrice() const;
+  double platingNextPrice() const;
+  bool playerUpgradeContainment();
+  bool playerAddHullPlating();
+  // Puts the chromocore ship factors, the containment capacity and the
+  // plating bonuses back onto a player-side hull just rebuilt from its class
+  // (never onto one that carries them already: they multiply). Other agents
+  // and bad indices are left alone.
+  void rebakeBakedBonuses(int agent);
+  void rebakePlayerBakedBonuses();
+  // The core forge: condensate and credits for the next core, and the
+  // player's forging of a core of the chosen stat (0..6).
+  double forgeCondensateCost() const;
+  double forgeCreditCost() const;
+  bool playerForgeChromocore(int stat);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "activities/modules.h"
+#include "game/game.h"
+#include "world/colony.h"
 #include "world/drive.h"
 #include "world/element.h"
 #include "world/ship.h"
+#include "yard_world.h"
 
 namespace {
+
+using namespace yardworld;
 
 using S = ModuleSlot;
 
@@ -251,6 +256,149 @@ TEST(ModuleFitting, CargoItemsWeighTheModuleMass) {
   Ship s = hauler();
   s.cargo = {Resource("Module: Cargo Hold III", 2.0), Resource("Module: Point Defense", 1.0)};
   EXPECT_DOUBLE_EQ(shipCargoMass(s), 2.0 * 30.0 + 3.0);
+}
+
+// ---- the shipyard's module commands -----------------------------------------
+
+TEST(Shipyard, LevelsByRoleAndColony) {
+  Game g = yardGame();
+  g.cluster.stars.emplace_back(0.0, 0.0, 9.0, "Yard-4");
+  g.cluster.stars.back().role = "refinery";
+  auto colonyAt = [&](int star, int level) {
+    g.colonies.emplace_back("Charter", 500, g.cluster.stars[star].role, star, 0, 1.0);
+    g.colonies.back().shipyardLevel = level;
+  };
+  colonyAt(YARD, 1);      // a weaker colony yard leaves the star's own 3
+  colonyAt(RESEARCH, 2);  // a colony yard raises the star
+  colonyAt(RESEARCH, 1);  // the best colony counts
+  const struct {
+    int star, level;
+  } cases[] = {{YARD, 3}, {MILITARY, 1}, {RESEARCH, 2}, {HABITAT, 0}, {4, 1}, {-1, 0}, {5, 0}, {1 << 30, 0}};
+  for (const auto& c : cases) EXPECT_EQ(g.shipyardLevelAtStar(c.star), c.level) << c.star;
+}
+
+TEST(Shipyard, BuyingTwoPodsAndFittingThem) {
+  Game g = yardGame();
+  Agent& p = player(g);
+  p.credits = 1800.0;  // exactly two pods
+  const int pod = moduleRow("Cargo Pod I");
+  ASSERT_TRUE(g.buyModule(g.playerAgent, pod));
+  EXPECT_EQ(g.statusText, "bought Cargo Pod I");
+  EXPECT_EQ(p.status, "bought Cargo Pod I");
+  ASSERT_FALSE(g.news.empty());
+  EXPECT_EQ(g.news.back().text, "Bought Cargo Pod I");
+  EXPECT_EQ(g.news.back().kind, 4);
+  ASSERT_TRUE(g.buyModule(g.playerAgent, pod));
+  EXPECT_EQ(p.credits, 0.0);
+  ASSERT_EQ(p.ship.cargo.size(), 1u);
+  EXPECT_EQ(p.ship.cargo[0].name, "Module: Cargo Pod I");
+  EXPECT_EQ(p.ship.cargo[0].amount, 2.0);
+
+  const double capacity = p.ship.cargoCapacity;
+  const double dryMass = p.ship.dryMass;
+  ASSERT_TRUE(g.equipModule(g.playerAgent, pod));
+  EXPECT_EQ(g.statusText, "equipped Cargo Pod I");
+  EXPECT_EQ(p.status, "equipped Cargo Pod I");
+  ASSERT_EQ(p.ship.cargo.size(), 1u);
+  EXPECT_EQ(p.ship.cargo[0].amount, 1.0);
+  ASSERT_TRUE(g.equipModule(g.playerAgent, pod));
+  EXPECT_TRUE(p.ship.cargo.empty());  // the last item takes its entry with it
+  EXPECT_EQ(p.ship.modules, (std::vector<int>{pod, pod}));
+  EXPECT_EQ(p.ship.cargoCapacity, capacity + 80.0);
+  EXPECT_EQ(p.ship.dryMass, dryMass + 12.0);
+  EXPECT_EQ(g.news.size(), 2u);  // fitting makes no news
+
+  ASSERT_TRUE(g.unequipModule(g.playerAgent, 1));
+  EXPECT_EQ(g.statusText, "unequipped Cargo Pod I");
+  EXPECT_EQ(p.ship.modules, (std::vector<int>{pod}));
+  EXPECT_EQ(p.ship.cargoCapacity, capacity + 40.0);
+  ASSERT_EQ(p.ship.cargo.size(), 1u);
+  EXPECT_EQ(p.ship.cargo[0].amount, 1.0);
+}
+
+TEST(Shipyard, ExactCreditsAndAnExactlyFullHold) {
+  Game g = yardGame();
+  Agent& p = player(g);
+  const int lance = moduleRow("Spinal Lance");
+  p.credits = 22000.0;
+  p.ship.cargo = {Resource("Module: Cargo Pod I", 2.0), Resource("Fe", 3.0)};
+  p.ship.cargoCapacity = shipCargoMass(p.ship) + 24.0;  // the lance fills it to the brim
+  ASSERT_TRUE(g.buyModule(g.playerAgent, lance));
+  EXPECT_EQ(p.credits, 0.0);
+  EXPECT_EQ(shipCargoMass(p.ship), p.ship.cargoCapacity);
+  ASSERT_EQ(p.ship.cargo.size(), 3u);
+  EXPECT_EQ(p.ship.cargo[2].name, "Module: Spinal Lance");
+}
+
+TEST(Shipyard, ADriveReplacesTheFittedDrive) {
+  Game g = yardGame();
+  Agent& p = player(g);
+  const int core = moduleRow("Thermal Core II");
+  const int ion = moduleRow("Ion Grid I");
+  const int pod = moduleRow("Cargo Pod I");
+  p.ship.cargo = {Resource("Module: Thermal Core II", 1.0), Resource("Module: Cargo Pod I", 2.0),
+                  Resource("Module: Ion Grid I", 2.0)};
+  ASSERT_TRUE(g.equipModule(g.playerAgent, core));
+  ASSERT_TRUE(g.equipModule(g.playerAgent, pod));
+  ASSERT_TRUE(g.equipModule(g.playerAgent, pod));
+  ASSERT_EQ(p.ship.modules.size(), static_cast<size_t>(p.ship.moduleSlots));  // every slot taken
+  EXPECT_EQ(p.ship.driveIndex, 1);
+  const double acceleration = p.ship.maxAcceleration;
+
+  ASSERT_TRUE(g.equipModule(g.playerAgent, ion));  // no free slot needed
+  EXPECT_EQ(p.ship.modules, (std::vector<int>{pod, pod, ion}));
+  EXPECT_EQ(p.ship.driveIndex, 3);
+  EXPECT_NEAR(p.ship.maxAcceleration, acceleration - 0.06, 1e-15);
+  EXPECT_EQ(g.statusText, "equipped Ion Grid I");  // the removal's text is overwritten
+  EXPECT_EQ(p.status, "equipped Ion Grid I");
+  ASSERT_EQ(p.ship.cargo.size(), 2u);
+  EXPECT_EQ(p.ship.cargo[0].name, "Module: Ion Grid I");
+  EXPECT_EQ(p.ship.cargo[0].amount, 1.0);
+  EXPECT_EQ(p.ship.cargo[1].name, "Module: Thermal Core II");
+  EXPECT_EQ(p.ship.cargo[1].amount, 1.0);
+
+  EXPECT_FALSE(g.equipModule(g.playerAgent, ion));
+  EXPECT_EQ(g.statusText, "Ion Grid I already installed");
+  EXPECT_EQ(p.ship.modules, (std::vector<int>{pod, pod, ion}));
+
+  // Taking the drive off brings back the default drive.
+  ASSERT_TRUE(g.unequipModule(g.playerAgent, 2));
+  EXPECT_EQ(p.ship.driveIndex, defaultDriveIndex());
+  EXPECT_NEAR(p.ship.maxAcceleration, acceleration, 1e-15);
+}
+
+// A row outside the catalogue (only a damaged save brings one) cannot be
+// taken off and is passed over by the drive scan.
+TEST(Shipyard, FittedRowsOutsideTheCatalogue) {
+  Game g = yardGame();
+  Agent& p = player(g);
+  const int core = moduleRow("Thermal Core II");
+  const int ion = moduleRow("Ion Grid I");
+  p.ship.cargo = {Resource("Module: Thermal Core II", 1.0), Resource("Module: Ion Grid I", 1.0)};
+  ASSERT_TRUE(g.equipModule(g.playerAgent, core));
+  p.ship.modules.insert(p.ship.modules.begin(), 99);
+  g.statusText = "before";
+  EXPECT_FALSE(g.unequipModule(g.playerAgent, 0));
+  EXPECT_EQ(g.statusText, "before");
+  ASSERT_TRUE(g.equipModule(g.playerAgent, ion));
+  EXPECT_EQ(p.ship.modules, (std::vector<int>{99, ion}));
+  EXPECT_EQ(p.ship.driveIndex, 3);
+}
+
+// The removal weighs the hold against the capacity it has before the module
+// comes off, so a cargo pod can come out of a nearly full hold and leave it
+// above its new capacity.
+TEST(Shipyard, RemovingACargoPodCanOverfillTheHold) {
+  Game g = yardGame();
+  Agent& p = player(g);
+  const int pod = moduleRow("Cargo Pod I");
+  fitModule(g, pod);
+  p.ship.cargo = {Resource("Module: Cargo Hold III", 1.0)};
+  p.ship.cargoCapacity = shipCargoMass(p.ship) + 6.0;
+  ASSERT_TRUE(g.unequipModule(g.playerAgent, 0));
+  EXPECT_EQ(shipCargoMass(p.ship), 36.0);
+  EXPECT_EQ(p.ship.cargoCapacity, 36.0 - 40.0);
+  EXPECT_GT(shipCargoOverload(p.ship), 0.0);
 }
 
 }  // namespace
