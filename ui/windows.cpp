@@ -167,13 +167,24 @@ void bringWindowToFront(WindowState& state, int id) {
   state.focusedWindowId = id;
 }
 
-void openWindow(WindowState& state, WindowKind kind, int star, int w, int h) {
+namespace {
+
+// The per-star kinds: the open window of the kind and star comes to the
+// front; false when there is none.
+bool frontOpenWindow(WindowState& state, WindowKind kind, int star) {
   for (const Window& win : state.windows) {
     if (win.kind == kind && win.star == star) {
       bringWindowToFront(state, win.id);
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+void openWindow(WindowState& state, WindowKind kind, int star, int w, int h) {
+  if (frontOpenWindow(state, kind, star)) return;
   const int cascade = static_cast<int>(state.windows.size());
   appendWindow(state, kind, star, defaultWindowRect(kind, w, h, cascade));
 }
@@ -195,12 +206,7 @@ void openColonyWindow(WindowState& state, int star, int w, int h) {
 }
 
 void openShipyardWindow(WindowState& state, int star, int w, int h) {
-  for (const Window& win : state.windows) {
-    if (win.kind == WindowKind::Shipyard && win.star == star) {
-      bringWindowToFront(state, win.id);
-      return;
-    }
-  }
+  if (frontOpenWindow(state, WindowKind::Shipyard, star)) return;
   appendWindow(state, WindowKind::Shipyard, star, shipyardWindowRect(w, h));
 }
 
