@@ -47,10 +47,12 @@ int firstOfKind(const WindowState& state, WindowKind kind) {
   return -1;
 }
 
+// Appends a new topmost window and focuses it. Ids are never reused: once
+// the counter has run out (after two billion windows) nothing more opens.
 void appendWindow(WindowState& state, WindowKind kind, int star, const SDL_Rect& rect) {
+  if (state.nextWindowId == INT_MAX) return;
   Window w;
-  w.id = state.nextWindowId;
-  if (state.nextWindowId < INT_MAX) ++state.nextWindowId;
+  w.id = state.nextWindowId++;
   w.kind = kind;
   w.star = star;
   w.rect = rect;

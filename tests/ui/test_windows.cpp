@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <set>
 
@@ -89,6 +90,12 @@ TEST_F(WindowsTest, PerStarKindsReopenWithoutANewId) {
   UI::openCargoWindow(st, -1, 1200, 900);  // the hold accepts star -1
   EXPECT_EQ(st.windows.size(), 5u);
   EXPECT_EQ(st.windows.back().star, -1);
+
+  // With the id counter run out no window opens, so no id is ever reused.
+  st.nextWindowId = INT_MAX;
+  UI::openSystemWindow(st, 30, 1200, 900);
+  EXPECT_EQ(st.windows.size(), 5u);
+  EXPECT_EQ(st.focusedWindowId, st.windows.back().id);
 }
 
 TEST_F(WindowsTest, SingleKinds) {
@@ -187,10 +194,16 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
   }
 }
 
-TEST_F(WindowsTest, EveryKindTakesPressesInsideIt) {
+TEST_F(WindowsTest, EveryKindDrawsItsFrameAndTakesPressesInsideIt) {
+  Canvas c(1200, 900);
   for (int k = 0; k <= 10; ++k) {
     WindowState s;
     UI::openWindow(s, static_cast<WindowKind>(k == 10 ? 99 : k), 1, 1200, 900);
+    c.clear();
+    UI::drawWindows(c.r(), game, 1200, 900, sel, s);
+    const SDL_Rect& r = s.windows.back().rect;
+    EXPECT_EQ(c.at(r.x, r.y + r.h / 2), rgba(UI::P::accent)) << "kind " << k;  // focused frame
+    EXPECT_EQ(c.at(r.x + r.w - 22, r.y + 4), rgba(UI::P::red)) << "kind " << k;  // close box
     const SDL_Point b = bodyOf(s.windows.back());
     EXPECT_TRUE(UI::handleMouseDown(s, game, sel, 1200, 900, b.x, b.y, SDL_BUTTON_LEFT)) << "kind " << k;
     EXPECT_EQ(s.windows.size(), 1u);
