@@ -1,0 +1,77 @@
+// The push button, the label-and-value pair and the money label.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "text/render2d.h"
+#include "text/sw_canvas.h"
+#include "ui/widgets.h"
+
+using testing_text::Canvas;
+using testing_text::Rgba;
+using testing_text::rgba;
+
+TEST(CreditsLabel, UnitsAndRounding) {
+  struct Case {
+    double amount;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0.0, "0"},          {999.4, "999"},       {999.6, "1000"},       {1000.0, "1.0 K"},
+      {999999.0, "1000.0 K"}, {1500000.0, "1.50 M"}, {2.5e9, "2.50 B"}, {3e12, "3.00 T"},
+      {-1234.0, "-1.2 K"}, {-2500.0, "-2.5 K"}, {-5e15, "-5000.00 T"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UI::creditsLabel(c.amount), c.want) << c.amount;
+  // Out-of-range sums are cut to the 32-character buffer, never overrun it.
+  EXPECT_LE(UI::creditsLabel(1e300).size(), 31u);
+  EXPECT_EQ(UI::creditsLabel(std::numeric_limits<double>::infinity()), "INF T");
+}
+
+TEST(Button, LookByState) {
+  const SDL_Rect r{10, 10, 80, 20};
+  const SDL_Color accent{82, 222, 246, 255};
+  const UI::MouseState over{20, 15, false}, held{20, 15, true}, away{200, 200, true};
+  EXPECT_EQ(rgba(UI::buttonLook(r, accent, true, over).fill), (Rgba{43, 96, 120, 235}));
+  EXPECT_EQ(rgba(UI::buttonLook(r, accent, true, held).fill), rgba(accent));
+  EXPECT_EQ(rgba(UI::buttonLook(r, accent, true, held).text), (Rgba{12, 16, 26, 255}));
+  EXPECT_EQ(rgba(UI::buttonLook(r, accent, true, away).fill), (Rgba{12, 16, 26, 200}));
+  EXPECT_EQ(rgba(UI::buttonLook(r, accent, false, held).border), rgba(UI::P::muted));
+  // The right and bottom edges are outside the button.
+  EXPECT_EQ(rgba(UI::buttonLook(r, accent, true, UI::MouseState{90, 15, false}).fill), (Rgba{12, 16, 26, 200}));
+}
+
+TEST(Button, DrawnFillBorderAndLabel) {
+  const SDL_Rect r{10, 10, 80, 20};
+  Canvas c(120, 50), ref(120, 50);
+  UI::drawButton(c.r(), r, "BUY", UI::P::accent, true, UI::MouseState{20, 15, false});
+  UI::fillRect(ref.r(), 0, 0, 5, 5, SDL_Color{43, 96, 120, 235});
+  EXPECT_EQ(c.at(12, 12), ref.at(1, 1));  // the hovered fill
+  EXPECT_EQ(c.at(10, 10), rgba(UI::P::accent));
+  // The label is centred: "BUY" is 18 wide, so it starts at 10 + 31, 7 high from 10 + 6.
+  bool labelLit = false;
+  for (int y = 16; y < 23; ++y)
+    for (int x = 41; x < 59; ++x) labelLit = labelLit || c.at(x, y) == rgba(UI::P::text);
+  EXPECT_TRUE(labelLit);
+  for (int y = 11; y < 29; ++y) EXPECT_NE(c.at(40, y), rgba(UI::P::text));
+}
+
+TEST(Button, DisabledLooksTheSameUnderAHeldButton) {
+  const SDL_Rect r{10, 10, 80, 20};
+  Canvas a(120, 50), b(120, 50);
+  UI::drawButton(a.r(), r, "SELL", UI::P::amber, false, UI::MouseState{30, 20, true});
+  UI::drawButton(b.r(), r, "SELL", UI::P::amber, false, UI::MouseState{500, 500, false});
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(a.at(x, y), b.at(x, y)) << x << "," << y;
+  EXPECT_EQ(a.at(10, 10), rgba(UI::P::muted));
+}
+
+TEST(Stat, ReturnsWhereTheNextPairStarts) {
+  Canvas c(200, 30);
+  EXPECT_EQ(UI::drawStat(c.r(), 10, 5, "MASS ", "120", UI::P::muted, UI::P::green), 70);
+  // The value starts right after the label: its first glyph column is green.
+  bool green = false;
+  for (int y = 5; y < 12; ++y)
+    for (int x = 40; x < 46; ++x) green = green || c.at(x, y) == rgba(UI::P::green);
+  EXPECT_TRUE(green);
+}

@@ -1,0 +1,457 @@
+// The window manager: placement, stacking and focus, the single kinds, the
+// close box, dragging, the wheel, the frame and the titles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <set>
+
+#include "text/render2d.h"
+#include "text/sw_canvas.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
+#include "ui/windows.h"
+#include "ui_world.h"
+
+using testing_text::Canvas;
+using testing_text::rgba;
+using UI::WindowKind;
+using UI::WindowState;
+
+namespace {
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+::testing::AssertionResult rectIs(const SDL_Rect& r, int x, int y, int w, int h) {
+  if (sameRect(r, SDL_Rect{x, y, w, h})) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
+}
+
+std::vector<int> ids(const WindowState& s) {
+  std::vector<int> v;
+  for (const UI::Window& w : s.windows) v.push_back(w.id);
+  return v;
+}
+
+// A point in the body of a window, clear of the title bar and close box.
+SDL_Point bodyOf(const UI::Window& w) { return SDL_Point{w.rect.x + 30, w.rect.y + 60}; }
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  Game game = uiworld::makeGame();
+  UI::HudSelection sel;
+  WindowState st;
+};
+
+}  // namespace
+
+TEST(WindowPlacement, DefaultRectangles) {
+  struct Case {
+    WindowKind kind;
+    int W, H, n;
+    SDL_Rect want;
+  };
+  const Case cases[] = {
+      {WindowKind::System, 1200, 900, 0, {272, 82, 550, 300}},
+      {WindowKind::System, 1200, 900, 1, {294, 104, 550, 300}},
+      {WindowKind::System, 1200, 900, 2, {316, 126, 550, 300}},
+      {WindowKind::Trade, 1200, 900, 1, {212, 342, 980, 520}},
+      {WindowKind::Trade, 800, 600, 0, {52, 116, 740, 456}},
+      {WindowKind::Transactions, 1200, 900, 0, {272, 82, 550, 300}},
+      {static_cast<WindowKind>(42), 1200, 900, 0, {272, 82, 550, 300}},
+      // A tiny screen: at least 80 by 80, at least 8 pixels in.
+      {WindowKind::Cargo, 60, 50, 3, {8, 8, 80, 80}},
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect r = UI::defaultWindowRect(c.kind, c.W, c.H, c.n);
+    EXPECT_TRUE(rectIs(r, c.want.x, c.want.y, c.want.w, c.want.h))
+        << "kind " << static_cast<int>(c.kind) << " at " << c.W << "x" << c.H << " n " << c.n;
+  }
+  EXPECT_TRUE(rectIs(UI::shipyardWindowRect(1200, 900), 300, 100, 600, 700));
+  EXPECT_TRUE(rectIs(UI::shipyardWindowRect(800, 600), 100, 16, 600, 576));
+}
+
+TEST_F(WindowsTest, PerStarKindsReopenWithoutANewId) {
+  UI::openSystemWindow(st, 1, 1200, 900);
+  UI::openSystemWindow(st, 2, 1200, 900);
+  UI::openTradeWindow(st, 1, 1200, 900);
+  ASSERT_EQ(ids(st), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(rectIs(st.windows[1].rect, 294, 104, 550, 300));
+  EXPECT_TRUE(rectIs(st.windows[2].rect, 212, 332, 980, 520));  // cascade 2: 10 pixels higher
+
+  UI::openSystemWindow(st, 1, 1200, 900);
+  EXPECT_EQ(ids(st), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(st.focusedWindowId, 1);
+  EXPECT_EQ(st.nextWindowId, 4);
+
+  UI::openShipyardWindow(st, 1, 1200, 900);
+  UI::openShipyardWindow(st, 1, 1200, 900);
+  UI::openCargoWindow(st, -1, 1200, 900);  // the hold accepts star -1
+  EXPECT_EQ(st.windows.size(), 5u);
+  EXPECT_EQ(st.windows.back().star, -1);
+
+  // With the id counter run out no window opens, so no id is ever reused.
+  st.nextWindowId = INT_MAX;
+  UI::openSystemWindow(st, 30, 1200, 900);
+  EXPECT_EQ(st.windows.size(), 5u);
+  EXPECT_EQ(st.focusedWindowId, st.windows.back().id);
+}
+
+TEST_F(WindowsTest, SingleKinds) {
+  // ShipFit cascades by the number of open Cargo windows, and an open one
+  // keeps its star.
+  UI::openCargoWindow(st, 1, 1200, 900);
+  UI::openCargoWindow(st, 2, 1200, 900);
+  UI::openSystemWindow(st, 3, 1200, 900);
+  UI::openShipFitWindow(st, 4, 1200, 900);
+  EXPECT_TRUE(sameRect(st.windows.back().rect, UI::defaultWindowRect(WindowKind::ShipFit, 1200, 900, 2)));
+  const int fitId = st.windows.back().id;
+  UI::openSystemWindow(st, 5, 1200, 900);
+  UI::openShipFitWindow(st, 6, 1200, 900);
+  EXPECT_EQ(st.windows.back().id, fitId);
+  EXPECT_EQ(st.windows.back().star, 4);
+
+  // Exchange and Exotics are retargeted: same id, rectangle and scroll.
+  for (WindowKind kind : {WindowKind::Exchange, WindowKind::Exotics}) {
+    const auto open = kind == WindowKind::Exchange ? UI::openExchangeWindow : UI::openExoticsWindow;
+    open(st, 7, 1200, 900);
+    UI::Window first = st.windows.back();
+    st.windows.back().scroll = 9;
+    UI::openSystemWindow(st, 8, 1200, 900);
+    open(st, 9, 1000, 700);  // another screen size changes nothing either
+    const UI::Window& again = st.windows.back();
+    EXPECT_EQ(again.id, first.id);
+    EXPECT_EQ(again.star, 9);
+    EXPECT_TRUE(sameRect(again.rect, first.rect));
+    EXPECT_EQ(again.scroll, 9);
+    EXPECT_EQ(std::count_if(st.windows.begin(), st.windows.end(), [kind](auto& w) { return w.kind == kind; }), 1);
+  }
+
+  // Transactions: star -1, the System rectangle, one in all.
+  UI::openTransactionsWindow(st, 1200, 900);
+  const UI::Window tx = st.windows.back();
+  EXPECT_EQ(tx.star, -1);
+  EXPECT_TRUE(sameRect(tx.rect, UI::defaultWindowRect(WindowKind::System, 1200, 900,
+                                                      static_cast<int>(st.windows.size()) - 1)));
+  UI::openSystemWindow(st, 10, 1200, 900);
+  UI::openTransactionsWindow(st, 1200, 900);
+  EXPECT_EQ(st.windows.back().id, tx.id);
+}
+
+TEST_F(WindowsTest, BringToFrontFocusesEvenAnUnknownId) {
+  UI::openSystemWindow(st, 1, 1200, 900);
+  UI::openSystemWindow(st, 2, 1200, 900);
+  UI::bringWindowToFront(st, 1);
+  EXPECT_EQ(ids(st), (std::vector<int>{2, 1}));
+  UI::bringWindowToFront(st, 77);
+  EXPECT_EQ(ids(st), (std::vector<int>{2, 1}));
+  EXPECT_EQ(st.focusedWindowId, 77);
+}
+
+TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
+  UI::openSystemWindow(st, 1, 1200, 900);
+  UI::openSystemWindow(st, 2, 1200, 900);
+  const UI::Window top = st.windows.back();
+  const int cx = top.rect.x + top.rect.w - 14, cy = top.rect.y + 12;
+
+  // A right click in the close box only brings the window up and goes to its handler.
+  UI::bringWindowToFront(st, 1);
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, cx, cy, SDL_BUTTON_RIGHT));
+  EXPECT_EQ(ids(st), (std::vector<int>{1, 2}));
+  EXPECT_EQ(st.focusedWindowId, 2);
+
+  // A left click there closes it and focuses the window below.
+  st.draggedWindowId = 2;
+  st.amountEditing = true;
+  st.renameStar = 3;
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, cx, cy, SDL_BUTTON_LEFT));
+  EXPECT_EQ(ids(st), (std::vector<int>{1}));
+  EXPECT_EQ(st.focusedWindowId, 1);
+  EXPECT_EQ(st.draggedWindowId, -1);
+  EXPECT_FALSE(st.amountEditing);
+  EXPECT_EQ(st.renameStar, 3);  // the close box does not end a rename
+
+  // The title bar: a left press starts a drag, a right press does not.
+  const UI::Window& w = st.windows.back();
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_RIGHT));
+  EXPECT_FALSE(st.windows.back().dragging);
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(st.windows.back().dragging);
+  EXPECT_EQ(st.windows.back().grabDx, 40);
+  EXPECT_EQ(st.windows.back().grabDy, 5);
+  EXPECT_EQ(st.draggedWindowId, 1);
+  UI::handleMouseUp(st);
+  EXPECT_FALSE(st.windows.back().dragging);
+  EXPECT_EQ(st.draggedWindowId, -1);
+
+  // The body takes both buttons and moves nothing.
+  const SDL_Point b = bodyOf(st.windows.back());
+  for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+    EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, b.x, b.y, button));
+    EXPECT_EQ(st.windows.size(), 1u);
+    EXPECT_FALSE(st.windows.back().dragging);
+  }
+}
+
+TEST_F(WindowsTest, EveryKindDrawsItsFrameAndTakesPressesInsideIt) {
+  Canvas c(1200, 900);
+  for (int k = 0; k <= 10; ++k) {
+    WindowState s;
+    UI::openWindow(s, static_cast<WindowKind>(k == 10 ? 99 : k), 1, 1200, 900);
+    c.clear();
+    UI::drawWindows(c.r(), game, 1200, 900, sel, s);
+    const SDL_Rect& r = s.windows.back().rect;
+    EXPECT_EQ(c.at(r.x, r.y + r.h / 2), rgba(UI::P::accent)) << "kind " << k;  // focused frame
+    EXPECT_EQ(c.at(r.x + r.w - 22, r.y + 4), rgba(UI::P::red)) << "kind " << k;  // close box
+    const SDL_Point b = bodyOf(s.windows.back());
+    EXPECT_TRUE(UI::handleMouseDown(s, game, sel, 1200, 900, b.x, b.y, SDL_BUTTON_LEFT)) << "kind " << k;
+    EXPECT_EQ(s.windows.size(), 1u);
+  }
+}
+
+TEST_F(WindowsTest, ClickOutsideEndsAmountEditingButNotARename) {
+  UI::openSystemWindow(st, 1, 1200, 900);
+  st.amountEditing = true;
+  st.renameStar = 2;
+  EXPECT_FALSE(UI::handleMouseDown(st, game, sel, 1200, 900, 5, 890, SDL_BUTTON_LEFT));
+  EXPECT_FALSE(st.amountEditing);
+  EXPECT_EQ(st.renameStar, 2);
+  EXPECT_EQ(st.windows.size(), 1u);
+}
+
+TEST_F(WindowsTest, DraggingKeepsTheWindowOnScreenAndShrinksIt) {
+  UI::openTradeWindow(st, 1, 1200, 900);
+  const UI::Window w = st.windows.back();
+  ASSERT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 100, w.rect.y + 10, SDL_BUTTON_LEFT));
+  UI::handleMouseMove(st, 1200, 900, -500, -500);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 8, 8, 980, 520));
+  UI::handleMouseMove(st, 1200, 900, 5000, 5000);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 1200 - 980 - 8, 900 - 520 - 8, 980, 520));
+  UI::handleMouseMove(st, 1200, 900, 250, 300);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 150, 290, 980, 520));
+  // The screen shrinks under the window while it is dragged.
+  UI::handleMouseMove(st, 500, 400, 400, 300);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 16, 16, 476, 376));
+  UI::handleMouseMove(st, 50, 40, 400, 300);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 8, 8, 80, 80));
+  // Released: moving no longer drags.
+  UI::handleMouseUp(st);
+  UI::handleMouseMove(st, 1200, 900, 600, 600);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 8, 8, 80, 80));
+  // Extreme positions do not overflow.
+  st.windows.back().dragging = true;
+  st.draggedWindowId = st.windows.back().id;
+  st.windows.back().grabDx = INT_MIN / 4;
+  UI::handleMouseMove(st, 1200, 900, INT_MAX, INT_MIN);
+  EXPECT_TRUE(rectIs(st.windows.back().rect, 1200 - 80 - 8, 8, 80, 80));
+}
+
+TEST_F(WindowsTest, WheelOverEachKind) {
+  for (int k = 0; k <= 10; ++k) {
+    const WindowKind kind = static_cast<WindowKind>(k == 10 ? -3 : k);
+    WindowState s;
+    UI::openWindow(s, kind, 1, 1200, 900);
+    const SDL_Point b = bodyOf(s.windows.back());
+    const bool scrolls = kind == WindowKind::Shipyard || kind == WindowKind::Transactions || kind == WindowKind::Exchange;
+    EXPECT_TRUE(UI::handleMouseWheel(s, b.x, b.y, -1)) << "kind " << k;
+    EXPECT_EQ(s.windows.back().scroll, scrolls ? 3 : 0) << "kind " << k;
+    EXPECT_TRUE(UI::handleMouseWheel(s, b.x, b.y, 5));
+    EXPECT_EQ(s.windows.back().scroll, 0) << "kind " << k;
+    EXPECT_TRUE(UI::handleMouseWheel(s, b.x, b.y, INT_MIN));
+    EXPECT_GE(s.windows.back().scroll, 0);
+    EXPECT_FALSE(UI::handleMouseWheel(s, 2, 2, -1));
+  }
+}
+
+TEST_F(WindowsTest, CloseWindowByIdAndEscapeWithAFieldActive) {
+  UI::openSystemWindow(st, 1, 1200, 900);
+  UI::openSystemWindow(st, 2, 1200, 900);
+  UI::openSystemWindow(st, 3, 1200, 900);
+  st.draggedWindowId = 2;
+  const WindowState before = st;
+  UI::closeWindow(st, 99);
+  EXPECT_EQ(ids(st), ids(before));
+  EXPECT_EQ(st.focusedWindowId, before.focusedWindowId);
+
+  UI::closeWindow(st, 2);
+  EXPECT_EQ(ids(st), (std::vector<int>{1, 3}));
+  EXPECT_EQ(st.focusedWindowId, 3);
+  EXPECT_EQ(st.draggedWindowId, 2);
+
+  // ESC while a field is active goes to the field and ends it; only the next
+  // one is left for the main loop, which closes the topmost window with it.
+  for (bool rename : {false, true}) {
+    if (rename) UI::startRename(st, 1, "ABC");
+    else UI::startAmountEditing(st);
+    EXPECT_TRUE(UI::textFieldActive(st));
+    EXPECT_TRUE(UI::handleKeyDown(st, game, SDLK_ESCAPE));
+    EXPECT_FALSE(UI::textFieldActive(st));
+    EXPECT_EQ(st.windows.size(), 2u);
+    EXPECT_FALSE(UI::handleKeyDown(st, game, SDLK_ESCAPE));
+  }
+  UI::startRename(st, 1, "ABC");
+  UI::startAmountEditing(st);
+  UI::closeWindow(st, st.windows.back().id);
+  EXPECT_FALSE(UI::textFieldActive(st));
+  UI::closeWindow(st, st.windows.back().id);
+  EXPECT_TRUE(st.windows.empty());
+  EXPECT_EQ(st.focusedWindowId, -1);
+}
+
+TEST_F(WindowsTest, Titles) {
+  const int own = uiworld::playerStar(game);
+  const int foreign = uiworld::foreignStar(game);
+  const std::string ownName = game.cluster.stars[own].name;
+  const std::string name = game.cluster.stars[foreign].name;
+  struct Case {
+    int kind;
+    int star;
+    std::string want;
+  };
+  const Case cases[] = {
+      {0, foreign, "SYSTEM / " + name},          {1, foreign, "TRADE / " + name},
+      {2, foreign, "JOBS / " + name},            {3, foreign, "SHIPYARD / " + name},
+      {4, foreign, "HOLD / TANKS"},              {5, foreign, "SHIP UPGRADES"},
+      {6, -1, "TRANSACTION HISTORY"},            {7, foreign, "BROKERAGE / " + name},
+      {8, own, "COLONY / " + ownName},           {8, foreign, "SYSTEM FOR SALE / " + name},
+      {9, foreign, "HIGH-TECH EXCHANGE / " + name},
+      {0, -1, "SYSTEM / NONE"},                  {1, 10000, "TRADE / NO MARKET"},
+      {2, -1, "JOBS / NO SYSTEM"},               {3, -1, "SHIPYARD / NO MARKET"},
+      {4, -1, "HOLD / TANKS"},                   {5, -1, "SHIP UPGRADES"},
+      {7, -1, "BROKERAGE"},                      {8, -1, "COLONY / NO SYSTEM"},
+      {9, -1, "HIGH-TECH EXCHANGE"},             {42, foreign, "TRADE / " + name},
+      {-1, -1, "TRADE / NO MARKET"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UI::windowTitle(game, static_cast<WindowKind>(c.kind), c.star), c.want) << "kind " << c.kind;
+  }
+}
+
+TEST(WindowFrame, BorderTitleBarAndCloseBoxColours) {
+  Canvas c(300, 200);
+  UI::Window w;
+  w.rect = SDL_Rect{20, 20, 200, 120};
+  const UI::MouseState away{0, 0, false};
+  UI::drawWindowFrame(c.r(), w, "SYSTEM / X", true, away);
+  EXPECT_EQ(c.at(20, 80), rgba(UI::P::accent));   // active border
+  // The close box: its outline red, its inside dark, the X red.
+  const SDL_Rect box = UI::closeBoxRect(w);
+  EXPECT_EQ(c.at(box.x, box.y), rgba(UI::P::red));
+  const auto inside = c.at(box.x + 2, box.y + 2);
+  EXPECT_LT(inside.r, 60);
+  const int litRedX = [&] {
+    int n = 0;
+    for (int y = box.y + 1; y < box.y + 15; ++y)
+      for (int x = box.x + 1; x < box.x + 15; ++x) n += c.at(x, y) == rgba(UI::P::red) ? 1 : 0;
+    return n;
+  }();
+  EXPECT_GT(litRedX, 5);
+
+  // Hovered: the inside is lit red and the X is drawn in the text colour.
+  c.clear();
+  UI::drawWindowFrame(c.r(), w, "SYSTEM / X", false, UI::MouseState{box.x + 3, box.y + 3, false});
+  EXPECT_EQ(c.at(20, 80), c.at(219, 80));
+  EXPECT_NE(c.at(20, 80), rgba(UI::P::accent));  // inactive border: the edge colour
+  EXPECT_EQ(c.at(box.x + 2, box.y + 2), (testing_text::Rgba{160, 40, 40, 255}));
+  bool textX = false;
+  for (int y = box.y + 1; y < box.y + 15; ++y)
+    for (int x = box.x + 1; x < box.x + 15; ++x) textX = textX || c.at(x, y) == rgba(UI::P::text);
+  EXPECT_TRUE(textX);
+
+  // The title bar is lighter than the body.
+  const auto barPx = c.at(100, 40 - 18);
+  const auto body = c.at(100, 100);
+  EXPECT_GT(barPx.b, body.b);
+}
+
+TEST(WindowFrame, ShadowFallsBelowAndRight) {
+  Canvas c(300, 200);
+  UI::fillRect(c.r(), 0, 0, 300, 200, SDL_Color{100, 100, 100, 255});
+  UI::Window w;
+  w.rect = SDL_Rect{20, 20, 200, 120};
+  UI::drawWindowFrame(c.r(), w, "T", false, UI::MouseState{});
+  EXPECT_LT(c.at(222, 142).r, 100);                            // shadow
+  EXPECT_EQ(c.at(222, 21), (testing_text::Rgba{100, 100, 100, 255}));  // above it: untouched
+  EXPECT_EQ(c.at(18, 142), (testing_text::Rgba{100, 100, 100, 255}));
+}
+
+TEST_F(WindowsTest, DrawWindowsStacksAndMarksTheFocusedOne) {
+  Canvas c(1200, 900);
+  UI::openSystemWindow(st, 1, 1200, 900);
+  UI::openSystemWindow(st, 2, 1200, 900);
+  UI::drawWindows(c.r(), game, 1200, 900, sel, st);
+  const UI::Window& lower = st.windows[0];
+  const UI::Window& upper = st.windows[1];
+  // The upper one covers the lower where they overlap, and only it is lit.
+  EXPECT_EQ(c.at(upper.rect.x, upper.rect.y + 100), rgba(UI::P::accent));
+  EXPECT_NE(c.at(lower.rect.x, lower.rect.y + 100), rgba(UI::P::accent));
+  EXPECT_TRUE(c.lit(lower.rect.x, lower.rect.y + 100));
+}
+
+// Random clicks, drags, wheel steps and keys over every kind keep the
+// window list sound.
+TEST_F(WindowsTest, RandomInputKeepsTheInvariants) {
+  std::mt19937 r(1234);
+  int W = 1200, H = 900;
+  const auto pick = [&r](int n) { return static_cast<int>(r() % static_cast<unsigned>(n)); };
+  int lastNextId = st.nextWindowId;
+  std::set<int> draggedIds;
+  const int keys[] = {SDLK_BACKSPACE, SDLK_DELETE, SDLK_RETURN, SDLK_ESCAPE, SDLK_e, SDLK_2};
+  const char* texts[] = {"1", ".", "e", "12345678901234", "\xd0\x96", " ", nullptr, "9.9.9"};
+  for (int step = 0; step < 3000; ++step) {
+    const int star = pick(6) - 1;
+    const int action = pick(12);
+    switch (action) {
+      case 0: UI::openWindow(st, static_cast<WindowKind>(pick(5)), star, W, H); break;
+      case 1: UI::openShipyardWindow(st, star, W, H); break;
+      case 2: UI::openShipFitWindow(st, star, W, H); break;
+      case 3: UI::openExchangeWindow(st, star, W, H); break;
+      case 4: UI::openExoticsWindow(st, star, W, H); break;
+      case 5: UI::openTransactionsWindow(st, W, H); break;
+      case 6: UI::handleMouseDown(st, game, sel, W, H, pick(W), pick(H), pick(2) ? 1 : 3); break;
+      case 7: UI::handleMouseMove(st, W, H, pick(W + 400) - 200, pick(H + 400) - 200); break;
+      case 8: UI::handleMouseUp(st); break;
+      case 9: UI::handleMouseWheel(st, pick(W), pick(H), pick(7) - 3); break;
+      case 10:
+        if (pick(2)) UI::handleKeyDown(st, game, keys[pick(6)]);
+        else UI::handleTextInput(st, texts[pick(8)]);
+        break;
+      default:
+        if (pick(3) == 0) UI::startAmountEditing(st);
+        else if (pick(4) == 0 && !st.windows.empty()) UI::closeWindow(st, st.windows[pick(static_cast<int>(st.windows.size()))].id);
+        else if (pick(8) == 0) { W = 300 + pick(1200); H = 200 + pick(900); }
+        break;
+    }
+    // Ids unique and increasing through the list's history.
+    ASSERT_GE(st.nextWindowId, lastNextId);
+    lastNextId = st.nextWindowId;
+    std::set<int> seen;
+    std::set<std::pair<int, int>> perStar;
+    int singles[10] = {};
+    for (const UI::Window& w : st.windows) {
+      ASSERT_TRUE(seen.insert(w.id).second);
+      ASSERT_LT(w.id, st.nextWindowId);
+      ASSERT_GE(w.scroll, 0);
+      const int k = static_cast<int>(w.kind);
+      ASSERT_TRUE(k >= 0 && k <= 9);
+      if (w.kind == WindowKind::ShipFit || w.kind == WindowKind::Transactions || w.kind == WindowKind::Exchange ||
+          w.kind == WindowKind::Exotics) {
+        ASSERT_EQ(++singles[k], 1);
+      } else {
+        ASSERT_TRUE(perStar.insert({k, w.star}).second);
+      }
+      if (action == 7 && w.dragging && w.id == st.draggedWindowId) {
+        ASSERT_GE(w.rect.x, 8);
+        ASSERT_GE(w.rect.y, 8);
+        ASSERT_LE(w.rect.x, std::max(W - w.rect.w - 8, 8));
+        ASSERT_LE(w.rect.y, std::max(H - w.rect.h - 8, 8));
+      }
+    }
+    ASSERT_TRUE(st.focusedWindowId == -1 || seen.count(st.focusedWindowId)) << "step " << step;
+    ASSERT_LE(st.amountText.size(), 12u);
+    ASSERT_LE(std::count(st.amountText.begin(), st.amountText.end(), '.'), 1);
+    ASSERT_TRUE(std::all_of(st.amountText.begin(), st.amountText.end(),
+                            [](char ch) { return ch == '.' || (ch >= '0' && ch <= '9'); }));
+  }
+}

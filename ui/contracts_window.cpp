@@ -1,0 +1,17 @@
+// The jobs board window. Until its contents are built it shows its frame and title, and
+// it takes every press inside it so that none falls through to the map.
+#include "ui/windows.h"
+
+namespace UI {
+
+void drawContractsWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
+                         const HudSelection& /*selection*/, bool active) {
+  drawWindowFrame(renderer, window, windowTitle(game, window.kind, window.star), active);
+}
+
+int handleContractsWindowMouseDown(Game& /*game*/, const Window& /*window*/, HudSelection& /*selection*/, int /*mx*/,
+                                   int /*my*/) {
+  return 1;
+}
+
+}  // namespace UI

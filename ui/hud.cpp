@@ -1,0 +1,253 @@
+// The strategic HUD: title and clock, the player's status, the ship's
+// systems, the news log, the status text and the follow tag. Every line is
+// formatted in English into a fixed buffer and translated when drawn.
+#include "ui/hud.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "activities/chromo.h"
+#include "game/game.h"
+#include "text/render2d.h"
+#include "ui/widgets.h"
+
+namespace UI {
+
+namespace {
+
+const Ship* playerShip(const Game& game) {
+  return game.validAgent(game.playerAgent) ? &game.agents[game.playerAgent].ship : nullptr;
+}
+
+double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+
+int ceilToInt(double v) { return clampToInt(std::isfinite(v) ? std::ceil(v) : v); }
+
+double statBonus(const Game& game, int stat) {
+  switch (stat) {
+    case 0: return game.mindBonus;
+    case 1: return game.charmBonus;
+    case 2: return game.frameBonus;
+    case 3: return game.tacticsBonus;
+    case 4: return game.speedBonus;
+    case 5: return game.sensorBonus;
+    case 6: return game.luckBonus;
+    default: return 1.0;
+  }
+}
+
+constexpr int kSpeedStat = 4;
+
+}  // namespace
+
+int clampToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+int hudColumnWidth(int w) {
+  if (w <= 752) return 250;
+  if (w <= 989) return w / 3;
+  return 330;
+}
+
+bool hudHasPlayerStatus(const Game& game) { return game.validAgent(game.playerAgent); }
+
+int hudShipPanelTop(const Game& game) { return hudHasPlayerStatus(game) ? 156 : 84; }
+
+HudLogLayout hudLogLayout(int w, int h, int shipPanelTop) {
+  HudLogLayout l{};
+  const bool tall = h > 779;
+  l.h = tall ? 194 : 122;
+  l.lines = tall ? 14 : 8;
+  l.w = std::clamp(w, INT_MIN + 180, INT_MAX) - 180;
+  l.w = std::clamp(l.w, 280, 620);
+  l.x = 12;
+  const long long top = static_cast<long long>(h) - l.h - 72;
+  l.y = static_cast<int>(std::max<long long>(top, shipPanelTop + 284LL));
+  l.maxChars = (l.w - 20) / 6;
+  return l;
+}
+
+HudLine hudPositionLine(const Game& game, const HudSelection& selection) {
+  const Ship* ship = nullptr;
+  if (game.validAgent(selection.agent)) {
+    ship = &game.agents[selection.agent].ship;
+  } else {
+    ship = playerShip(game);
+  }
+  if (!ship) return HudLine{"X -  Y -  Z -", P::text};
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "X %.1F  Y %.1F  Z %.1F LY", ship->x, ship->y, ship->z);
+  return HudLine{buf, P::text};
+}
+
+HudLine hudClockLine(const Game& game, const HudSelection& selection) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s  YEAR %.1F  %.2FY/S  STARS %d  SHIPS %d", selection.paused ? "PAUSED" : "LIVE",
+                game.time, selection.rate, game.starCount(), game.playerVisibleAgentCount());
+  return HudLine{buf, selection.paused ? P::amber : P::muted};
+}
+
+std::array<HudStat, 4> hudPlayerStats(const Game& game) {
+  std::array<HudStat, 4> stats{HudStat{"CREDITS ", "", P::green}, HudStat{"TRADES ", "", P::muted},
+                               HudStat{"COLONIES ", "", P::muted}, HudStat{"JOBS ", "", P::muted}};
+  if (!game.validAgent(game.playerAgent)) return stats;
+  const Agent& a = game.agents[game.playerAgent];
+  int jobs = 0;
+  for (const Contract& c : game.contracts)
+    if (!c.completed && !c.failed && c.takerAgent == game.playerAgent) ++jobs;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%.0F", a.credits);
+  stats[0].value = buf;
+  std::snprintf(buf, sizeof buf, "%d", a.tradeCount);
+  stats[1].value = buf;
+  std::snprintf(buf, sizeof buf, "%d", game.playerColonyCount());
+  stats[2].value = buf;
+  std::snprintf(buf, sizeof buf, "%d", jobs);
+  stats[3].value = buf;
+  return stats;
+}
+
+HudLine hudLicenceLine(const Game& game) {
+  const TradingLicence& l = game.licence();
+  char buf[96];
+  if (l.revoked) {
+    std::snprintf(buf, sizeof buf, "LICENCE REVOKED - BUY BACK %d CR (F2)", ceilToInt(l.buybackPrice));
+    return HudLine{buf, P::red};
+  }
+  const double target = game.licenceQuotaTarget();
+  double yearsLeft = l.periodEnd - game.time;
+  if (!(yearsLeft > 0.0)) yearsLeft = 0.0;  // also for NaN
+  std::snprintf(buf, sizeof buf, "QUOTA %d/%d CR  %dY LEFT  TARIFF %.0F%%", clampToInt(l.paid), clampToInt(target),
+                ceilToInt(yearsLeft), 100.0 * l.tariffRate);
+  SDL_Color colour = P::red;
+  if (l.paid + 1e-6 >= target) {
+    colour = P::green;
+  } else if (l.paid / std::max(1000.0 - yearsLeft, 1.0) * 1000.0 >= target) {
+    colour = P::amber;
+  }
+  return HudLine{buf, colour};
+}
+
+HudLine hudMinedLine(const Game& game) {
+  if (!game.miningActive || !(game.minedMass > 0.0)) return HudLine{"", P::green};
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "MINED %.1F U", game.minedMass);
+  return HudLine{buf, P::green};
+}
+
+HudBar hudHullBar(const Game& game) {
+  const Ship* ship = playerShip(game);
+  const double hull = ship ? ship->hull : 0.0;
+  const double maxHull = ship ? ship->maxHull : 1.0;
+  const double f = clamp01(hull / std::max(maxHull, 1.0));
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.0F/%.0F", hull, maxHull);
+  const SDL_Color colour = f > 0.5 ? P::green : (f > 0.25 ? P::amber : P::red);
+  return HudBar{f, colour, buf};
+}
+
+HudBar hudResearchBar(const Game& game) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "CORES %d", game.chromocoreCount);
+  const double need = 100.0 + 40.0 * static_cast<double>(game.chromocoreCount);
+  return HudBar{clamp01(game.researchPoints / need), P::accent, buf};
+}
+
+bool hudSpeedCapped(const Game& game) {
+  const Ship* ship = playerShip(game);
+  return ship && ship->maxSpeed >= 0.4999 && game.speedBonus > 1.0001;
+}
+
+HudLine hudStatCell(const Game& game, int stat) {
+  const double bonus = statBonus(game, stat);
+  const bool capped = stat == kSpeedStat && hudSpeedCapped(game);
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%s %.2F%s", chromocoreStatLabel(stat), bonus, capped ? "*" : "");
+  const SDL_Color colour = capped ? P::amber : (bonus > 1.0001 ? P::green : P::muted);
+  return HudLine{buf, colour};
+}
+
+HudLine hudNewsLine(const NewsItem& item, int maxChars) {
+  SDL_Color colour = P::text;
+  switch (item.kind) {
+    case 1: colour = P::accent; break;
+    case 2: colour = P::red; break;
+    case 3: colour = P::green; break;
+    case 4: colour = P::amber; break;
+    default: break;
+  }
+  const std::size_t m = static_cast<std::size_t>(std::max(maxChars, 1));
+  if (item.text.size() <= m) return HudLine{item.text, colour};
+  // Cut to m - 1 bytes, backing off to the start of a UTF-8 character.
+  std::size_t cut = m - 1;
+  while (cut > 0 && (static_cast<unsigned char>(item.text[cut]) & 0xC0) == 0x80) --cut;
+  return HudLine{item.text.substr(0, cut) + "~", colour};
+}
+
+void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection& selection) {
+  const int tw = hudColumnWidth(W);
+
+  panel(r, 12, 12, tw, 62);
+  drawText(r, 22, 22, "VANTORELLIS", P::accent, 2);
+  const HudLine position = hudPositionLine(game, selection);
+  drawText(r, 22, 44, position.text, position.colour, 1);
+  const HudLine clock = hudClockLine(game, selection);
+  drawText(r, 22, 58, clock.text, clock.colour, 1);
+
+  if (hudHasPlayerStatus(game)) {
+    panel(r, 12, 84, tw, 62);
+    drawText(r, 22, 94, "PLAYER STATUS", P::amber, 1);
+    int x = 22;
+    for (const HudStat& s : hudPlayerStats(game)) x = drawStat(r, x, 111, s.label, s.value, s.labelColour, P::text);
+    const HudLine licence = hudLicenceLine(game);
+    drawText(r, 22, 129, licence.text, licence.colour, 1);
+  }
+
+  const int sy = hudShipPanelTop(game);
+  panel(r, 12, sy, tw, 106);
+  drawText(r, 22, sy + 9, "SHIP SYSTEMS", P::accent, 1);
+  const HudLine mined = hudMinedLine(game);
+  if (!mined.text.empty()) drawText(r, tw + 2 - textWidth(mined.text, 1), sy + 9, mined.text, mined.colour, 1);
+  const HudBar hull = hudHullBar(game);
+  drawText(r, 22, sy + 26, "HULL", P::muted, 1);
+  bar(r, 58, sy + 25, tw - 120, 7, hull.fraction, hull.colour);
+  drawText(r, tw - 54, sy + 26, hull.text, P::text, 1);
+  const HudBar research = hudResearchBar(game);
+  drawText(r, 22, sy + 40, research.text, P::amber, 1);
+  drawText(r, 104, sy + 40, "RSCH", P::muted, 1);
+  bar(r, 140, sy + 39, tw - 138, 7, research.fraction, research.colour);
+  for (int j = 0; j < 7; ++j) {
+    const HudLine cell = hudStatCell(game, j);
+    drawText(r, 22 + (j % 3) * ((tw - 20) / 3), sy + 56 + 12 * (j / 3), cell.text, cell.colour, 1);
+  }
+  if (hudSpeedCapped(game)) drawText(r, 22, sy + 92, "* HULL AT 0.5C LIMIT", P::amber, 1);
+
+  // The star, agent and faction panels and the objectives have their places
+  // here (left column from sy + 116, right column from the top).
+
+  const HudLogLayout log = hudLogLayout(W, H, sy);
+  panel(r, log.x, log.y, log.w, log.h);
+  drawText(r, 22, log.y + 9, "LOG", P::accent, 1);
+  const int shown = std::min(log.lines, static_cast<int>(game.news.size()));
+  for (int i = 0; i < shown; ++i) {
+    const NewsItem& item = game.news[game.news.size() - 1 - static_cast<std::size_t>(i)];
+    const HudLine line = hudNewsLine(item, log.maxChars);
+    drawText(r, 22, log.y + 24 + 12 * i, line.text, line.colour, 1);
+  }
+
+  if (!game.statusText.empty()) {
+    const int top = std::max(H - 70, 12);
+    panel(r, 12, top, std::min(W - 24, 640), 34);
+    drawText(r, 22, top + 12, game.statusText, P::amber, 1);
+  }
+
+  if (selection.follow) drawText(r, W / 2 - 36, 14, "FOLLOW", P::amber, 2);
+}
+
+}  // namespace UI

@@ -1,0 +1,71 @@
+#pragma once
+// The strategic HUD's layout and formatted lines, one small function each, so
+// that drawHud and the tests share them.
+#include <SDL.h>
+
+#include <array>
+#include <string>
+
+#include "ui/ui.h"
+
+struct Game;
+struct NewsItem;
+
+namespace UI {
+
+// A formatted HUD text with its colour.
+struct HudLine {
+  std::string text;
+  SDL_Color colour;
+};
+
+// A label-and-value pair of the player status row.
+struct HudStat {
+  std::string label;
+  std::string value;
+  SDL_Color labelColour;
+};
+
+// Width of the left column for a screen w pixels wide.
+int hudColumnWidth(int w);
+// Top of the ship systems panel: below the player status when it is drawn.
+int hudShipPanelTop(const Game& game);
+// True when the player status panel is drawn: a valid player agent.
+bool hudHasPlayerStatus(const Game& game);
+
+// The news log's panel and line limit.
+struct HudLogLayout {
+  int x, y, w, h;
+  int lines;
+  int maxChars;  // longest text shown whole, in bytes of the English text
+};
+HudLogLayout hudLogLayout(int w, int h, int shipPanelTop);
+
+HudLine hudPositionLine(const Game& game, const HudSelection& selection);
+HudLine hudClockLine(const Game& game, const HudSelection& selection);
+std::array<HudStat, 4> hudPlayerStats(const Game& game);
+HudLine hudLicenceLine(const Game& game);
+// Empty text when the mined mass is not shown.
+HudLine hudMinedLine(const Game& game);
+
+// The hull row: the bar's fill and colour and the "hull/max" text.
+struct HudBar {
+  double fraction;
+  SDL_Color colour;
+  std::string text;
+};
+HudBar hudHullBar(const Game& game);
+HudBar hudResearchBar(const Game& game);  // text: "CORES %d"
+// One cell of the stat grid, stat 0..6; the speed cell carries "*" in amber
+// when the hull's speed limit caps it.
+HudLine hudStatCell(const Game& game, int stat);
+// True when the "* HULL AT 0.5C LIMIT" note is drawn.
+bool hudSpeedCapped(const Game& game);
+
+// One news line: the text cut to maxChars bytes with "~", in its kind's colour.
+HudLine hudNewsLine(const NewsItem& item, int maxChars);
+
+// A double cut toward zero into the int range (NaN gives 0), for "%d".
+int clampToInt(double value);
+
+}  // namespace UI

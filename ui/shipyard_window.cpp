@@ -1,0 +1,17 @@
+// The shipyard window. Until its contents are built it shows its frame and title, and
+// it takes every press inside it so that none falls through to the map.
+#include "ui/windows.h"
+
+namespace UI {
+
+void drawShipyardWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
+                        const WindowState& /*state*/, bool active) {
+  drawWindowFrame(renderer, window, windowTitle(game, window.kind, window.star), active);
+}
+
+int handleShipyardWindowMouseDown(WindowState& /*state*/, Game& /*game*/, const Window& /*window*/, int /*mx*/,
+                                  int /*my*/, int /*button*/) {
+  return 1;
+}
+
+}  // namespace UI

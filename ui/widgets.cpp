@@ -1,0 +1,71 @@
+// The push button, the label-and-value pair and the money label.
+#include "ui/widgets.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "text/render2d.h"
+
+namespace UI {
+
+namespace {
+
+Uint8 channel(int v) { return static_cast<Uint8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+bool over(const SDL_Rect& r, int x, int y) {
+  const long long rx = r.x, ry = r.y;
+  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
+}
+
+}  // namespace
+
+ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, const MouseState& mouse) {
+  if (!enabled) return ButtonLook{SDL_Color{8, 12, 18, 150}, P::muted, P::muted};
+  if (!over(rect, mouse.x, mouse.y)) return ButtonLook{SDL_Color{12, 16, 26, 200}, accent, P::text};
+  if (mouse.leftHeld) return ButtonLook{accent, accent, SDL_Color{12, 16, 26, 255}};
+  const SDL_Color hover{channel(accent.r / 3 + 16), channel(accent.g / 3 + 22), channel(accent.b / 3 + 38), 235};
+  return ButtonLook{hover, accent, P::text};
+}
+
+void drawButton(SDL_Renderer* r, const SDL_Rect& rect, const std::string& label, SDL_Color accent, bool enabled) {
+  drawButton(r, rect, label, accent, enabled, platformMouse());
+}
+
+void drawButton(SDL_Renderer* r, const SDL_Rect& rect, const std::string& label, SDL_Color accent, bool enabled,
+                const MouseState& mouse) {
+  const ButtonLook look = buttonLook(rect, accent, enabled, mouse);
+  fillRect(r, rect.x, rect.y, rect.w, rect.h, look.fill);
+  strokeRect(r, rect.x, rect.y, rect.w, rect.h, look.border);
+  const long long x = rect.x + (static_cast<long long>(rect.w) - textWidth(label, 1)) / 2;
+  const long long y = rect.y + (static_cast<long long>(rect.h) - 7) / 2;
+  if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return;
+  drawText(r, static_cast<int>(x), static_cast<int>(y), label, look.text, 1);
+}
+
+int drawStat(SDL_Renderer* r, int x, int y, const std::string& label, const std::string& value,
+             SDL_Color labelColour, SDL_Color valueColour) {
+  const int lw = textWidth(label, 1);
+  drawText(r, x, y, label, labelColour, 1);
+  drawText(r, x + lw, y, value, valueColour, 1);
+  return x + lw + textWidth(value, 1) + 12;
+}
+
+std::string creditsLabel(double amount) {
+  char buf[32];
+  const double a = std::fabs(amount);
+  if (a >= 1e12) {
+    std::snprintf(buf, sizeof buf, "%.2F T", amount / 1e12);
+  } else if (a >= 1e9) {
+    std::snprintf(buf, sizeof buf, "%.2F B", amount / 1e9);
+  } else if (a >= 1e6) {
+    std::snprintf(buf, sizeof buf, "%.2F M", amount / 1e6);
+  } else if (a >= 1000.0) {
+    std::snprintf(buf, sizeof buf, "%.1F K", amount / 1000.0);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.0F", amount);
+  }
+  return buf;
+}
+
+}  // namespace UI

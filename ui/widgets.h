@@ -1,0 +1,35 @@
+#pragma once
+// The small drawing pieces every window and the HUD share: the push button,
+// the label-and-value pair and the short money text.
+#include <SDL.h>
+
+#include <string>
+
+#include "ui/windows.h"
+
+namespace UI {
+
+// One push button; hover and press come from the platform's mouse, or from
+// the given mouse state. A disabled button shows neither.
+void drawButton(SDL_Renderer* renderer, const SDL_Rect& rect, const std::string& label, SDL_Color accent,
+                bool enabled);
+void drawButton(SDL_Renderer* renderer, const SDL_Rect& rect, const std::string& label, SDL_Color accent,
+                bool enabled, const MouseState& mouse);
+
+// The fill a button gets for the state (used by drawButton; the tests read it).
+struct ButtonLook {
+  SDL_Color fill;
+  SDL_Color border;
+  SDL_Color text;
+};
+ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, const MouseState& mouse);
+
+// A label and its value on one line; returns the x where the next pair starts.
+int drawStat(SDL_Renderer* renderer, int x, int y, const std::string& label, const std::string& value,
+             SDL_Color labelColour, SDL_Color valueColour);
+
+// A short text for a sum of credits: "999", "1.0 K", "1.50 M", "2.50 B",
+// "3.00 T"; the sign stays.
+std::string creditsLabel(double amount);
+
+}  // namespace UI

@@ -1,0 +1,470 @@
+// The window manager: opening and placing windows, stacking and focus,
+// dragging by the title bar, the close box, the wheel, the common frame and
+// the dispatch of drawing and clicks to each kind.
+#include "ui/windows.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "game/game.h"
+#include "text/render2d.h"
+#include "ui/textfield.h"
+
+namespace UI {
+
+namespace {
+
+// Screen sizes and mouse positions are clamped into a range where none of
+// the sums below can overflow an int.
+constexpr int kMaxScreen = 1 << 24;
+
+int clampScreen(int v) { return std::clamp(v, 0, kMaxScreen); }
+
+int clampCoord(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN / 4, INT_MAX / 4));
+}
+
+bool contains(const SDL_Rect& r, int x, int y) {
+  const std::int64_t rx = r.x, ry = r.y;
+  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
+}
+
+int findWindow(const WindowState& state, int id) {
+  for (std::size_t i = 0; i < state.windows.size(); ++i)
+    if (state.windows[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+int countKind(const WindowState& state, WindowKind kind) {
+  return static_cast<int>(std::count_if(state.windows.begin(), state.windows.end(),
+                                        [kind](const Window& w) { return w.kind == kind; }));
+}
+
+int firstOfKind(const WindowState& state, WindowKind kind) {
+  for (std::size_t i = 0; i < state.windows.size(); ++i)
+    if (state.windows[i].kind == kind) return static_cast<int>(i);
+  return -1;
+}
+
+// Appends a new topmost window and focuses it. Ids are never reused: once
+// the counter has run out (after two billion windows) nothing more opens.
+void appendWindow(WindowState& state, WindowKind kind, int star, const SDL_Rect& rect) {
+  if (state.nextWindowId == INT_MAX) return;
+  Window w;
+  w.id = state.nextWindowId++;
+  w.kind = kind;
+  w.star = star;
+  w.rect = rect;
+  state.windows.push_back(w);
+  state.focusedWindowId = w.id;
+}
+
+void focusTop(WindowState& state) {
+  state.focusedWindowId = state.windows.empty() ? -1 : state.windows.back().id;
+}
+
+// Removes the window at index i and ends amount editing, as both the close
+// box and closeWindow do.
+void removeWindowAt(WindowState& state, int i) {
+  state.windows.erase(state.windows.begin() + i);
+  focusTop(state);
+  if (state.amountEditing) endAmountEditing(state);
+}
+
+// Integer halving toward zero, as every placement rule uses.
+int half(int v) { return v / 2; }
+
+}  // namespace
+
+MouseState platformMouse() {
+  MouseState m;
+  const Uint32 buttons = SDL_GetMouseState(&m.x, &m.y);
+  m.leftHeld = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+  return m;
+}
+
+SDL_Rect defaultWindowRect(WindowKind kind, int W, int H, int n) {
+  W = clampScreen(W);
+  H = clampScreen(H);
+  n = std::clamp(n, 0, 1 << 16);
+  int tw = 550, th = 300, ax = 0, ay = 0;
+  switch (kind) {
+    case WindowKind::Trade:
+      tw = std::clamp(W - 220, 740, 1000);
+      th = std::clamp(H - 180, 456, 520);
+      ax = std::max(half(W - tw) + 18 * n, 300);
+      ay = std::max(H - th - 28 - 10 * n, 70);
+      break;
+    case WindowKind::Contracts:
+      tw = std::clamp(W - 520, 520, 660);
+      th = 374;
+      ax = std::max(half(W - tw) + 18 * n, 344);
+      ay = std::max(H - 420 - 10 * n, 96);
+      break;
+    case WindowKind::Cargo:
+      tw = 720;
+      th = 512;
+      ax = std::max(half(W - 720) + 18 * n, 380);
+      ay = std::max(H - 562 - 10 * n, 100);
+      break;
+    case WindowKind::ShipFit:
+      tw = 400;
+      th = 420;
+      ax = std::max(half(W - 400) + 18 * n, 400);
+      ay = std::max(H - 470 - 10 * n, 120);
+      break;
+    case WindowKind::Exchange:
+      tw = std::clamp(W - 360, 680, 880);
+      th = std::clamp(H - 200, 420, 560);
+      ax = std::max(half(W - tw) + 18 * n, 280);
+      ay = std::max(H - th - 60 - 10 * n, 80);
+      break;
+    case WindowKind::Colony:
+      tw = 520;
+      th = 356;
+      ax = std::max(half(W - 520) + 18 * n, 300);
+      ay = std::max(H - 412 - 10 * n, 90);
+      break;
+    case WindowKind::Exotics:
+      tw = std::clamp(W - 420, 620, 760);
+      th = 352;
+      ax = std::max(half(W - tw) + 18 * n, 300);
+      ay = std::max(H - 408 - 10 * n, 80);
+      break;
+    default:  // System, Transactions and any other value
+      tw = 550;
+      th = 300;
+      ax = std::max(std::min(272 + 22 * n, W - 830), 252);
+      ay = std::max(82 + 22 * n, 8);
+      break;
+  }
+  SDL_Rect r;
+  r.w = std::min(std::max(W - 24, 80), tw);
+  r.h = std::min(std::max(H - 24, 80), th);
+  r.x = std::min(std::max(W - r.w - 8, 8), ax);
+  r.y = std::min(std::max(H - r.h - 8, 8), ay);
+  return r;
+}
+
+SDL_Rect shipyardWindowRect(int W, int H) {
+  W = clampScreen(W);
+  H = clampScreen(H);
+  SDL_Rect r;
+  r.w = std::min(std::max(W - 24, 80), 600);
+  r.h = std::min(std::max(H - 24, 80), 700);
+  r.x = W <= 615 ? 8 : std::min(half(W) - 300, W - r.w - 8);
+  const int a = H <= 741 ? 20 : half(H) - 350;
+  r.y = std::min(a, std::max(H - r.h - 8, 8));
+  return r;
+}
+
+void bringWindowToFront(WindowState& state, int id) {
+  const int i = findWindow(state, id);
+  if (i >= 0 && i + 1 < static_cast<int>(state.windows.size())) {
+    const Window w = state.windows[i];
+    state.windows.erase(state.windows.begin() + i);
+    state.windows.push_back(w);
+  }
+  state.focusedWindowId = id;
+}
+
+namespace {
+
+// The per-star kinds: the open window of the kind and star comes to the
+// front; false when there is none.
+bool frontOpenWindow(WindowState& state, WindowKind kind, int star) {
+  for (const Window& win : state.windows) {
+    if (win.kind == kind && win.star == star) {
+      bringWindowToFront(state, win.id);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void openWindow(WindowState& state, WindowKind kind, int star, int w, int h) {
+  if (frontOpenWindow(state, kind, star)) return;
+  const int cascade = static_cast<int>(state.windows.size());
+  appendWindow(state, kind, star, defaultWindowRect(kind, w, h, cascade));
+}
+
+void openSystemWindow(WindowState& state, int star, int w, int h) {
+  openWindow(state, WindowKind::System, star, w, h);
+}
+void openTradeWindow(WindowState& state, int star, int w, int h) {
+  openWindow(state, WindowKind::Trade, star, w, h);
+}
+void openContractsWindow(WindowState& state, int star, int w, int h) {
+  openWindow(state, WindowKind::Contracts, star, w, h);
+}
+void openCargoWindow(WindowState& state, int star, int w, int h) {
+  openWindow(state, WindowKind::Cargo, star, w, h);
+}
+void openColonyWindow(WindowState& state, int star, int w, int h) {
+  openWindow(state, WindowKind::Colony, star, w, h);
+}
+
+void openShipyardWindow(WindowState& state, int star, int w, int h) {
+  if (frontOpenWindow(state, WindowKind::Shipyard, star)) return;
+  appendWindow(state, WindowKind::Shipyard, star, shipyardWindowRect(w, h));
+}
+
+void openTransactionsWindow(WindowState& state, int w, int h) {
+  const int i = firstOfKind(state, WindowKind::Transactions);
+  if (i >= 0) {
+    bringWindowToFront(state, state.windows[i].id);
+    return;
+  }
+  const int cascade = static_cast<int>(state.windows.size());
+  appendWindow(state, WindowKind::Transactions, -1, defaultWindowRect(WindowKind::System, w, h, cascade));
+}
+
+void openShipFitWindow(WindowState& state, int star, int w, int h) {
+  const int i = firstOfKind(state, WindowKind::ShipFit);
+  if (i >= 0) {
+    bringWindowToFront(state, state.windows[i].id);
+    return;
+  }
+  const int cascade = countKind(state, WindowKind::Cargo);
+  appendWindow(state, WindowKind::ShipFit, star, defaultWindowRect(WindowKind::ShipFit, w, h, cascade));
+}
+
+namespace {
+
+// Exchange and Exotics: one in all; an open one is moved to the new star.
+void openRetargeted(WindowState& state, WindowKind kind, int star, int w, int h) {
+  const int i = firstOfKind(state, kind);
+  if (i >= 0) {
+    state.windows[i].star = star;
+    bringWindowToFront(state, state.windows[i].id);
+    return;
+  }
+  const int cascade = static_cast<int>(state.windows.size());
+  appendWindow(state, kind, star, defaultWindowRect(kind, w, h, cascade));
+}
+
+}  // namespace
+
+void openExchangeWindow(WindowState& state, int star, int w, int h) {
+  openRetargeted(state, WindowKind::Exchange, star, w, h);
+}
+void openExoticsWindow(WindowState& state, int star, int w, int h) {
+  openRetargeted(state, WindowKind::Exotics, star, w, h);
+}
+
+void closeWindow(WindowState& state, int id) {
+  const int i = findWindow(state, id);
+  if (i < 0) return;
+  removeWindowAt(state, i);
+  if (state.renameStar >= 0) endRename(state);
+}
+
+int windowAt(const WindowState& state, int x, int y) {
+  for (int i = static_cast<int>(state.windows.size()) - 1; i >= 0; --i)
+    if (contains(state.windows[i].rect, x, y)) return i;
+  return -1;
+}
+
+SDL_Rect closeBoxRect(const Window& window) {
+  return SDL_Rect{window.rect.x + window.rect.w - 22, window.rect.y + 4, 16, 16};
+}
+
+bool inCloseBox(const Window& window, int x, int y) { return contains(closeBoxRect(window), x, y); }
+
+namespace {
+
+void dispatchClick(WindowState& state, Game& game, HudSelection& selection, const Window& window, int W, int H,
+                   int mx, int my, int button) {
+  switch (window.kind) {
+    case WindowKind::System:
+      handleSystemWindowMouseDown(state, game, window, selection, W, H, mx, my);
+      break;
+    case WindowKind::Trade:
+      handleTradeWindowMouseDown(state, game, window, selection, mx, my, button, W, H);
+      break;
+    case WindowKind::Contracts:
+      handleContractsWindowMouseDown(game, window, selection, mx, my);
+      break;
+    case WindowKind::Shipyard:
+      handleShipyardWindowMouseDown(state, game, window, mx, my, button);
+      break;
+    case WindowKind::Cargo:
+      handleCargoWindowMouseDown(state, game, window, mx, my, button, tradeRequestedAmount(state));
+      break;
+    case WindowKind::ShipFit:
+      handleShipFitWindowMouseDown(state, game, window, mx, my);
+      break;
+    case WindowKind::Exchange:
+      handleExchangeWindowMouseDown(state, game, window, mx, my);
+      break;
+    case WindowKind::Colony:
+      handleColonyWindowMouseDown(state, game, window, selection, mx, my, button);
+      break;
+    case WindowKind::Exotics:
+      handleExoticsWindowMouseDown(state, game, window, selection, mx, my, button);
+      break;
+    default:  // Transactions and values outside 0..9 have no handler
+      break;
+  }
+}
+
+}  // namespace
+
+bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, int W, int H, int mx, int my,
+                     int button) {
+  const int hit = windowAt(state, mx, my);
+  if (hit < 0) {
+    if (state.amountEditing) endAmountEditing(state);
+    return false;
+  }
+  const int id = state.windows[hit].id;
+  bringWindowToFront(state, id);
+  Window& top = state.windows.back();
+  if (button == SDL_BUTTON_LEFT) {
+    if (inCloseBox(top, mx, my)) {
+      removeWindowAt(state, static_cast<int>(state.windows.size()) - 1);
+      state.draggedWindowId = -1;
+      return true;
+    }
+    const SDL_Rect bar{top.rect.x, top.rect.y, top.rect.w, 24};
+    if (contains(bar, mx, my)) {
+      top.dragging = true;
+      top.grabDx = clampCoord(static_cast<std::int64_t>(mx) - top.rect.x);
+      top.grabDy = clampCoord(static_cast<std::int64_t>(my) - top.rect.y);
+      state.draggedWindowId = top.id;
+      return true;
+    }
+  }
+  // A copy: the handler may open or close windows and so move the list.
+  const Window copy = top;
+  dispatchClick(state, game, selection, copy, W, H, mx, my, button);
+  return true;
+}
+
+void handleMouseMove(WindowState& state, int W, int H, int mx, int my) {
+  const int i = findWindow(state, state.draggedWindowId);
+  if (i < 0 || !state.windows[i].dragging) return;
+  W = clampScreen(W);
+  H = clampScreen(H);
+  Window& win = state.windows[i];
+  win.rect.w = std::min(win.rect.w, std::max(W - 24, 80));
+  win.rect.h = std::min(win.rect.h, std::max(H - 24, 80));
+  const auto place = [](std::int64_t want, int screen, int size) {
+    if (want < 8) return 8;
+    return static_cast<int>(std::min<std::int64_t>(want, std::max(screen - size - 8, 8)));
+  };
+  win.rect.x = place(static_cast<std::int64_t>(mx) - win.grabDx, W, win.rect.w);
+  win.rect.y = place(static_cast<std::int64_t>(my) - win.grabDy, H, win.rect.h);
+}
+
+void handleMouseUp(WindowState& state) {
+  const int i = findWindow(state, state.draggedWindowId);
+  if (i >= 0) state.windows[i].dragging = false;
+  state.draggedWindowId = -1;
+}
+
+bool handleMouseWheel(WindowState& state, int mx, int my, int wheelY) {
+  const int i = windowAt(state, mx, my);
+  if (i < 0) return false;
+  Window& win = state.windows[i];
+  if (win.kind == WindowKind::Shipyard || win.kind == WindowKind::Transactions || win.kind == WindowKind::Exchange) {
+    const std::int64_t next = static_cast<std::int64_t>(win.scroll) - 3 * static_cast<std::int64_t>(wheelY);
+    win.scroll = static_cast<int>(std::clamp<std::int64_t>(next, 0, INT_MAX));
+  }
+  return true;
+}
+
+// ---- drawing ----------------------------------------------------------------
+
+std::string windowTitle(const Game& game, WindowKind kind, int star) {
+  const bool valid = game.validStar(star);
+  const std::string name = valid ? game.cluster.stars[star].name : std::string();
+  switch (kind) {
+    case WindowKind::System:
+      return valid ? "SYSTEM / " + name : "SYSTEM / NONE";
+    case WindowKind::Contracts:
+      return valid ? "JOBS / " + name : "JOBS / NO SYSTEM";
+    case WindowKind::Shipyard:
+      return valid ? "SHIPYARD / " + name : "SHIPYARD / NO MARKET";
+    case WindowKind::Cargo:
+      return "HOLD / TANKS";
+    case WindowKind::ShipFit:
+      return "SHIP UPGRADES";
+    case WindowKind::Transactions:
+      return "TRANSACTION HISTORY";
+    case WindowKind::Exchange:
+      return valid ? "BROKERAGE / " + name : "BROKERAGE";
+    case WindowKind::Colony:
+      if (!valid) return "COLONY / NO SYSTEM";
+      return (game.validFaction(game.playerFaction) && game.cluster.stars[star].owner == game.playerFaction)
+                 ? "COLONY / " + name
+                 : "SYSTEM FOR SALE / " + name;
+    case WindowKind::Exotics:
+      return valid ? "HIGH-TECH EXCHANGE / " + name : "HIGH-TECH EXCHANGE";
+    default:  // Trade and any value outside 0..9
+      return valid ? "TRADE / " + name : "TRADE / NO MARKET";
+  }
+}
+
+void drawWindowFrame(SDL_Renderer* r, const Window& window, const std::string& title, bool active) {
+  drawWindowFrame(r, window, title, active, platformMouse());
+}
+
+void drawWindowFrame(SDL_Renderer* r, const Window& window, const std::string& title, bool active,
+                     const MouseState& mouse) {
+  const SDL_Rect& w = window.rect;
+  fillRect(r, w.x + 4, w.y + 5, w.w, w.h, SDL_Color{0, 0, 0, 95});
+  fillRect(r, w.x, w.y, w.w, w.h, P::panel);
+  fillRect(r, w.x, w.y, w.w, 24, P::panelDeep);
+  strokeRect(r, w.x, w.y, w.w, w.h, active ? P::accent : P::edge);
+  drawText(r, w.x + 8, w.y + 7, title, active ? P::accent : P::text, 1);
+  const SDL_Rect box = closeBoxRect(window);
+  const bool hover = contains(box, mouse.x, mouse.y);
+  fillRect(r, box.x, box.y, box.w, box.h, hover ? SDL_Color{160, 40, 40, 255} : SDL_Color{36, 18, 24, 235});
+  strokeRect(r, box.x, box.y, box.w, box.h, P::red);
+  drawText(r, w.x + w.w - 17, w.y + 8, "X", hover ? P::text : P::red, 1);
+}
+
+void drawWindows(SDL_Renderer* r, const Game& game, int /*W*/, int /*H*/, const HudSelection& selection,
+                 const WindowState& state) {
+  for (const Window& win : state.windows) {
+    const bool active = win.id == state.focusedWindowId;
+    switch (win.kind) {
+      case WindowKind::System:
+        drawSystemWindow(r, game, win, selection, active);
+        break;
+      case WindowKind::Contracts:
+        drawContractsWindow(r, game, win, selection, active);
+        break;
+      case WindowKind::Shipyard:
+        drawShipyardWindow(r, game, win, state, active);
+        break;
+      case WindowKind::Cargo:
+        drawCargoWindow(r, game, win, active, state);
+        break;
+      case WindowKind::ShipFit:
+        drawShipFitWindow(r, game, win, active);
+        break;
+      case WindowKind::Transactions:
+        drawTransactionsWindow(r, game, win, active);
+        break;
+      case WindowKind::Exchange:
+        drawExchangeWindow(r, game, win, state, active);
+        break;
+      case WindowKind::Colony:
+        drawColonyWindow(r, game, win, state, active);
+        break;
+      case WindowKind::Exotics:
+        drawExoticsWindow(r, game, win, state, active);
+        break;
+      default:  // Trade and any value outside 0..9
+        drawTradeWindow(r, game, win, selection, state, active);
+        break;
+    }
+  }
+}
+
+}  // namespace UI

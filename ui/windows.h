@@ -1,0 +1,102 @@
+#pragma once
+// The window manager's own pieces, shared by the window kinds and the tests:
+// placement, stacking, the common frame, titles, and each kind's draw and
+// click functions.
+#include <SDL.h>
+
+#include <string>
+
+#include "ui/ui.h"
+
+struct Game;
+
+namespace UI {
+
+// The mouse as the platform reports it: position and whether the left
+// button is held. Widgets read it while drawing; the inner forms take it.
+struct MouseState {
+  int x = 0;
+  int y = 0;
+  bool leftHeld = false;
+};
+MouseState platformMouse();
+
+// Where a new window of the kind opens on a screen of w by h pixels, the
+// cascade index n counting the windows it steps away from.
+SDL_Rect defaultWindowRect(WindowKind kind, int w, int h, int cascade);
+// The shipyard's own placement (no cascade).
+SDL_Rect shipyardWindowRect(int w, int h);
+
+// Moves the window with that id to the top (unless it is there already) and
+// focuses the id, even when no window has it.
+void bringWindowToFront(WindowState& state, int id);
+// The common opening rule of the per-star kinds: the open window of the same
+// kind and star comes to the front, else a new one opens with the cascade
+// index of the number of open windows.
+void openWindow(WindowState& state, WindowKind kind, int star, int w, int h);
+
+// Index into state.windows of the topmost window containing (x, y); -1 none.
+int windowAt(const WindowState& state, int x, int y);
+// The close box of a window, and whether a point lies in it.
+SDL_Rect closeBoxRect(const Window& window);
+bool inCloseBox(const Window& window, int x, int y);
+
+// The common frame: shadow, body, title bar, border, title and close box.
+// The close box lights up under the mouse (read from the platform, or given).
+void drawWindowFrame(SDL_Renderer* renderer, const Window& window, const std::string& title, bool active);
+void drawWindowFrame(SDL_Renderer* renderer, const Window& window, const std::string& title, bool active,
+                     const MouseState& mouse);
+
+// The title a window of the kind shows for the star, with the kind's
+// fallback when the star is not valid. A kind outside 0..9 is titled as Trade.
+std::string windowTitle(const Game& game, WindowKind kind, int star);
+
+// ---- the kinds' own draw functions and click handlers -----------------------
+// Each draw function draws the frame through drawWindowFrame and then its
+// contents; each click handler gets a copy of the window (it may open or
+// close windows and so move the list) and takes the press.
+
+void drawSystemWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
+                      const HudSelection& selection, bool active);
+int handleSystemWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                int screenW, int screenH, int mx, int my);
+
+void drawTradeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const HudSelection& selection,
+                     const WindowState& state, bool active);
+bool handleTradeWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                int mx, int my, int button, int w, int h);
+
+void drawContractsWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
+                         const HudSelection& selection, bool active);
+int handleContractsWindowMouseDown(Game& game, const Window& window, HudSelection& selection, int mx, int my);
+
+void drawShipyardWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
+                        bool active);
+int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my,
+                                  int button);
+
+void drawCargoWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active,
+                     const WindowState& state);
+bool handleCargoWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my, int button,
+                                double amount);
+
+void drawShipFitWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active);
+int handleShipFitWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my);
+
+void drawTransactionsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active);
+
+void drawExchangeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
+                        bool active);
+bool handleExchangeWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my);
+
+void drawColonyWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
+                      bool active);
+int handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                int mx, int my, int button);
+
+void drawExoticsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
+                       bool active);
+int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                 int mx, int my, int button);
+
+}  // namespace UI
