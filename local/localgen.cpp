@@ -93,31 +93,27 @@ void makeSignal(const Game& game, int star, LocalRandom& random, LocalScene& sce
   const double tierDraw = random.unit();
   s.tier = tierDraw < 0.6 ? 0 : tierDraw < 0.9 ? 1 : 2;
   s.strength = 0.35 + 0.65 * random.unit();
-  switch (s.kind) {
-    case LocalSignalKind::Derelict:
-      s.label = "DERELICT";
-      s.credits = 350.0 + 350.0 * random.unit();
-      s.research = 1.0 + 3.0 * random.unit();
-      if (elements > 0) s.element = random.between(0, elements - 1);
-      s.amount = 8.0 + 16.0 * random.unit();
-      break;
-    case LocalSignalKind::SupplyCache:
-      s.label = "SUPPLY CACHE";
-      s.credits = 150.0 + 250.0 * random.unit();
-      s.research = 1.0 + 2.0 * random.unit();
-      if (elements > 0) s.element = random.between(0, elements - 1);
-      s.amount = 12.0 + 18.0 * random.unit();
-      break;
-    case LocalSignalKind::DistressCall:
-      s.label = "DISTRESS CALL";
-      s.credits = 500.0 + 500.0 * random.unit();
-      s.research = 2.0 + 3.0 * random.unit();
-      break;
-    default:
-      s.label = "ANOMALY";
-      s.credits = 100.0 + 150.0 * random.unit();
-      s.research = 8.0 + 12.0 * random.unit();
-      break;
+  // By kind: label, credits, research, whether it carries an element, and
+  // the loot amount; each range is low + span x U, drawn in this order.
+  struct Loot {
+    const char* label;
+    double credits, creditSpan, research, researchSpan;
+    bool element;
+    double amount, amountSpan;
+  };
+  static const Loot loot[4] = {
+      {"DERELICT", 350, 350, 1, 3, true, 8, 16},
+      {"SUPPLY CACHE", 150, 250, 1, 2, true, 12, 18},
+      {"DISTRESS CALL", 500, 500, 2, 3, false, 0, 0},
+      {"ANOMALY", 100, 150, 8, 12, false, 0, 0},
+  };
+  const Loot& l = loot[s.kind];
+  s.label = l.label;
+  s.credits = l.credits + l.creditSpan * random.unit();
+  s.research = l.research + l.researchSpan * random.unit();
+  if (l.element) {
+    if (elements > 0) s.element = random.between(0, elements - 1);
+    s.amount = l.amount + l.amountSpan * random.unit();
   }
   s.credits *= 1.0 + 0.6 * s.tier;
   s.research *= 1.0 + s.tier;
