@@ -689,11 +689,8 @@ void buildDeepSpace(const Game& game, LocalRandom& random, LocalScene& scene) {
 
 }  // namespace
 
-int rockClass(int element) {
-  const auto& defs = elementDefinitions();
-  if (defs.empty()) return RockClass::Silicate;
-  const ElementDefinition& d = defs[clampedElement(element)];
-  switch (d.atomicNumber) {
+int rockClassFor(int atomicNumber, double metalFraction) {
+  switch (atomicNumber) {
     case 1:
     case 2:
     case 7:
@@ -707,8 +704,15 @@ int rockClass(int element) {
     case 28:
       return RockClass::Metal;
     default:
-      return d.metalFraction > 0.35 ? RockClass::Metal : RockClass::Silicate;
+      return metalFraction > 0.35 ? RockClass::Metal : RockClass::Silicate;
   }
+}
+
+int rockClass(int element) {
+  const auto& defs = elementDefinitions();
+  if (defs.empty()) return RockClass::Silicate;
+  const ElementDefinition& d = defs[clampedElement(element)];
+  return rockClassFor(d.atomicNumber, d.metalFraction);
 }
 
 void rockAppearance(int element, double& r, double& g, double& b, double& gloss) {

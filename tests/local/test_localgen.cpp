@@ -191,21 +191,17 @@ TEST(LocalRocks, ClassAndAppearanceOfElements) {
   EXPECT_GT(metal, 0);
   EXPECT_GT(silicate, 0);
 
-  // The boundary: the element nearest 0.35 from above is Metal, one at or just
-  // below is Silicate (when the catalogue has one).
-  int justAbove = -1, atOrBelow = -1;
-  for (int e = 0; e < static_cast<int>(defs.size()); ++e) {
-    const int z = defs[e].atomicNumber;
-    if (z == 1 || z == 2 || z == 7 || z == 8 || z == 6 || z == 16 || z == 26 || z == 27 || z == 28) continue;
-    const double m = defs[e].metalFraction;
-    if (m > 0.35 && (justAbove < 0 || m < defs[justAbove].metalFraction)) justAbove = e;
-    if (m <= 0.35 && (atOrBelow < 0 || m > defs[atOrBelow].metalFraction)) atOrBelow = e;
-  }
-  ASSERT_GE(justAbove, 0);
-  EXPECT_EQ(rockClass(justAbove), RockClass::Metal);
-  if (atOrBelow >= 0) {
-    EXPECT_EQ(rockClass(atOrBelow), RockClass::Silicate);
-  }
+  // The boundary of the metal fraction, and the listed numbers whatever it is.
+  struct Rule {
+    int atomicNumber;
+    double metalFraction;
+    int cls;
+  };
+  for (const Rule r : {Rule{13, 0.35, RockClass::Silicate}, Rule{13, std::nextafter(0.35, 1.0), RockClass::Metal},
+                       Rule{79, 0.9, RockClass::Metal}, Rule{14, 0.0, RockClass::Silicate},
+                       Rule{26, 0.0, RockClass::Metal}, Rule{8, 1.0, RockClass::Ice},
+                       Rule{16, 0.9, RockClass::Carbon}})
+    EXPECT_EQ(rockClassFor(r.atomicNumber, r.metalFraction), r.cls) << r.atomicNumber << " " << r.metalFraction;
 
   struct Look {
     int element;
@@ -221,14 +217,16 @@ TEST(LocalRocks, ClassAndAppearanceOfElements) {
     EXPECT_DOUBLE_EQ(b, l.b) << l.element;
     EXPECT_DOUBLE_EQ(gloss, l.gloss) << l.element;
   }
-  if (atOrBelow >= 0) {
-    double r, g, b, gloss;
-    rockAppearance(atOrBelow, r, g, b, gloss);
-    EXPECT_EQ(r, 150);
-    EXPECT_EQ(g, 128);
-    EXPECT_EQ(b, 102);
-    EXPECT_EQ(gloss, 0.08);
-  }
+  int silicateElement = -1;
+  for (int e = 0; e < static_cast<int>(defs.size()) && silicateElement < 0; ++e)
+    if (rockClass(e) == RockClass::Silicate) silicateElement = e;
+  ASSERT_GE(silicateElement, 0);
+  double r, g, b, gloss;
+  rockAppearance(silicateElement, r, g, b, gloss);
+  EXPECT_EQ(r, 150);
+  EXPECT_EQ(g, 128);
+  EXPECT_EQ(b, 102);
+  EXPECT_EQ(gloss, 0.08);
 }
 
 TEST(LocalRandomDraws, UnitAndBoundedDrawsUseTheWrittenOutputs) {
