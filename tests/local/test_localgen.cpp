@@ -83,6 +83,32 @@ double distance(double ax, double ay, double az, double bx, double by, double bz
   return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by) + (az - bz) * (az - bz));
 }
 
+// A signal's values within its kind's ranges, scaled by its tier; empty when
+// they are.
+std::string signalFault(const LocalSignal& g) {
+  struct Range {
+    const char* label;
+    double credits, creditSpan, research, researchSpan;
+    bool loot;
+    double amount, amountSpan;
+  };
+  static const Range ranges[4] = {{"DERELICT", 350, 350, 1, 3, true, 8, 16},
+                                  {"SUPPLY CACHE", 150, 250, 1, 2, true, 12, 18},
+                                  {"DISTRESS CALL", 500, 500, 2, 3, false, 0, 0},
+                                  {"ANOMALY", 100, 150, 8, 12, false, 0, 0}};
+  if (g.kind < 0 || g.kind > 3 || g.tier < 0 || g.tier > 2) return "kind or tier";
+  const Range& r = ranges[g.kind];
+  const double cr = g.credits / (1 + 0.6 * g.tier), re = g.research / (1 + g.tier);
+  if (g.label != r.label) return "label";
+  if (!(g.strength >= 0.35 && g.strength < 1.0)) return "strength";
+  if (cr < r.credits - 1e-9 || cr > r.credits + r.creditSpan + 1e-9) return "credits";
+  if (re < r.research - 1e-9 || re > r.research + r.researchSpan + 1e-9) return "research";
+  if (r.loot != (g.element >= 0) || g.element >= static_cast<int>(elementCount())) return "loot element";
+  if (r.loot ? (g.amount < r.amount || g.amount > r.amount + r.amountSpan) : g.amount != 0) return "loot amount";
+  if (g.revealed) return "revealed";
+  return "";
+}
+
 // Everything a generated star system must satisfy; empty when it does, else
 // the first fault found.
 std::string systemFault(const Game& g, int star, const LocalScene& s) {
@@ -132,6 +158,8 @@ std::string systemFault(const Game& g, int star, const LocalScene& s) {
   for (const LocalCraft& c : s.craft) agents += c.agent >= 0;
   if (agents > 8) return "agent craft";
   if (s.signals.size() < 2 || s.signals.size() > 4) return "signal count";
+  for (const LocalSignal& g2 : s.signals)
+    if (const std::string f = signalFault(g2); !f.empty()) return "signal " + f;
   if (!(s.nebulaDensity == 0 || (s.nebulaDensity >= 0.25 && s.nebulaDensity < 0.7))) return "nebula";
   for (const LocalBody& b : s.bodies) {
     if (distance(s.position[0], s.position[1], s.position[2], b.x, b.y, b.z) < b.radius + 20 - 1e-9)
@@ -625,6 +653,7 @@ TEST_F(SetUpWorld, EveryStarOfTheSeed42WorldGivesASoundScene) {
   for (const LocalCraft& c : s.craft) EXPECT_FALSE(c.pirate);
   EXPECT_LE(s.craft.size(), 2u);
   EXPECT_TRUE(s.signals.size() >= 4 && s.signals.size() <= 7);
+  for (const LocalSignal& sig : s.signals) EXPECT_EQ(signalFault(sig), "");
   EXPECT_EQ(s.trafficTimer, 4.0);
 
   // A set-up world's scene repeats too.
