@@ -122,22 +122,54 @@ void makeSignal(const Game& game, int star, LocalRandom& random, LocalScene& sce
   scene.signals.push_back(std::move(s));
 }
 
-// An ambient trader of steps 13 and 21, before it is placed.
-LocalCraft ambientTrader() {
+// The two kinds of ambient craft, which exist only in their scene.
+struct AmbientKind {
+  const char* label;
+  int role;
+  LocalRgb color;
+  double maxSpeed, acceleration, hull, shield, heavyWeapons, lightWeapons, armor;
+};
+constexpr AmbientKind AMBIENT_TRADER{"TRADER", LocalCraftRole::Trader, {90, 200, 235}, 50, 15, 40, 12, 6, 4, 4};
+constexpr AmbientKind AMBIENT_PIRATE{"PIRATE", LocalCraftRole::Pirate, {230, 90, 80}, 70, 21, 50, 15, 10, 6, 5};
+
+// An ambient craft of that kind, before it is placed.
+LocalCraft ambientCraft(const AmbientKind& k) {
   LocalCraft c;
-  c.label = "TRADER";
-  c.role = LocalCraftRole::Trader;
+  c.label = k.label;
+  c.role = k.role;
+  c.pirate = k.role == LocalCraftRole::Pirate;
   c.faction = -1;
   c.agent = -1;
-  c.color = {90, 200, 235};
-  c.maxSpeed = 50.0;
-  c.acceleration = 15.0;
-  c.hull = c.maxHull = 40.0;
-  c.shield = c.maxShield = 12.0;
-  c.heavyWeapons = 6.0;
-  c.lightWeapons = 4.0;
-  c.armor = 4.0;
+  c.color = k.color;
+  c.maxSpeed = k.maxSpeed;
+  c.acceleration = k.acceleration;
+  c.hull = c.maxHull = k.hull;
+  c.shield = c.maxShield = k.shield;
+  c.heavyWeapons = k.heavyWeapons;
+  c.lightWeapons = k.lightWeapons;
+  c.armor = k.armor;
   return c;
+}
+
+// Three draws: a distance from 1.3 star radii out to `reach`, an angle, and a
+// height within 20 of the plane.
+void placeInSystem(LocalRandom& random, LocalCraft& c, double starRadius, double reach) {
+  const double d = 1.3 * starRadius + (reach - 1.3 * starRadius) * random.unit();
+  const double g = TWO_PI * random.unit();
+  c.x = d * std::cos(g);
+  c.y = d * std::sin(g);
+  c.z = 40.0 * random.unit() - 20.0;
+}
+
+void steerTo(LocalCraft& c, const LocalBody& b) {
+  c.waypointX = b.x;
+  c.waypointY = b.y;
+  c.waypointZ = b.z;
+}
+
+// One draw: a body picked among all bodies so far.
+const LocalBody& randomBody(LocalRandom& random, const LocalScene& scene) {
+  return scene.bodies[random.between(0, static_cast<int>(scene.bodies.size()) - 1)];
 }
 
 // The ore tables of step 9: per class its elements, their deposit weights
@@ -479,62 +511,25 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     } else {
       c.color = {160, 160, 170};
     }
-    const double d = 1.3 * S + (100.0 + outer - 1.3 * S) * random.unit();
-    const double g = TWO_PI * random.unit();
-    c.x = d * std::cos(g);
-    c.y = d * std::sin(g);
-    c.z = 40.0 * random.unit() - 20.0;
-    if (!scene.bodies.empty()) {
-      if (random.between(0, 1) == 0) {
-        const LocalBody& b = scene.bodies[random.between(0, static_cast<int>(scene.bodies.size()) - 1)];
-        c.waypointX = b.x;
-        c.waypointY = b.y;
-        c.waypointZ = b.z;
-      }
-    }
+    placeInSystem(random, c, S, 100.0 + outer);
+    if (!scene.bodies.empty() && random.between(0, 1) == 0) steerTo(c, randomBody(random, scene));
     scene.craft.push_back(std::move(c));
   }
 
   // Step 13, ambient traders.
   const int traders = 1 + static_cast<int>(random.raw() % 3u);
   for (int i = 0; i < traders; ++i) {
-    LocalCraft c = ambientTrader();
-    const double d = 1.3 * S + (80.0 + outer - 1.3 * S) * random.unit();
-    const double g = TWO_PI * random.unit();
-    c.x = d * std::cos(g);
-    c.y = d * std::sin(g);
-    c.z = 40.0 * random.unit() - 20.0;
-    if (!scene.bodies.empty()) {
-      const LocalBody& b = scene.bodies[random.between(0, static_cast<int>(scene.bodies.size()) - 1)];
-      c.waypointX = b.x;
-      c.waypointY = b.y;
-      c.waypointZ = b.z;
-    }
+    LocalCraft c = ambientCraft(AMBIENT_TRADER);
+    placeInSystem(random, c, S, 80.0 + outer);
+    if (!scene.bodies.empty()) steerTo(c, randomBody(random, scene));
     scene.craft.push_back(std::move(c));
   }
 
   // Step 14, ambient pirates, some with a price on their head.
   const int pirates = static_cast<int>(random.raw() % 3u);
   for (int p = 0; p < pirates; ++p) {
-    LocalCraft c;
-    c.label = "PIRATE";
-    c.role = LocalCraftRole::Pirate;
-    c.pirate = true;
-    c.faction = -1;
-    c.agent = -1;
-    c.color = {230, 90, 80};
-    c.maxSpeed = 70.0;
-    c.acceleration = 21.0;
-    c.hull = c.maxHull = 50.0;
-    c.shield = c.maxShield = 15.0;
-    c.heavyWeapons = 10.0;
-    c.lightWeapons = 6.0;
-    c.armor = 5.0;
-    const double d = 1.3 * S + (120.0 + outer - 1.3 * S) * random.unit();
-    const double g = TWO_PI * random.unit();
-    c.x = d * std::cos(g);
-    c.y = d * std::sin(g);
-    c.z = 40.0 * random.unit() - 20.0;
+    LocalCraft c = ambientCraft(AMBIENT_PIRATE);
+    placeInSystem(random, c, S, 120.0 + outer);
     const double key = 131.0 * star + p;
     if (localHash(key * 51.017 + 4.271) > 0.6) {
       c.wanted = true;
@@ -611,10 +606,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
       continue;
     }
     c.routeBody = docks[random.between(0, static_cast<int>(docks.size()) - 1)];
-    const LocalBody& b = scene.bodies[c.routeBody];
-    c.waypointX = b.x;
-    c.waypointY = b.y;
-    c.waypointZ = b.z;
+    steerTo(c, scene.bodies[c.routeBody]);
   }
 
   // Step 19, traffic.
@@ -666,7 +658,7 @@ void buildDeepSpace(const Game& game, LocalRandom& random, LocalScene& scene) {
 
   const int traders = static_cast<int>(random.raw() % 3u);
   for (int i = 0; i < traders; ++i) {
-    LocalCraft c = ambientTrader();
+    LocalCraft c = ambientCraft(AMBIENT_TRADER);
     c.x = 800.0 * random.unit() - 400.0;
     c.y = 800.0 * random.unit() - 400.0;
     c.z = 600.0 * random.unit() - 300.0;
