@@ -39,6 +39,15 @@ Game claimsWorld() {
   return g;
 }
 
+// Appends a claims row with its bounty columns as a saved game may hold them.
+void addBountyRow(Game& g, int star, double paid, double time) {
+  LocalClaims r;
+  r.star = star;
+  r.bountyPaid = paid;
+  r.bountyTime = time;
+  g.localClaims.push_back(r);
+}
+
 }  // namespace
 
 TEST(LocalClaims, RadioBitsAreRememberedPerStar) {
@@ -114,33 +123,14 @@ TEST(LocalClaims, BountiesPayWithinTheStarBudget) {
       {"owner that is no faction: Clearing House", [](Game& g) { g.cluster.stars[0].owner = 7; }, 0, 300, 300, 1,
        1e6 - 300, 1},
       {"no valid payer at all", [](Game& g) { g.clearingHouse = 9; }, 1, 300, 300, 1, 1e6, 1},
-      {"a future bounty time does not decay",
-       [](Game& g) {
-         LocalClaims r;
-         r.star = 0;
-         r.bountyPaid = 2000;
-         r.bountyTime = 500;
-         g.localClaims.push_back(r);
-       },
-       0, 3000, 500, 0, 1e6 - 500, 1},
-      {"a negative paid total counts as 0",
-       [](Game& g) {
-         LocalClaims r;
-         r.star = 0;
-         r.bountyPaid = -1e9;
-         r.bountyTime = 100;
-         g.localClaims.push_back(r);
-       },
-       0, 1e9, 2500, 0, 1e6 - 2500, 1},
+      {"a future bounty time does not decay", [](Game& g) { addBountyRow(g, 0, 2000, 500); }, 0, 3000, 500, 0,
+       1e6 - 500, 1},
+      {"a negative paid total counts as 0", [](Game& g) { addBountyRow(g, 0, -1e9, 100); }, 0, 1e9, 2500, 0,
+       1e6 - 2500, 1},
       {"the first of duplicate rows counts",
        [](Game& g) {
-         LocalClaims r;
-         r.star = 0;
-         r.bountyPaid = 2400;
-         r.bountyTime = 100;
-         g.localClaims.push_back(r);
-         r.bountyPaid = 0;
-         g.localClaims.push_back(r);
+         addBountyRow(g, 0, 2400, 100);
+         addBountyRow(g, 0, 0, 100);
        },
        0, 3000, 100, 0, 1e6 - 100, 2},
   };
