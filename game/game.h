@@ -479,6 +479,23 @@ struct Game {
   double forgeCreditCost() const;
   bool playerForgeChromocore(int stat);
 
+  // ---- local flight: radio claims and bounties ---------------------------
+  // Defined with local flight. Each star's row of localClaims is found by
+  // linear search (the first match counts; -1 is deep space) and made on
+  // first use with the bounty clock at the current time.
+  // Whether signal `index` (0..31) of the star's scene was claimed.
+  bool localRadioClaimed(int star, int index) const;
+  // Remembers signal `index` (0..31) of the star as claimed.
+  void markLocalRadioClaimed(int star, int index);
+  // Pays up to `amount` to the player's hull within the star's bounty budget
+  // (2500, or 15 % of the star's turnover when more; nothing in deep space),
+  // which recovers with an e-folding time of 40 years; the payer's treasury
+  // goes down, never below 0. Returns what was paid.
+  double payLocalBounty(int star, double amount);
+  // Marks the bounty job on that agent as done in the field: the player's own
+  // job first, else an open one. True when a job was marked.
+  bool markLocalBountyTarget(int agent);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

@@ -1,0 +1,757 @@
+#include "local/localgen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "local/localrandom.h"
+#include "world/element.h"
+#include "world/ship.h"
+
+namespace {
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+
+// A colour channel from arithmetic: clamped to 0..255, then truncated.
+std::uint8_t channel(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<std::uint8_t>(v);
+}
+
+int clampedElement(int element) {
+  const int count = static_cast<int>(elementCount());
+  return std::clamp(element, 0, count - 1);
+}
+
+// Places a body at its orbit position at time 0 around its parent.
+void placeAtTimeZero(LocalScene& scene, LocalBody& body) {
+  const LocalVec o = localOrbitOffset(body, 0.0);
+  double px = 0.0, py = 0.0, pz = 0.0;
+  if (body.parent >= 0 && body.parent < static_cast<int>(scene.bodies.size())) {
+    const LocalBody& p = scene.bodies[body.parent];
+    px = p.x;
+    py = p.y;
+    pz = p.z;
+  }
+  body.x = px + o[0];
+  body.y = py + o[1];
+  body.z = pz + o[2];
+}
+
+// Step 2: the player's limits from the flown ship and the shield left over.
+void setPlayerLimits(const Game& game, LocalScene& scene) {
+  if (!game.validAgent(game.playerAgent)) {
+    scene.maxSpeed = 95.0;
+    scene.acceleration = 30.0;
+    scene.maxShield = 22.0;
+    scene.detectorTier = 0;
+  } else {
+    const Ship& ship = game.agents[game.playerAgent].ship;
+    const double v = 300.0 * ship.maxSpeed;
+    if (v >= 140.0) {
+      scene.maxSpeed = 140.0;
+      scene.acceleration = 49.0;
+    } else if (!(v > 60.0)) {
+      scene.maxSpeed = 60.0;
+      scene.acceleration = 21.0;
+    } else {
+      scene.maxSpeed = v;
+      scene.acceleration = 0.35 * v;
+    }
+    // Armour below 0 (a damaged record) gives no less than the bare 22.
+    scene.maxShield = 22.0 + 1.5 * std::max(ship.armor, 0.0);
+    scene.detectorTier = game.sensorBonus >= 1.2 ? 2 : game.sensorBonus >= 1.08 ? 1 : 0;
+  }
+  const double f = game.shieldFraction;
+  scene.shieldRegenDelay = 0.0;
+  scene.shield = f >= 0.0 ? std::min(1.0, f) * scene.maxShield : 0.0;
+}
+
+// The nebula of steps 4 and 20, once its chance has been drawn and taken.
+void drawNebula(LocalRandom& random, LocalScene& scene) {
+  const double u = random.unit();
+  scene.nebulaDensity = 0.25 + (0.7 - 0.25) * u;
+  const std::uint32_t r = random.raw();
+  static const LocalRgb colours[4] = {{40, 90, 120}, {110, 50, 120}, {120, 80, 40}, {60, 60, 130}};
+  scene.nebulaColor = colours[r >> 30];
+}
+
+// Step 24: one radio signal at a point.
+void makeSignal(const Game& game, int star, LocalRandom& random, LocalScene& scene, double x, double y,
+                double z) {
+  const int idx = static_cast<int>(scene.signals.size());
+  const int elements = static_cast<int>(elementCount());
+  LocalSignal s;
+  s.x = x;
+  s.y = y;
+  s.z = z;
+  s.kind = static_cast<int>(random.raw() >> 30);
+  const double tierDraw = random.unit();
+  s.tier = tierDraw < 0.6 ? 0 : tierDraw < 0.9 ? 1 : 2;
+  s.strength = 0.35 + 0.65 * random.unit();
+  // By kind: label, credits, research, whether it carries an element, and
+  // the loot amount; each range is low + span x U, drawn in this order.
+  struct Loot {
+    const char* label;
+    double credits, creditSpan, research, researchSpan;
+    bool element;
+    double amount, amountSpan;
+  };
+  static const Loot loot[4] = {
+      {"DERELICT", 350, 350, 1, 3, true, 8, 16},
+      {"SUPPLY CACHE", 150, 250, 1, 2, true, 12, 18},
+      {"DISTRESS CALL", 500, 500, 2, 3, false, 0, 0},
+      {"ANOMALY", 100, 150, 8, 12, false, 0, 0},
+  };
+  const Loot& l = loot[s.kind];
+  s.label = l.label;
+  s.credits = l.credits + l.creditSpan * random.unit();
+  s.research = l.research + l.researchSpan * random.unit();
+  if (l.element) {
+    if (elements > 0) s.element = random.between(0, elements - 1);
+    s.amount = l.amount + l.amountSpan * random.unit();
+  }
+  s.credits *= 1.0 + 0.6 * s.tier;
+  s.research *= 1.0 + s.tier;
+  s.claimed = game.localRadioClaimed(star, idx);
+  s.revealed = false;
+  scene.signals.push_back(std::move(s));
+}
+
+// The two kinds of ambient craft, which exist only in their scene.
+struct AmbientKind {
+  const char* label;
+  int role;
+  LocalRgb color;
+  double maxSpeed, acceleration, hull, shield, heavyWeapons, lightWeapons, armor;
+};
+constexpr AmbientKind AMBIENT_TRADER{"TRADER", LocalCraftRole::Trader, {90, 200, 235}, 50, 15, 40, 12, 6, 4, 4};
+constexpr AmbientKind AMBIENT_PIRATE{"PIRATE", LocalCraftRole::Pirate, {230, 90, 80}, 70, 21, 50, 15, 10, 6, 5};
+
+// An ambient craft of that kind, before it is placed.
+LocalCraft ambientCraft(const AmbientKind& k) {
+  LocalCraft c;
+  c.label = k.label;
+  c.role = k.role;
+  c.pirate = k.role == LocalCraftRole::Pirate;
+  c.faction = -1;
+  c.agent = -1;
+  c.color = k.color;
+  c.maxSpeed = k.maxSpeed;
+  c.acceleration = k.acceleration;
+  c.hull = c.maxHull = k.hull;
+  c.shield = c.maxShield = k.shield;
+  c.heavyWeapons = k.heavyWeapons;
+  c.lightWeapons = k.lightWeapons;
+  c.armor = k.armor;
+  return c;
+}
+
+// Three draws: a distance from 1.3 star radii out to `reach`, an angle, and a
+// height within 20 of the plane.
+void placeInSystem(LocalRandom& random, LocalCraft& c, double starRadius, double reach) {
+  const double d = 1.3 * starRadius + (reach - 1.3 * starRadius) * random.unit();
+  const double g = TWO_PI * random.unit();
+  c.x = d * std::cos(g);
+  c.y = d * std::sin(g);
+  c.z = 40.0 * random.unit() - 20.0;
+}
+
+void steerTo(LocalCraft& c, const LocalBody& b) {
+  c.waypointX = b.x;
+  c.waypointY = b.y;
+  c.waypointZ = b.z;
+}
+
+// One draw: a body picked among all bodies so far.
+const LocalBody& randomBody(LocalRandom& random, const LocalScene& scene) {
+  return scene.bodies[random.between(0, static_cast<int>(scene.bodies.size()) - 1)];
+}
+
+// The ore tables of step 9: per class its elements, their deposit weights
+// and the running sums, the class weights and medians.
+struct OreTables {
+  std::vector<double> weight;  // W(e) per element
+  std::vector<int> list[4];
+  std::vector<double> cumulative[4];
+  double classWeight[4] = {0, 0, 0, 0};
+  double median[4] = {1, 1, 1, 1};
+  double total = 0.0;
+};
+
+void buildOreTables(const ClusterStar& s, double w, OreTables& t) {
+  const auto& defs = elementDefinitions();
+  const int count = static_cast<int>(defs.size());
+  const int deposits = static_cast<int>(s.deposits.size());
+  std::vector<double> weights[4];
+  t.weight.assign(count, 1.0);
+  for (int e = 0; e < count; ++e) {
+    const int c = rockClass(e);
+    double we = 1.0;
+    if (e < deposits) {
+      const ElementDefinition& d = defs[e];
+      const double a = d.massNumber > 0.0 ? d.massNumber : 1.0;
+      const double mass = s.deposits[e].amount * resourceUnitMassByIndex(e);
+      we = std::max(1e-9, std::max(d.density, 0.02) * mass * std::max(d.nuclearStability, 0.001) *
+                              (1.0 - std::exp(-a / 24.0)));
+    }
+    t.weight[e] = we;
+    t.list[c].push_back(e);
+    weights[c].push_back(we);
+    const double before = t.cumulative[c].empty() ? 0.0 : t.cumulative[c].back();
+    t.cumulative[c].push_back(before + we);
+  }
+  int rich[4] = {0, 0, 0, 0};
+  for (int e : s.richElements)
+    if (e >= 0 && e < count) ++rich[rockClass(e)];
+  t.classWeight[RockClass::Silicate] = 1.6 + 0.9 * rich[RockClass::Silicate];
+  t.classWeight[RockClass::Ice] = 0.5 + 1.8 * (1.0 - w) + 0.9 * rich[RockClass::Ice];
+  t.classWeight[RockClass::Carbon] = 0.8 + 0.9 * rich[RockClass::Carbon];
+  t.classWeight[RockClass::Metal] = 0.5 + 2.6 * w + 0.9 * rich[RockClass::Metal];
+  t.total = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    if (t.list[c].empty()) t.classWeight[c] = 0.0;
+    t.total += t.classWeight[c];
+    if (weights[c].empty()) {
+      t.median[c] = 1.0;
+    } else {
+      std::vector<double> sorted = weights[c];
+      std::sort(sorted.begin(), sorted.end());
+      t.median[c] = std::max(sorted[sorted.size() / 2], 1e-9);
+    }
+  }
+}
+
+// Step 10.2: the base element of a rock.
+int baseRockElement(const ClusterStar& s, LocalRandom& random) {
+  const auto& defs = elementDefinitions();
+  const int count = static_cast<int>(defs.size());
+  if (!s.richElements.empty()) {
+    const int k = random.between(0, static_cast<int>(s.richElements.size()) - 1);
+    const int e = s.richElements[k];
+    if (e < 0 || count == 0) return 0;
+    return std::min(e, count - 1);
+  }
+  if (count == 0) return 0;
+  const int k = random.between(0, count - 1);
+  for (int i = 0; i < count; ++i) {
+    const int e = (k + i) % count;
+    if (defs[e].metalFraction > 0.6) return e;
+  }
+  return std::min(25, count - 1);
+}
+
+// Step 10.3: the deposit-weighted pick, without draws.
+int weightedRockElement(const OreTables& t, int j, int base) {
+  if (!(t.total > 0.0)) return base;
+  const double h = localHash(78.233 * j + 12.9898) * t.total;
+  int cls = RockClass::Silicate;
+  double running = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    running += t.classWeight[c];
+    if (running > h) {
+      cls = c;
+      break;
+    }
+  }
+  const std::vector<int>& list = t.list[cls];
+  if (list.empty()) return base;
+  const std::vector<double>& cum = t.cumulative[cls];
+  const double v = localHash(39.425 * j + 7.311) * cum.back();
+  const auto it = std::lower_bound(cum.begin(), cum.end(), v);
+  const size_t i = it == cum.end() ? cum.size() - 1 : static_cast<size_t>(it - cum.begin());
+  return list[i];
+}
+
+// Steps 4 to 19: a star system.
+void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& scene) {
+  const ClusterStar& cs = game.cluster.stars[star];
+
+  // Step 4, nebula.
+  if (random.unit() < 0.45) drawNebula(random, scene);
+
+  // Step 5, the star. The source factor is held to its generated range so
+  // that a damaged value cannot make radii zero or negative.
+  double q = cs.qcSourceFactor;
+  q = q >= 0.22 ? std::min(q, 1.17) : 0.22;
+  const double base = 100.0 * q + 260.0;
+  double spacing = base;
+  scene.hasStar = true;
+  switch (cs.kind) {
+    case StarKind::NeutronStar:
+      scene.starRadius = 4.0;
+      scene.starColor = {190, 210, 255};
+      break;
+    case StarKind::BlackHole:
+      scene.starRadius = 2.0;
+      scene.starColor = {30, 15, 50};
+      break;
+    case StarKind::WhiteDwarf:
+      scene.starRadius = 8.0;
+      scene.starColor = {255, 255, 255};
+      break;
+    case StarKind::Giant:
+      scene.starRadius = 2.5 * base;
+      scene.starColor = {255, 120, 80};
+      spacing = 2.5 * base;
+      break;
+    default:
+      scene.starRadius = base;
+      scene.starColor = {255, 232, channel(60.0 * q + 150.0)};
+      break;
+  }
+  const double S = scene.starRadius;
+
+  // Step 6, planets.
+  const int n = static_cast<int>(random.raw() % 11u);
+  double a = 1.05 + 0.2 * random.unit();
+  const double w = std::clamp((q - 0.22) / 0.95, 0.0, 1.0);
+  for (int i = 0; i < n; ++i) {
+    LocalBody b;
+    a = a + 0.25 + 0.4 * random.unit();
+    b.orbitRadius = spacing * a;
+    b.phase = TWO_PI * random.unit();
+    b.angularSpeed = 40.0 / std::pow(b.orbitRadius, 1.5);
+    b.inclination = 0.8 * random.unit() - 0.4;
+    const double t = 1.0 - static_cast<double>(i) / static_cast<double>(std::max(1, n - 1));
+    const double k = random.unit();
+    if (i == 0) {
+      b.kind = k >= 0.85 ? LocalBodyKind::GasGiant : LocalBodyKind::RockyPlanet;
+    } else if (t > 0.6) {
+      b.kind = k >= 0.7 ? LocalBodyKind::GasGiant : LocalBodyKind::RockyPlanet;
+    } else if (t > 0.3) {
+      b.kind = k < 0.5    ? LocalBodyKind::GasGiant
+               : k >= 0.75 ? LocalBodyKind::IcePlanet
+                           : LocalBodyKind::RockyPlanet;
+    } else {
+      b.kind = k < 0.7 ? LocalBodyKind::IcePlanet : LocalBodyKind::GasGiant;
+    }
+    if (b.kind == LocalBodyKind::RockyPlanet) {
+      b.radius = 6.0 + 8.0 * random.unit();
+      const double ur = random.unit();
+      const double r = std::max(0.0, (80.0 + 160.0 * ur) * (0.6 + 0.4 * t));
+      const double ug = random.unit();
+      const double g = std::max(0.0, (0.8 + 0.2 * t) * (70.0 + 150.0 * ug) * (1.0 - 0.3 * w));
+      const double ub = random.unit();
+      const double bl = std::min(255.0, (1.0 - 0.4 * t) * (60.0 + 140.0 * ub) * (1.0 - 0.4 * w));
+      b.color = {channel(r), channel(g), channel(bl)};
+    } else if (b.kind == LocalBodyKind::IcePlanet) {
+      b.radius = 9.0 + 9.0 * random.unit();
+      double r = 120.0 + 120.0 * random.unit();
+      double g = 160.0 + 95.0 * random.unit();
+      double bl = 180.0 + 75.0 * random.unit();
+      if (random.unit() < 0.35) {
+        if (random.unit() < 0.5)
+          std::swap(r, bl);
+        else
+          std::swap(g, bl);
+      }
+      b.color = {channel(r), channel(g), channel(bl)};
+    } else {
+      b.radius = 18.0 + 24.0 * random.unit();
+      const double h = TWO_PI * random.unit();
+      const double sat = 0.4 + 0.6 * random.unit();
+      const double v = 150.0 + 105.0 * random.unit();
+      double r = (std::cos(h) * sat + 1.0) * v;
+      double g = (std::cos(h - 2.09439) * sat + 1.0) * v;
+      double bl = (std::cos(h + 2.09439) * sat + 1.0) * v;
+      const double largest = std::max({r, g, bl});
+      if (largest > 255.0) {
+        r *= 255.0 / largest;
+        g *= 255.0 / largest;
+        bl *= 255.0 / largest;
+      }
+      b.color = {channel(r), channel(g), channel(bl)};
+      if (random.unit() < 0.55) {
+        b.ringInner = (1.4 + 0.3 * random.unit()) * b.radius;
+        b.ringOuter = (1.4 + 0.5 * random.unit()) * b.ringInner;
+      }
+    }
+    b.name = cs.name + "-" + std::to_string(i + 1);
+    b.parent = -1;
+    b.dockable = false;
+    placeAtTimeZero(scene, b);
+    scene.bodies.push_back(std::move(b));
+  }
+
+  // Step 7, the outer radius and the dockable planet.
+  const double outer = n > 0 ? scene.bodies[n - 1].orbitRadius : 1.5 * S;
+  int dockPlanet = -1;
+  for (int i = 0; i < n; ++i) {
+    const LocalBody& b = scene.bodies[i];
+    if (b.kind != LocalBodyKind::RockyPlanet) continue;
+    if (dockPlanet < 0 || b.radius > scene.bodies[dockPlanet].radius) dockPlanet = i;
+  }
+  if (dockPlanet >= 0) scene.bodies[dockPlanet].dockable = true;
+
+  // Step 8, the belt radius.
+  double belt = 0.0;
+  const double beltDraw = random.unit();
+  if (n <= 1) {
+    belt = (1.3 + 0.7 * beltDraw) * S;
+  } else {
+    const int k = random.between(0, n - 2);
+    belt = 0.5 * (scene.bodies[k].orbitRadius + scene.bodies[k + 1].orbitRadius);
+  }
+
+  // Step 9, ore tables.
+  OreTables ore;
+  buildOreTables(cs, w, ore);
+  static const double classFactor[4] = {1.0, 0.9, 0.8, 1.5};
+  const double richness = 0.6 + 0.8 * std::clamp((cs.oreRichness - 0.45) / 1.5, 0.0, 1.0);
+  const int elements = static_cast<int>(elementCount());
+
+  // Step 10, the rock belt.
+  const int rockCount = 45 + static_cast<int>(random.raw() % 45u);
+  scene.rocks.reserve(rockCount);
+  for (int j = 0; j < rockCount; ++j) {
+    const double u1 = random.unit();
+    const double u2 = random.unit();
+    const double u3 = random.unit();
+    const double u4 = random.unit();
+    const double u5 = random.unit();
+    const double u6 = random.unit();
+    const double u7 = random.unit();
+    LocalRock rock;
+    const double th = TWO_PI * u1;
+    rock.z = 50.0 * u3 - 25.0;
+    rock.spinAngle = 6.2831853 * u4;
+    rock.spinSpeed = 1.2 * u5 - 0.6;
+    rock.radius = 1.5 + 3.0 * u6;
+    const double oreBase = 20.0 + 100.0 * u7;
+    // A belt around a small star keeps its rocks clear of the star itself.
+    const double r = std::max(belt + 90.0 * u2 - 45.0, S + rock.radius + 10.0);
+
+    const int baseElement = baseRockElement(cs, random);
+    const int element = weightedRockElement(ore, j, baseElement);
+    rock.element = element;
+    const bool known = element >= 0 && element < elements;
+    const int cls = known ? rockClass(element) : RockClass::Silicate;
+    const double we = known ? ore.weight[element] : 1.0;
+    rock.grade = std::clamp(we / ore.median[cls], 0.02, 2.5);
+    rock.ore = classFactor[cls] * richness * oreBase;
+
+    const double tint = 0.86 + 0.24 * localHash(12.9898 * j + 3.14159);
+    double ar = 0, ag = 0, ab = 0, gloss = 0;
+    rockAppearance(element, ar, ag, ab, gloss);
+    rock.color = {channel(ar * tint), channel(ag * tint), channel(ab * tint)};
+    rock.gloss = gloss;
+
+    rock.orbitRadius = r;
+    rock.orbitAngle = th;
+    rock.orbitSpeed = 0.18 * 40.0 / std::pow(std::max(r, 1.0), 1.5);
+    rock.x = r * std::cos(th);
+    rock.y = r * std::sin(th);
+    rock.breakTimer = 0.0;
+    rock.destroyed = false;
+    scene.rocks.push_back(rock);
+  }
+
+  // Step 11, the station, kept 12 units clear of the star's and the planets'
+  // surfaces (visiting craft park in that gap).
+  if (cs.population > 0.0) {
+    LocalBody st;
+    st.kind = LocalBodyKind::Station;
+    st.parent = -1;
+    st.dockable = true;
+    st.radius = 9.0;
+    st.color = {200, 205, 215};
+    st.name = cs.name + " STATION";
+    double orbit = n > 0 ? scene.bodies[0].orbitRadius + 40.0 : 1.2 * S;
+    const double clearance = st.radius + 12.0;
+    if (orbit < S + clearance) orbit = S + clearance;
+    for (int i = 0; i < n; ++i) {
+      const LocalBody& p = scene.bodies[i];
+      if (std::abs(orbit - p.orbitRadius) < p.radius + clearance) orbit = p.orbitRadius + p.radius + clearance;
+    }
+    st.orbitRadius = orbit;
+    st.phase = TWO_PI * random.unit();
+    st.angularSpeed = 40.0 / std::pow(orbit, 1.5);
+    st.inclination = 0.1 * random.unit() - 0.05;
+    placeAtTimeZero(scene, st);
+    scene.bodies.push_back(std::move(st));
+  }
+
+  // Step 12, the craft of the Game's agents docked here.
+  for (int i = 0; i < static_cast<int>(game.agents.size()) && scene.craft.size() < 8; ++i) {
+    if (i == game.playerAgent) continue;
+    const Agent& ag = game.agents[i];
+    if (ag.star != star || ag.ship.inTransit) continue;
+    const Ship& ship = ag.ship;
+    LocalCraft c;
+    c.agent = i;
+    c.faction = game.validFaction(ship.owner) ? ship.owner : -1;
+    c.label = ag.role;
+    if (ag.role == "pirate") {
+      c.role = LocalCraftRole::Pirate;
+      c.pirate = true;
+    } else if (ag.role == "patrol" || ag.role == "military") {
+      c.role = LocalCraftRole::Patrol;
+    } else if (ag.role == "trader") {
+      c.role = LocalCraftRole::Trader;
+    } else {
+      c.role = LocalCraftRole::Civilian;
+    }
+    const double v = std::clamp(260.0 * ship.maxSpeed, 35.0, 90.0);
+    c.maxSpeed = v;
+    c.acceleration = 0.3 * v;
+    c.hull = ship.hull;
+    c.maxHull = std::max(ship.maxHull, 1.0);
+    c.heavyWeapons = ship.heavyWeapons;
+    c.lightWeapons = ship.lightWeapons;
+    c.armor = ship.armor;
+    c.shield = c.maxShield = 1.5 * ship.armor + 0.15 * c.maxHull;
+    if (c.faction >= 0) {
+      const Faction& f = game.factions[c.faction];
+      c.color = {channel(f.colorR), channel(f.colorG), channel(f.colorB)};
+    } else {
+      c.color = {160, 160, 170};
+    }
+    placeInSystem(random, c, S, 100.0 + outer);
+    if (!scene.bodies.empty() && random.between(0, 1) == 0) steerTo(c, randomBody(random, scene));
+    scene.craft.push_back(std::move(c));
+  }
+
+  // Step 13, ambient traders.
+  const int traders = 1 + static_cast<int>(random.raw() % 3u);
+  for (int i = 0; i < traders; ++i) {
+    LocalCraft c = ambientCraft(AMBIENT_TRADER);
+    placeInSystem(random, c, S, 80.0 + outer);
+    if (!scene.bodies.empty()) steerTo(c, randomBody(random, scene));
+    scene.craft.push_back(std::move(c));
+  }
+
+  // Step 14, ambient pirates, some with a price on their head.
+  const int pirates = static_cast<int>(random.raw() % 3u);
+  for (int p = 0; p < pirates; ++p) {
+    LocalCraft c = ambientCraft(AMBIENT_PIRATE);
+    placeInSystem(random, c, S, 120.0 + outer);
+    const double key = 131.0 * star + p;
+    if (localHash(key * 51.017 + 4.271) > 0.6) {
+      c.wanted = true;
+      const double bountyKey = 197.0 * star + p;
+      c.bounty = 250.0 + 25.0 * std::floor(27.0 * localHash(bountyKey * 26.651 + 9.113));
+    }
+    scene.craft.push_back(std::move(c));
+  }
+
+  // Step 15, the player's start, facing the star.
+  scene.position = {2.8 * S, 0.0, 0.0};
+  scene.forward = {-1.0, 0.0, 0.0};
+  scene.up = {0.0, 0.0, 1.0};
+  scene.velocity = {0.0, 0.0, 0.0};
+
+  // Step 16, signals between the innermost body and a little past the last
+  // planet (from the star's surface in a system without bodies).
+  const int signalCount = random.between(2, 4);
+  const double inner = scene.bodies.empty() ? S : scene.bodies[0].orbitRadius;
+  for (int i = 0; i < signalCount; ++i) {
+    const double az = TWO_PI * random.unit();
+    const double el = 0.7 * random.unit() - 0.35;
+    const double d = inner + (1.1 * outer - inner) * random.unit();
+    makeSignal(game, star, random, scene, d * std::cos(el) * std::cos(az), d * std::cos(el) * std::sin(az),
+               d * std::sin(el));
+  }
+
+  // Step 17, moons of the largest planet and of the largest of the others.
+  std::vector<int> candidates;
+  if (n == 1) {
+    candidates.push_back(0);
+  } else if (n > 1) {
+    int first = 0;
+    for (int i = 1; i < n; ++i)
+      if (scene.bodies[i].radius > scene.bodies[first].radius) first = i;
+    int second = -1;
+    for (int i = 0; i < n; ++i) {
+      if (i == first) continue;
+      if (second < 0 || scene.bodies[i].radius > scene.bodies[second].radius) second = i;
+    }
+    candidates.push_back(first);
+    candidates.push_back(second);
+  }
+  for (int P : candidates) {
+    const int m = random.between(1, 2);
+    for (int k = 0; k < m; ++k) {
+      LocalBody moon;
+      moon.radius = 3.0 + 4.0 * random.unit();
+      const double u2 = random.unit();
+      const double u3 = random.unit();
+      moon.orbitRadius = (10.0 + 10.0 * u3) * k + 14.0 + 20.0 * u2 + scene.bodies[P].radius;
+      moon.phase = TWO_PI * random.unit();
+      moon.angularSpeed = 0.6 + 0.8 * random.unit();
+      moon.inclination = 0.5 * random.unit() - 0.25;
+      const int grey = 150 + random.between(0, 50);
+      moon.color = {channel(grey), channel(grey), channel(grey)};
+      moon.kind = LocalBodyKind::Moon;
+      moon.parent = P;
+      moon.name = scene.bodies[P].name + " MOON " + std::string(1, static_cast<char>('A' + k));
+      placeAtTimeZero(scene, moon);
+      scene.bodies.push_back(std::move(moon));
+    }
+  }
+
+  // Step 18, routes between the dockable bodies for every craft but pirates.
+  std::vector<int> docks;
+  for (int i = 0; i < static_cast<int>(scene.bodies.size()); ++i)
+    if (scene.bodies[i].dockable) docks.push_back(i);
+  for (LocalCraft& c : scene.craft) {
+    if (c.role == LocalCraftRole::Pirate) continue;
+    c.routePhase = 0;
+    if (docks.empty()) {
+      c.routeBody = -1;
+      continue;
+    }
+    c.routeBody = docks[random.between(0, static_cast<int>(docks.size()) - 1)];
+    steerTo(c, scene.bodies[c.routeBody]);
+  }
+
+  // Step 19, traffic.
+  scene.trafficTimer = 8.0 + 14.0 * random.unit();
+}
+
+// Moves a point out along the unit direction (dx, dy, dz) until it lies at
+// least `margin` beyond every body's surface at time 0. A ray that leaves a
+// sphere never re-enters it, so each body moves it at most once per pass.
+void clearOfBodies(const LocalScene& scene, double& x, double& y, double& z, double dx, double dy, double dz,
+                   double margin) {
+  for (size_t pass = 0; pass <= scene.bodies.size(); ++pass) {
+    bool moved = false;
+    for (const LocalBody& b : scene.bodies) {
+      const double ox = x - b.x, oy = y - b.y, oz = z - b.z;
+      const double reach = b.radius + margin;
+      const double c = ox * ox + oy * oy + oz * oz - reach * reach;
+      if (!(c < 0.0)) continue;
+      // Leave the sphere of radius `reach`: |o + t d|^2 = reach^2, t > 0.
+      const double half = ox * dx + oy * dy + oz * dz;
+      const double t = -half + std::sqrt(half * half - c) + 1e-6;
+      x += t * dx;
+      y += t * dy;
+      z += t * dz;
+      moved = true;
+    }
+    if (!moved) return;
+  }
+}
+
+// Nothing starts inside or against a body: the player's start moves out
+// along +x, every craft along its own direction in the system plane.
+void clearStartsOfBodies(LocalScene& scene) {
+  constexpr double MARGIN = 20.0;
+  clearOfBodies(scene, scene.position[0], scene.position[1], scene.position[2], 1.0, 0.0, 0.0, MARGIN);
+  for (LocalCraft& c : scene.craft) {
+    const double len = std::hypot(c.x, c.y);
+    const double dx = len > 0.0 ? c.x / len : 1.0;
+    const double dy = len > 0.0 ? c.y / len : 0.0;
+    clearOfBodies(scene, c.x, c.y, c.z, dx, dy, 0.0, MARGIN);
+  }
+}
+
+// Steps 20 to 23: deep space.
+void buildDeepSpace(const Game& game, LocalRandom& random, LocalScene& scene) {
+  if (random.unit() < 0.7) drawNebula(random, scene);
+  scene.hasStar = false;
+  scene.starRadius = 0.0;
+
+  const int traders = static_cast<int>(random.raw() % 3u);
+  for (int i = 0; i < traders; ++i) {
+    LocalCraft c = ambientCraft(AMBIENT_TRADER);
+    c.x = 800.0 * random.unit() - 400.0;
+    c.y = 800.0 * random.unit() - 400.0;
+    c.z = 600.0 * random.unit() - 300.0;
+    scene.craft.push_back(std::move(c));
+  }
+
+  const int signalCount = random.between(4, 7);
+  for (int i = 0; i < signalCount; ++i) {
+    const double az = TWO_PI * random.unit();
+    const double el = 1.1 * random.unit() - 0.55;
+    const double d = 400.0 + 2000.0 * random.unit();
+    makeSignal(game, -1, random, scene, d * std::cos(el) * std::cos(az), d * std::cos(el) * std::sin(az),
+               d * std::sin(el));
+  }
+
+  scene.position = {0.0, 0.0, 0.0};
+  scene.forward = {1.0, 0.0, 0.0};
+  scene.up = {0.0, 0.0, 1.0};
+}
+
+}  // namespace
+
+int rockClassFor(int atomicNumber, double metalFraction) {
+  switch (atomicNumber) {
+    case 1:
+    case 2:
+    case 7:
+    case 8:
+      return RockClass::Ice;
+    case 6:
+    case 16:
+      return RockClass::Carbon;
+    case 26:
+    case 27:
+    case 28:
+      return RockClass::Metal;
+    default:
+      return metalFraction > 0.35 ? RockClass::Metal : RockClass::Silicate;
+  }
+}
+
+int rockClass(int element) {
+  const auto& defs = elementDefinitions();
+  if (defs.empty()) return RockClass::Silicate;
+  const ElementDefinition& d = defs[clampedElement(element)];
+  return rockClassFor(d.atomicNumber, d.metalFraction);
+}
+
+void rockAppearance(int element, double& r, double& g, double& b, double& gloss) {
+  const auto& defs = elementDefinitions();
+  if (defs.empty()) {
+    r = 150.0;
+    g = 140.0;
+    b = 130.0;
+    gloss = 0.0;
+    return;
+  }
+  switch (rockClass(element)) {
+    case RockClass::Ice:
+      r = 198.0, g = 214.0, b = 236.0, gloss = 0.55;
+      return;
+    case RockClass::Carbon:
+      r = 56.0, g = 52.0, b = 49.0, gloss = 0.05;
+      return;
+    case RockClass::Metal: {
+      const double m = defs[clampedElement(element)].metalFraction;
+      r = 150.0 + 28.0 * m, g = 150.0, b = 158.0 - 22.0 * m, gloss = 0.62;
+      return;
+    }
+    default:
+      r = 150.0, g = 128.0, b = 102.0, gloss = 0.08;
+      return;
+  }
+}
+
+std::uint32_t localSceneSeed(std::uint32_t worldSeed, int star) {
+  if (star >= 0) return (static_cast<std::uint32_t>(star) * 0x9E3779B1u) ^ worldSeed;
+  return worldSeed ^ 0xD1B54A35u;
+}
+
+void buildLocalScene(const Game& game, int star, LocalScene& scene) {
+  // A star outside the cluster is deep space from the first step on: its
+  // seed, its branch and the key of its claims.
+  if (!game.validStar(star)) star = -1;
+  scene = LocalScene();
+  scene.active = true;
+  scene.star = star;
+  LocalRandom random(localSceneSeed(game.seed, star));
+  setPlayerLimits(game, scene);
+  if (star >= 0) {
+    buildSystem(game, star, random, scene);
+    clearStartsOfBodies(scene);
+  } else {
+    buildDeepSpace(game, random, scene);
+  }
+}

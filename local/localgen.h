@@ -1,0 +1,28 @@
+#pragma once
+// Local scene generation: the same world seed and star always give the same
+// star, bodies, rock belt, ambient craft and radio signals. The scene draws
+// only from a generator of its own (never from the game-wide rng), in a fixed
+// order that is part of the contract. No SDL header is included here.
+#include "local/localscene.h"
+
+struct Game;
+
+// Resets `scene` to the default scene and fills it for the star (a star
+// outside the cluster, -1 included, is deep space): the player's limits from
+// the flown ship, then the system or deep space. Cannot fail.
+void buildLocalScene(const Game& game, int star, LocalScene& scene);
+
+// The rock class of an element (a RockClass value); indices below the
+// catalogue count as its first element, beyond it as its last.
+int rockClass(int element);
+// The rule itself: atomic numbers 1, 2, 7, 8 are Ice; 6, 16 Carbon; 26, 27,
+// 28 Metal; any other is Metal when its metal fraction is above 0.35, else
+// Silicate.
+int rockClassFor(int atomicNumber, double metalFraction);
+
+// Base colour (0..255 channels, not yet truncated) and gloss of a rock of that
+// element, by its class.
+void rockAppearance(int element, double& r, double& g, double& b, double& gloss);
+
+// The scene generator's seed for a star (deep space for a star below 0).
+std::uint32_t localSceneSeed(std::uint32_t worldSeed, int star);
