@@ -4,10 +4,7 @@
 // tick with both at work.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
+#include "bench/per_call_timing.h"
 #include "game/game.h"
 
 namespace {
@@ -29,25 +26,6 @@ Game buildWorld() {
 const Game& standardWorld() {
   static const Game world = buildWorld();
   return world;
-}
-
-// Times each call and reports the mean and the 99th percentile in microseconds.
-template <class Step>
-void timePerCall(benchmark::State& state, Step step) {
-  std::vector<double> micros;
-  micros.reserve(1 << 16);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    const auto t1 = std::chrono::steady_clock::now();
-    micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
-  if (micros.empty()) return;
-  double sum = 0.0;
-  for (double m : micros) sum += m;
-  std::sort(micros.begin(), micros.end());
-  state.counters["mean_us"] = sum / static_cast<double>(micros.size());
-  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
 // 600 ticks: six years, so the six events run throughout.
