@@ -151,32 +151,39 @@ TEST(Mining, BatchesFollowTheClock) {
 TEST(Mining, BatchesDrawElementThenSpreadInThatOrder) {
   // Several rich elements, a dead star: element, spread, then the two finds'
   // rolls, for each batch.
-  for (uint32_t seed = 1; seed <= 25; ++seed) {
+  int neutroniumEnds = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
     Game g = miningWorld();
     g.cluster.stars[0].richElements = {IRON, 28, 13};
     g.cluster.stars[0].kind = StarKind::NeutronStar;
+    g.agents[0].ship.exoticHoldCapacity = 1.0;
     rng.seed(seed);
     std::mt19937 replay = rng;
     g.updateMining(0.3);
     std::vector<double> expected(elementCount(), 0.0);
     bool endedOnNeutronium = false;
+    double remembered = 0.0;  // mass mined at the star so far (no time passes)
     for (int batch = 0; batch < 2 && !endedOnNeutronium; ++batch) {
       const int element = g.cluster.stars[0].richElements[randomer(replay, 2)];
       const int spread = randomer(replay, 100);
-      (void)spread;
-      expected[element] += 1.0;
+      const double amount = 1.6 / (remembered / 1000.0 + 1.0) * (0.85 + 0.3 * spread / 100.0);
+      expected[element] += amount;
+      remembered += amount * resourceUnitMassByIndex(element);
       const int r1 = randomer(replay, 99);
-      if (r1 <= 3 && g.agents[0].ship.exoticHoldCapacity > 0.05) {
-        endedOnNeutronium = true;
+      if (r1 <= 3) {
+        endedOnNeutronium = true;  // the tick ends with the find
+        ++neutroniumEnds;
       } else {
         randomer(replay, 99);
       }
     }
     EXPECT_TRUE(rng == replay) << seed;
     for (int e : {IRON, 28, 13}) {
-      EXPECT_EQ(cargoOf(g.agents[0].ship, elementDefinitions()[e].symbol) > 0.0, expected[e] > 0.0) << seed;
+      EXPECT_NEAR(cargoOf(g.agents[0].ship, elementDefinitions()[e].symbol), expected[e], 1e-12) << seed;
     }
+    EXPECT_EQ(g.agents[0].ship.neutronium > 0.0, endedOnNeutronium) << seed;
   }
+  EXPECT_GT(neutroniumEnds, 0);
 }
 
 TEST(Mining, TheRememberedMassHalvesTheYieldAndFadesOverFortyYears) {
