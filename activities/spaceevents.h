@@ -20,3 +20,18 @@ struct MarketEvent {
   bool announced = false;     // the start has been in the news
   std::vector<int> elements;  // distinct element indices affected, at most 5
 };
+
+// The name the news gives an event type ("TechBoom" .. "Plague"); any other
+// value is a "MarketEvent".
+const char* marketEventNewsName(int type);
+// True for the types that push prices down (ProductionGlut, Plague); every
+// other value, unknown ones included, is a surge.
+bool marketEventIsCrash(int type);
+// The factor an event multiplies its elements' shocks by: the magnitude for
+// a surge, max(0.2, 1 / magnitude) for a crash, 1 for a magnitude that is
+// not a positive finite number.
+double marketEventShockFactor(const MarketEvent& event);
+// An event is active from its start up to (not including) its end.
+inline bool marketEventActive(const MarketEvent& event, double now) {
+  return event.start <= now && now < event.end;
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/per_call_timing.h"
 #include "game/game.h"
 #include "world/market.h"
 
@@ -41,26 +42,6 @@ Game buildWorld(int colonyCount) {
 Game& standardWorld() {
   static Game world = buildWorld(0);
   return world;
-}
-
-// Runs one call per iteration, timing each, and reports the mean and the
-// 99th percentile in microseconds.
-template <class Step>
-void timePerCall(benchmark::State& state, Step step) {
-  std::vector<double> micros;
-  micros.reserve(1 << 16);
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    const auto t1 = std::chrono::steady_clock::now();
-    micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-  }
-  if (micros.empty()) return;
-  double sum = 0.0;
-  for (double m : micros) sum += m;
-  std::sort(micros.begin(), micros.end());
-  state.counters["mean_us"] = sum / static_cast<double>(micros.size());
-  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
 void BM_TickWorld8192(benchmark::State& state) {

@@ -496,6 +496,28 @@ struct Game {
   // job first, else an open one. True when a job was marked.
   bool markLocalBountyTarget(int agent);
 
+  // ---- mining, hull repair, market events ---------------------------------
+  // Strategic mining at the player's star: the toggle (false without a
+  // player ship, in transit or at no valid star) and the per-tick step, a
+  // batch every 0.15 years while mining is on.
+  bool playerToggleMining();
+  void updateMining(double dt);
+  // The depletion factor of a star, 1 / (mined mass / cargo capacity + 1),
+  // after fading the star's remembered mass to now; 1 without a player ship
+  // or a claims row for the star.
+  double minedRichnessAt(int star);
+  // Fades the star's remembered mass to now and adds the mass, creating the
+  // row on first use; returns the new remembered mass. 0 and no change for a
+  // bad star or a mass that is not a positive finite number.
+  double addMinedMass(int star, double mass);
+  // Repairs the player's ship at its star as far as its credits reach; false
+  // with a status text when refused (no text without a player ship).
+  bool playerRepairHull();
+  // Market events: one spawning attempt, and the per-tick step (spawning
+  // every 8 years, expiry, shocks, news).
+  void spawnMarketEvent();
+  void updateMarketEvents(double dt);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

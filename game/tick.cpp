@@ -24,7 +24,9 @@ void Game::update(double dt) {
 
   if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();
   updateMarkets(dt);
+  updateMarketEvents(dt);
   updateColonies(dt);
+  updateMining(dt);
   processSignals();
   updateAnomalies(dt);
   updateLicence(dt);

@@ -3,15 +3,20 @@
 // long soak of a whole world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "activities/spaceevents.h"
 #include "game/game.h"
 #include "tests/game/tick_world.h"
+#include "tests/game/world_state_hash.h"
+#include "world/element.h"
 #include "world/market.h"
+#include "world/ship.h"
 
 namespace {
 
@@ -335,6 +340,69 @@ std::string brokenInvariant(const Game& g) {
   return "";
 }
 
+// ---- market events and mining in the soak ----------------------------------
+// The player mines at its star now and then and sells the hold off as a sale
+// would; market events run by themselves.
+void miningSoakStep(Game& g, int tick) {
+  if (!g.validAgent(g.playerAgent)) return;
+  Agent& player = g.agents[g.playerAgent];
+  if (tick % 500 == 0 && !g.miningActive) g.playerToggleMining();
+  if (tick % 1500 == 0 && g.validStar(player.star) && player.star < static_cast<int>(g.markets.size())) {
+    Market& market = g.markets[player.star];
+    for (const Resource& r : player.ship.cargo) {
+      const int e = elementIndex(r.name);
+      if (e < 0 || !(r.amount > 0.0)) continue;
+      player.credits += market.executionPrice(e, r.amount, true) * r.amount;
+      market.applyTrade(e, r.amount);
+    }
+    player.ship.cargo.clear();
+  }
+}
+
+std::string brokenEventOrMiningInvariant(const Game& g) {
+  const int elements = static_cast<int>(elementCount());
+  int active = 0;
+  std::vector<char> marketHasEvent(g.markets.size(), 0);
+  for (const MarketEvent& e : g.marketEvents) {
+    if (!(g.time < e.end)) return "an ended event left in the list";
+    if (marketEventActive(e, g.time)) {
+      ++active;
+      if (e.market < 0 || e.market >= static_cast<int>(g.markets.size())) return "event market";
+      marketHasEvent[e.market] = 1;
+    }
+    std::vector<int> seen = e.elements;
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) return "event elements repeat";
+    for (int el : e.elements) {
+      if (el < 0 || el >= elements) return "event element";
+    }
+  }
+  if (active > 6) return "more than 6 active events";
+  for (std::size_t m = 0; m < g.markets.size(); ++m) {
+    for (double shock : g.markets[m].shocks) {
+      if (!std::isfinite(shock)) return "shock not finite at " + std::to_string(m);
+      if (!marketHasEvent[m] && shock != 1.0) return "shock without an event at " + std::to_string(m);
+    }
+  }
+  if (g.validAgent(g.playerAgent)) {
+    const Ship& ship = g.agents[g.playerAgent].ship;
+    if (shipCargoMass(ship) > ship.cargoCapacity * (1.0 + 1e-12)) return "hold above capacity";
+  }
+  if (!std::isfinite(g.researchPoints)) return "research points";
+  for (double lean : g.researchLean) {
+    if (!std::isfinite(lean)) return "research lean";
+  }
+  for (double bonus : {g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus, g.sensorBonus,
+                       g.luckBonus}) {
+    if (!std::isfinite(bonus)) return "research bonus";
+  }
+  for (const LocalClaims& c : g.localClaims) {
+    if (!g.validStar(c.star) || !std::isfinite(c.minedMass) || c.minedMass < 0.0) return "local claims";
+  }
+  return "";
+}
+// ---- end of market events and mining in the soak ---------------------------
+
 // Sanitizer builds run the same soak over fewer years.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSoakYears = 12;
@@ -351,6 +419,7 @@ uint64_t soak(int years, std::string& broken) {
   const int ticks = years * 100;
   for (int t = 1; t <= ticks; ++t) {
     g.update(0.01);
+    miningSoakStep(g, t);
     if (t % 250 == 0) {
       // The player banks and funds now and then, so floats come and go.
       g.playerAccountDeposit(40.0);
@@ -359,6 +428,7 @@ uint64_t soak(int years, std::string& broken) {
     }
     if (t % 1000 == 0 || t == ticks) {
       broken = brokenInvariant(g);
+      if (broken.empty()) broken = brokenEventOrMiningInvariant(g);
       if (!broken.empty()) {
         broken += " at year " + std::to_string(g.time);
         return 0;
@@ -367,7 +437,8 @@ uint64_t soak(int years, std::string& broken) {
   }
   EXPECT_NEAR(g.time, years, 1e-6);
   EXPECT_GT(g.colonies[0].population, 0u);
-  return stateHash(g);
+  EXPECT_FALSE(g.localClaims.empty());  // the player did mine
+  return stateHash(g) ^ worldhash::worldStateHash(g);
 }
 
 }  // namespace
@@ -380,3 +451,75 @@ TEST(TickSoak, AThousandStarWorldKeepsItsInvariantsAndRepeatsFromItsSeed) {
   ASSERT_EQ(broken, "");
   EXPECT_EQ(first, second);
 }
+
+// ---- market events and mining in the tick ----------------------------------
+TEST(Tick, RunsMarketEventsAndMining) {
+  Game g;
+  tickworld::buildMarkets(g, 60, 77);
+  tickworld::addPowersAndPlayer(g);
+  rng.seed(77);
+  g.update(8.0);  // one spawning attempt, announced in the same tick
+  ASSERT_EQ(g.marketEvents.size(), 1u);
+  EXPECT_TRUE(g.marketEvents[0].announced);
+  EXPECT_EQ(g.marketEventClock, 0.0);
+  ASSERT_TRUE(g.playerToggleMining());
+  g.update(0.15);
+  EXPECT_FALSE(g.agents[g.playerAgent].ship.cargo.empty());
+  EXPECT_EQ(g.localClaims.size(), 1u);
+  // A bad step moves neither clock.
+  g.update(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_DOUBLE_EQ(g.marketEventClock, 0.15);
+  EXPECT_EQ(g.miningClock, 0.0);
+}
+
+namespace {
+
+// A world of 300 stars played for 30 years (10 under sanitizers) with mining
+// on now and then.
+Game playedWorld() {
+  Game g;
+  g.seed = 4242;
+  g.init(300);
+  const int ticks = kSoakYears < 100 ? 1000 : 3000;
+  for (int t = 1; t <= ticks; ++t) {
+    g.update(0.01);
+    miningSoakStep(g, t);
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST(TickSoak, MarketEventsAndMiningRepeatFromTheSeedAndAreFingerprinted) {
+  const Game first = playedWorld();
+  const uint64_t hash = worldhash::worldStateHash(first);
+  const Game second = playedWorld();
+  EXPECT_EQ(worldhash::worldStateHash(second), hash);
+  ASSERT_FALSE(first.marketEvents.empty());
+  ASSERT_FALSE(first.localClaims.empty());
+  EXPECT_EQ(brokenEventOrMiningInvariant(first), "");
+
+  // Every field of an event and of a claims row shows in the fingerprint.
+  const std::mt19937 kept = rng;
+  using EventEdit = void (*)(MarketEvent&);
+  for (EventEdit edit : std::initializer_list<EventEdit>{
+           [](MarketEvent& e) { e.market += 1; }, [](MarketEvent& e) { e.type += 1; },
+           [](MarketEvent& e) { e.start += 1e-9; }, [](MarketEvent& e) { e.end += 1e-9; },
+           [](MarketEvent& e) { e.magnitude += 1e-12; }, [](MarketEvent& e) { e.announced = !e.announced; },
+           [](MarketEvent& e) { e.elements.back() += 1; }}) {
+    Game changed = first;
+    edit(changed.marketEvents.back());
+    EXPECT_NE(worldhash::worldStateHash(changed), hash);
+  }
+  using ClaimsEdit = void (*)(LocalClaims&);
+  for (ClaimsEdit edit : std::initializer_list<ClaimsEdit>{
+           [](LocalClaims& c) { c.star += 1; }, [](LocalClaims& c) { c.radioClaimed ^= 4u; },
+           [](LocalClaims& c) { c.bountyPaid += 1e-9; }, [](LocalClaims& c) { c.bountyTime += 1e-9; },
+           [](LocalClaims& c) { c.minedMass += 1e-12; }, [](LocalClaims& c) { c.minedTime += 1e-9; }}) {
+    Game changed = first;
+    edit(changed.localClaims.back());
+    EXPECT_NE(worldhash::worldStateHash(changed), hash);
+  }
+  rng = kept;
+}
+// ---- end of market events and mining in the tick ---------------------------

@@ -109,6 +109,20 @@ inline void addAnomaly(Hasher& h, const Anomaly& a) {
         a.star, a.label);
 }
 
+// ---- market events and local claims, every field -------------------------
+inline void addMarketEvents(Hasher& h, const std::vector<MarketEvent>& events) {
+  h.add(static_cast<uint64_t>(events.size()));
+  for (const MarketEvent& e : events) h.all(e.market, e.type, e.start, e.end, e.magnitude, e.announced, e.elements);
+}
+
+inline void addLocalClaims(Hasher& h, const std::vector<LocalClaims>& claims) {
+  h.add(static_cast<uint64_t>(claims.size()));
+  for (const LocalClaims& c : claims) {
+    h.all(c.star, static_cast<uint64_t>(c.radioClaimed), c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
+  }
+}
+// ---- end of market events and local claims --------------------------------
+
 // The fingerprint of everything the game holds, plus the rng state.
 inline uint64_t worldStateHash(const Game& g) {
   Hasher h;
@@ -158,7 +172,7 @@ inline uint64_t worldStateHash(const Game& g) {
   }
   h.all(g.clusterLevel, g.baseClusterLevel, g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus,
         g.sensorBonus, g.luckBonus, g.chromocoreCount, g.researchPoints, g.researchLean);
-  h.add(static_cast<uint64_t>(g.marketEvents.size()));
+  addMarketEvents(h, g.marketEvents);
   h.add(static_cast<uint64_t>(g.anomalies.size()));
   for (const Anomaly& a : g.anomalies) addAnomaly(h, a);
   h.add(static_cast<uint64_t>(g.news.size()));
@@ -169,8 +183,9 @@ inline uint64_t worldStateHash(const Game& g) {
   h.add(g.reputation);
   h.add(static_cast<uint64_t>(g.journal.size()));
   for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
-  h.all(g.lastPlayerCredits, g.journaledCredits, g.enteredLocalFlight, static_cast<uint64_t>(g.localClaims.size()),
-        static_cast<uint64_t>(g.exoticStocks.size()), g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
+  h.all(g.lastPlayerCredits, g.journaledCredits, g.enteredLocalFlight);
+  addLocalClaims(h, g.localClaims);
+  h.all(static_cast<uint64_t>(g.exoticStocks.size()), g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
         g.researchTimer, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
         g.fleetClock, g.playerShareCost, g.factionCursor, g.systemScanCursor, g.shieldFraction);
   // The game-wide generator, through its standard text form.
