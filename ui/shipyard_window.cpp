@@ -71,7 +71,7 @@ SDL_Rect noRect(const Window& w) { return SDL_Rect{w.rect.x + 100, confirmCentre
 SDL_Rect upgradeRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 215, base - 14, 100, 24}; }
 SDL_Rect extraRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 110, base - 14, 100, 24}; }
 
-void drawHullRow(SDL_Renderer* r, const Game& game, const Window& window, const Agent& buyer, int c, int base) {
+void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool freeLicence, int c, int base) {
   const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
   const int x = window.rect.x + 10;
   const double wallet = buyer.credits;
@@ -92,7 +92,7 @@ void drawHullRow(SDL_Renderer* r, const Game& game, const Window& window, const 
   const double cost = std::max(0.0, k.price - tradeInValue(&buyer));
   drawButton(r, upgradeRect(window, base), formatLine("UPG %s CR", creditsLabel(cost).c_str()), P::green,
              wallet >= cost);
-  if (game.playerFreeLicences() <= 0) {
+  if (!freeLicence) {
     drawButton(r, extraRect(window, base), "NEED LICENCE", P::amber, false);
   } else {
     drawButton(r, extraRect(window, base), formatLine("NEW %s CR", creditsLabel(k.price).c_str()), P::amber,
@@ -148,13 +148,14 @@ void drawShipyardWindow(SDL_Renderer* r, const Game& game, const Window& window,
   drawText(r, w.x + 10, w.y + 36, formatLine("BUY SHIPS / FIT MODULES     SHIPYARD LVL %d", yard), P::green, 1);
 
   const ShipyardList l = shipyardList(window);
+  const bool freeLicence = game.playerFreeLicences() > 0;  // counts the fleet: once a frame
   drawButton(r, upRect(window), "UP", P::green, l.first > 0);
   drawButton(r, downRect(window), "DN", P::green, l.first + l.visible < l.total);
 
   for (int row = l.first; row < l.end; ++row) {
     const int base = rowBase(window, row - l.first);
     if (row < l.classes) {
-      drawHullRow(r, game, window, *buyer, row, base);
+      drawHullRow(r, window, *buyer, freeLicence, row, base);
     } else if (row == l.classes) {
       fillRect(r, w.x + 10, base - 7, w.w - 20, 1, P::edge);
       drawText(r, w.x + 10, base - 1, "-- SHIP MODULES (FIT WHILE DOCKED) --", P::amber, 1);
