@@ -432,9 +432,13 @@ class ExoticsTest : public ShopsTest {
  protected:
   void SetUp() override {
     ShopsTest::SetUp();
-    // Dock at a star that trades exotic matter, with a level-2 yard.
-    for (int s = 0; s < game.starCount() && market < 0; ++s)
-      if (game.exoticMarketAt(s)) market = s;
+    // Dock at a star that trades some kinds of exotic matter but not all,
+    // with a level-2 yard.
+    for (int s = 0; s < game.starCount() && market < 0; ++s) {
+      int traded = 0;
+      for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) traded += exoticTargetStock(game.cluster.stars[s], k) > 0.0 ? 1 : 0;
+      if (traded > 0 && traded < EXOTIC_KIND_COUNT) market = s;
+    }
     ASSERT_GE(market, 0);
     player().star = market;
     setYard(market, 2);
@@ -464,6 +468,7 @@ TEST_F(ExoticsTest, NoBayKindsNotTradedAndTheEmptyAmount) {
   EXPECT_TRUE(textAt(c, w.x + 10, w.y + 36, "CREDITS 1.00 T   BAY 0/0 UNITS", UI::P::red));
   EXPECT_TRUE(textAt(c, w.x + 10, w.y + 50, "NO CONTAINMENT BAY - EXOTIC MATTER CANNOT BE HELD", UI::P::red));
   EXPECT_TRUE(textAt(c, w.x + 18, w.y + w.h - 56, "MAX", UI::P::muted));
+  int untraded = 0;
   for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
     EXPECT_EQ(c.at(l.buy[k].x, l.buy[k].y), rgba(UI::P::muted)) << k;  // no room: BUY off
     const int top = l.rowTop + l.rowHeight * k;
@@ -478,8 +483,10 @@ TEST_F(ExoticsTest, NoBayKindsNotTradedAndTheEmptyAmount) {
     EXPECT_EQ(c.at(w.x + 10, top + 26) != c.at(w.x + 300, top + 26), traded) << k;
     if (!traded) {
       EXPECT_EQ(c.at(l.sell[k].x, l.sell[k].y), rgba(UI::P::muted)) << k;
+      ++untraded;
     }
   }
+  EXPECT_GT(untraded, 0);
 }
 
 TEST_F(ExoticsTest, StockBarColours) {
