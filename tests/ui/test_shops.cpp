@@ -353,6 +353,12 @@ TEST_F(ShopsTest, ShipFitUnequipByPositionAndAnUnknownModule) {
   EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48, "- " + moduleDefs()[a].name, UI::P::accent));
   EXPECT_TRUE(textAt(c, w.x + 12, w.y + 72, "- ?", UI::P::accent));
   EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48 + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
+  // Nothing clips the rows: in a window 60 high they run on below its edge.
+  st.windows.back().rect.h = 60;
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 96, "- " + moduleDefs()[b].name, UI::P::accent));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48 + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
+  st.windows.back().rect.h = w.h;
 
   // The unknown module's UNEQUIP asks the command, which refuses without a word.
   EXPECT_TRUE(press(fitButton(w, w.y + 72)));
