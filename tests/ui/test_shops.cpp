@@ -774,6 +774,46 @@ TEST(FormatLine, CutsAtACharacterStart) {
   EXPECT_EQ(UI::formatLine("- %s (x%d)", "\xff\xfe", 3), "- \xff\xfe (x3)");
 }
 
+TEST_F(ShopsTest, NonFiniteAndHugeFiguresDrawSafely) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  setYard(home, 3);
+  player().ship.exoticHoldCapacity = inf;
+  player().ship.condensate = nan;
+  player().ship.cargo = {{"Module: " + moduleDefs()[0].name, inf}, {"Module: " + moduleDefs()[1].name, -inf}};
+  colonyAt(home)->vault = -1e300;
+  game.markets[static_cast<std::size_t>(home)].strain = nan;
+  int market = 0;
+  while (market < game.starCount() && !game.exoticMarketAt(market)) ++market;
+  ASSERT_LT(market, game.starCount());
+  ExoticStock rec;
+  rec.star = market;
+  rec.stock[0] = nan;
+  rec.stock[1] = 1e300;
+  rec.stock[2] = -5.0;
+  rec.time = game.time;
+  game.exoticStocks.push_back(rec);
+  for (double wallet : {nan, inf, -inf, -1e300, 1e300}) {
+    player().credits = wallet;
+    for (WindowKind kind : {WindowKind::Shipyard, WindowKind::ShipFit, WindowKind::Exotics, WindowKind::Colony}) {
+      open(kind, home);
+      st.shipyardConfirmClass = 2;
+      draw();
+      EXPECT_EQ(c.at(rect().x, rect().y + rect().h / 2), rgba(UI::P::accent)) << wallet;
+    }
+    open(WindowKind::Exotics, market);  // the reserves read NaN, huge and negative
+    draw();
+    EXPECT_EQ(c.at(rect().x, rect().y + rect().h / 2), rgba(UI::P::accent)) << wallet;
+  }
+  // The hold's huge and unbounded stacks read as clamped counts.
+  open(WindowKind::ShipFit, home);
+  player().credits = 0.0;
+  draw();
+  const int d = rect().y + 48 + 24 * static_cast<int>(player().ship.modules.size());
+  EXPECT_TRUE(textAt(c, rect().x + 12, d + 24, "- " + moduleDefs()[0].name + " (x2147483647)", UI::P::text));
+  EXPECT_EQ(colourCount(c, SDL_Rect{rect().x, d + 48, rect().w - 100, 8}, UI::P::text), 0);  // -inf: not listed
+}
+
 TEST_F(ShopsTest, DrawingEveryWindowInBothLanguagesChangesNoState) {
   setYard(home, 3);
   player().ship.modules = {0, 9999};
