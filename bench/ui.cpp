@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bench/bench_canvas.h"
 #include "game/game.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-constexpr int kW = 1200;
-constexpr int kH = 900;
+using benchcanvas::Canvas;
+using benchcanvas::kH;
+using benchcanvas::kW;
 
 Game& world() {
   static Game* g = [] {
@@ -34,17 +36,6 @@ Game& world() {
   }();
   return *g;
 }
-
-struct Canvas {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  Canvas() { SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND); }
-  ~Canvas() {
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
-  }
-  void flush() { SDL_RenderFlush(r); }
-};
 
 void hud(benchmark::State& state, I18N::Lang lang) {
   Game& g = world();

@@ -1,16 +1,184 @@
-// The high-tech exchange window. Until its contents are built it shows its frame and title, and
-// it takes every press inside it so that none falls through to the map.
+// The high-tech exchange: the star's market for antimatter, neutronium and
+// condensate with its reserves, and the shipyard counter for containment
+// bays, neutronium plating and the core forge. One layout serves drawing and
+// presses; everything but the amount box works only while docked here.
+#include <algorithm>
+#include <cmath>
+
+#include "activities/chromo.h"
+#include "activities/modules.h"
+#include "game/game.h"
+#include "text/render2d.h"
+#include "ui/shop_parts.h"
+#include "ui/textfield.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 namespace UI {
 
-void drawExoticsWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
-                       const WindowState& /*state*/, bool active) {
-  drawWindowFrame(renderer, window, windowTitle(game, window.kind, window.star), active);
+namespace {
+
+// What the window reads of the player's hull; all 0 without one.
+struct ExoticHold {
+  bool ship = false;
+  double wallet = 0.0;
+  double held[EXOTIC_KIND_COUNT] = {};
+  double capacity = 0.0;
+  double room = 0.0;
+};
+
+ExoticHold exoticHold(const Game& game) {
+  ExoticHold h;
+  const Agent* a = playerAgentOf(game);
+  if (!a) return h;
+  h.ship = true;
+  h.wallet = a->credits;
+  h.held[0] = a->ship.antimatter;
+  h.held[1] = a->ship.neutronium;
+  h.held[2] = a->ship.condensate;
+  h.capacity = a->ship.exoticHoldCapacity;
+  h.room = shipExoticRoom(a->ship);
+  return h;
 }
 
-int handleExoticsWindowMouseDown(WindowState& /*state*/, Game& /*game*/, const Window& /*window*/,
-                                 HudSelection& /*selection*/, int /*mx*/, int /*my*/, int /*button*/) {
+void drawMarketRow(SDL_Renderer* r, const Game& game, const Window& window, const ExoticsLayout& l,
+                   const ExoticHold& hold, bool onSite, int k) {
+  const int star = window.star;
+  const ExoticDef& def = exoticDefs()[static_cast<std::size_t>(k)];
+  const double stock = game.exoticStockAt(star, k);
+  const double price = game.exoticPriceAt(star, k);
+  const double target = exoticTargetStock(game.cluster.stars[static_cast<std::size_t>(star)], k);
+  const int x = window.rect.x + 10;
+  const int top = l.rowTop + l.rowHeight * k;
+  const bool traded = price > 0.0;
+  const std::string priceText = traded ? creditsLabel(price) + " CR" : std::string("NOT TRADED HERE");
+  drawText(r, x, top, formatLine("%-11s %6.0F  %9.0F   %s", def.name.c_str(), hold.held[k], stock, priceText.c_str()),
+           traded ? P::text : P::muted, 1);
+  drawText(r, x, top + 12, def.description, P::muted, 1);
+  if (target > 0.0) {
+    const double fill = std::isfinite(stock / (1.2 * target)) ? std::clamp(stock / (1.2 * target), 0.0, 1.0) : 0.0;
+    const SDL_Color colour = stock < 0.35 * target ? P::red : (stock < 0.8 * target ? P::amber : P::green);
+    bar(r, x, top + 26, 220, 5, fill, colour);
+  }
+  drawButton(r, l.buy[k], "BUY", P::green, traded && onSite && hold.room > 0.0 && hold.wallet > price);
+  drawButton(r, l.sell[k], "SELL", P::amber, traded && onSite && hold.held[k] > 0.0);
+}
+
+}  // namespace
+
+ExoticsLayout exoticsLayout(const Window& window) {
+  const int X = window.rect.x, Y = window.rect.y, W = window.rect.w, H = window.rect.h;
+  const int R = X + W;
+  ExoticsLayout l;
+  for (int k = 0; k < 3; ++k) {
+    l.buy[k] = SDL_Rect{R - 188, Y + 92 + 58 * k, 84, 22};
+    l.sell[k] = SDL_Rect{R - 98, Y + 92 + 58 * k, 84, 22};
+  }
+  l.amount = SDL_Rect{X + 10, Y + H - 64, 110, 22};
+  l.containment = SDL_Rect{X + 130, Y + H - 64, 190, 22};
+  l.plating = SDL_Rect{X + 328, Y + H - 64, 190, 22};
+  const int b = W < 443 ? 56 : (W - 44) / 7;
+  for (int s = 0; s < 7; ++s) l.forge[s] = SDL_Rect{X + 10 + s * (b + 4), Y + H - 34, b, 24};
+  l.rowTop = Y + 76;
+  l.rowHeight = 58;
+  return l;
+}
+
+void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state,
+                       bool active) {
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Exotics, window.star), active);
+  const int star = window.star;
+  if (!game.validStar(star)) return;
+  const SDL_Rect& w = window.rect;
+  const ExoticsLayout l = exoticsLayout(window);
+  const ExoticHold hold = exoticHold(game);
+  const bool onSite = game.playerAtStar(star);
+  const bool yard = game.shipyardLevelAtStar(star) >= 2;
+  const int x = w.x + 10;
+
+  drawText(r, x, w.y + 36,
+           formatLine("CREDITS %s   BAY %.0F/%.0F UNITS", creditsLabel(hold.wallet).c_str(),
+                      hold.capacity - hold.room, hold.capacity),
+           hold.capacity > 0.0 ? P::green : P::red, 1);
+  if (!(hold.capacity > 0.0)) {
+    drawText(r, x, w.y + 50, "NO CONTAINMENT BAY - EXOTIC MATTER CANNOT BE HELD", P::red, 1);
+  } else if (onSite) {
+    drawText(r, x, w.y + 50, "PRICE FOLLOWS THE LOCAL RESERVE - BUYING IT UP RAISES IT", P::muted, 1);
+  } else {
+    drawText(r, x, w.y + 50, "NOT ON SITE - DOCK HERE TO TRADE", P::red, 1);
+  }
+  drawText(r, x, w.y + 66, "MATTER      HELD    RESERVE      UNIT PRICE", P::accent, 1);
+  for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) drawMarketRow(r, game, window, l, hold, onSite, k);
+
+  const int refitY = w.y + w.h - 92;
+  const double condensate = game.forgeCondensateCost();
+  const double forgeCredits = game.forgeCreditCost();
+  if (yard) {
+    drawText(r, x, refitY, "FORGE A CHROMOCORE OF YOUR CHOICE", P::amber, 1);
+    drawText(r, w.x + 250, refitY,
+             formatLine("%.0F %s + %s CR", condensate, exoticDefs()[2].code.c_str(), creditsLabel(forgeCredits).c_str()),
+             P::amber, 1);
+  } else {
+    drawText(r, x, refitY, "REFIT AND FORGE NEED A SHIPYARD - THIS SYSTEM HAS NONE", P::muted, 1);
+  }
+
+  drawText(r, x, w.y + w.h - 75, "AMOUNT", P::muted, 1);
+  drawAmountBox(r, l.amount, w.x + 18, w.y + w.h - 56, state, active);
+
+  const double bayPrice = game.containmentNextPrice();
+  if (bayPrice > 0.0) {
+    drawButton(r, l.containment,
+               formatLine("BAY %d %s", game.playerRefitLevel(false) + 1, creditsLabel(bayPrice).c_str()), P::accent,
+               yard && onSite && hold.wallet >= bayPrice);
+  } else {
+    drawButton(r, l.containment, "BAY MAXED", P::accent, false);
+  }
+  const double platePrice = game.platingNextPrice();
+  if (platePrice > 0.0) {
+    drawButton(r, l.plating,
+               formatLine("PLATE %d: %.0F U NM + %s CR", game.playerRefitLevel(true) + 1, PLATING_NEUTRONIUM,
+                          creditsLabel(platePrice).c_str()),
+               P::accent,
+               hold.ship && onSite && yard && hold.wallet >= platePrice && hold.held[1] >= PLATING_NEUTRONIUM);
+  } else {
+    drawButton(r, l.plating, "PLATING MAXED", P::accent, false);
+  }
+  const bool forgeOpen =
+      hold.ship && onSite && yard && hold.held[2] >= condensate && hold.wallet >= forgeCredits;
+  for (int s = 0; s < CHROMOCORE_STAT_COUNT; ++s) drawButton(r, l.forge[s], chromocoreStatLabel(s), P::amber, forgeOpen);
+}
+
+int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& /*selection*/,
+                                 int mx, int my, int button) {
+  const ExoticsLayout l = exoticsLayout(window);
+  if (button == SDL_BUTTON_LEFT && inRect(l.amount, mx, my)) {
+    beginAmountEntry(state);
+    return 1;
+  }
+  if (state.amountEditing) endAmountEditing(state);
+  if (!game.playerAtStar(window.star)) return 1;
+
+  for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
+    if (inRect(l.buy[k], mx, my) || inRect(l.sell[k], mx, my)) {
+      // Exotic trade is not in the game yet. When its commands land, this
+      // is where they go:
+      //   buy:  if (game.playerBuyExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
+      //   sell: if (game.playerSellExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
+      return 1;
+    }
+  }
+  if (inRect(l.containment, mx, my)) {
+    game.playerUpgradeContainment();
+  } else if (inRect(l.plating, mx, my)) {
+    game.playerAddHullPlating();
+  } else {
+    for (int s = 0; s < CHROMOCORE_STAT_COUNT; ++s) {
+      if (inRect(l.forge[s], mx, my)) {
+        game.playerForgeChromocore(s);
+        break;
+      }
+    }
+  }
   return 1;
 }
 

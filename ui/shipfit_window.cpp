@@ -1,15 +1,122 @@
-// The ship upgrades window. Until its contents are built it shows its frame and title, and
-// it takes every press inside it so that none falls through to the map.
+// The ship upgrades window: the modules fitted to the flown hull and the
+// modules carried in its hold, with a button on each row to move it across.
+// The fitting commands decide whether the move is allowed where the ship is.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "activities/modules.h"
+#include "game/game.h"
+#include "text/render2d.h"
+#include "ui/hud.h"
+#include "ui/shop_parts.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 namespace UI {
 
-void drawShipFitWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active) {
-  drawWindowFrame(renderer, window, windowTitle(game, window.kind, window.star), active);
+namespace {
+
+const std::string kModulePrefix = "Module: ";
+constexpr int kRowPitch = 24;
+// Rows lower than this are past any screen; they are not drawn so that no
+// position overflows, whatever a damaged save holds.
+constexpr std::int64_t kLowestRow = 1 << 24;
+
+// The hold entries that carry a module: named "Module: ..." and more than 0.
+std::vector<std::size_t> carriedModules(const Ship& ship) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < ship.cargo.size(); ++i) {
+    const Resource& entry = ship.cargo[i];
+    if (entry.name.compare(0, kModulePrefix.size(), kModulePrefix) == 0 && entry.amount > 0.0) rows.push_back(i);
+  }
+  return rows;
 }
 
-int handleShipFitWindowMouseDown(WindowState& /*state*/, Game& /*game*/, const Window& /*window*/, int /*mx*/,
-                                 int /*my*/) {
+// Line positions: fitted row i at Y + 48 + 24i; with n fitted rows the cargo
+// heading's base D = Y + 48 + 24n and carried row r at D + 24 + 24r.
+std::int64_t fittedLine(const Window& w, std::size_t i) {
+  return static_cast<std::int64_t>(w.rect.y) + 48 + kRowPitch * static_cast<std::int64_t>(i);
+}
+std::int64_t carriedLine(const Window& w, std::size_t fitted, std::size_t r) {
+  return fittedLine(w, fitted) + kRowPitch + kRowPitch * static_cast<std::int64_t>(r);
+}
+
+SDL_Rect rowButton(const Window& w, std::int64_t line) {
+  return SDL_Rect{w.rect.x + w.rect.w - 90, static_cast<int>(line) - 4, 70, 20};
+}
+
+// The press bands of a row's button: x in, y in [line-4, line+16).
+bool onRowButton(const Window& w, std::int64_t line, int mx, int my) {
+  const std::int64_t right = static_cast<std::int64_t>(w.rect.x) + w.rect.w;
+  return mx >= right - 90 && mx < right - 20 && my >= line - 4 && my < line + 16;
+}
+
+}  // namespace
+
+void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, bool active) {
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::ShipFit, window.star), active);
+  const int x = window.rect.x + 12;
+  const Agent* a = playerAgentOf(game);
+  if (!a) {
+    drawText(r, x, window.rect.y + 36, "NO PLAYER", P::red, 1);
+    return;
+  }
+  const Ship& ship = a->ship;
+  const std::size_t n = ship.modules.size();
+  drawText(r, x, window.rect.y + 36,
+           formatLine("INSTALLED (%d / %d):", clampToInt(static_cast<double>(n)), ship.moduleSlots), P::amber, 1);
+  const auto& defs = moduleDefs();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t line = fittedLine(window, i);
+    if (line > kLowestRow) break;
+    const int m = ship.modules[i];
+    const bool known = m >= 0 && m < static_cast<int>(defs.size());
+    drawText(r, x, static_cast<int>(line),
+             known ? formatLine("- %s", defs[static_cast<std::size_t>(m)].name.c_str()) : std::string("- ?"),
+             P::accent, 1);
+    drawButton(r, rowButton(window, line), "UNEQUIP", P::red, true);
+  }
+  const std::int64_t heading = fittedLine(window, n) + 12;
+  if (heading > kLowestRow) return;
+  drawText(r, x, static_cast<int>(heading), "AVAILABLE IN CARGO:", P::amber, 1);
+  const bool slotFree = static_cast<std::int64_t>(n) < ship.moduleSlots;
+  const std::vector<std::size_t> carried = carriedModules(ship);
+  for (std::size_t k = 0; k < carried.size(); ++k) {
+    const std::int64_t line = carriedLine(window, n, k);
+    if (line > kLowestRow) break;
+    const Resource& entry = ship.cargo[carried[k]];
+    drawText(r, x, static_cast<int>(line),
+             formatLine("- %s (x%d)", entry.name.c_str() + kModulePrefix.size(), clampToInt(entry.amount)), P::text,
+             1);
+    drawButton(r, rowButton(window, line), "EQUIP", slotFree ? P::green : P::muted, slotFree);
+  }
+}
+
+int handleShipFitWindowMouseDown(WindowState& /*state*/, Game& game, const Window& window, int mx, int my) {
+  const Agent* a = playerAgentOf(game);
+  if (!a) return 1;
+  const Ship& ship = a->ship;
+  const std::size_t n = ship.modules.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (onRowButton(window, fittedLine(window, i), mx, my)) {
+      game.unequipModule(game.playerAgent, clampToInt(static_cast<double>(i)));
+      return 1;
+    }
+  }
+  const std::vector<std::size_t> carried = carriedModules(ship);
+  for (std::size_t k = 0; k < carried.size(); ++k) {
+    if (!onRowButton(window, carriedLine(window, n, k), mx, my)) continue;
+    const std::string name = ship.cargo[carried[k]].name.substr(kModulePrefix.size());
+    const auto& defs = moduleDefs();
+    for (std::size_t m = 0; m < defs.size(); ++m) {
+      if (defs[m].name == name) {
+        game.equipModule(game.playerAgent, static_cast<int>(m));
+        break;
+      }
+    }
+    return 1;
+  }
   return 1;
 }
 

@@ -1,16 +1,214 @@
-// The shipyard window. Until its contents are built it shows its frame and title, and
-// it takes every press inside it so that none falls through to the map.
+// The shipyard window: every hull class and every ship module in one
+// scrolling list, priced against the wallet. A hull change needs a second
+// click on the confirmation box, because the old hull is lost; that pending
+// choice lives in the window state and follows the player to the next live
+// shipyard.
+#include <algorithm>
+#include <cstdint>
+
+#include "activities/modules.h"
+#include "game/game.h"
+#include "text/render2d.h"
+#include "ui/shop_parts.h"
+#include "ui/widgets.h"
 #include "ui/windows.h"
 
 namespace UI {
 
-void drawShipyardWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
-                        const WindowState& /*state*/, bool active) {
-  drawWindowFrame(renderer, window, windowTitle(game, window.kind, window.star), active);
+namespace {
+
+constexpr int kRowPitch = 42;
+
+// The list as shown: C hull rows, the module heading, M module rows.
+struct ShipyardList {
+  int classes = 0;  // C
+  int modules = 0;  // M
+  int total = 0;    // T = C + 1 + M
+  int visible = 0;  // V
+  int first = 0;    // F
+  int end = 0;      // E
+  int last = 0;     // S, the largest useful scroll
+};
+
+ShipyardList shipyardList(const Window& window) {
+  ShipyardList l;
+  l.classes = static_cast<int>(shipClasses().size());
+  l.modules = static_cast<int>(moduleDefs().size());
+  l.total = l.classes + 1 + l.modules;
+  l.visible = shipyardMaxRows(window);
+  l.last = std::max(0, l.total - l.visible);
+  l.first = std::min(window.scroll, l.last);
+  l.end = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(l.first) + l.visible, l.total));
+  return l;
 }
 
-int handleShipyardWindowMouseDown(WindowState& /*state*/, Game& /*game*/, const Window& /*window*/, int /*mx*/,
-                                  int /*my*/, int /*button*/) {
+// The player's agent when the shop is open to it: docked at the window's
+// star, which has a market.
+const Agent* liveBuyer(const Game& game, const Window& window) {
+  const Agent* a = playerAgentOf(game);
+  if (!a || a->ship.inTransit || a->star != window.star) return nullptr;
+  const int star = window.star;
+  if (star < 0 || star >= static_cast<int>(game.markets.size()) || star >= game.starCount()) return nullptr;
+  return a;
+}
+
+// What the current hull is worth toward another: the price of the first
+// class of its name, else nothing.
+double tradeInValue(const Agent* a) {
+  if (!a) return 0.0;
+  for (const ShipClass& k : shipClasses())
+    if (a->ship.name == k.name) return k.price;
+  return 0.0;
+}
+
+int rowBase(const Window& window, int k) { return window.rect.y + 68 + kRowPitch * k; }
+int confirmCentre(const Window& window) { return window.rect.y + window.rect.h / 2; }
+
+SDL_Rect upRect(const Window& w) { return SDL_Rect{w.rect.x + w.rect.w - 50, w.rect.y + 28, 40, 20}; }
+SDL_Rect downRect(const Window& w) { return SDL_Rect{w.rect.x + w.rect.w - 50, w.rect.y + w.rect.h - 26, 40, 20}; }
+SDL_Rect yesRect(const Window& w) { return SDL_Rect{w.rect.x + 30, confirmCentre(w) + 10, 60, 20}; }
+SDL_Rect noRect(const Window& w) { return SDL_Rect{w.rect.x + 100, confirmCentre(w) + 10, 60, 20}; }
+SDL_Rect upgradeRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 215, base - 14, 100, 24}; }
+SDL_Rect extraRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 110, base - 14, 100, 24}; }
+
+void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool freeLicence, int c, int base) {
+  const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
+  const int x = window.rect.x + 10;
+  const double wallet = buyer.credits;
+  drawText(r, x, base - 14, k.name, P::accent, 1);
+  drawText(r, x, base,
+           formatLine("%s CR | HOLD %.0F T HEAVY %.0F LIGHT %.0F ARMOR %.0F SLOTS %.0F", creditsLabel(k.price).c_str(),
+                      k.cargoCapacity, k.heavyWeapons, k.lightWeapons, k.armor,
+                      static_cast<double>(k.moduleSlots)),
+           P::text, 1);
+  const Ship& ship = buyer.ship;
+  if (ship.name != k.name) {
+    const double cargo = k.cargoCapacity - ship.cargoCapacity;
+    drawText(r, window.rect.x + 310, base + 14,
+             formatLine("VS YOURS  CARGO %+.0F  TANK %+.0F  BUNKER %+.0F", cargo,
+                        k.propellantVolume - ship.propellantVolume, k.fuelVolume - ship.fuelVolume),
+             cargo >= 0.0 ? P::green : P::red, 1);
+  }
+  const double cost = std::max(0.0, k.price - tradeInValue(&buyer));
+  drawButton(r, upgradeRect(window, base), formatLine("UPG %s CR", creditsLabel(cost).c_str()), P::green,
+             wallet >= cost);
+  if (!freeLicence) {
+    drawButton(r, extraRect(window, base), "NEED LICENCE", P::amber, false);
+  } else {
+    drawButton(r, extraRect(window, base), formatLine("NEW %s CR", creditsLabel(k.price).c_str()), P::amber,
+               wallet >= k.price);
+  }
+}
+
+void drawModuleRow(SDL_Renderer* r, const Window& window, double wallet, int yard, int m, int base) {
+  const ModuleDef& d = moduleDefs()[static_cast<std::size_t>(m)];
+  const int x = window.rect.x + 10;
+  const bool beyondYard = d.shipyardLevel > yard;
+  drawText(r, x, base - 14, formatLine("%s [%s]", d.name.c_str(), moduleSlotLabel(d.slot)), P::accent, 1);
+  drawText(r, x, base, formatLine("CR:%.0F  SY:%d  %s", d.price, d.shipyardLevel, d.description.c_str()),
+           beyondYard ? P::muted : P::text, 1);
+  const SDL_Rect button = extraRect(window, base);
+  if (beyondYard) {
+    drawButton(r, button, "LVL", P::muted, false);
+  } else if (wallet >= d.price) {
+    drawButton(r, button, "FIT", P::green, true);
+  } else {
+    drawButton(r, button, "FIT", P::muted, false);
+  }
+}
+
+void drawConfirmation(SDL_Renderer* r, const Window& window) {
+  const SDL_Rect& w = window.rect;
+  const int cy = confirmCentre(window);
+  fillRect(r, w.x + 20, cy - 40, w.w - 40, 80, SDL_Color{20, 25, 35, 250});
+  strokeRect(r, w.x + 20, cy - 40, w.w - 40, 80, P::amber);
+  drawText(r, w.x + 30, cy - 30, "ARE YOU SURE YOU WANT TO CHANGE YOUR HULL?", P::red, 1);
+  drawText(r, w.x + 30, cy - 15, "THIS WILL PERMANENTLY DESTROY YOUR PREVIOUS HULL.", P::amber, 1);
+  drawButton(r, yesRect(window), "YES", P::green, true);
+  drawButton(r, noRect(window), "NO", P::red, true);
+}
+
+}  // namespace
+
+int shipyardMaxRows(const Window& window) {
+  const std::int64_t rows = (static_cast<std::int64_t>(window.rect.h) - 120) / kRowPitch + 1;
+  return static_cast<int>(std::clamp<std::int64_t>(rows, 1, 1 << 24));
+}
+
+void drawShipyardWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state,
+                        bool active) {
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Shipyard, window.star), active);
+  const SDL_Rect& w = window.rect;
+  const Agent* buyer = liveBuyer(game, window);
+  if (!buyer) {
+    drawText(r, w.x + 10, w.y + 36, "NO LIVE SHIPYARD - DOCK IN THIS SYSTEM", P::red, 1);
+    return;
+  }
+  const int yard = game.shipyardLevelAtStar(window.star);
+  drawText(r, w.x + 10, w.y + 36, formatLine("BUY SHIPS / FIT MODULES     SHIPYARD LVL %d", yard), P::green, 1);
+
+  const ShipyardList l = shipyardList(window);
+  const bool freeLicence = game.playerFreeLicences() > 0;  // counts the fleet: once a frame
+  drawButton(r, upRect(window), "UP", P::green, l.first > 0);
+  drawButton(r, downRect(window), "DN", P::green, l.first + l.visible < l.total);
+
+  for (int row = l.first; row < l.end; ++row) {
+    const int base = rowBase(window, row - l.first);
+    if (row < l.classes) {
+      drawHullRow(r, window, *buyer, freeLicence, row, base);
+    } else if (row == l.classes) {
+      fillRect(r, w.x + 10, base - 7, w.w - 20, 1, P::edge);
+      drawText(r, w.x + 10, base - 1, "-- SHIP MODULES (FIT WHILE DOCKED) --", P::amber, 1);
+    } else {
+      drawModuleRow(r, window, buyer->credits, yard, row - l.classes - 1, base);
+    }
+  }
+
+  if (state.shipyardConfirmClass >= 0) drawConfirmation(r, window);
+}
+
+int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my,
+                                  int /*button: every button acts alike*/) {
+  if (!liveBuyer(game, window)) return 1;
+  const auto stored = std::find_if(state.windows.begin(), state.windows.end(),
+                                   [&window](const Window& w) { return w.id == window.id; });
+  if (stored == state.windows.end()) return 1;
+  const int star = window.star;
+
+  if (state.shipyardConfirmClass >= 0) {
+    if (inRect(yesRect(window), mx, my)) {
+      const int c = state.shipyardConfirmClass;
+      if (c < static_cast<int>(shipClasses().size())) game.buyShip(game.playerAgent, star, c);
+      state.shipyardConfirmClass = -1;
+    } else if (inRect(noRect(window), mx, my)) {
+      state.shipyardConfirmClass = -1;
+    }
+    return 1;  // the list waits for the answer
+  }
+
+  const ShipyardList l = shipyardList(window);
+  if (inRect(upRect(window), mx, my) && l.first > 0) {
+    stored->scroll = std::max(0, stored->scroll - 5);
+    return 1;
+  }
+  if (inRect(downRect(window), mx, my) && l.first + l.visible < l.total) {
+    stored->scroll = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(stored->scroll) + 5, l.last));
+    return 1;
+  }
+  for (int row = l.first; row < l.end; ++row) {
+    const int base = rowBase(window, row - l.first);
+    if (my < base - 14 || my >= base + 10) continue;
+    if (row < l.classes) {
+      if (inRect(upgradeRect(window, base), mx, my)) {
+        state.shipyardConfirmClass = row;
+      } else if (inRect(extraRect(window, base), mx, my)) {
+        game.buyAdditionalShip(game.playerAgent, star, row);
+      }
+    } else if (row > l.classes && inRect(extraRect(window, base), mx, my)) {
+      game.buyModule(game.playerAgent, row - l.classes - 1);
+    }
+    return 1;
+  }
   return 1;
 }
 

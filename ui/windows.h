@@ -70,6 +70,8 @@ void drawContractsWindow(SDL_Renderer* renderer, const Game& game, const Window&
                          const HudSelection& selection, bool active);
 int handleContractsWindowMouseDown(Game& game, const Window& window, HudSelection& selection, int mx, int my);
 
+// Shipyard list rows shown at once for the window's height, never below 1.
+int shipyardMaxRows(const Window& window);
 void drawShipyardWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
                         bool active);
 int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my,
@@ -89,11 +91,29 @@ void drawExchangeWindow(SDL_Renderer* renderer, const Game& game, const Window& 
                         bool active);
 bool handleExchangeWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my);
 
+// One line of the system price breakdown: the label in muted at (x, y), the
+// note at x + 96, and "X%.2F" of the factor ending at x + w, green from 1.6,
+// muted up to 1.08.
+void drawPriceFactor(SDL_Renderer* renderer, int x, int y, int w, const char* label, const std::string& note,
+                     double factor);
 void drawColonyWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
                       bool active);
 int handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
                                 int mx, int my, int button);
 
+// Where every control of the high-tech exchange lies for the window's
+// rectangle; drawing and presses both use it.
+struct ExoticsLayout {
+  SDL_Rect buy[3];     // per exotic kind
+  SDL_Rect sell[3];
+  SDL_Rect amount;     // the amount box
+  SDL_Rect containment;
+  SDL_Rect plating;
+  SDL_Rect forge[7];   // per chromocore stat
+  int rowTop = 0;      // first market row's name line
+  int rowHeight = 58;  // pitch of the market rows
+};
+ExoticsLayout exoticsLayout(const Window& window);
 void drawExoticsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
                        bool active);
 int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,

@@ -1,0 +1,845 @@
+// The shop and property windows: Shipyard, Ship-fit, High-tech exchange and
+// Colony. Presses go through the window manager to points taken from each
+// window's layout; each check reads the command's effect or its status text,
+// and the looks are read from small regions of a software-rendered frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "activities/chromo.h"
+#include "activities/modules.h"
+#include "game/holdings.h"
+#include "game/world_state_hash.h"
+#include "text/i18n.h"
+#include "text/render2d.h"
+#include "text/sw_canvas.h"
+#include "ui/shop_parts.h"
+#include "ui/textfield.h"
+#include "ui/ui.h"
+#include "ui/widgets.h"
+#include "ui/windows.h"
+#include "ui_world.h"
+#include "world/starnames.h"
+
+using testing_text::Canvas;
+using testing_text::rgba;
+using UI::WindowKind;
+
+namespace {
+
+constexpr int kW = 1200;
+constexpr int kH = 900;
+
+// True when every pixel the text would light, drawn alone at (x, y), shows
+// the colour in the frame: the line is there, in that colour.
+::testing::AssertionResult textAt(Canvas& frame, int x, int y, const std::string& text, SDL_Color colour) {
+  Canvas ref(frame.width(), frame.height());
+  UI::drawText(ref.r(), x, y, text, SDL_Color{255, 255, 255, 255}, 1);
+  int lit = 0;
+  for (int py = std::max(y, 0); py < std::min(y + 8, frame.height()); ++py) {
+    for (int px = std::max(x, 0); px < frame.width(); ++px) {
+      if (!ref.lit(px, py)) continue;
+      ++lit;
+      if (frame.at(px, py) != rgba(colour))
+        return ::testing::AssertionFailure() << "\"" << text << "\" not drawn at (" << px << ", " << py << ")";
+    }
+  }
+  if (lit == 0) return ::testing::AssertionFailure() << "\"" << text << "\" lights nothing";
+  return ::testing::AssertionSuccess();
+}
+
+// Pixels of the colour within the rectangle.
+int colourCount(Canvas& c, const SDL_Rect& r, SDL_Color colour) {
+  int n = 0;
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, c.height()); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, c.width()); ++x) n += c.at(x, y) == rgba(colour) ? 1 : 0;
+  return n;
+}
+
+// A button's label centred in its box, as drawButton places it.
+SDL_Point labelSpot(const SDL_Rect& b, const std::string& label) {
+  return SDL_Point{b.x + (b.w - UI::textWidth(label, 1)) / 2, b.y + (b.h - 7) / 2};
+}
+
+class ShopsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    I18N::setLang(I18N::Lang::English);
+    game.statusText.clear();
+  }
+
+  Agent& player() { return game.agents[static_cast<std::size_t>(game.playerAgent)]; }
+  Colony* colonyAt(int star) {
+    for (Colony& col : game.colonies)
+      if (col.star == star) return &col;
+    return nullptr;
+  }
+  // Opens one window of the kind for the star in a fresh window state
+  // (keeping the shipyard's pending confirmation) and returns it.
+  const UI::Window& open(WindowKind kind, int star) {
+    const int confirm = st.shipyardConfirmClass;
+    st = UI::WindowState();
+    st.shipyardConfirmClass = confirm;
+    if (kind == WindowKind::Shipyard) UI::openShipyardWindow(st, star, kW, kH);
+    else if (kind == WindowKind::ShipFit) UI::openShipFitWindow(st, star, kW, kH);
+    else if (kind == WindowKind::Exotics) UI::openExoticsWindow(st, star, kW, kH);
+    else UI::openColonyWindow(st, star, kW, kH);
+    return st.windows.back();
+  }
+  const SDL_Rect& rect() { return st.windows.back().rect; }
+  void draw() {
+    c.clear();
+    UI::drawWindows(c.r(), game, kW, kH, sel, st);
+  }
+  bool press(int x, int y, int button = SDL_BUTTON_LEFT) {
+    return UI::handleMouseDown(st, game, sel, kW, kH, x, y, button);
+  }
+  bool press(const SDL_Rect& r, int button = SDL_BUTTON_LEFT) { return press(r.x + r.w / 2, r.y + r.h / 2, button); }
+  // The shipyard level at the player's star, forced by the star's role and colony.
+  void setYard(int star, int level) {
+    game.cluster.stars[static_cast<std::size_t>(star)].role = level >= 3 ? "shipyard" : "habitat";
+    for (Colony& col : game.colonies)
+      if (col.star == star) col.shipyardLevel = level >= 3 ? 0 : level;
+    if (level > 0 && level < 3 && !colonyAt(star)) tickworld::addTestColony(game, star, game.playerFaction, 1000, 1.0);
+    for (Colony& col : game.colonies)
+      if (col.star == star) col.shipyardLevel = level >= 3 ? 0 : level;
+  }
+
+  Game game = uiworld::makeGame();
+  UI::HudSelection sel;
+  UI::WindowState st;
+  Canvas c{kW, kH};
+  int home = uiworld::playerStar(game);
+};
+
+// ---- Shipyard -----------------------------------------------------------------
+
+constexpr int kPitch = 42;
+int classCount() { return static_cast<int>(shipClasses().size()); }
+int rowTotal() { return classCount() + 1 + static_cast<int>(moduleDefs().size()); }
+SDL_Rect upgradeButton(const SDL_Rect& w, int k) { return SDL_Rect{w.x + w.w - 215, w.y + 68 + kPitch * k - 14, 100, 24}; }
+SDL_Rect extraButton(const SDL_Rect& w, int k) { return SDL_Rect{w.x + w.w - 110, w.y + 68 + kPitch * k - 14, 100, 24}; }
+SDL_Rect yesButton(const SDL_Rect& w) { return SDL_Rect{w.x + 30, w.y + w.h / 2 + 10, 60, 20}; }
+SDL_Rect noButton(const SDL_Rect& w) { return SDL_Rect{w.x + 100, w.y + w.h / 2 + 10, 60, 20}; }
+SDL_Rect upButton(const SDL_Rect& w) { return SDL_Rect{w.x + w.w - 50, w.y + 28, 40, 20}; }
+SDL_Rect downButton(const SDL_Rect& w) { return SDL_Rect{w.x + w.w - 50, w.y + w.h - 26, 40, 20}; }
+
+TEST(ShipyardRows, VisibleRowsNeverBelowOne) {
+  struct Case {
+    int h, rows;
+  };
+  const Case cases[] = {{700, 14}, {576, 11}, {162, 2}, {161, 1}, {120, 1}, {80, 1}, {0, 1}, {-50, 1}};
+  for (const Case& k : cases) {
+    UI::Window w;
+    w.rect = SDL_Rect{0, 0, 600, k.h};
+    EXPECT_EQ(UI::shipyardMaxRows(w), k.rows) << "height " << k.h;
+  }
+}
+
+TEST_F(ShopsTest, ShipyardScrollPastTheEndAndTheButtons) {
+  open(WindowKind::Shipyard, home);
+  const SDL_Rect w = rect();
+  const int V = UI::shipyardMaxRows(st.windows.back());
+  const int S = rowTotal() - V;
+  st.windows.back().scroll = S + 7;  // pushed past the end by the wheel
+  draw();
+  // The last V rows: the last module's name on the last shown row; DN off.
+  const ModuleDef& last = moduleDefs().back();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 68 + kPitch * (V - 1) - 14,
+                     UI::formatLine("%s [%s]", last.name.c_str(), moduleSlotLabel(last.slot)), UI::P::accent));
+  EXPECT_EQ(c.at(downButton(w).x, downButton(w).y), rgba(UI::P::muted));
+  EXPECT_EQ(c.at(upButton(w).x, upButton(w).y), rgba(UI::P::green));
+  // UP lowers the stored value by 5 from where it is, even if the list does not move yet.
+  EXPECT_TRUE(press(upButton(w)));
+  EXPECT_EQ(st.windows.back().scroll, S + 2);
+  EXPECT_TRUE(press(upButton(w)));
+  EXPECT_EQ(st.windows.back().scroll, S - 3);
+  // DN stops at S.
+  EXPECT_TRUE(press(downButton(w)));
+  EXPECT_EQ(st.windows.back().scroll, S);
+  EXPECT_TRUE(press(downButton(w)));
+  EXPECT_EQ(st.windows.back().scroll, S);
+  // At the top UP does nothing and is drawn disabled.
+  st.windows.back().scroll = 2;
+  EXPECT_TRUE(press(upButton(w)));
+  EXPECT_EQ(st.windows.back().scroll, 0);
+  EXPECT_TRUE(press(upButton(w)));
+  EXPECT_EQ(st.windows.back().scroll, 0);
+  draw();
+  EXPECT_EQ(c.at(upButton(w).x, upButton(w).y), rgba(UI::P::muted));
+}
+
+TEST_F(ShopsTest, ShipyardClassFlownNowCostsNothingAndReappliesItself) {
+  setYard(home, 3);
+  open(WindowKind::Shipyard, home);
+  const SDL_Rect w = rect();
+  ASSERT_EQ(player().ship.name, "Hauler");
+  const int hauler = 1;
+  ASSERT_STREQ(shipClasses()[hauler].name, "Hauler");
+  player().credits = 0.0;
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 68 + kPitch * hauler - 14, "Hauler", UI::P::accent));
+  // No comparison line for the class flown now; the next class has one.
+  const int base = w.y + 68 + kPitch * hauler;
+  EXPECT_EQ(colourCount(c, SDL_Rect{w.x + 310, base + 14, 200, 7}, UI::P::green) +
+                colourCount(c, SDL_Rect{w.x + 310, base + 14, 200, 7}, UI::P::red),
+            0);
+  EXPECT_GT(colourCount(c, SDL_Rect{w.x + 310, base + 14 + kPitch, 200, 7}, UI::P::red) +
+                colourCount(c, SDL_Rect{w.x + 310, base + 14 + kPitch, 200, 7}, UI::P::green),
+            0);
+  const SDL_Rect upg = upgradeButton(w, hauler);
+  const SDL_Point at = labelSpot(upg, "UPG 0 CR");
+  EXPECT_TRUE(textAt(c, at.x, at.y, "UPG 0 CR", UI::P::text));  // enabled with an empty wallet
+  EXPECT_EQ(c.at(upg.x, upg.y), rgba(UI::P::green));
+
+  // The first click only asks; YES re-applies the class at no cost.
+  player().ship.hull = 1.0;
+  EXPECT_TRUE(press(upg));
+  EXPECT_EQ(st.shipyardConfirmClass, hauler);
+  EXPECT_EQ(player().ship.hull, 1.0);
+  draw();
+  EXPECT_EQ(c.at(w.x + 20, w.y + w.h / 2 - 40), rgba(UI::P::amber));  // the box
+  EXPECT_TRUE(textAt(c, w.x + 30, w.y + w.h / 2 - 30, "ARE YOU SURE YOU WANT TO CHANGE YOUR HULL?", UI::P::red));
+  EXPECT_TRUE(press(yesButton(w)));
+  EXPECT_EQ(st.shipyardConfirmClass, -1);
+  EXPECT_EQ(player().status, "bought Hauler");
+  EXPECT_EQ(player().credits, 0.0);
+  EXPECT_EQ(player().ship.hull, player().ship.maxHull);
+}
+
+TEST_F(ShopsTest, ShipyardConfirmationBlocksTheListAndNoOrAnyButtonAnswers) {
+  setYard(home, 3);
+  open(WindowKind::Shipyard, home);
+  const SDL_Rect w = rect();
+  player().credits = 1e9;
+  // A right press acts on the controls as a left one does.
+  EXPECT_TRUE(press(upgradeButton(w, 4), SDL_BUTTON_RIGHT));
+  EXPECT_EQ(st.shipyardConfirmClass, 4);
+  // While pending, the list takes nothing: neither the other hull buttons nor scrolling.
+  const std::size_t agents = game.agents.size();
+  EXPECT_TRUE(press(upgradeButton(w, 2)));
+  EXPECT_TRUE(press(extraButton(w, 3), SDL_BUTTON_MIDDLE));
+  EXPECT_TRUE(press(downButton(w)));
+  EXPECT_EQ(st.shipyardConfirmClass, 4);
+  EXPECT_EQ(st.windows.back().scroll, 0);
+  EXPECT_EQ(game.agents.size(), agents);
+  EXPECT_TRUE(press(noButton(w), SDL_BUTTON_RIGHT));
+  EXPECT_EQ(st.shipyardConfirmClass, -1);
+  EXPECT_EQ(player().ship.name, "Hauler");
+  EXPECT_EQ(player().credits, 1e9);
+  // A class outside the catalogue: YES only clears it.
+  st.shipyardConfirmClass = classCount();
+  EXPECT_TRUE(press(yesButton(w)));
+  EXPECT_EQ(st.shipyardConfirmClass, -1);
+  EXPECT_EQ(player().ship.name, "Hauler");
+  EXPECT_EQ(player().credits, 1e9);
+}
+
+TEST_F(ShopsTest, ShipyardConfirmationFollowsToTheNextLiveShipyard) {
+  setYard(home, 3);
+  open(WindowKind::Shipyard, home);
+  player().credits = 1e9;
+  ASSERT_TRUE(press(upgradeButton(rect(), 5)));
+  UI::closeWindow(st, st.windows.back().id);
+  ASSERT_EQ(st.shipyardConfirmClass, 5);
+
+  // At the old star's window, now away: the notice only, no box; YES does nothing.
+  const int other = uiworld::foreignStar(game);
+  player().star = other;
+  open(WindowKind::Shipyard, home);
+  draw();
+  SDL_Rect w = rect();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 36, "NO LIVE SHIPYARD - DOCK IN THIS SYSTEM", UI::P::red));
+  EXPECT_NE(c.at(w.x + 20, w.y + w.h / 2 - 40), rgba(UI::P::amber));
+  EXPECT_TRUE(press(yesButton(w)));
+  EXPECT_EQ(st.shipyardConfirmClass, 5);
+
+  // In transit at the window's star: still not live.
+  player().star = home;
+  player().ship.inTransit = true;
+  EXPECT_TRUE(press(yesButton(w)));
+  EXPECT_EQ(st.shipyardConfirmClass, 5);
+  player().ship.inTransit = false;
+
+  // Another star's live shipyard shows the box, and YES buys there.
+  player().star = other;
+  open(WindowKind::Shipyard, other);
+  w = rect();
+  draw();
+  EXPECT_EQ(c.at(w.x + 20, w.y + w.h / 2 - 40), rgba(UI::P::amber));
+  EXPECT_TRUE(press(yesButton(w)));
+  EXPECT_EQ(st.shipyardConfirmClass, -1);
+  EXPECT_EQ(player().ship.name, shipClasses()[5].name);
+  EXPECT_LT(player().credits, 1e9);
+}
+
+TEST_F(ShopsTest, ShipyardNeedLicenceStillAsksAndLevelTooLowStillAsks) {
+  setYard(home, 1);
+  open(WindowKind::Shipyard, home);
+  const SDL_Rect w = rect();
+  player().credits = 1e9;
+  ASSERT_LE(game.playerFreeLicences(), 0);
+  draw();
+  const SDL_Point at = labelSpot(extraButton(w, 2), "NEED LICENCE");
+  EXPECT_TRUE(textAt(c, at.x, at.y, "NEED LICENCE", UI::P::muted));
+  const std::size_t agents = game.agents.size();
+  EXPECT_TRUE(press(extraButton(w, 2)));
+  EXPECT_EQ(game.statusText, "no free licence - buy one at the brokerage (E)");
+  EXPECT_EQ(game.agents.size(), agents);
+
+  // A module above the yard's level: "LVL", and a press gets the level refusal.
+  int m = -1;
+  for (std::size_t i = 0; i < moduleDefs().size() && m < 0; ++i)
+    if (moduleDefs()[i].shipyardLevel > 1) m = static_cast<int>(i);
+  ASSERT_GE(m, 0);
+  const int row = classCount() + 1 + m;
+  st.windows.back().scroll = row;  // the module is the first row shown (or as far as S allows)
+  const int first = std::min(row, rowTotal() - UI::shipyardMaxRows(st.windows.back()));
+  const int k = row - first;
+  draw();
+  const SDL_Point lvl = labelSpot(extraButton(w, k), "LVL");
+  EXPECT_TRUE(textAt(c, lvl.x, lvl.y, "LVL", UI::P::muted));
+  EXPECT_TRUE(press(extraButton(w, k)));
+  const ModuleDef& d = moduleDefs()[static_cast<std::size_t>(m)];
+  EXPECT_EQ(game.statusText, "need shipyard lvl " + std::to_string(d.shipyardLevel) + " for " + d.name);
+  // A module the yard sells: bought into the hold.
+  const int cheap = 0;
+  ASSERT_EQ(moduleDefs()[cheap].shipyardLevel, 0);
+  st.windows.back().scroll = classCount() + 1;
+  EXPECT_TRUE(press(extraButton(w, 0)));
+  EXPECT_EQ(game.statusText, "bought " + moduleDefs()[cheap].name);
+}
+
+// ---- Ship-fit -----------------------------------------------------------------
+
+int fitModuleAtLevel0(int skip) {
+  for (std::size_t i = 0; i < moduleDefs().size(); ++i)
+    if (moduleDefs()[i].shipyardLevel == 0 && moduleDefs()[i].slot != ModuleSlot::Drive && static_cast<int>(i) != skip)
+      return static_cast<int>(i);
+  return -1;
+}
+
+SDL_Rect fitButton(const SDL_Rect& w, int line) { return SDL_Rect{w.x + w.w - 90, line - 4, 70, 20}; }
+
+TEST_F(ShopsTest, ShipFitEmptyShipHeadingAndNoPlayer) {
+  player().ship.modules.clear();
+  open(WindowKind::ShipFit, home);
+  const SDL_Rect w = rect();
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 36, UI::formatLine("INSTALLED (0 / %d):", player().ship.moduleSlots),
+                     UI::P::amber));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 60, "AVAILABLE IN CARGO:", UI::P::amber));
+
+  game.playerAgent = -1;
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 36, "NO PLAYER", UI::P::red));
+  EXPECT_TRUE(press(w.x + w.w - 50, w.y + 50));
+  game.playerAgent = 7777;
+  EXPECT_TRUE(press(w.x + w.w - 50, w.y + 50));
+  EXPECT_TRUE(game.statusText.empty());
+}
+
+TEST_F(ShopsTest, ShipFitUnequipByPositionAndAnUnknownModule) {
+  setYard(home, 3);
+  const int a = fitModuleAtLevel0(-1), b = fitModuleAtLevel0(a);
+  ASSERT_GE(b, 0);
+  Ship& ship = player().ship;
+  ship.modules = {a, 9999, b};
+  open(WindowKind::ShipFit, home);
+  const SDL_Rect w = rect();
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48, "- " + moduleDefs()[a].name, UI::P::accent));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 72, "- ?", UI::P::accent));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48 + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
+  // Nothing clips the rows: in a window 60 high they run on below its edge.
+  st.windows.back().rect.h = 60;
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 96, "- " + moduleDefs()[b].name, UI::P::accent));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48 + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
+  st.windows.back().rect.h = w.h;
+
+  // The unknown module's UNEQUIP asks the command, which refuses without a word.
+  EXPECT_TRUE(press(fitButton(w, w.y + 72)));
+  EXPECT_EQ(ship.modules.size(), 3u);
+  EXPECT_TRUE(game.statusText.empty());
+  // UNEQUIP by position: the third row takes b off, not a.
+  EXPECT_TRUE(press(fitButton(w, w.y + 96)));
+  EXPECT_EQ(game.statusText, "unequipped " + moduleDefs()[b].name);
+  EXPECT_EQ(ship.modules, (std::vector<int>{a, 9999}));
+}
+
+TEST_F(ShopsTest, ShipFitCarriedStacksEquipAndFullSlots) {
+  setYard(home, 3);
+  const int a = fitModuleAtLevel0(-1);
+  const std::string name = moduleDefs()[a].name;
+  Ship& ship = player().ship;
+  ship.modules.clear();
+  ship.moduleSlots = 1;
+  ship.cargo = {{"Module: " + name, 2.0}, {"Fe", 5.0}, {"Module: Warp Sail", 1.0},
+                {"Module: " + name, std::numeric_limits<double>::quiet_NaN()}, {"Module: " + name, 0.0},
+                {"Module: " + name, 1e30}};
+  open(WindowKind::ShipFit, home);
+  const SDL_Rect w = rect();
+  const int d = w.y + 48;  // no fitted rows
+  draw();
+  // One row per stack; NaN is not above 0, nor is 0; a huge amount is clamped.
+  EXPECT_TRUE(textAt(c, w.x + 12, d + 24, "- " + name + " (x2)", UI::P::text));
+  EXPECT_TRUE(textAt(c, w.x + 12, d + 48, "- Warp Sail (x1)", UI::P::text));
+  EXPECT_TRUE(textAt(c, w.x + 12, d + 72, "- " + name + " (x2147483647)", UI::P::text));
+  EXPECT_EQ(colourCount(c, SDL_Rect{w.x, d + 96, w.w - 100, 8}, UI::P::text), 0);
+  EXPECT_EQ(c.at(w.x + w.w - 90, d + 20), rgba(UI::P::green));  // EQUIP enabled
+
+  // The cargo heading does nothing; a name outside the catalogue does nothing.
+  EXPECT_TRUE(press(w.x + w.w - 60, d + 12));
+  EXPECT_TRUE(press(fitButton(w, d + 48)));
+  EXPECT_TRUE(game.statusText.empty());
+  EXPECT_TRUE(ship.modules.empty());
+  // The lower band of the first EQUIP acts on that row.
+  EXPECT_TRUE(press(w.x + w.w - 21, d + 24 + 15));
+  EXPECT_EQ(game.statusText, "equipped " + name);
+  ASSERT_EQ(ship.modules, (std::vector<int>{a}));
+
+  // Now full: the EQUIP buttons are muted, and a press still asks the command.
+  const int d1 = w.y + 48 + 24;
+  draw();
+  EXPECT_EQ(c.at(w.x + w.w - 90, d1 + 20), rgba(UI::P::muted));
+  EXPECT_TRUE(press(fitButton(w, d1 + 24)));
+  EXPECT_EQ(game.statusText, "no upgrade slots available");
+  EXPECT_EQ(ship.modules.size(), 1u);
+}
+
+// ---- High-tech exchange --------------------------------------------------------
+
+TEST(ExoticsLayout, ForgeRowAndControls) {
+  UI::Window w;
+  w.rect = SDL_Rect{100, 50, 400, 352};
+  UI::ExoticsLayout l = UI::exoticsLayout(w);
+  EXPECT_EQ(l.forge[0].w, 56);
+  EXPECT_EQ(l.forge[6].x + l.forge[6].w, 100 + 426);  // past a narrow window's edge
+  w.rect.w = 443;
+  l = UI::exoticsLayout(w);
+  EXPECT_EQ(l.forge[1].x, 100 + 10 + 57 + 4);
+  EXPECT_EQ(l.forge[0].w, (443 - 44) / 7);
+  w.rect.w = 700;
+  l = UI::exoticsLayout(w);
+  EXPECT_EQ(l.buy[2].x, 100 + 700 - 188);
+  EXPECT_EQ(l.buy[2].y, 50 + 92 + 116);
+  EXPECT_EQ(l.sell[1].x, 100 + 700 - 98);
+  EXPECT_EQ(l.amount.y, 50 + 352 - 64);
+  EXPECT_EQ(l.plating.x, 100 + 328);
+  EXPECT_EQ(l.forge[3].y, 50 + 352 - 34);
+  EXPECT_EQ(l.rowTop, 50 + 76);
+  EXPECT_EQ(l.rowHeight, 58);
+}
+
+class ExoticsTest : public ShopsTest {
+ protected:
+  void SetUp() override {
+    ShopsTest::SetUp();
+    // Dock at a star that trades some kinds of exotic matter but not all,
+    // with a level-2 yard.
+    for (int s = 0; s < game.starCount() && market < 0; ++s) {
+      int traded = 0;
+      for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) traded += exoticTargetStock(game.cluster.stars[s], k) > 0.0 ? 1 : 0;
+      if (traded > 0 && traded < EXOTIC_KIND_COUNT) market = s;
+    }
+    ASSERT_GE(market, 0);
+    player().star = market;
+    setYard(market, 2);
+    open(WindowKind::Exotics, market);
+    l = UI::exoticsLayout(st.windows.back());
+  }
+  // Sets the reserve of kind k at the market star as of now.
+  void setStock(int k, double units) {
+    if (game.exoticStocks.empty()) {
+      ExoticStock rec;
+      rec.star = market;
+      for (int i = 0; i < EXOTIC_KIND_COUNT; ++i) rec.stock[i] = game.exoticStockAt(market, i);
+      game.exoticStocks.push_back(rec);
+    }
+    game.exoticStocks[0].stock[k] = units;
+    game.exoticStocks[0].time = game.time;
+  }
+  int market = -1;
+  UI::ExoticsLayout l;
+};
+
+TEST_F(ExoticsTest, NoBayKindsNotTradedAndTheEmptyAmount) {
+  player().ship.exoticHoldCapacity = 0.0;
+  player().credits = 1e12;
+  draw();
+  const SDL_Rect w = rect();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 36, "CREDITS 1.00 T   BAY 0/0 UNITS", UI::P::red));
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 50, "NO CONTAINMENT BAY - EXOTIC MATTER CANNOT BE HELD", UI::P::red));
+  EXPECT_TRUE(textAt(c, w.x + 18, w.y + w.h - 56, "MAX", UI::P::muted));
+  int untraded = 0;
+  for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
+    EXPECT_EQ(c.at(l.buy[k].x, l.buy[k].y), rgba(UI::P::muted)) << k;  // no room: BUY off
+    const int top = l.rowTop + l.rowHeight * k;
+    const bool traded = game.exoticPriceAt(market, k) > 0.0;
+    const std::string priceText = traded ? UI::creditsLabel(game.exoticPriceAt(market, k)) + " CR" : "NOT TRADED HERE";
+    EXPECT_TRUE(textAt(c, w.x + 10, top,
+                       UI::formatLine("%-11s %6.0F  %9.0F   %s", exoticDefs()[k].name.c_str(), 0.0,
+                                      game.exoticStockAt(market, k), priceText.c_str()),
+                       traded ? UI::P::text : UI::P::muted))
+        << k;
+    // A bar only where the kind is traded.
+    EXPECT_EQ(c.at(w.x + 10, top + 26) != c.at(w.x + 300, top + 26), traded) << k;
+    if (!traded) {
+      EXPECT_EQ(c.at(l.sell[k].x, l.sell[k].y), rgba(UI::P::muted)) << k;
+      ++untraded;
+    }
+  }
+  EXPECT_GT(untraded, 0);
+}
+
+TEST_F(ExoticsTest, StockBarColours) {
+  int k = 0;
+  while (k < EXOTIC_KIND_COUNT && !(exoticTargetStock(game.cluster.stars[market], k) > 0.0)) ++k;
+  ASSERT_LT(k, EXOTIC_KIND_COUNT);
+  const double t = exoticTargetStock(game.cluster.stars[market], k);
+  struct Case {
+    double share;
+    SDL_Color colour;
+  };
+  const Case cases[] = {{0.34, UI::P::red}, {0.35, UI::P::amber}, {0.79, UI::P::amber}, {0.8, UI::P::green},
+                        {5.0, UI::P::green}};
+  const SDL_Rect w = rect();
+  const int barY = l.rowTop + l.rowHeight * k + 26;
+  for (const Case& cs : cases) {
+    setStock(k, cs.share * t);
+    draw();
+    EXPECT_EQ(c.at(w.x + 14, barY + 2), rgba(cs.colour)) << cs.share;
+  }
+  // A full bar at 1.2 t and above: its fill reaches the far end.
+  EXPECT_EQ(c.at(w.x + 10 + 218, barY + 2), rgba(UI::P::green));
+}
+
+TEST_F(ExoticsTest, YardLevelOneAndPlatingShortOfNeutronium) {
+  Ship& ship = player().ship;
+  player().credits = 1e9;
+  ship.exoticHoldCapacity = 90.0;
+  ship.neutronium = 39.9;
+  draw();
+  const SDL_Rect w = rect();
+  EXPECT_EQ(c.at(l.plating.x, l.plating.y), rgba(UI::P::muted));
+  EXPECT_TRUE(press(l.plating));
+  EXPECT_EQ(game.statusText, "needs neutronium in the containment bay");
+  EXPECT_EQ(ship.neutronium, 39.9);
+
+  setYard(market, 1);
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + w.h - 92, "REFIT AND FORGE NEED A SHIPYARD - THIS SYSTEM HAS NONE",
+                     UI::P::muted));
+  EXPECT_EQ(c.at(l.containment.x, l.containment.y), rgba(UI::P::muted));
+  EXPECT_EQ(c.at(l.forge[0].x, l.forge[0].y), rgba(UI::P::muted));
+  EXPECT_TRUE(press(l.containment));
+  EXPECT_EQ(game.statusText, "needs shipyard lvl 2 to fit containment");
+}
+
+TEST_F(ExoticsTest, EachForgeButtonForgesItsStat) {
+  player().credits = 1e12;
+  player().ship.exoticHoldCapacity = 360.0;
+  const double* bonus[] = {&game.mindBonus,  &game.charmBonus, &game.frameBonus, &game.tacticsBonus,
+                           &game.speedBonus, &game.sensorBonus, &game.luckBonus};
+  for (int s = 0; s < CHROMOCORE_STAT_COUNT; ++s) {
+    player().ship.condensate = 300.0;
+    const double before = *bonus[s];
+    const int cores = game.chromocoreCount;
+    draw();
+    EXPECT_EQ(c.at(l.forge[s].x, l.forge[s].y), rgba(UI::P::amber)) << s;
+    EXPECT_TRUE(press(l.forge[s], s % 2 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT));
+    EXPECT_EQ(game.chromocoreCount, cores + 1) << chromocoreStatLabel(s);
+    EXPECT_GT(*bonus[s], before) << chromocoreStatLabel(s);
+  }
+}
+
+TEST_F(ExoticsTest, AmountBoxCancelsARenameAndAwayOnlyTheBoxActs) {
+  UI::startRename(st, home, "NEWNAME");
+  EXPECT_TRUE(press(l.amount, SDL_BUTTON_RIGHT));  // only the left button starts the field
+  EXPECT_FALSE(st.amountEditing);
+  EXPECT_TRUE(press(l.amount));
+  EXPECT_TRUE(st.amountEditing);
+  EXPECT_EQ(st.renameStar, -1);
+  UI::handleTextInput(st, "25");
+  EXPECT_EQ(st.amountText, "25");
+  draw();
+  EXPECT_TRUE(textAt(c, rect().x + 18, rect().y + rect().h - 56, "25", UI::P::text));
+  EXPECT_EQ(c.at(l.amount.x, l.amount.y), rgba(UI::P::accent));
+
+  // Away from the star: any other press ends the editing and acts on nothing.
+  player().star = home == market ? uiworld::foreignStar(game) : home;
+  player().credits = 1e12;
+  EXPECT_TRUE(press(l.containment));
+  EXPECT_FALSE(st.amountEditing);
+  EXPECT_TRUE(press(l.forge[2]));
+  EXPECT_TRUE(game.statusText.empty());
+  EXPECT_EQ(game.playerRefitLevel(false), 0);
+  EXPECT_TRUE(press(l.amount));
+  EXPECT_TRUE(st.amountEditing);
+  draw();
+  EXPECT_TRUE(textAt(c, rect().x + 10, rect().y + 50, "NOT ON SITE - DOCK HERE TO TRADE", UI::P::red) ||
+              player().ship.exoticHoldCapacity <= 0.0);
+  // Docked again, containment is bought with the wallet.
+  player().star = market;
+  EXPECT_TRUE(press(l.containment));
+  EXPECT_EQ(game.statusText, "containment bay fitted");
+  EXPECT_EQ(game.playerRefitLevel(false), 1);
+}
+
+// ---- Colony -------------------------------------------------------------------
+
+constexpr int kDepositY = 124, kWithdrawY = 158, kTakeAllY = 192, kRenameY = 242, kAmountY = 84;
+
+class ColonyTest : public ShopsTest {
+ protected:
+  void SetUp() override {
+    ShopsTest::SetUp();
+    colony = colonyAt(home);
+    ASSERT_NE(colony, nullptr);
+    open(WindowKind::Colony, home);
+  }
+  int col() { return rect().x + rect().w - 100; }
+  bool pressAt(int dy, int button = SDL_BUTTON_LEFT) { return press(col(), rect().y + dy, button); }
+  Colony* colony = nullptr;
+};
+
+TEST_F(ColonyTest, DepositEmptyAndUnreadableAmountsMoveTheWholeWallet) {
+  for (const char* text : {"", "."}) {
+    player().credits = 500.0;
+    colony->vault = 10.0;
+    sel.agent = -1;
+    st.amountText = text;
+    EXPECT_TRUE(pressAt(kDepositY));
+    EXPECT_EQ(player().credits, 0.0) << '"' << text << '"';
+    EXPECT_EQ(colony->vault, 510.0);
+    EXPECT_EQ(sel.agent, game.playerAgent);
+  }
+  // A typed amount moves that much.
+  player().credits = 500.0;
+  st.amountText = "120";
+  EXPECT_TRUE(pressAt(kDepositY));
+  EXPECT_EQ(player().credits, 380.0);
+}
+
+TEST_F(ColonyTest, WithdrawAndTakeAllEmptyTheVault) {
+  player().credits = 0.0;
+  colony->vault = 300.0;
+  st.amountText = "100";
+  EXPECT_TRUE(pressAt(kWithdrawY));
+  EXPECT_EQ(colony->vault, 200.0);
+  EXPECT_TRUE(pressAt(kTakeAllY));  // the typed amount does not count here
+  EXPECT_EQ(colony->vault, 0.0);
+  EXPECT_EQ(player().credits, 300.0);
+  colony->vault = 50.0;
+  st.amountText.clear();
+  EXPECT_TRUE(pressAt(kWithdrawY, SDL_BUTTON_RIGHT));
+  EXPECT_EQ(colony->vault, 0.0);
+  // Nothing to move: the selection is left alone.
+  sel.agent = -1;
+  EXPECT_TRUE(pressAt(kTakeAllY));
+  EXPECT_EQ(sel.agent, -1);
+}
+
+TEST_F(ColonyTest, RenameRestartsFromTheStemAndEnterApplies) {
+  const std::string stem = starNameStem(game.cluster.stars[home].name);
+  st.amountEditing = true;
+  EXPECT_TRUE(pressAt(kRenameY));
+  EXPECT_FALSE(st.amountEditing);
+  EXPECT_EQ(st.renameStar, home);
+  EXPECT_EQ(st.renameText, stem);
+  UI::handleTextInput(st, "XYZ");
+  draw();
+  EXPECT_TRUE(textAt(c, rect().x + rect().w - 168, rect().y + 238, stem + "XYZ_", UI::P::text));
+  EXPECT_TRUE(textAt(c, rect().x + rect().w - 178, rect().y + 262, "ENTER APPLIES / ESC CANCELS", UI::P::accent));
+  EXPECT_TRUE(pressAt(kRenameY));  // again: back to the stem
+  EXPECT_EQ(st.renameText, stem);
+  // The amount box takes over from the rename.
+  EXPECT_TRUE(pressAt(kAmountY));
+  EXPECT_TRUE(st.amountEditing);
+  EXPECT_EQ(st.renameStar, -1);
+  // Rename and apply with Enter.
+  EXPECT_TRUE(pressAt(kRenameY));
+  st.renameText = "Nova";
+  EXPECT_TRUE(UI::handleKeyDown(st, game, SDLK_RETURN));
+  EXPECT_EQ(game.cluster.stars[home].name, "Nova-" + std::to_string(home));
+  // Another left press elsewhere cancels a rename; a right press on the box starts none.
+  EXPECT_TRUE(pressAt(kRenameY));
+  EXPECT_TRUE(press(rect().x + 40, rect().y + 200));
+  EXPECT_EQ(st.renameStar, -1);
+  EXPECT_TRUE(pressAt(kRenameY, SDL_BUTTON_RIGHT));
+  EXPECT_EQ(st.renameStar, -1);
+}
+
+TEST_F(ColonyTest, AwayNothingIsCalledAndTheHintsSaySo) {
+  player().star = uiworld::foreignStar(game);
+  player().credits = 500.0;
+  colony->vault = 40.0;
+  for (int dy : {kDepositY, kWithdrawY, kTakeAllY, kRenameY}) EXPECT_TRUE(pressAt(dy));
+  EXPECT_EQ(player().credits, 500.0);
+  EXPECT_EQ(colony->vault, 40.0);
+  EXPECT_EQ(st.renameStar, -1);
+  EXPECT_TRUE(game.statusText.empty());
+  draw();
+  const SDL_Rect w = rect();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 52, "NOT ON SITE - DOCK HERE TO ACT", UI::P::red));
+  EXPECT_TRUE(textAt(c, w.x + w.w - 178, w.y + 262, "RENAME ON SITE ONLY", UI::P::muted));
+  EXPECT_EQ(c.at(w.x + w.w - 178, w.y + 110), rgba(UI::P::muted));  // DEPOSIT off
+}
+
+TEST_F(ColonyTest, OwnedViewWithoutAColonyAndWithoutIncome) {
+  colony->star = -5;  // the star keeps its owner but loses its colony
+  draw();
+  const SDL_Rect w = rect();
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 100, "UNMET NEEDS ", UI::P::muted));  // no INFRA line above it
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 118, "INCOME ", UI::P::muted));
+  EXPECT_TRUE(textAt(c, w.x + 10 + UI::textWidth("INCOME ", 1), w.y + 118, "0 CR/Y", UI::P::green));
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 150, "IDLE - IT WILL START A BUILD WHEN FUNDED", UI::P::muted));
+}
+
+TEST_F(ColonyTest, OfferShortWalletSellerLineAndPurchase) {
+  const int star = uiworld::foreignStar(game);
+  ASSERT_TRUE(game.validFaction(game.cluster.stars[star].owner));
+  player().star = star;
+  player().credits = 1000.0;
+  open(WindowKind::Colony, star);
+  const SDL_Rect w = rect();
+  const SystemPriceBreakdown price = game.systemPrice(star);
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 106, w.y + 162, UI::creditsLabel(price.total) + " CR", UI::P::red));
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 194, "PAID IN FULL TO THE SELLING FACTION", UI::P::muted));
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 207, "SHORT BY " + UI::creditsLabel(price.total - 1000.0) + " CR",
+                     UI::P::red));
+  EXPECT_TRUE(textAt(c, w.x + 106, w.y + 142, game.factions[game.cluster.stars[star].owner].name, UI::P::text));
+  EXPECT_EQ(c.at(w.x + w.w - 178, w.y + 110), rgba(UI::P::muted));  // BUY SYSTEM off
+  EXPECT_TRUE(press(w.x + w.w - 100, w.y + 125));
+  EXPECT_EQ(game.statusText.rfind("buy blocked: need ", 0), 0u) << game.statusText;
+
+  // A left press where the amount box would be starts the field although it is not drawn.
+  EXPECT_TRUE(press(w.x + w.w - 100, w.y + kAmountY));
+  EXPECT_TRUE(st.amountEditing);
+
+  // Paid: the selection moves to the star and the player's ship; the owned view follows.
+  player().credits = price.total + 5.0;
+  sel = UI::HudSelection();
+  EXPECT_TRUE(press(w.x + w.w - 100, w.y + 139));
+  EXPECT_TRUE(game.playerOwnsStar(star));
+  EXPECT_EQ(sel.star, star);
+  EXPECT_EQ(sel.agent, game.playerAgent);
+  EXPECT_EQ(UI::windowTitle(game, WindowKind::Colony, star), "COLONY / " + game.cluster.stars[star].name);
+}
+
+TEST_F(ColonyTest, OfferUnclaimedWithoutColonyOrIncome) {
+  const int star = uiworld::foreignStar(game);
+  setStarOwner(game, star, -1);
+  game.clearingHouse = -1;
+  for (Colony& col : game.colonies)
+    if (col.star == star) col.star = -7;
+  open(WindowKind::Colony, star);
+  const SDL_Rect w = rect();
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 106, w.y + 142, "UNCLAIMED", UI::P::text));
+  EXPECT_TRUE(textAt(c, w.x + 106, w.y + 128, "NONE", UI::P::text));
+  EXPECT_TRUE(textAt(c, w.x + 106, w.y + 176, "NO WORKING ECONOMY YET", UI::P::muted));
+  EXPECT_EQ(colourCount(c, SDL_Rect{w.x + 10, w.y + 194, 200, 7}, UI::P::muted), 0);  // no seller line
+  EXPECT_TRUE(textAt(c, w.x + 10, w.y + 194, "SHORT BY ", UI::P::red));
+}
+
+TEST(PriceFactor, ColourBandsAndRightAlignment) {
+  struct Case {
+    double factor;
+    SDL_Color colour;
+  };
+  const Case cases[] = {{1.0, UI::P::muted}, {1.08, UI::P::muted}, {1.09, UI::P::text}, {1.59, UI::P::text},
+                        {1.6, UI::P::green}, {40.0, UI::P::green}};
+  for (const Case& k : cases) {
+    Canvas c(400, 20);
+    UI::drawPriceFactor(c.r(), 10, 5, 300, "OWNER", "NOTE", k.factor);
+    const std::string value = UI::formatLine("X%.2F", k.factor);
+    EXPECT_TRUE(textAt(c, 310 - UI::textWidth(value, 1), 5, value, k.colour)) << k.factor;
+    EXPECT_TRUE(textAt(c, 10, 5, "OWNER", UI::P::muted));
+    EXPECT_TRUE(textAt(c, 106, 5, "NOTE", UI::P::text));
+  }
+}
+
+// ---- shared -------------------------------------------------------------------
+
+TEST(FormatLine, CutsAtACharacterStart) {
+  // 255 bytes fit: a three-byte character starting at byte 253 is dropped whole.
+  EXPECT_EQ(UI::formatLine("%s", (std::string(253, 'a') + "\xe2\x82\xac").c_str()), std::string(253, 'a'));
+  EXPECT_EQ(UI::formatLine("%s", (std::string(254, 'a') + "\xd0\x96").c_str()), std::string(254, 'a'));
+  EXPECT_EQ(UI::formatLine("%s", (std::string(253, 'a') + "\xd0\x96").c_str()), std::string(253, 'a') + "\xd0\x96");
+  EXPECT_EQ(UI::formatLine("- %s (x%d)", "\xff\xfe", 3), "- \xff\xfe (x3)");
+}
+
+TEST_F(ShopsTest, NonFiniteAndHugeFiguresDrawSafely) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  setYard(home, 3);
+  player().ship.exoticHoldCapacity = inf;
+  player().ship.condensate = nan;
+  player().ship.cargo = {{"Module: " + moduleDefs()[0].name, inf}, {"Module: " + moduleDefs()[1].name, -inf}};
+  colonyAt(home)->vault = -1e300;
+  game.markets[static_cast<std::size_t>(home)].strain = nan;
+  int market = 0;
+  while (market < game.starCount() && !game.exoticMarketAt(market)) ++market;
+  ASSERT_LT(market, game.starCount());
+  ExoticStock rec;
+  rec.star = market;
+  rec.stock[0] = nan;
+  rec.stock[1] = 1e300;
+  rec.stock[2] = -5.0;
+  rec.time = game.time;
+  game.exoticStocks.push_back(rec);
+  for (double wallet : {nan, inf, -inf, -1e300, 1e300}) {
+    player().credits = wallet;
+    for (WindowKind kind : {WindowKind::Shipyard, WindowKind::ShipFit, WindowKind::Exotics, WindowKind::Colony}) {
+      open(kind, home);
+      st.shipyardConfirmClass = 2;
+      draw();
+      EXPECT_EQ(c.at(rect().x, rect().y + rect().h / 2), rgba(UI::P::accent)) << wallet;
+    }
+    open(WindowKind::Exotics, market);  // the reserves read NaN, huge and negative
+    draw();
+    EXPECT_EQ(c.at(rect().x, rect().y + rect().h / 2), rgba(UI::P::accent)) << wallet;
+  }
+  // The hold's huge and unbounded stacks read as clamped counts.
+  open(WindowKind::ShipFit, home);
+  player().credits = 0.0;
+  draw();
+  const int d = rect().y + 48 + 24 * static_cast<int>(player().ship.modules.size());
+  EXPECT_TRUE(textAt(c, rect().x + 12, d + 24, "- " + moduleDefs()[0].name + " (x2147483647)", UI::P::text));
+  EXPECT_EQ(colourCount(c, SDL_Rect{rect().x, d + 48, rect().w - 100, 8}, UI::P::text), 0);  // -inf: not listed
+}
+
+TEST_F(ShopsTest, DrawingEveryWindowInBothLanguagesChangesNoState) {
+  setYard(home, 3);
+  player().ship.modules = {0, 9999};
+  player().ship.cargo.push_back({"Module: " + moduleDefs()[1].name, 2.0});
+  st.shipyardConfirmClass = 3;
+  st.renameStar = home;
+  st.renameText = "\xff\xd0";
+  const std::uint64_t before = worldhash::worldStateHash(game);
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    for (bool away : {false, true}) {
+      player().star = away ? uiworld::foreignStar(game) : home;
+      const std::uint64_t docked = worldhash::worldStateHash(game);
+      for (WindowKind kind : {WindowKind::Shipyard, WindowKind::ShipFit, WindowKind::Exotics, WindowKind::Colony}) {
+        for (int star : {home, uiworld::foreignStar(game), -1, 99999}) {
+          open(kind, star);
+          draw();
+          EXPECT_TRUE(c.lit(rect().x + 12, rect().y + 30));
+        }
+      }
+      EXPECT_EQ(worldhash::worldStateHash(game), docked);
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+  player().star = home;
+  EXPECT_EQ(worldhash::worldStateHash(game), before);
+}
+
+}  // namespace

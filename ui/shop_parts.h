@@ -1,0 +1,37 @@
+#pragma once
+// Pieces the shop and property windows share: half-open hit tests, the
+// player's hull, formatted lines cut safely into fixed buffers, and the
+// shared amount box with the press that starts typing into it.
+#include <SDL.h>
+
+#include <string>
+
+#include "ui/ui.h"
+
+struct Game;
+struct Agent;
+
+namespace UI {
+
+// True when (x, y) lies in the rectangle, left and top edges included,
+// right and bottom edges excluded. No sum overflows.
+bool inRect(const SDL_Rect& r, int x, int y);
+
+// The player's flown agent, or null when Game::playerAgent names none.
+const Agent* playerAgentOf(const Game& game);
+
+// printf into a fixed buffer of 256 bytes; a longer result is cut at the
+// start of a UTF-8 character, never inside one.
+std::string formatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The shared amount field drawn as a box: field fill, an accent outline while
+// the field is being edited in the active window, else the edge colour;
+// "MAX" in muted when empty, else the typed amount, at (textX, textY).
+void drawAmountBox(SDL_Renderer* renderer, const SDL_Rect& box, int textX, int textY, const WindowState& state,
+                   bool active);
+
+// A press on an amount box: cancels a rename in progress (its digits would
+// otherwise go into the star's new name) and starts amount editing.
+void beginAmountEntry(WindowState& state);
+
+}  // namespace UI
