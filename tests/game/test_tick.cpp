@@ -167,7 +167,8 @@ TEST(Tick, TheDockedPlayerObservesItsStarEveryTickButNotInTransit) {
   EXPECT_DOUBLE_EQ(w.ownerSeen(0), 0.01);
   EXPECT_TRUE(w.g.factionStarKnowledge[2].firsthand);
   EXPECT_EQ(w.ownerSeen(1), -1.0);
-  w.player().ship.inTransit = true;
+  w.player().ship.inTransit = true;  // in a leg toward star 1
+  w.player().ship.destination = 1;
   w.g.update(0.01);
   EXPECT_DOUBLE_EQ(w.ownerSeen(0), 0.01);
   w.player().ship.inTransit = false;
