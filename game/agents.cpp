@@ -20,6 +20,24 @@ namespace {
 
 double norm(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
+// One step of free flight.
+void coast(Ship& ship, double dt) {
+  ship.x += ship.vx * dt;
+  ship.y += ship.vy * dt;
+  ship.z += ship.vz * dt;
+}
+
+// Never faster than cruise (cruise speed is at least 0.02).
+void capAtCruise(Ship& ship, double cruise) {
+  const double v = norm(ship.vx, ship.vy, ship.vz);
+  if (v > cruise) {
+    const double scale = cruise / v;
+    ship.vx *= scale;
+    ship.vy *= scale;
+    ship.vz *= scale;
+  }
+}
+
 void placeOnStar(Ship& ship, const ClusterStar& star) {
   ship.x = star.x;
   ship.y = star.y;
@@ -91,9 +109,7 @@ void drift(Game& game, int index, double dt) {
       return;
     }
   }
-  ship.x += ship.vx * dt;
-  ship.y += ship.vy * dt;
-  ship.z += ship.vz * dt;
+  coast(ship, dt);
   if (!(achieved > 0.0 ? shipCurrentAcceleration(ship) > 0.0 : a > 0.0)) raiseDistress(game, index);
 }
 
@@ -134,18 +150,10 @@ bool flyLeg(Game& game, int index, int s, double dt) {
         ship.vy += dy * k;
         ship.vz += dz * k;
       }
-      const double v = norm(ship.vx, ship.vy, ship.vz);
-      if (v > cruise) {
-        const double scale = cruise / v;
-        ship.vx *= scale;
-        ship.vy *= scale;
-        ship.vz *= scale;
-      }
+      capAtCruise(ship, cruise);
     }
   }
-  ship.x += ship.vx * dt;
-  ship.y += ship.vy * dt;
-  ship.z += ship.vz * dt;
+  coast(ship, dt);
   const double newDist = norm(star.x - ship.x, star.y - ship.y, star.z - ship.z);
   if (newDist > dist && dist < std::max(2.0 * speed * dt, 0.01) && a > 0.0) return !arrive(game, index, s);
 
@@ -253,17 +261,9 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
       ship.vy += wy * k;
       ship.vz += wz * k;
     }
-    const double v = norm(ship.vx, ship.vy, ship.vz);
-    if (v > cruise && v > 1e-12) {
-      const double scale = cruise / v;
-      ship.vx *= scale;
-      ship.vy *= scale;
-      ship.vz *= scale;
-    }
+    capAtCruise(ship, cruise);
   }
-  ship.x += ship.vx * dt;
-  ship.y += ship.vy * dt;
-  ship.z += ship.vz * dt;
+  coast(ship, dt);
   return false;
 }
 
