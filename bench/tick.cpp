@@ -1,8 +1,9 @@
 // The simulation tick on a standard world, per tick and per pass: the mean
-// and the 99th percentile of a tick of 0.01 game years, forty whole-year
-// steps after setup (the economy report's workload), the market pass, the
-// colony pass (as set up, and with 2,000 colonies), signal delivery, the
-// licence and anomaly passes, and the rest of the tick.
+// and the 99th percentile of a tick of 0.01 game years (as set up, and with
+// every computer hull under way), forty whole-year steps after setup (the
+// economy report's workload), the market pass, the colony pass (as set up,
+// and with 2,000 colonies), the agent pass, signal delivery, the licence and
+// anomaly passes, and the rest of the tick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,11 +45,63 @@ Game& standardWorld() {
   return world;
 }
 
-void BM_TickWorld8192(benchmark::State& state) {
-  Game g = standardWorld();
-  timePerCall(state, [&] { g.update(0.01); });
+// The standard world with every computer hull sent to its typical hop
+// (the fourth nearest star): a fleet under way for the next two game years.
+Game& movingWorld() {
+  static Game world = [] {
+    Game g = standardWorld();
+    for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
+      if (i != g.playerAgent) g.commandAgentToStar(i, g.typicalHopStar(g.agents[i].star));
+    }
+    return g;
+  }();
+  return world;
 }
-BENCHMARK(BM_TickWorld8192)->Iterations(3000);
+
+int shipsInFlight(const Game& g) {
+  int n = 0;
+  for (const Agent& a : g.agents) n += a.ship.inTransit ? 1 : 0;
+  return n;
+}
+
+// Arg 0: the world as set up (every hull docked); 1: the moving fleet, timed
+// over two game years (200 ticks).
+Game worldFor(const benchmark::State& state) { return state.range(0) == 0 ? standardWorld() : movingWorld(); }
+
+void BM_TickWorld8192(benchmark::State& state) {
+  Game g = worldFor(state);
+  timePerCall(state, [&] { g.update(0.01); });
+  state.counters["in_flight"] = shipsInFlight(g);
+}
+BENCHMARK(BM_TickWorld8192)->Arg(0)->Iterations(3000);
+BENCHMARK(BM_TickWorld8192)->Arg(1)->Iterations(200);
+
+// The agent pass where the tick runs it (the other passes run untimed).
+void BM_AgentPass8192(benchmark::State& state) {
+  Game g = worldFor(state);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    g.time += 0.01;
+    g.updateMarkets(0.01);
+    g.updateColonies(0.01);
+    const auto t0 = std::chrono::steady_clock::now();
+    g.updateAgents(0.01);
+    const auto t1 = std::chrono::steady_clock::now();
+    g.processSignals();
+    g.updateAnomalies(0.01);
+    g.updateLicence(0.01);
+    micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+  }
+  double sum = 0.0;
+  for (double m : micros) sum += m;
+  std::sort(micros.begin(), micros.end());
+  state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  state.counters["in_flight"] = shipsInFlight(g);
+  state.counters["agents"] = static_cast<double>(g.agents.size());
+}
+BENCHMARK(BM_AgentPass8192)->Arg(0)->Iterations(3000);
+BENCHMARK(BM_AgentPass8192)->Arg(1)->Iterations(200);
 
 // The economy report's workload: a freshly set-up world advanced forty
 // whole years, one call a year (setup itself not timed).

@@ -16,3 +16,17 @@ bool contractIsHeld(const Contract& contract) { return contractState(contract) =
 bool contractIsClosed(const Contract& contract) { return contract.completed || contract.failed; }
 
 bool contractIsCargoJob(const Contract& contract) { return contractTypeIsCargo(contract.type); }
+
+const Contract* findContractById(const std::vector<Contract>& contracts, int id) {
+  for (const Contract& c : contracts) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+Contract* findContractById(std::vector<Contract>& contracts, int id) {
+  for (Contract& c : contracts) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}

@@ -53,3 +53,7 @@ bool contractIsClosed(const Contract& contract);
 
 // A delivery or colony-supply job, which carries an element and an amount.
 bool contractIsCargoJob(const Contract& contract);
+
+// The contract with that id in a list, null when none has it.
+const Contract* findContractById(const std::vector<Contract>& contracts, int id);
+Contract* findContractById(std::vector<Contract>& contracts, int id);

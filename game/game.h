@@ -518,6 +518,49 @@ struct Game {
   void spawnMarketEvent();
   void updateMarketEvents(double dt);
 
+  // ---- hulls: job board and tiers, consumables, journeys, agent tick -----
+  // The player's standing with a faction (0 outside the table) and its job
+  // tier, 0..1; the three tier tables; sizing the table to the factions.
+  double factionReputationOf(int faction) const;
+  double factionJobTier(int faction) const;
+  static double jobCargoForTier(double tier);
+  static double jobPayMultiplierForTier(double tier);
+  static const char* jobRankName(double tier);
+  void resizeFactionReputation();
+  // Free hold mass of the player-side hulls docked at a star.
+  double playerFleetCapacityAt(int star) const;
+  // Cargo mass of a cargo job with a valid element, else 0.
+  double contractCargoMass(const Contract& contract) const;
+  // Whether an agent (or, for a player-side one, the player's docked fleet at
+  // the origin) could take the job's cargo; the fleet check alone.
+  bool agentContractCargoFits(int agent, int contractId) const;
+  bool playerFleetFitsContract(int contractId) const;
+  // "#12 DELIVERY 40 Fe > Name": a job's one-line label.
+  std::string contractJournalText(const Contract& contract) const;
+  // The job board of a star as the player may see it: live when docked there,
+  // else through fresh contract reports in the memory of the docked star.
+  bool playerCanOpenContractsAt(int star) const;
+  std::vector<Contract> playerVisibleContractsAt(int star) const;
+  // The fourth nearest star (the farthest of fewer); -1 for none.
+  int typicalHopStar(int star) const;
+
+  // Refuelling: the tank masses a refuel tops up to, its price at the docked
+  // star, the refuel command, and moving consumables between hold and tanks
+  // (each returns the amount moved).
+  void refuelTargets(int agent, double& fuelTarget, double& propellantTarget) const;
+  double agentRefuelQuote(int agent) const;
+  bool agentBuyFuel(int agent);
+  double agentLoadFuelFromCargo(int agent, int element, double amount);
+  double agentLoadPropellantFromCargo(int agent, int element, double amount);
+  double agentDrainFuelToCargo(int agent, int element, double amount);
+  double agentDrainPropellantToCargo(int agent, int element, double amount);
+
+  // The travel command: starts a journey, and for a player-side hull writes
+  // "route set: ..." or "route blocked: ..." as the status text.
+  bool commandAgentToStar(int agent, int star);
+  // Every hull's step of the tick, in index order: travel, arrival, stranding.
+  void updateAgents(double dt);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

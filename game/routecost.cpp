@@ -15,12 +15,6 @@ RouteCost freeResult() {
   return r;
 }
 
-RouteCost withMargin(RouteCost r) {
-  r.propellantMass *= ROUTE_PLANNING_MARGIN;
-  r.fuelMass *= ROUTE_PLANNING_MARGIN;
-  return r;
-}
-
 // Feasible only if both are; the larger exhaust speed; the masses added.
 RouteCost combine(const RouteCost& a, const RouteCost& b) {
   RouteCost r;
@@ -113,7 +107,7 @@ RouteCost routeCostFor(const Game& game, const Agent& agent, const Ship& ship, i
     case Whereabouts::InTransit: {
       const int next = ship.destination;
       const double leg = distanceShipToStar(ship, game.cluster.stars[next]);
-      RouteCost r = withMargin(shipEstimateRoute(ship, leg, w.propellant, w.fuel));
+      RouteCost r = withPlanningMargin(shipEstimateRoute(ship, leg, w.propellant, w.fuel));
       if (s != next) r = combine(r, cachedRouteCost(game, ship, next, s, w.propellant, w.fuel));
       return r;
     }
@@ -122,13 +116,19 @@ RouteCost routeCostFor(const Game& game, const Agent& agent, const Ship& ship, i
     case Whereabouts::Adrift:
       break;
   }
-  return withMargin(shipEstimateRoute(ship, straightDistance, w.propellant, w.fuel));
+  return withPlanningMargin(shipEstimateRoute(ship, straightDistance, w.propellant, w.fuel));
 }
 
 double fuelAboard(const Ship& ship) { return shipFuelMix(ship).mass; }
 double propellantAboard(const Ship& ship) { return shipPropellantMix(ship).mass; }
 
 }  // namespace
+
+RouteCost withPlanningMargin(RouteCost r) {
+  r.propellantMass *= ROUTE_PLANNING_MARGIN;
+  r.fuelMass *= ROUTE_PLANNING_MARGIN;
+  return r;
+}
 
 double distanceShipToStar(const Ship& ship, const ClusterStar& star) {
   return separation(ship.x - star.x, ship.y - star.y, ship.z - star.z);
@@ -222,14 +222,14 @@ RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, 
     total.fuelMass += ROUTE_PLANNING_MARGIN * r.fuelMass;
   });
   if (complete) return total;
-  return withMargin(shipEstimateRoute(ship, straight(game, from, to), propellantWeight, fuelWeight));
+  return withPlanningMargin(shipEstimateRoute(ship, straight(game, from, to), propellantWeight, fuelWeight));
 }
 
 RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return zeroResult();
   const ConsumableWeights w = shipConsumableWeights(game, ship, from);
   const double d = straight(game, from, to);
-  if (shipCanFlyDirect(ship, d)) return withMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
+  if (shipCanFlyDirect(ship, d)) return withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
   return cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
 }
 

@@ -17,6 +17,8 @@ struct Market;
 inline constexpr double ROUTE_PLANNING_MARGIN = 1.08;
 inline constexpr double CONSUMABLE_MARKUP = 1.9;
 
+// The estimate's fuel and propellant masses with the planning margin.
+RouteCost withPlanningMargin(RouteCost r);
 // Straight distance from the ship's position to a star.
 double distanceShipToStar(const Ship& ship, const ClusterStar& star);
 // Years for a trip that accelerates, cruises at top speed and brakes; 0 for a

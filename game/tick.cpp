@@ -27,6 +27,7 @@ void Game::update(double dt) {
   updateMarketEvents(dt);
   updateColonies(dt);
   updateMining(dt);
+  updateAgents(dt);
   processSignals();
   updateAnomalies(dt);
   updateLicence(dt);

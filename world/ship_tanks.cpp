@@ -388,13 +388,18 @@ double shipMaxExhaustVelocity(const Ship& s) {
 }
 
 double shipCurrentAcceleration(const Ship& s) {
-  if (!(shipFuelMass(s) > 0.0)) return 0.0;
-  if (!shipIsTorch(s) && !(shipPropellantMass(s) > 0.0)) return 0.0;
+  // The flight law asks this of every hull in flight every tick: the tank
+  // masses are summed once and reused for the total mass.
+  const double fuel = shipFuelMass(s);
+  if (!(fuel > 0.0)) return 0.0;
+  const double propellant = shipPropellantMass(s);
+  if (!shipIsTorch(s) && !(propellant > 0.0)) return 0.0;
   const auto& drives = driveDefs();
   const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
                             ? drives[s.driveIndex].thrustFactor
                             : 1.0;
-  return std::max(0.0, std::min(thrust * s.power / shipTotalMass(s), s.maxAcceleration));
+  const double total = std::max(1.0, s.dryMass + shipCargoMass(s) + fuel + propellant + shipInertExoticMass(s));
+  return std::max(0.0, std::min(thrust * s.power / total, s.maxAcceleration));
 }
 
 double shipReactorPower(const Ship& s) {

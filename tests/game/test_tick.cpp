@@ -172,7 +172,8 @@ TEST(Tick, TheDockedPlayerObservesItsStarEveryTickButNotInTransit) {
   EXPECT_DOUBLE_EQ(w.ownerSeen(0), 0.01);
   EXPECT_TRUE(w.g.factionStarKnowledge[2].firsthand);
   EXPECT_EQ(w.ownerSeen(1), -1.0);
-  w.player().ship.inTransit = true;
+  w.player().ship.inTransit = true;  // in a leg toward star 1
+  w.player().ship.destination = 1;
   w.g.update(0.01);
   EXPECT_DOUBLE_EQ(w.ownerSeen(0), 0.01);
   w.player().ship.inTransit = false;
@@ -274,6 +275,33 @@ uint64_t stateHash(const Game& g) {
     s.add(f.clearTime);
   }
   for (const Agent& a : g.agents) s.add(a.credits);
+  // ---- hulls: ships in flight and distress beacons ----
+  for (const Agent& a : g.agents) {
+    const Ship& ship = a.ship;
+    for (double v : {ship.x, ship.y, ship.z, ship.vx, ship.vy, ship.vz, ship.legPropellantEstimate,
+                     ship.legPropellantAtDeparture, ship.legDistance, ship.legDeltaV, ship.legDeltaVSpent,
+                     ship.legReactionMassEstimate, ship.cruiseFraction, ship.tunedExhaustVelocity}) {
+      s.add(v);
+    }
+    for (const std::vector<Resource>* list : {&ship.fuel, &ship.propellant, &ship.cargo}) {
+      s.add(static_cast<uint64_t>(list->size()));
+      for (const Resource& r : *list) {
+        s.add(r.name.data(), r.name.size());
+        s.add(r.amount);
+      }
+    }
+    s.add(static_cast<uint64_t>(static_cast<int64_t>(ship.destination)));
+    s.add(static_cast<uint64_t>(ship.inTransit));
+    s.add(static_cast<uint64_t>(static_cast<int64_t>(a.star)));
+    s.add(static_cast<uint64_t>(static_cast<int64_t>(a.journeyTarget)));
+    s.add(a.strandedTime);
+  }
+  for (const DistressBeacon& b : g.distressBeacons) {
+    for (double v : {b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime}) s.add(v);
+    s.add(static_cast<uint64_t>(static_cast<int64_t>(b.strandedAgent)));
+    s.add(static_cast<uint64_t>(static_cast<int64_t>(b.rescuerAgent)));
+  }
+  // ---- end of hulls ----
   for (const Transaction& t : g.journal) s.add(t.amount);
   s.add(static_cast<uint64_t>(g.anomalies.size()));
   std::mt19937 draws = rng;  // where the game's random draws stand
@@ -330,6 +358,39 @@ std::string brokenInvariant(const Game& g) {
   for (const Agent& a : g.agents) {
     if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet";
   }
+  // ---- hulls: ships in flight and distress beacons ----
+  const int agentCount = static_cast<int>(g.agents.size());
+  std::vector<int> beaconsOf(static_cast<std::size_t>(agentCount), 0);
+  for (const DistressBeacon& b : g.distressBeacons) {
+    if (!g.validAgent(b.strandedAgent)) return "beacon of no hull";
+    if (++beaconsOf[b.strandedAgent] > 1) return "two beacons for one hull";
+  }
+  for (int i = 0; i < agentCount; ++i) {
+    const Agent& a = g.agents[i];
+    const Ship& ship = a.ship;
+    const std::string who = " of hull " + std::to_string(i);
+    for (double v : {ship.x, ship.y, ship.z, ship.vx, ship.vy, ship.vz}) {
+      if (!std::isfinite(v)) return "position or velocity" + who;
+    }
+    for (const std::vector<Resource>* list : {&ship.fuel, &ship.propellant, &ship.cargo}) {
+      for (const Resource& r : *list) {
+        if (!std::isfinite(r.amount) || r.amount < 0.0) return "tank or hold amount" + who;
+      }
+    }
+    if (a.star != -1 && !g.validStar(a.star)) return "current star" + who;
+    if (a.journeyTarget != -1 && !g.validStar(a.journeyTarget)) return "journey target" + who;
+    if (!(ship.destination >= -3 && ship.destination < n)) return "destination" + who;
+    if (!ship.inTransit) {
+      if (ship.vx != 0.0 || ship.vy != 0.0 || ship.vz != 0.0) return "velocity while docked" + who;
+      if (a.star >= 0) {
+        const ClusterStar& at = g.cluster.stars[a.star];
+        const double off = std::sqrt((ship.x - at.x) * (ship.x - at.x) + (ship.y - at.y) * (ship.y - at.y) +
+                                     (ship.z - at.z) * (ship.z - at.z));
+        if (off > 0.01) return "docked away from its star" + who;
+      }
+    }
+  }
+  // ---- end of hulls ----
   for (const CreditFloat& f : g.creditFloats) {
     if (!std::isfinite(f.amount) || !(f.amount > 0.0) || f.clearTime != std::floor(f.clearTime) ||
         f.clearTime <= g.time || !g.validFaction(f.faction)) {
@@ -417,9 +478,21 @@ uint64_t soak(int years, std::string& broken) {
   Agent& player = g.agents[g.playerAgent];
   player.credits = 5000.0;
   const int ticks = years * 100;
+  int inFlight = 0;  // hulls seen in flight at the checks
   for (int t = 1; t <= ticks; ++t) {
     g.update(0.01);
     miningSoakStep(g, t);
+    // ---- hulls: every docked computer hull sets out now and then, to a
+    // typical hop or back home, so that ships are in flight throughout.
+    if (t % 200 == 0) {
+      for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
+        const Agent& a = g.agents[i];
+        if (i == g.playerAgent || a.ship.inTransit) continue;
+        const int target = (t / 200 + i) % 3 == 0 ? a.homeStar : g.typicalHopStar(a.star);
+        if (target >= 0) g.commandAgentToStar(i, target);
+      }
+    }
+    // ---- end of hulls ----
     if (t % 250 == 0) {
       // The player banks and funds now and then, so floats come and go.
       g.playerAccountDeposit(40.0);
@@ -427,6 +500,7 @@ uint64_t soak(int years, std::string& broken) {
       if (t % 1000 == 0) g.playerAccountWithdraw(0.0);
     }
     if (t % 1000 == 0 || t == ticks) {
+      for (const Agent& a : g.agents) inFlight += a.ship.inTransit ? 1 : 0;  // hulls
       broken = brokenInvariant(g);
       if (broken.empty()) broken = brokenEventOrMiningInvariant(g);
       if (!broken.empty()) {
@@ -438,6 +512,7 @@ uint64_t soak(int years, std::string& broken) {
   EXPECT_NEAR(g.time, years, 1e-6);
   EXPECT_GT(g.colonies[0].population, 0u);
   EXPECT_FALSE(g.localClaims.empty());  // the player did mine
+  EXPECT_GT(inFlight, years / 10 * 20);  // hulls: ships were under way throughout
   return stateHash(g) ^ worldhash::worldStateHash(g);
 }
 

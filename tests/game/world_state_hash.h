@@ -87,6 +87,9 @@ inline void addShip(Hasher& h, const Ship& s) {
         s.cruiseFraction, s.cargo, s.cargoCapacity, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
         s.containmentLevel, s.platingLevel, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.drillingRate, s.hull,
         s.maxHull, s.modules, s.moduleSlots, s.owner, s.destination, s.inTransit);
+  // The current leg (not saved, but the flight law steers by it).
+  h.all(s.legPropellantEstimate, s.legPropellantAtDeparture, s.legDistance, s.legDeltaV, s.legDeltaVSpent,
+        s.legReactionMassEstimate);
 }
 
 inline void addAgent(Hasher& h, const Agent& a) {
@@ -161,6 +164,10 @@ inline uint64_t worldStateHash(const Game& g) {
     }
   }
   h.add(static_cast<uint64_t>(g.distressBeacons.size()));
+  for (const DistressBeacon& b : g.distressBeacons) {
+    h.all(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime, b.rescuerAgent, b.cutterDispatched,
+          b.looted);
+  }
   h.add(static_cast<uint64_t>(g.routeNextHop.size()));
   h.bytes(g.routeNextHop.data(), g.routeNextHop.size() * sizeof(uint16_t));
   h.all(g.marketClock, g.distressTimer, g.routeCacheTime, g.marketCursor, g.marketCarry, g.time, g.contractTimer,

@@ -1,0 +1,275 @@
+// The agent tick: every hull's step, in index order. A ship in a leg
+// accelerates toward its star, coasts at cruise and brakes in time, paying
+// every velocity change with the rocket (the ash goes to the hold); it docks
+// at rest or in passing, is repaired at inhabited stars and reports what it
+// sees there; a drifting ship brakes to a halt; a ship without thrust calls
+// for help and is towed in after 100 years adrift.
+//
+// The motion is a point mass in cluster space: light years, fractions of
+// light speed, light years per year per year.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/agents_internal.h"
+#include "game/game.h"
+#include "game/routecost.h"
+#include "world/ship.h"
+
+namespace {
+
+double norm(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
+// One step of free flight.
+void coast(Ship& ship, double dt) {
+  ship.x += ship.vx * dt;
+  ship.y += ship.vy * dt;
+  ship.z += ship.vz * dt;
+}
+
+// Never faster than cruise (cruise speed is at least 0.02).
+void capAtCruise(Ship& ship, double cruise) {
+  const double v = norm(ship.vx, ship.vy, ship.vz);
+  if (v > cruise) {
+    const double scale = cruise / v;
+    ship.vx *= scale;
+    ship.vy *= scale;
+    ship.vz *= scale;
+  }
+}
+
+void placeOnStar(Ship& ship, const ClusterStar& star) {
+  ship.x = star.x;
+  ship.y = star.y;
+  ship.z = star.z;
+  ship.vx = ship.vy = ship.vz = 0.0;
+}
+
+// Docks the ship at star s. Returns true when the next leg of its journey
+// started (its turn is then over).
+bool arrive(Game& game, int index, int s) {
+  {
+    Agent& agent = game.agents[index];
+    Ship& ship = agent.ship;
+    placeOnStar(ship, game.cluster.stars[s]);
+    ship.inTransit = false;
+    agent.strandedTime = 0.0;
+    agent.star = s;
+    ship.destination = -1;
+    // Free repair at every inhabited star, also for a ship passing through.
+    if (game.cluster.stars[s].population > 0.0) ship.hull = ship.maxHull;
+  }
+  const int owner = game.agents[index].ship.owner;
+  if (game.validFaction(owner)) game.observeLocalThreatsForFaction(owner, s);
+  game.queueOwnerSignal(owner, s, s);
+  game.queueMarketSignal(owner, s, s);
+  Agent& agent = game.agents[index];
+  const int target = agent.journeyTarget;
+  return game.validStar(target) && target != s && startJourney(game, agent, target);
+}
+
+// A ship without thrust in a leg: one beacon, the years adrift counted, a
+// tow at 100.
+void strand(Game& game, int index, double dt) {
+  raiseDistress(game, index);
+  Agent& agent = game.agents[index];
+  agent.strandedTime += dt;
+  if (agent.strandedTime >= 100.0) {
+    towStrandedShip(game, index);
+    game.agents[index].strandedTime = 0.0;
+  }
+}
+
+// Drifting (destination -2): brake against the velocity until below 1e-4.
+void drift(Game& game, int index, double dt) {
+  Agent& agent = game.agents[index];
+  Ship& ship = agent.ship;
+  const double speed = norm(ship.vx, ship.vy, ship.vz);
+  if (speed < 1e-4) {
+    ship.vx = ship.vy = ship.vz = 0.0;
+    ship.inTransit = false;
+    ship.destination = -1;
+    agent.star = -1;
+    agent.status = "stopped in deep space";
+    return;
+  }
+  const double a = shipCurrentAcceleration(ship);
+  const double achieved = consumeAndStoreAsh(ship, std::min(speed, a * dt));
+  if (achieved > 0.0) {
+    agent.waitTimer = 0.0;
+    const double k = achieved / speed;
+    ship.vx -= ship.vx * k;
+    ship.vy -= ship.vy * k;
+    ship.vz -= ship.vz * k;
+  } else {
+    agent.strandedTime += dt;
+    if (agent.strandedTime >= 100.0) {
+      // Docked by the tow: nothing more moves it this step.
+      towStrandedShip(game, index);
+      return;
+    }
+  }
+  coast(ship, dt);
+  if (!(achieved > 0.0 ? shipCurrentAcceleration(ship) > 0.0 : a > 0.0)) raiseDistress(game, index);
+}
+
+// One tick of a leg toward star s. Returns true when the agent's turn goes on
+// to its role (it arrived and started no next leg).
+bool flyLeg(Game& game, int index, int s, double dt) {
+  Agent& agent = game.agents[index];
+  Ship& ship = agent.ship;
+  const ClusterStar& star = game.cluster.stars[s];
+  const double dx = star.x - ship.x;
+  const double dy = star.y - ship.y;
+  const double dz = star.z - ship.z;
+  const double dist = norm(dx, dy, dz);
+  const double speed = norm(ship.vx, ship.vy, ship.vz);
+  const double a = shipCurrentAcceleration(ship);
+  if (dist < 1e-4 && speed <= a * dt) return !arrive(game, index, s);
+
+  double burned = 0.0;
+  if (a > 0.0) {
+    const double g = 1.0 / std::max(1.0 - speed * speed, 1e-6);
+    const double cruise = shipCruiseSpeed(ship);
+    const double braking = speed * speed / (2.0 * a) + 0.5 * speed * dt;
+    if (braking >= dist && speed > 0.0) {
+      const double r = consumeAndStoreAsh(ship, g * std::min(speed, a * dt));
+      ship.legDeltaVSpent += r;
+      burned = r;
+      const double k = r / g / speed;
+      ship.vx -= ship.vx * k;
+      ship.vy -= ship.vy * k;
+      ship.vz -= ship.vz * k;
+    } else if (cruise - 1e-9 > speed) {
+      const double r = consumeAndStoreAsh(ship, g * std::min(cruise - speed, a * dt));
+      ship.legDeltaVSpent += r;
+      burned = r;
+      if (dist > 0.0) {
+        const double k = r / g / dist;
+        ship.vx += dx * k;
+        ship.vy += dy * k;
+        ship.vz += dz * k;
+      }
+      capAtCruise(ship, cruise);
+    }
+  }
+  coast(ship, dt);
+  const double newDist = norm(star.x - ship.x, star.y - ship.y, star.z - ship.z);
+  if (newDist > dist && dist < std::max(2.0 * speed * dt, 0.01) && a > 0.0) return !arrive(game, index, s);
+
+  // Not arrived. The acceleration changes only when a burn changed the ship.
+  const double after = burned > 0.0 ? shipCurrentAcceleration(ship) : a;
+  if (after <= 0.0) {
+    strand(game, index, dt);
+  } else {
+    agent.strandedTime = 0.0;
+  }
+  return false;
+}
+
+// The travel step of a ship in transit. Returns true when its turn goes on
+// to the role step.
+bool travel(Game& game, int index, double dt) {
+  Agent& agent = game.agents[index];
+  const int destination = agent.ship.destination;
+  if (destination == -2) {
+    drift(game, index, dt);
+    return true;
+  }
+  if (!game.validStar(destination)) {
+    settleShipAtRest(game, agent);
+    return true;
+  }
+  return flyLeg(game, index, destination, dt);
+}
+
+// The answering state of an agent whose call is over without a rescue.
+void dropCall(Agent& agent) {
+  agent.rescueTarget = -1;
+  agent.rescueReached = false;
+}
+
+void updateAgent(Game& game, int index, double dt) {
+  Agent& agent = game.agents[index];
+  if (agent.rescueTarget >= 0) {
+    const int beacon = agent.rescueTarget;
+    if (static_cast<size_t>(beacon) >= game.distressBeacons.size()) {
+      dropCall(agent);
+      settleShipAtRest(game, agent);
+      return;  // the role step comes here once roles exist
+    }
+    if (agent.ship.destination != -2) return;  // the pursuit comes with rescues
+    dropCall(agent);
+    agent.status = "broke off the call";
+    DistressBeacon& b = game.distressBeacons[beacon];
+    if (b.rescuerAgent == index) b.rescuerAgent = -1;
+  }
+  if (agent.ship.inTransit) travel(game, index, dt);
+  // Held jobs, roles and computer decisions follow here as they are built.
+}
+
+thread_local std::vector<Resource> ashScratch;
+
+}  // namespace
+
+double consumeAndStoreAsh(Ship& ship, double deltaV) {
+  ashScratch.clear();
+  const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch);
+  for (const Resource& ash : ashScratch) {
+    if (ash.amount > 1e-9) listAdd(ship.cargo, ash.name, ash.amount);
+  }
+  return achieved;
+}
+
+bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, double tvy, double tvz, double dt,
+                     bool matchVelocity) {
+  const double dx = tx - ship.x;
+  const double dy = ty - ship.y;
+  const double dz = tz - ship.z;
+  const double dist = norm(dx, dy, dz);
+  const double rel = norm(ship.vx - tvx, ship.vy - tvy, ship.vz - tvz);
+  const double a = shipCurrentAcceleration(ship);
+  if (dist <= std::max(dt * rel, 0.01)) {
+    if (!matchVelocity) return true;
+    if (rel <= std::max(a * dt, 1e-4)) {
+      ship.x = tx;
+      ship.y = ty;
+      ship.z = tz;
+      ship.vx = tvx;
+      ship.vy = tvy;
+      ship.vz = tvz;
+      return true;
+    }
+  }
+  const double ux = dist > 1e-12 ? dx / dist : 0.0;
+  const double uy = dist > 1e-12 ? dy / dist : 0.0;
+  const double uz = dist > 1e-12 ? dz / dist : 0.0;
+  if (a > 0.0) {
+    const double cruise = shipCruiseSpeed(ship);
+    const double headroom = std::max(0.0, cruise - norm(tvx, tvy, tvz));
+    const double closing = matchVelocity ? std::min(std::sqrt(2.0 * a * dist), headroom) : headroom;
+    const double wx = tvx + ux * closing - ship.vx;
+    const double wy = tvy + uy * closing - ship.vy;
+    const double wz = tvz + uz * closing - ship.vz;
+    const double D = norm(wx, wy, wz);
+    if (D > 1e-12) {
+      const double v = norm(ship.vx, ship.vy, ship.vz);
+      const double g = 1.0 / std::max(1.0 - v * v, 1e-6);
+      const double r = consumeAndStoreAsh(ship, std::min(a * dt, D) * g);
+      const double k = r / g / D;
+      ship.vx += wx * k;
+      ship.vy += wy * k;
+      ship.vz += wz * k;
+    }
+    capAtCruise(ship, cruise);
+  }
+  coast(ship, dt);
+  return false;
+}
+
+void Game::updateAgents(double dt) {
+  if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
+  // The count is read again after every agent: hulls appended during the pass
+  // take their turn in it.
+  for (int i = 0; i < static_cast<int>(agents.size()); ++i) updateAgent(*this, i, dt);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The steps of the agent tick that several game/ sources share: journeys,
+// consumables, the two motion primitives and the distress calls. Only the
+// game/ sources and their tests include this header; everything outside asks
+// through the Game methods.
+#include <vector>
+
+struct Agent;
+struct Game;
+struct RouteCost;
+struct Ship;
+
+// ---- journeys ---------------------------------------------------------------
+
+// Starts the next leg toward a star: cruise choice, drive tuning, route and
+// leg purchases, direct leg or next hop, sufficiency check, leg fields. True
+// when the ship departed; the agent's status says why not otherwise. The
+// agent is held by reference in Game::agents.
+bool startJourney(Game& game, Agent& agent, int star);
+
+// ---- consumables ------------------------------------------------------------
+
+// Buys the dominant fuel (fuel true) or propellant element at the star's
+// market toward a tank mass of targetMass; true when something was bought.
+bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetMass);
+// Buys at the star what a feasible route cost asks for beyond what is aboard.
+void buyRouteConsumables(Game& game, Agent& agent, int star, const RouteCost& cost);
+
+// ---- motion -----------------------------------------------------------------
+
+// Burns for a velocity change and keeps the ash of the spent fuel in the
+// hold; returns the change achieved (less than asked when the tanks run
+// short, 0 when nothing burned).
+double consumeAndStoreAsh(Ship& ship, double deltaV);
+// One pursuit step toward the point (tx, ty, tz) moving with (tvx, tvy, tvz);
+// true when the target is caught (with matchVelocity the pursuer then takes
+// its position and velocity exactly).
+bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, double tvy, double tvz, double dt,
+                     bool matchVelocity);
+// Sets a ship at rest where it is (not by arrival or a tow): no velocity, no
+// leg, and no current star when it lies more than 0.01 ly from the one it had.
+void settleShipAtRest(Game& game, Agent& agent);
+
+// ---- distress ---------------------------------------------------------------
+
+// Opens a beacon for the agent unless it already has one.
+void raiseDistress(Game& game, int agent);
+// Brings a hull adrift in to the nearest star with its tanks primed to a
+// quarter and closes its beacon.
+void towStrandedShip(Game& game, int agent);
+// Removes a beacon, releases the agents answering it and renumbers the
+// agents answering later ones.
+void closeDistress(Game& game, int beacon);
