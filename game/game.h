@@ -229,7 +229,7 @@ struct Game {
   bool exoticMarketAt(int star) const;
 
   // The colony pass: growth, development, income, construction and pay-out.
-  // A negative or non-finite dt counts as 0.
+  // A negative or non-finite dt counts as 0, one above 100 years as 100.
   void updateColonies(double dt);
 
   // Credit floats: money already in a faction's treasury that clears at the
