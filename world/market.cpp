@@ -903,7 +903,8 @@ double Market::pricePressure() const {
 bool Market::rescale(double population, double industry) {
   if (prices.empty() || needs.size() != FUNCTION_COUNT) return false;
   const double fresh = std::max(0.5, population * (0.0024 * industry + 0.0015));
-  if (!std::isfinite(fresh)) return false;  // a value that is not finite changes nothing
+  // A value that is not finite, or a product too large, changes nothing.
+  if (!std::isfinite(population) || !std::isfinite(industry) || !std::isfinite(fresh)) return false;
   if (scale <= 0.0) {
     scale = fresh;
     return false;
