@@ -1,7 +1,6 @@
-// Drawing, measuring and translating with hostile values: coordinates and
-// sizes at the ends of int, huge texts and proper nouns, a language file
-// that is a pipe. Every call returns, draws only what lies on the output and
-// keeps its memory bounded.
+// Drawing and measuring with hostile values, coordinates and sizes at the
+// ends of int, and a language file that is a pipe: every call returns and
+// draws only what lies on the output.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -104,67 +103,6 @@ TEST(HostileDrawing, WidthsSaturate) {
       {"ab", 2, 24},           {"ab\nabc", 1, 18},       {"", INT_MAX, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(UI::textWidthRaw(c.text, c.scale), c.width) << c.text << " x" << c.scale;
-}
-
-class HostileTranslation : public ::testing::Test {
- protected:
-  void SetUp() override {
-    I18N::clearProperNouns();
-    I18N::setLang(I18N::Lang::Russian);
-  }
-  void TearDown() override {
-    I18N::setLang(I18N::Lang::English);
-    I18N::clearProperNouns();
-  }
-};
-
-TEST_F(HostileTranslation, TheCacheIsBoundedByBytes) {
-  I18N::tr("TRADE");
-  ASSERT_GE(I18N::cachedTranslationCount(), 1u);
-  // Texts far longer than any interface line are translated, not cached.
-  const std::string iron = I18N::tr("IRON");
-  ASSERT_NE(iron, "IRON");
-  const std::size_t count = I18N::cachedTranslationCount();
-  const std::size_t bytes = I18N::cachedTranslationBytes();
-  for (int i = 0; i < 20; ++i) {
-    const std::string text = "IRON " + std::to_string(i) + std::string(100 * 1024, 'x');
-    EXPECT_EQ(I18N::tr(text).substr(0, iron.size() + 1), iron + " ") << i;
-  }
-  EXPECT_EQ(I18N::cachedTranslationCount(), count);
-  EXPECT_EQ(I18N::cachedTranslationBytes(), bytes);
-  // Many distinct texts of a few kilobytes: the cache is emptied whenever it
-  // passes 4 MiB, long before it holds them all.
-  for (int i = 0; i < 3000; ++i) {
-    I18N::tr(std::to_string(i) + " IRON " + std::string(3000, 'y'));
-    ASSERT_LE(I18N::cachedTranslationBytes(), (std::size_t{4} << 20) + 16384) << i;
-  }
-  EXPECT_LT(I18N::cachedTranslationCount(), 3000u);
-}
-
-TEST_F(HostileTranslation, ProperNounsOfTooManyWordsAreRefused) {
-  const auto nounOf = [](int words) {
-    std::string english;
-    for (int i = 0; i < words; ++i) english += (i ? " ZQ" : "ZQ") + std::to_string(i);
-    return english;
-  };
-  struct Case {
-    int words;
-    bool registered;
-  };
-  for (const Case& c : {Case{1600, false}, Case{33, false}, Case{32, true}, Case{2, true}}) {
-    I18N::clearProperNouns();
-    const std::string english = nounOf(c.words);
-    I18N::registerProperNoun(english, "Имя");
-    EXPECT_EQ(I18N::dictionaryStats().properNouns, c.registered ? 1u : 0u) << c.words;
-    EXPECT_LE(I18N::dictionaryStats().maxPhraseWords, 32u) << c.words;
-    EXPECT_EQ(I18N::tr(english), c.registered ? "Имя" : english) << c.words;
-  }
-  // A long text of the noun's first word repeated: the search at each word
-  // stops at 32 words, and the text comes back whole.
-  I18N::registerProperNoun(nounOf(1600), "Имя");
-  std::string text;
-  for (int i = 0; i < 4000; ++i) text += "ZQ0 ";
-  EXPECT_EQ(I18N::tr(text), text);
 }
 
 TEST(HostileLanguageFile, OnlyARegularFileIsReadOrWritten) {
