@@ -69,7 +69,7 @@ TEST(HostileSteps, LongOrBrokenStepsAreBoundedAndLeaveTheWorldFinite) {
   for (const Case& c : cases) {
     Game g;
     g.seed = 77;
-    g.init(300);
+    g.init(200);
     const std::size_t anomaliesBefore = g.anomalies.size();
     for (int i = 0; i < c.repeats; ++i) g.update(c.dt);
     EXPECT_DOUBLE_EQ(g.time, c.years) << c.name;
@@ -92,7 +92,7 @@ TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   for (const double dt : {kNaN, kInf, -kInf, -1.0, 1e300}) {
     Game g;
     g.seed = 78;
-    g.init(300);
+    g.init(200);
     Game reference = g;
     if (dt == 1e300) reference.updateColonies(100.0);
     const double clockBefore = g.anomalyClock;
