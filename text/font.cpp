@@ -367,13 +367,21 @@ void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Col
       SDL_RenderFillRects(r, batch.data(), used);
       used = 0;
     }
-    for (int k = 0; k < n; ++k) {
-      const long long rx = penX + rects[k].x * s;
-      const long long ry = penY + rects[k].y * s;
-      const long long rw = rects[k].w * s;
-      const long long rh = rects[k].h * s;
-      // Cells are cut to the output; those wholly off it are left out.
-      if (clipToOutput(bounds, rx, ry, rw, rh, batch[used])) ++used;
+    // A glyph wholly on the output goes as it is; any other has its cells
+    // cut to the output, and those wholly off it are left out.
+    const bool onOutput = s >= 0 && penX >= bounds.left && penY >= bounds.top &&
+                          penX + GLYPH_W * s <= bounds.right && penY + GLYPH_H * s <= bounds.bottom;
+    if (onOutput) {
+      for (int k = 0; k < n; ++k) {
+        batch[used++] = SDL_Rect{static_cast<int>(penX + rects[k].x * s), static_cast<int>(penY + rects[k].y * s),
+                                 static_cast<int>(rects[k].w * s), static_cast<int>(rects[k].h * s)};
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        const long long rx = penX + rects[k].x * s;
+        const long long ry = penY + rects[k].y * s;
+        if (clipToOutput(bounds, rx, ry, rects[k].w * s, rects[k].h * s, batch[used])) ++used;
+      }
     }
     penX = advancePen(penX, GLYPH_ADVANCE * s);
   }

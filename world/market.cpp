@@ -902,9 +902,10 @@ double Market::pricePressure() const {
 
 bool Market::rescale(double population, double industry) {
   if (prices.empty() || needs.size() != FUNCTION_COUNT) return false;
-  const double fresh = std::max(0.5, population * (0.0024 * industry + 0.0015));
   // A value that is not finite, or a product too large, changes nothing.
-  if (!std::isfinite(population) || !std::isfinite(industry) || !std::isfinite(fresh)) return false;
+  const double wanted = population * (0.0024 * industry + 0.0015);
+  if (!std::isfinite(wanted)) return false;
+  const double fresh = std::max(0.5, wanted);
   if (scale <= 0.0) {
     scale = fresh;
     return false;
