@@ -142,16 +142,23 @@ void Game::updateAnomalies(double dt) {
     }
   }
 
-  anomalyClock += dt;
+  if (std::isfinite(dt) && dt > 0.0) anomalyClock += dt;
+  if (!std::isfinite(anomalyClock)) anomalyClock = 0.0;
   if (!(anomalyClock >= ANOMALY_SPAWN_INTERVAL)) return;
   int unresolved = static_cast<int>(
       std::count_if(anomalies.begin(), anomalies.end(), [](const Anomaly& a) { return !a.resolved; }));
-  while (anomalyClock >= ANOMALY_SPAWN_INTERVAL) {
-    anomalyClock -= ANOMALY_SPAWN_INTERVAL;
-    if (unresolved > ANOMALY_MAX_UNRESOLVED || anomalies.size() >= ANOMALY_MAX_TOTAL) continue;
+  // Every whole period due places one anomaly while the caps allow; the
+  // periods are counted at once and the clock keeps the remainder, so a long
+  // step costs no more than the caps.
+  const double remainder = std::fmod(anomalyClock, ANOMALY_SPAWN_INTERVAL);
+  const double periods = std::round((anomalyClock - remainder) / ANOMALY_SPAWN_INTERVAL);
+  anomalyClock = remainder;
+  for (double placed = 0.0; placed < periods; placed += 1.0) {
+    if (unresolved > ANOMALY_MAX_UNRESOLVED || anomalies.size() >= ANOMALY_MAX_TOTAL) break;
     const size_t before = anomalies.size();
     placeAnomaly(*this);
-    if (anomalies.size() > before) ++unresolved;
+    if (anomalies.size() == before) break;
+    ++unresolved;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "activities/chromo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -15,6 +17,12 @@ const char* const STAT_NAMES[CHROMOCORE_STAT_COUNT] = {"MIND", "CHARM", "FRAME",
 
 double nextCoreThreshold(int cores) { return 100.0 + 40.0 * static_cast<double>(cores); }
 
+// The most cores one call grants (what is left waits in the pool), and the
+// highest any stat's bonus goes: both keep an absurd amount of research from
+// stalling the call or overflowing the bonuses and the hulls they scale.
+constexpr int MAX_CORES_PER_CALL = 64;
+constexpr double MAX_STAT_BONUS = 1e6;
+
 }  // namespace
 
 const char* chromocoreStatLabel(int stat) {
@@ -23,13 +31,17 @@ const char* chromocoreStatLabel(int stat) {
 }
 
 double Game::addResearch(double points, int track) {
-  if (!(points > 0.0)) return 0.0;
-  researchPoints += std::max(1.0, mindBonus) * points;
+  if (!(points > 0.0) || !std::isfinite(points)) return 0.0;
+  const double pool = researchPoints + std::max(1.0, mindBonus) * points;
+  if (!std::isfinite(pool)) return nextCoreThreshold(chromocoreCount);
+  researchPoints = pool;
   if (researchLean.size() != static_cast<size_t>(CHROMOCORE_STAT_COUNT)) {
     researchLean.assign(CHROMOCORE_STAT_COUNT, 0.0);
   }
   if (track >= 0 && track < CHROMOCORE_STAT_COUNT) researchLean[track] += points;
-  while (researchPoints >= nextCoreThreshold(chromocoreCount)) {
+  for (int granted = 0; granted < MAX_CORES_PER_CALL && chromocoreCount < INT_MAX &&
+                       researchPoints >= nextCoreThreshold(chromocoreCount);
+       ++granted) {
     researchPoints -= nextCoreThreshold(chromocoreCount);
     int stat = -1;
     for (int i = 0; i < CHROMOCORE_STAT_COUNT; ++i) {
@@ -52,9 +64,12 @@ void Game::grantChromocore(int stat) {
   chromocoreCount += 1;
   double* bonus[CHROMOCORE_STAT_COUNT] = {&mindBonus,  &charmBonus,  &frameBonus, &tacticsBonus,
                                           &speedBonus, &sensorBonus, &luckBonus};
-  *bonus[stat] *= 1.06;
+  // A stat at its highest bonus takes the core without growing further.
+  const bool grows = *bonus[stat] * 1.06 <= MAX_STAT_BONUS;
+  if (grows) *bonus[stat] *= 1.06;
   const auto kind = static_cast<ChromocoreStat>(stat);
   for (Agent& agent : agents) {
+    if (!grows) break;
     if (!agent.playerSide) continue;
     if (kind == ChromocoreStat::Frame) {
       shipApplyChromocoreFactors(agent.ship, 1.06, 1.0, 1.0);

@@ -113,6 +113,7 @@ double Game::playerTransferCredits(double amount, bool give) {
 
 // The account is reached only from a docked hull; refuses with the reason.
 bool Game::playerHullDockedForAccount() {
+  if (!validAgent(playerAgent)) return false;
   const Agent& hull = agents[playerAgent];
   if (hull.ship.inTransit || !validStar(hull.star)) {
     statusText = "account blocked: dock in a system first";

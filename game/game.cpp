@@ -6,7 +6,8 @@
 std::mt19937 rng(42);
 
 std::string wholeNumberText(double x) {
-  char text[64];
+  // Room for every digit of the largest finite double (309) and a sign.
+  char text[320];
   std::snprintf(text, sizeof text, "%.0f", std::trunc(x) + 0.0);
   return text;
 }

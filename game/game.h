@@ -214,7 +214,9 @@ struct Game {
   int lastPlayerCreditsAgent = -1;
 
   // Advances the world by dt game years (a negative or non-finite dt counts
-  // as 0) and runs every periodic pass in its fixed order.
+  // as 0) and runs every periodic pass in its fixed order. A dt above 100
+  // years advances 100: the game passes at most a third of a year per frame
+  // and the economy report one year, and growth is linear in dt.
   void update(double dt);
 
   // The market pass: updates about markets x dt markets in turn, each by the
@@ -227,6 +229,7 @@ struct Game {
   bool exoticMarketAt(int star) const;
 
   // The colony pass: growth, development, income, construction and pay-out.
+  // A negative or non-finite dt counts as 0, one above 100 years as 100.
   void updateColonies(double dt);
 
   // Credit floats: money already in a faction's treasury that clears at the
@@ -350,7 +353,9 @@ struct Game {
   double playerPortTariff(int star) const;
 
   // Research: adds points on a track (0..6, others feed the pool only) and
-  // grants every core the pool pays for; returns the next threshold.
+  // grants every core the pool pays for, at most 64 in one call (the rest
+  // stay in the pool for later calls); returns the next threshold. A
+  // non-finite amount adds nothing. A stat's bonus grows to at most 1e6.
   double addResearch(double points, int track);
   void grantChromocore(int stat);
 
@@ -430,7 +435,8 @@ struct Game {
   bool playerSettleQuota();
 
   // Anomalies: placed at setup, detected near the player's ship, respawned
-  // every 22 years within their caps, scanned for their rewards.
+  // every 22 years within their caps, scanned for their rewards. A negative
+  // or non-finite dt counts as 0; periods beyond the caps place nothing.
   void seedAnomalies();
   void updateAnomalies(double dt);
   bool playerScanAnomaly();

@@ -36,13 +36,19 @@ std::string cleanSystemName(const std::string& name) {
   std::string out;
   int codePoints = 0;
   bool keeping = true;  // whether the current character is being kept
+  int owed = 0;         // continuation bytes the current lead byte still expects
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= 32) continue;
-    const bool continuation = (byte & 0xC0u) == 0x80u;
-    if (!continuation) {
+    // A continuation byte no lead byte expects counts as a character of its
+    // own, so no run of them slips past the cut.
+    const bool continuation = (byte & 0xC0u) == 0x80u && owed > 0;
+    if (continuation) {
+      --owed;
+    } else {
       keeping = codePoints < RENAME_MAX_CODE_POINTS;
       if (keeping) ++codePoints;
+      owed = byte >= 0xF0u ? 3 : byte >= 0xE0u ? 2 : byte >= 0xC0u ? 1 : 0;
     }
     if (keeping) out.push_back(c);
   }

@@ -245,7 +245,8 @@ double Game::applyLicenceBuyback(double proceeds) {
     l.revoked = false;
     return 0.0;
   }
-  if (proceeds <= 0.0) return 0.0;
+  // Proceeds that are not a finite positive sum pay nothing.
+  if (!(proceeds > 0.0) || !std::isfinite(proceeds)) return 0.0;
   const double take = std::min(proceeds, l.buybackPrice);
   l.buybackPrice -= take;
   if (validFaction(clearingHouse)) factions[clearingHouse].treasury += take;
@@ -265,7 +266,7 @@ bool Game::playerBuybackLicence() {
   if (!validPlayerHull(*this)) return false;
   TradingLicence& l = licence();
   Agent& hull = agents[playerAgent];
-  if (hull.credits < l.buybackPrice) {
+  if (!(hull.credits >= l.buybackPrice)) {
     statusText = "buyback needs " + wholeNumberText(std::ceil(l.buybackPrice)) + " Cr";
     return false;
   }
@@ -279,7 +280,7 @@ bool Game::playerBuyLicence() {
   if (!validPlayerHull(*this) || !validFaction(playerFaction)) return false;
   const double price = licencePrice();
   Agent& hull = agents[playerAgent];
-  if (price > hull.credits) {
+  if (!(price <= hull.credits)) {
     statusText = "licence needs " + wholeNumberText(std::ceil(price)) + " Cr";
     return false;
   }
@@ -308,7 +309,7 @@ bool Game::playerSettleQuota() {
   }
   const double cost = 1.5 * remaining;
   Agent& hull = agents[playerAgent];
-  if (cost > hull.credits) {
+  if (!(cost <= hull.credits)) {
     statusText = "settlement needs " + wholeNumberText(std::ceil(cost)) + " Cr";
     return false;
   }

@@ -536,7 +536,14 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers) {
   const int n = static_cast<int>(adjacency.size());
-  if (!routeTableAllowed(n)) {
+  // The search needs edges between stars of the graph, of finite lengths
+  // that are never negative: anything else would send it round for ever.
+  const auto usable = [n](const std::vector<RouteEdge>& edges) {
+    return std::all_of(edges.begin(), edges.end(), [n](const RouteEdge& e) {
+      return e.to >= 0 && e.to < n && e.length >= 0.0 && std::isfinite(e.length);
+    });
+  };
+  if (!routeTableAllowed(n) || !std::all_of(adjacency.begin(), adjacency.end(), usable)) {
     table.clear();
     return;
   }

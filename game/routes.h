@@ -45,6 +45,7 @@ void routeAddEdge(std::vector<std::vector<RouteEdge>>& adjacency, int a, int b, 
 std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars);
 // Fills a next-hop table (n x n, column by column) from a graph, with the
 // given number of worker threads (0: one per hardware thread). A graph of
-// more stars than a table may hold leaves the table empty.
+// more stars than a table may hold, or with an edge to no star or of a
+// negative or non-finite length, leaves the table empty.
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers);

@@ -20,6 +20,7 @@ void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
 
 void Game::update(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
+  dt = std::min(dt, 100.0);
   time += dt;
 
   if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();

@@ -1,11 +1,13 @@
 // The 5x7 bitmap font: the glyph table, UTF-8 decoding, text measuring and
 // cutting, and drawing of text that is already in the interface language.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "text/clip2d.h"
 #include "text/render2d.h"
 
 namespace UI {
@@ -227,9 +229,11 @@ const Shape& shapeFor(const ShapeTable& t, unsigned int cp, bool valid) {
 // Rectangles collect here and go to the renderer in one call per batch.
 constexpr int kBatch = 512;
 
-bool fitsInt(long long v) {
-  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
+// The pen stops moving this far out: far off every screen, and far enough
+// from the ends of long long that adding a glyph at any scale cannot wrap.
+constexpr long long kPenFar = 1LL << 62;
+
+long long advancePen(long long pen, long long step) { return pen > -kPenFar && pen < kPenFar ? pen + step : pen; }
 
 }  // namespace
 
@@ -321,10 +325,11 @@ int textWidthRaw(const std::string& text, int scale) {
       longest = line;
     }
   }
-  // Widened so that an absurd scale cannot overflow; any real width fits.
-  const long long w = static_cast<long long>(scale) * static_cast<long long>(longest) *
-                      static_cast<long long>(GLYPH_ADVANCE);
-  return static_cast<int>(w);
+  // Worked out in doubles (exact for any real width) and held to the range of
+  // int, so that an absurd scale or length saturates.
+  const double w = static_cast<double>(scale) * static_cast<double>(longest) * static_cast<double>(GLYPH_ADVANCE);
+  return static_cast<int>(std::clamp(w, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale) {
@@ -340,6 +345,7 @@ void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Col
   const bool merge = scale >= 1 && sx == 1.0f && sy == 1.0f;
 
   const ShapeTable& table = shapeTable();
+  const OutputBounds bounds = outputBounds(r);
   std::array<SDL_Rect, kBatch> batch;
   int used = 0;
   const long long s = scale;
@@ -351,7 +357,7 @@ void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Col
     i += decodeUtf8Step(text, i, cp, valid);
     if (valid && cp == kNewline) {
       penX = x;
-      penY += LINE_ADVANCE * s;
+      penY = advancePen(penY, LINE_ADVANCE * s);
       continue;
     }
     const Shape& shape = shapeFor(table, cp, valid);
@@ -361,17 +367,23 @@ void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Col
       SDL_RenderFillRects(r, batch.data(), used);
       used = 0;
     }
-    for (int k = 0; k < n; ++k) {
-      const long long rx = penX + rects[k].x * s;
-      const long long ry = penY + rects[k].y * s;
-      const long long rw = rects[k].w * s;
-      const long long rh = rects[k].h * s;
-      // Cells whose pixels lie beyond the int range are off every screen.
-      if (!fitsInt(rx) || !fitsInt(ry) || !fitsInt(rw) || !fitsInt(rh)) continue;
-      batch[used++] = SDL_Rect{static_cast<int>(rx), static_cast<int>(ry), static_cast<int>(rw),
-                               static_cast<int>(rh)};
+    // A glyph wholly on the output goes as it is; any other has its cells
+    // cut to the output, and those wholly off it are left out.
+    const bool onOutput = s >= 0 && penX >= bounds.left && penY >= bounds.top &&
+                          penX + GLYPH_W * s <= bounds.right && penY + GLYPH_H * s <= bounds.bottom;
+    if (onOutput) {
+      for (int k = 0; k < n; ++k) {
+        batch[used++] = SDL_Rect{static_cast<int>(penX + rects[k].x * s), static_cast<int>(penY + rects[k].y * s),
+                                 static_cast<int>(rects[k].w * s), static_cast<int>(rects[k].h * s)};
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        const long long rx = penX + rects[k].x * s;
+        const long long ry = penY + rects[k].y * s;
+        if (clipToOutput(bounds, rx, ry, rects[k].w * s, rects[k].h * s, batch[used])) ++used;
+      }
     }
-    penX += GLYPH_ADVANCE * s;
+    penX = advancePen(penX, GLYPH_ADVANCE * s);
   }
   if (used > 0) SDL_RenderFillRects(r, batch.data(), used);
 }

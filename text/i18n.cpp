@@ -24,8 +24,15 @@ struct TextHash {
 using Dict = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
 using LeadIndex = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
 
-// A text larger than the cache bound is emptied whole before the next lookup.
+// A cache larger than either bound is emptied whole before the next lookup.
 constexpr std::size_t kMemoLimit = 8192;
+constexpr std::size_t kMemoByteLimit = std::size_t{4} << 20;
+// A text this long is far beyond any line the interface shows: it is
+// translated afresh every time rather than cached.
+constexpr std::size_t kMemoLongestText = 4096;
+// A proper noun of more words is never registered: game names are a few
+// words, and the phrase search tries at most this many words per position.
+constexpr std::uint64_t kMaxProperNounWords = 32;
 
 struct Dictionaries {
   Dict exact;   // whole sentences
@@ -61,6 +68,7 @@ std::atomic<std::uint32_t> gRegistryGeneration{0};
 
 struct Memo {
   Dict map;                     // exact text handed in -> its translation
+  std::size_t bytes = 0;        // bytes of the texts and translations held
   std::uint32_t generation = 0;  // registry generation the entries belong to
 };
 
@@ -218,9 +226,11 @@ std::string translateRussian(const std::string& text) {
   const std::uint32_t generation = gRegistryGeneration.load(std::memory_order_acquire);
   if (memo.generation != generation) {
     memo.map.clear();
+    memo.bytes = 0;
     memo.generation = generation;
-  } else if (memo.map.size() > kMemoLimit) {
+  } else if (memo.map.size() > kMemoLimit || memo.bytes > kMemoByteLimit) {
     memo.map.clear();
+    memo.bytes = 0;
   } else {
     const auto it = memo.map.find(text);
     if (it != memo.map.end()) return it->second;
@@ -231,6 +241,8 @@ std::string translateRussian(const std::string& text) {
     std::lock_guard<std::mutex> lock(dictMutex());
     result = translateLocked(buildDicts(), text);
   }
+  if (text.size() > kMemoLongestText) return result;
+  memo.bytes += text.size() + result.size();
   const auto inserted = memo.map.emplace(text, std::move(result));
   return inserted.first->second;
 }
@@ -282,6 +294,7 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
     return;
   }
   const std::uint64_t wordCount = countWords(key);
+  if (wordCount > kMaxProperNounWords) return;
   d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
   indexLead(d.properStarts, key, wordCount);
   d.proper.emplace(std::move(key), russian);
@@ -334,5 +347,7 @@ DictionaryStats dictionaryStats() {
 std::uint32_t registryGeneration() { return gRegistryGeneration.load(std::memory_order_acquire); }
 
 std::size_t cachedTranslationCount() { return threadMemo().map.size(); }
+
+std::size_t cachedTranslationBytes() { return threadMemo().bytes; }
 
 }  // namespace I18N

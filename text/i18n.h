@@ -32,12 +32,14 @@ Lang lang();
 void setLang(Lang language);
 
 // Reads the language preference file: Russian when its first byte is "R" or
-// "r", English for any other first byte. A missing, unreadable or empty file
-// leaves the language unchanged. Only the first bytes are ever read, whatever
-// the file's size or content.
+// "r", English for any other first byte. A missing, unreadable or empty file,
+// or a path that names no regular file (a pipe, a device), leaves the
+// language unchanged. Only the first bytes are ever read, whatever the
+// file's size or content.
 void loadPreference(const std::string& path);
 // Writes "ru\n" or "en\n" for the current language, creating or emptying the
-// file. A file that cannot be written is left alone without a message.
+// file. A file that cannot be written, or a path that names no regular file,
+// is left alone without a message.
 void savePreference(const std::string& path);
 
 // -------------------------------------------------------------- translator
@@ -51,7 +53,8 @@ std::string tr(const std::string& text);
 
 // Adds or changes the Russian form of a proper noun (a star name stem). Does
 // nothing when either text is empty, when the English text is an interface
-// word or phrase, or when the same translation is registered already.
+// word or phrase, has more than 32 words, or when the same translation is
+// registered already.
 void registerProperNoun(const std::string& english, const std::string& russian);
 
 // Removes every proper noun.
@@ -86,7 +89,10 @@ DictionaryStats dictionaryStats();
 // How many times the proper nouns have changed since the program started.
 std::uint32_t registryGeneration();
 
-// The number of translations cached by the calling thread.
+// The number of translations cached by the calling thread, and the bytes of
+// their texts. The cache is emptied once it holds more than 8192 entries or
+// 4 MiB; a text of more than 4096 bytes is never cached.
 std::size_t cachedTranslationCount();
+std::size_t cachedTranslationBytes();
 
 }  // namespace I18N

@@ -58,7 +58,8 @@ double exoticPriceAt(const ClusterStar& star, int k, double stock, double priceS
 // adding is true when the units go into the star's stock (the star buys).
 double exoticExecutionPrice(const ClusterStar& star, int k, double stock, double priceScale, double quantity,
                             bool adding);
-// Stock after adding delta (negative to remove), kept within 2% and 6 times the target.
+// Stock after adding delta (negative to remove), kept within 2% and 6 times the target;
+// the stock as it was when delta is not finite or the stock is NaN.
 double exoticStockAfterTrade(const ClusterStar& star, int k, double stock, double delta);
 // Stock after years of drift toward the target.
 double exoticRelaxStock(const ClusterStar& star, int k, double stock, double years);

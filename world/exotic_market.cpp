@@ -114,7 +114,8 @@ double exoticExecutionPrice(const ClusterStar& star, int k, double stock, double
 
 double exoticStockAfterTrade(const ClusterStar& star, int k, double stock, double delta) {
   const double target = exoticTargetStock(star, k);
-  if (!(target > 0.0)) return stock;
+  // A change that is not a finite number leaves the stock as it was.
+  if (!(target > 0.0) || !std::isfinite(delta) || std::isnan(stock)) return stock;
   return std::clamp(stock + delta, 0.02 * target, 6.0 * target);
 }
 

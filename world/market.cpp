@@ -743,6 +743,7 @@ double marketLevelDrive() { return clusterLevelState().drive; }
 
 double marketExecutionFactor(double quantityMagnitude, double depth, bool selling) {
   if (!(quantityMagnitude > 0.0) || !(depth > 0.0)) return 1.0;
+  if (!std::isfinite(quantityMagnitude) || !std::isfinite(depth)) return 1.0;
   const double x = 0.35 * quantityMagnitude / depth;
   if (x < 0.000001) return 1.0;
   if (selling) return (1.0 - std::exp(-x)) / x;
@@ -763,9 +764,12 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
   availability.clear();
   strain = 0.0;
 
+  // Seeding reads values that may come from a save file: a value that is not
+  // finite counts as 0.
+  const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
   const std::vector<ElementDefinition>& defs = elementDefinitions();
   const size_t n = defs.size();
-  scale = std::max(0.5, (0.0024 * industry + 0.0015) * population);
+  scale = std::max(0.5, finite((0.0024 * finite(industry) + 0.0015) * finite(population)));
   sizeWeight = std::min(1.0, 0.9 * std::min(scale / 500000.0, 1.0) + 0.1);
 
   const auto profile = econRoleNeedProfile(role);
@@ -774,8 +778,8 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
 
   const size_t depositCount = std::min(n, deposits.size());
   double total = 0.0;
-  for (size_t i = 0; i < depositCount; ++i) total += deposits[i].amount;
-  const double h = total > 0.0 ? total : 1.0;
+  for (size_t i = 0; i < depositCount; ++i) total += finite(deposits[i].amount);
+  const double h = total > 0.0 && std::isfinite(total) ? total : 1.0;
 
   stock.reserve(n);
   reserve.reserve(n);
@@ -788,7 +792,7 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
     reserve.emplace_back(defs[e].symbol, 0.0);
     production.push_back(0.0);
     demandRate.push_back(0.0);
-    const double w = e < elementWeights.size() ? elementWeights[e] : 1.0;
+    const double w = e < elementWeights.size() ? finite(elementWeights[e]) : 1.0;
     availability.push_back(e < elementWeights.size() ? clampd(0.72 + 0.28 * w, 0.72, 2.4) : 1.0);
     prices.push_back(std::max(econAnchorPrice(static_cast<int>(e)), 0.02));
   }
@@ -803,7 +807,8 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
     for (double d : demandRate) demandSum += d;
     const double g = std::max(1.1 * demandSum, 0.01);
     for (size_t e = 0; e < n; ++e) {
-      production[e] = e < depositCount ? std::max(deposits[e].amount * g / h, 0.00001) : 0.00001;
+      const double made = e < depositCount ? finite(finite(deposits[e].amount) * g / h) : 0.0;
+      production[e] = std::max(made, 0.00001);
       stock[e].amount = production[e] * ECON_TARGET_COVERAGE;
     }
   }
@@ -897,7 +902,10 @@ double Market::pricePressure() const {
 
 bool Market::rescale(double population, double industry) {
   if (prices.empty() || needs.size() != FUNCTION_COUNT) return false;
-  const double fresh = std::max(0.5, population * (0.0024 * industry + 0.0015));
+  // A value that is not finite, or a product too large, changes nothing.
+  const double wanted = population * (0.0024 * industry + 0.0015);
+  if (!std::isfinite(wanted)) return false;
+  const double fresh = std::max(0.5, wanted);
   if (scale <= 0.0) {
     scale = fresh;
     return false;
@@ -914,7 +922,7 @@ bool Market::rescale(double population, double industry) {
 }
 
 void Market::restoreScale(double x) {
-  if (!(x > 0.0) || needs.size() != FUNCTION_COUNT) return;
+  if (!(x > 0.0) || !std::isfinite(x) || needs.size() != FUNCTION_COUNT) return;
   const auto profile = econRoleNeedProfile(role);
   for (int f = 0; f < FUNCTION_COUNT; ++f) needs[f] = profile[f] * x;
   scale = x;

@@ -27,7 +27,7 @@ struct Market {
   Market() = default;
 
   // Rebuilds every member from the star's deposits, element weights, role,
-  // population and industry.
+  // population and industry. A value that is not finite counts as 0.
   void seed(const std::vector<Resource>& deposits, const std::vector<double>& elementWeights,
             const std::string& role, double population, double industry);
 
@@ -42,8 +42,10 @@ struct Market {
   // Mean ratio of price to reference price; 1 when nothing can be compared.
   double pricePressure() const;
   // Rescales needs and production to a new population; true when it did.
+  // A scale that is not finite changes nothing.
   bool rescale(double population, double industry);
-  // Puts back a stored scale and what depends on it.
+  // Puts back a stored scale and what depends on it; a scale that is not a
+  // finite positive number changes nothing.
   void restoreScale(double scale);
 
   // Mean unit price for trading a quantity (a magnitude, never signed: a
@@ -67,7 +69,8 @@ double marketReferencePrice(int element);
 // Lower and upper bound of an element's price.
 double marketPriceFloor(int element);
 double marketPriceCap(int element);
-// The execution factor alone for a quantity against a depth; 1 when nothing applies.
+// The execution factor alone for a quantity against a depth; 1 when nothing
+// applies or either is not finite.
 double marketExecutionFactor(double quantityMagnitude, double depth, bool selling);
 
 // The program-wide cluster price level that steers every price move. It is

@@ -467,4 +467,53 @@ TEST(TranslatorConcurrency, RegisteringWhileTranslating) {
   I18N::clearProperNouns();
 }
 
+TEST_F(Translator, TheCacheIsBoundedByBytesAndSkipsLongTexts) {
+  I18N::tr("TRADE");
+  ASSERT_GE(I18N::cachedTranslationCount(), 1u);
+  // Texts far longer than any interface line are translated, not cached.
+  const std::string iron = I18N::tr("IRON");
+  ASSERT_NE(iron, "IRON");
+  const std::size_t count = I18N::cachedTranslationCount();
+  const std::size_t bytes = I18N::cachedTranslationBytes();
+  for (int i = 0; i < 20; ++i) {
+    const std::string text = "IRON " + std::to_string(i) + std::string(100 * 1024, 'x');
+    EXPECT_EQ(I18N::tr(text).substr(0, iron.size() + 1), iron + " ") << i;
+  }
+  EXPECT_EQ(I18N::cachedTranslationCount(), count);
+  EXPECT_EQ(I18N::cachedTranslationBytes(), bytes);
+  // Many distinct texts of a few kilobytes: the cache is emptied whenever it
+  // passes 4 MiB, long before it holds them all.
+  for (int i = 0; i < 3000; ++i) {
+    I18N::tr(std::to_string(i) + " IRON " + std::string(3000, 'y'));
+    ASSERT_LE(I18N::cachedTranslationBytes(), (std::size_t{4} << 20) + 16384) << i;
+  }
+  EXPECT_LT(I18N::cachedTranslationCount(), 3000u);
+}
+
+TEST_F(Translator, ProperNounsOfTooManyWordsAreRefused) {
+  const auto nounOf = [](int words) {
+    std::string english;
+    for (int i = 0; i < words; ++i) english += (i ? " ZQ" : "ZQ") + std::to_string(i);
+    return english;
+  };
+  struct Case {
+    int words;
+    bool registered;
+  };
+  for (const Case& c : {Case{1600, false}, Case{33, false}, Case{32, true}, Case{2, true}}) {
+    I18N::clearProperNouns();
+    const std::string english = nounOf(c.words);
+    I18N::registerProperNoun(english, "Имя");
+    EXPECT_EQ(I18N::dictionaryStats().properNouns, c.registered ? 1u : 0u) << c.words;
+    EXPECT_LE(I18N::dictionaryStats().maxPhraseWords, 32u) << c.words;
+    EXPECT_EQ(I18N::tr(english), c.registered ? "Имя" : english) << c.words;
+  }
+  // A long text of the noun's first word repeated: the search at each word
+  // stops at 32 words, and the text comes back whole.
+  I18N::registerProperNoun(nounOf(1600), "Имя");
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "ZQ0 ";
+  EXPECT_EQ(I18N::tr(text), text);
+}
+
 }  // namespace
