@@ -25,6 +25,7 @@ void Game::update(double dt) {
   if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();
   updateMarkets(dt);
   updateColonies(dt);
+  updateFactions(dt);
   processSignals();
   updateAnomalies(dt);
   updateLicence(dt);
