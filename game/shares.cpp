@@ -38,13 +38,15 @@ double entryOr(const std::vector<double>& v, int f, double missing) {
   return f >= 0 && static_cast<size_t>(f) < v.size() ? v[f] : missing;
 }
 
-// Cuts a text to at most `limit` bytes without leaving part of a UTF-8
-// character at its end.
-void cutText(std::string& text, size_t limit) {
-  if (text.size() <= limit) return;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) --end;
-  text.resize(end);
+// Drops a UTF-8 character cut short at the end of a text (a bounded format
+// may stop inside one).
+void dropCutCharacter(std::string& text) {
+  size_t lead = text.size();
+  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0u) == 0x80u) --lead;
+  if (lead == 0) return;
+  const auto first = static_cast<unsigned char>(text[lead - 1]);
+  const size_t length = first >= 0xF0u ? 4 : first >= 0xE0u ? 3 : first >= 0xC0u ? 2 : 1;
+  if (text.size() - (lead - 1) < length) text.resize(lead - 1);
 }
 
 }  // namespace
@@ -91,10 +93,10 @@ void Game::publishFactionBook(int f) {
   const double percent = std::floor(std::fabs(change) * 100.0 + 0.5);
   const bool stake = playerShares[f] > 0.0;
   char line[BOOK_NEWS_MAX + 1];
-  std::snprintf(line, sizeof line, "%s report: shares %s %.0f%%%s", faction.name.c_str(), word, percent,
-                stake ? " - you hold a stake" : "");
+  const int length = std::snprintf(line, sizeof line, "%s report: shares %s %.0f%%%s", faction.name.c_str(), word,
+                                   percent, stake ? " - you hold a stake" : "");
   std::string text(line);
-  cutText(text, BOOK_NEWS_MAX);
+  if (length > static_cast<int>(BOOK_NEWS_MAX)) dropCutCharacter(text);
   pushNews(text, stake ? 4 : 1);
 }
 
