@@ -66,50 +66,105 @@ struct ScoreLine {
 // leg by leg: never longer than the route the table walks.
 double routeLowerBound(double straight) { return straight * (1.0 - 1e-9); }
 
+// Whether a score beats the best so far: strictly higher, or equal and
+// drawn earlier (candidates are not scored in the order they were drawn).
+struct Beats {
+  double best;
+  int bestPos;
+  int pos;
+  bool operator()(double score) const { return score > best || (score == best && pos < bestPos); }
+};
+
 // The nearest route distance from star s to a faction's holdings where it
 // matters: equal to nearestOwnedDistance whenever the candidate's score with
-// it beats `best`. Walks no route to a holding whose straight line is no
-// shorter than the best route found, nor to one at which the candidate could
-// not beat `best` even at the straight-line distance.
+// it beats the best so far. Walks the straight-line nearest holding first,
+// then no route to a holding whose straight line is no shorter than the best
+// route found, nor to one at which the candidate could not win even at the
+// straight-line distance.
 double nearestOwnedWhereItMatters(const Game& g, int s, const std::vector<int>& held, const ScoreLine& line,
-                                  double best) {
+                                  const Beats& beats, std::vector<double>& lowers) {
   const std::vector<ClusterStar>& stars = g.cluster.stars;
+  lowers.assign(held.size(), NO_GAP);
+  size_t first = held.size();
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (!g.validStar(held[i])) continue;
+    lowers[i] = routeLowerBound(distanceBetween(stars[s], stars[held[i]]));
+    if (first == held.size() || lowers[i] < lowers[first]) first = i;
+  }
   double nearest = NO_GAP;
-  for (const int c : held) {
-    if (!g.validStar(c)) continue;
-    const double lower = routeLowerBound(distanceBetween(stars[s], stars[c]));
-    if (!(lower < nearest) || !(line.at(lower) > best)) continue;
-    double d = cachedRouteDistance(g, s, c);
-    if (!(d >= 0.0)) d = distanceBetween(stars[s], stars[c]);
+  auto walk = [&](size_t i) {
+    const double lower = lowers[i];
+    if (!(lower < nearest) || !beats(line.at(lower))) return;
+    double d = cachedRouteDistance(g, s, held[i]);
+    if (!(d >= 0.0)) d = distanceBetween(stars[s], stars[held[i]]);
     nearest = std::min(nearest, d);
+  };
+  if (first == held.size()) return nearest;
+  walk(first);
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (i != first && g.validStar(held[i])) walk(i);
   }
   return nearest;
 }
 
+// One candidate of a settlement or attack search.
+struct Candidate {
+  int star;
+  int pos;     // place among the candidates kept, in draw order
+  double top;  // the score at distance 0: no score of it can be higher
+  ScoreLine line;
+};
+
 // The settlement and attack pickers share their search: candidates by the
 // 160 rule, each scored by `lineFor` (false: skipped) against its route
 // distance to the faction's holdings; the strictly highest score wins, the
-// first on ties. With `plain` every route is walked.
+// first on ties. With `plain` every route is walked, candidate by candidate.
+// Otherwise the candidates are scored from the highest possible score down,
+// so that few routes need walking, and the search stops at the first that
+// cannot win.
 template <class LineFor>
 int bestHoldingCandidate(const Game& g, int faction, bool plain, LineFor lineFor) {
-  const std::vector<int>& held = g.factions[faction].controlled;
   int best = -1;
   double bestScore = -std::numeric_limits<double>::infinity();
+  if (plain) {
+    forEachCandidate(g.starCount(), SETTLE_CANDIDATES, [&](int s) {
+      ScoreLine line;
+      if (!lineFor(s, line)) return;
+      const double score = line.at(nearestOwnedDistance(g, s, faction));
+      if (score > bestScore) {
+        best = s;
+        bestScore = score;
+      }
+    });
+    return best;
+  }
+  std::vector<Candidate> candidates;
+  candidates.reserve(SETTLE_CANDIDATES);
   forEachCandidate(g.starCount(), SETTLE_CANDIDATES, [&](int s) {
     ScoreLine line;
     if (!lineFor(s, line)) return;
-    double score;
-    if (plain) {
-      score = line.at(nearestOwnedDistance(g, s, faction));
-    } else {
-      if (!(line.at(0.0) > bestScore)) return;
-      score = line.at(nearestOwnedWhereItMatters(g, s, held, line, bestScore));
-    }
-    if (score > bestScore) {
-      best = s;
-      bestScore = score;
+    const double top = line.at(0.0);
+    // A score that is NaN or minus infinity even at distance 0 never wins.
+    if (top > -std::numeric_limits<double>::infinity()) {
+      candidates.push_back({s, static_cast<int>(candidates.size()), top, line});
     }
   });
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.top > b.top || (a.top == b.top && a.pos < b.pos);
+  });
+  const std::vector<int>& held = g.factions[faction].controlled;
+  int bestPos = std::numeric_limits<int>::max();
+  std::vector<double> lowers;
+  for (const Candidate& c : candidates) {
+    const Beats beats{bestScore, bestPos, c.pos};
+    if (!beats(c.top)) break;  // nor can any after it
+    const double score = c.line.at(nearestOwnedWhereItMatters(g, c.star, held, c.line, beats, lowers));
+    if (beats(score)) {
+      best = c.star;
+      bestScore = score;
+      bestPos = c.pos;
+    }
+  }
   return best;
 }
 
@@ -138,9 +193,10 @@ int colonistTarget(const Game& g, int faction, int from, bool plain) {
   const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
     double agePenalty = 0.0;
     double blindPenalty = 2.5;
-    if (g.factionKnowsOwnerAt(faction, from, s)) {
-      if (g.factionKnownOwnerAt(faction, from, s) >= 0) return false;
-      agePenalty = std::min(0.025 * g.factionKnownOwnerAgeAt(faction, from, s), 6.0);
+    const FactionOwnerView known = factionOwnerViewAt(g, faction, from, s);
+    if (known.known) {
+      if (known.owner >= 0) return false;
+      agePenalty = std::min(0.025 * known.age, 6.0);
       blindPenalty = 0.0;
     }
     const ClusterStar& star = g.cluster.stars[s];
@@ -158,8 +214,9 @@ int militaryTarget(const Game& g, int faction, int from, bool plain) {
   const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
     double base = 2.0 * A + 3.0;
     double agePenalty = 4.0;
-    if (g.factionKnowsOwnerAt(faction, from, s)) {
-      const int owner = g.factionKnownOwnerAt(faction, from, s);
+    const FactionOwnerView known = factionOwnerViewAt(g, faction, from, s);
+    if (known.known) {
+      const int owner = known.owner;
       if (owner == faction) return false;
       if (owner < 0) {
         base = 4.0 * A + 4.0;
@@ -168,7 +225,7 @@ int militaryTarget(const Game& g, int faction, int from, bool plain) {
         if (r >= -34 && A < 0.78) return false;
         base = r < 0 ? 8.0 * A + 8.0 + 26.0 * static_cast<double>(-r) / 128.0 : 8.0 * A + 8.0;
       }
-      agePenalty = std::min(0.035 * g.factionKnownOwnerAgeAt(faction, from, s), 8.0);
+      agePenalty = std::min(0.035 * known.age, 8.0);
     }
     const ClusterStar& star = g.cluster.stars[s];
     line = {base + 2.4 * star.industry + 1.05 * starPopulationWeight(star), 0.28, 0.18 * star.defense, agePenalty};
@@ -234,9 +291,10 @@ int pickScoutTarget(const Game& game, int faction, int fromStar) {
   const ClusterStar& from = game.cluster.stars[fromStar];
   forEachCandidate(game.starCount(), SCOUT_CANDIDATES, [&](int s) {
     if (s == fromStar) return;
-    const bool knowsOwner = game.factionKnowsOwnerAt(faction, fromStar, s);
+    const FactionOwnerView owner = factionOwnerViewAt(game, faction, fromStar, s);
+    const bool knowsOwner = owner.known;
     const bool knowsMarket = game.factionKnowsMarketAt(faction, fromStar, s);
-    const double ownerAge = knowsOwner ? game.factionKnownOwnerAgeAt(faction, fromStar, s) : UNKNOWN_AGE;
+    const double ownerAge = knowsOwner ? owner.age : UNKNOWN_AGE;
     const double marketAge = knowsMarket ? game.factionKnownMarketAgeAt(faction, fromStar, s) : UNKNOWN_AGE;
     if (knowsOwner && knowsMarket && ownerAge < 8.0 && marketAge < 8.0) return;
     const double ownerTerm = knowsOwner ? std::min(0.18 * ownerAge, 16.0) : 24.0;
