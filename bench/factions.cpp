@@ -5,9 +5,7 @@
 // acting.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <unistd.h>
-
+#include "bench/resident.h"
 #include "game/factions.h"
 #include "game/game.h"
 #include "game/holdings.h"
@@ -143,15 +141,6 @@ BENCHMARK(BM_GrownWorldTick)
     ->DenseRange(WholeTick, AnomaliesAndLicence)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
-
-double residentMiB() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0.0;
-  long pages = 0, resident = 0;
-  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1048576.0) : 0.0;
-}
 
 // The resident set after 100 game years of a world whose factions are rich
 // enough to buy systems, licences, hulls and shares.
