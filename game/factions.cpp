@@ -51,6 +51,37 @@ void forEachCandidate(int stars, int count, Visit visit) {
   }
 }
 
+// The stars about which a star's signal memory holds owner or market
+// reports for a faction. For any other star (but the star itself) what the
+// faction knows there comes from its tables alone, so the pickers look up
+// the tables without searching the memory once per candidate.
+class ReportedStars {
+ public:
+  ReportedStars(const Game& g, int faction, int atStar) : at_(atStar) {
+    if (atStar < 0 || atStar >= static_cast<int>(g.signalMemory.size())) return;
+    for (const SignalMemoryRecord& r : g.signalMemory[atStar]) {
+      if (r.addresseeFaction != faction) continue;
+      if (r.type == SignalType::OwnerReport) owner_.push_back(r.subjectStar);
+      if (r.type == SignalType::MarketReport) market_.push_back(r.subjectStar);
+    }
+    std::sort(owner_.begin(), owner_.end());
+    std::sort(market_.begin(), market_.end());
+  }
+  // Whether the memory must be asked about the owner (market) of star s.
+  bool owner(int s) const { return s == at_ || std::binary_search(owner_.begin(), owner_.end(), s); }
+  bool market(int s) const { return s == at_ || std::binary_search(market_.begin(), market_.end(), s); }
+
+ private:
+  int at_;
+  std::vector<int> owner_;
+  std::vector<int> market_;
+};
+
+// What the faction knows of a star's owner as seen from `from`.
+FactionOwnerView ownerSeenFrom(const Game& g, const ReportedStars& reported, int faction, int from, int s) {
+  return reported.owner(s) ? factionOwnerViewAt(g, faction, from, s) : factionOwnerViewInTables(g, faction, s);
+}
+
 // A candidate's score as a function of its route distance d to the
 // faction's holdings: head - slope x d - first - second, evaluated in that
 // order, so it never rises as d grows.
@@ -66,67 +97,68 @@ struct ScoreLine {
 // leg by leg: never longer than the route the table walks.
 double routeLowerBound(double straight) { return straight * (1.0 - 1e-9); }
 
-// Whether a score beats the best so far: strictly higher, or equal and
-// drawn earlier (candidates are not scored in the order they were drawn).
-struct Beats {
-  double best;
-  int bestPos;
-  int pos;
-  bool operator()(double score) const { return score > best || (score == best && pos < bestPos); }
-};
-
-// The nearest route distance from star s to a faction's holdings where it
-// matters: equal to nearestOwnedDistance whenever the candidate's score with
-// it beats the best so far. Walks the straight-line nearest holding first,
-// then no route to a holding whose straight line is no shorter than the best
-// route found, nor to one at which the candidate could not win even at the
-// straight-line distance.
-double nearestOwnedWhereItMatters(const Game& g, int s, const std::vector<int>& held, const ScoreLine& line,
-                                  const Beats& beats, std::vector<double>& lowers) {
+// The lower bounds of the route distances from star s to the faction's
+// holdings (NO_GAP for an entry that is not a valid star), and the smallest.
+double holdingLowerBounds(const Game& g, int s, const std::vector<int>& held, std::vector<double>& lowers) {
   const std::vector<ClusterStar>& stars = g.cluster.stars;
   lowers.assign(held.size(), NO_GAP);
-  size_t first = held.size();
+  double lowest = NO_GAP;
   for (size_t i = 0; i < held.size(); ++i) {
     if (!g.validStar(held[i])) continue;
     lowers[i] = routeLowerBound(distanceBetween(stars[s], stars[held[i]]));
-    if (first == held.size() || lowers[i] < lowers[first]) first = i;
+    lowest = std::min(lowest, lowers[i]);
   }
+  return lowest;
+}
+
+// nearestOwnedDistance, walking the route first to the holding nearest in
+// a straight line and then to no holding whose straight line is no shorter
+// than the best route found (no such route can be shorter).
+double nearestOwnedRoute(const Game& g, int s, const std::vector<int>& held, std::vector<double>& lowers) {
+  const double lowest = holdingLowerBounds(g, s, held, lowers);
   double nearest = NO_GAP;
   auto walk = [&](size_t i) {
-    const double lower = lowers[i];
-    if (!(lower < nearest) || !beats(line.at(lower))) return;
+    if (!(lowers[i] < nearest)) return;
     double d = cachedRouteDistance(g, s, held[i]);
-    if (!(d >= 0.0)) d = distanceBetween(stars[s], stars[held[i]]);
+    if (!(d >= 0.0)) d = distanceBetween(g.cluster.stars[s], g.cluster.stars[held[i]]);
     nearest = std::min(nearest, d);
   };
-  if (first == held.size()) return nearest;
+  if (!(lowest < NO_GAP)) return nearest;
+  const auto first = static_cast<size_t>(std::find(lowers.begin(), lowers.end(), lowest) - lowers.begin());
   walk(first);
   for (size_t i = 0; i < held.size(); ++i) {
-    if (i != first && g.validStar(held[i])) walk(i);
+    if (i != first) walk(i);
   }
   return nearest;
 }
 
-// One candidate of a settlement or attack search.
+// One candidate of a settlement or attack search, and a bound on its score.
 struct Candidate {
   int star;
-  int pos;     // place among the candidates kept, in draw order
-  double top;  // the score at distance 0: no score of it can be higher
   ScoreLine line;
 };
+struct ScoreBound {
+  double value;  // no score of the candidate is higher
+  int pos;       // the candidate's place in draw order
+  int stage;     // 0: at distance 0; 1: at the straight-line distance; 2: the score itself
+};
+// Heap order: the higher bound first, the earlier candidate on ties.
+bool boundBelow(const ScoreBound& a, const ScoreBound& b) {
+  return a.value < b.value || (a.value == b.value && a.pos > b.pos);
+}
 
 // The settlement and attack pickers share their search: candidates by the
 // 160 rule, each scored by `lineFor` (false: skipped) against its route
 // distance to the faction's holdings; the strictly highest score wins, the
 // first on ties. With `plain` every route is walked, candidate by candidate.
-// Otherwise the candidates are scored from the highest possible score down,
-// so that few routes need walking, and the search stops at the first that
-// cannot win.
+// Otherwise the candidates are taken best bound first, a bound tightened a
+// stage each time it comes up (distance 0, straight line, route): the first
+// exact score to come up is the highest, so few routes are walked.
 template <class LineFor>
 int bestHoldingCandidate(const Game& g, int faction, bool plain, LineFor lineFor) {
-  int best = -1;
-  double bestScore = -std::numeric_limits<double>::infinity();
   if (plain) {
+    int best = -1;
+    double bestScore = -std::numeric_limits<double>::infinity();
     forEachCandidate(g.starCount(), SETTLE_CANDIDATES, [&](int s) {
       ScoreLine line;
       if (!lineFor(s, line)) return;
@@ -139,33 +171,35 @@ int bestHoldingCandidate(const Game& g, int faction, bool plain, LineFor lineFor
     return best;
   }
   std::vector<Candidate> candidates;
+  std::vector<ScoreBound> heap;
   candidates.reserve(SETTLE_CANDIDATES);
+  heap.reserve(SETTLE_CANDIDATES);
   forEachCandidate(g.starCount(), SETTLE_CANDIDATES, [&](int s) {
     ScoreLine line;
     if (!lineFor(s, line)) return;
-    const double top = line.at(0.0);
     // A score that is NaN or minus infinity even at distance 0 never wins.
-    if (top > -std::numeric_limits<double>::infinity()) {
-      candidates.push_back({s, static_cast<int>(candidates.size()), top, line});
-    }
+    const double top = line.at(0.0);
+    if (!(top > -std::numeric_limits<double>::infinity())) return;
+    heap.push_back({top, static_cast<int>(candidates.size()), 0});
+    candidates.push_back({s, line});
   });
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return a.top > b.top || (a.top == b.top && a.pos < b.pos);
-  });
+  std::make_heap(heap.begin(), heap.end(), boundBelow);
   const std::vector<int>& held = g.factions[faction].controlled;
-  int bestPos = std::numeric_limits<int>::max();
   std::vector<double> lowers;
-  for (const Candidate& c : candidates) {
-    const Beats beats{bestScore, bestPos, c.pos};
-    if (!beats(c.top)) break;  // nor can any after it
-    const double score = c.line.at(nearestOwnedWhereItMatters(g, c.star, held, c.line, beats, lowers));
-    if (beats(score)) {
-      best = c.star;
-      bestScore = score;
-      bestPos = c.pos;
-    }
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), boundBelow);
+    ScoreBound b = heap.back();
+    heap.pop_back();
+    const Candidate& c = candidates[b.pos];
+    if (b.stage == 2) return c.star;
+    const double d = b.stage == 0 ? holdingLowerBounds(g, c.star, held, lowers) : nearestOwnedRoute(g, c.star, held, lowers);
+    b.value = c.line.at(d);
+    b.stage += 1;
+    if (std::isnan(b.value)) continue;
+    heap.push_back(b);
+    std::push_heap(heap.begin(), heap.end(), boundBelow);
   }
-  return best;
+  return -1;
 }
 
 // The faction's own valid star with the highest value (the first on ties).
@@ -190,10 +224,11 @@ bool pickerArgumentsValid(const Game& g, int faction, int fromStar) {
 
 int colonistTarget(const Game& g, int faction, int from, bool plain) {
   if (!pickerArgumentsValid(g, faction, from) || g.factions[faction].controlled.empty()) return -1;
+  const ReportedStars reported(g, faction, from);
   const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
     double agePenalty = 0.0;
     double blindPenalty = 2.5;
-    const FactionOwnerView known = factionOwnerViewAt(g, faction, from, s);
+    const FactionOwnerView known = ownerSeenFrom(g, reported, faction, from, s);
     if (known.known) {
       if (known.owner >= 0) return false;
       agePenalty = std::min(0.025 * known.age, 6.0);
@@ -211,10 +246,11 @@ int colonistTarget(const Game& g, int faction, int from, bool plain) {
 int militaryTarget(const Game& g, int faction, int from, bool plain) {
   if (!pickerArgumentsValid(g, faction, from) || g.factions[faction].controlled.empty()) return -1;
   const double A = g.factions[faction].aggression;
+  const ReportedStars reported(g, faction, from);
   const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
     double base = 2.0 * A + 3.0;
     double agePenalty = 4.0;
-    const FactionOwnerView known = factionOwnerViewAt(g, faction, from, s);
+    const FactionOwnerView known = ownerSeenFrom(g, reported, faction, from, s);
     if (known.known) {
       const int owner = known.owner;
       if (owner == faction) return false;
@@ -289,13 +325,19 @@ int pickScoutTarget(const Game& game, int faction, int fromStar) {
   int best = -1;
   double bestScore = -std::numeric_limits<double>::infinity();
   const ClusterStar& from = game.cluster.stars[fromStar];
+  const ReportedStars reported(game, faction, fromStar);
   forEachCandidate(game.starCount(), SCOUT_CANDIDATES, [&](int s) {
     if (s == fromStar) return;
-    const FactionOwnerView owner = factionOwnerViewAt(game, faction, fromStar, s);
+    const FactionOwnerView owner = ownerSeenFrom(game, reported, faction, fromStar, s);
+    const bool askMemory = reported.market(s);
     const bool knowsOwner = owner.known;
-    const bool knowsMarket = game.factionKnowsMarketAt(faction, fromStar, s);
+    const bool knowsMarket =
+        askMemory ? game.factionKnowsMarketAt(faction, fromStar, s) : game.factionKnowsMarket(faction, s);
     const double ownerAge = knowsOwner ? owner.age : UNKNOWN_AGE;
-    const double marketAge = knowsMarket ? game.factionKnownMarketAgeAt(faction, fromStar, s) : UNKNOWN_AGE;
+    double marketAge = UNKNOWN_AGE;
+    if (knowsMarket) {
+      marketAge = askMemory ? game.factionKnownMarketAgeAt(faction, fromStar, s) : game.factionKnownMarketAge(faction, s);
+    }
     if (knowsOwner && knowsMarket && ownerAge < 8.0 && marketAge < 8.0) return;
     const double ownerTerm = knowsOwner ? std::min(0.18 * ownerAge, 16.0) : 24.0;
     const double marketTerm = knowsMarket ? std::min(0.12 * marketAge, 12.0) : 18.0;

@@ -371,16 +371,17 @@ bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast
 }  // namespace
 
 FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int star) {
-  FactionOwnerView view;
-  if (!atArgumentsValid(g, faction, atStar, star)) return view;
+  if (!atArgumentsValid(g, faction, atStar, star)) return {};
   if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
   if (const SignalMemoryRecord* r = latestSignalMemoryRecord(g, atStar, SignalType::OwnerReport, faction, star)) {
     return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
   }
-  if (g.factionKnowsOwner(faction, star)) {
-    return {true, g.factionKnownOwner(faction, star), g.factionKnownOwnerAge(faction, star)};
-  }
-  return view;
+  return factionOwnerViewInTables(g, faction, star);
+}
+
+FactionOwnerView factionOwnerViewInTables(const Game& g, int faction, int star) {
+  if (!g.factionKnowsOwner(faction, star)) return {};
+  return {true, g.factionKnownOwner(faction, star), g.factionKnownOwnerAge(faction, star)};
 }
 
 bool Game::factionKnowsOwnerAt(int faction, int atStar, int star) const {

@@ -43,6 +43,8 @@ struct FactionOwnerView {
   double age = -1.0;
 };
 FactionOwnerView factionOwnerViewAt(const Game& game, int faction, int atStar, int star);
+// The same from the faction's own table alone.
+FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
 
 // How many years a known price of the element stays trustworthy (4..42).
 double elementTrustTime(int element);

@@ -251,6 +251,19 @@ TEST(FactionPickers, ScoutsSkipWhatIsFreshlyKnown) {
   EXPECT_NE(other, 0);  // never the star it looks from
   know(4, 50.0);  // old knowledge counts again
   EXPECT_EQ(pickScoutTarget(g, NORTH, 0), 4);
+  // Fresh reports in the memory of the star it looks from: skipped again.
+  g.signalMemory.assign(6, {});
+  for (SignalType type : {SignalType::OwnerReport, SignalType::MarketReport}) {
+    SignalMemoryRecord report;
+    report.type = type;
+    report.addresseeFaction = NORTH;
+    report.subjectStar = 4;
+    report.sentTime = 97.0;
+    report.prices = SharedDoubles(std::vector<double>{1.0});
+    g.signalMemory[0].push_back(report);
+  }
+  EXPECT_NE(pickScoutTarget(g, NORTH, 0), 4);
+  EXPECT_EQ(pickScoutTarget(g, NORTH, 1), 4);
   // Unknown stars score 24 + 18 less 0.08 per light year: the nearest wins.
   Game plain = factionWorld();
   EXPECT_EQ(pickScoutTarget(plain, NORTH, 0), 1);
@@ -262,6 +275,18 @@ TEST(FactionPickers, SettlersPassOverOwnedStarsAndFallBackOnTheirOwn) {
   g.factionStarKnowledge[NORTH * 6 + 1] = {true, SOUTH, 0.0, true};
   g.cluster.stars[2].habitability = 1.0;
   EXPECT_EQ(pickColonistTarget(g, NORTH, 0), 2);
+  // A report in the memory of the star it looks from counts as well.
+  Game heard = g;
+  heard.signalMemory.assign(6, {});
+  SignalMemoryRecord report;
+  report.type = SignalType::OwnerReport;
+  report.addresseeFaction = NORTH;
+  report.subjectStar = 2;
+  report.reportedOwner = SOUTH;
+  report.sentTime = 0.0;
+  heard.signalMemory[0].push_back(report);
+  EXPECT_NE(pickColonistTarget(heard, NORTH, 0), 2);
+  EXPECT_EQ(pickColonistTarget(heard, NORTH, 3), 2);  // not heard at star 3
   // Every other star known as owned: North's own best star is the answer,
   // and the pass issues no Colonise order for it.
   for (int s = 2; s < 6; ++s) g.factionStarKnowledge[NORTH * 6 + s] = {true, SOUTH, 0.0, false};
