@@ -228,7 +228,8 @@ int colonistTarget(const Game& g, int faction, int from, bool plain) {
   const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
     double agePenalty = 0.0;
     double blindPenalty = 2.5;
-    const FactionOwnerView known = ownerSeenFrom(g, reported, faction, from, s);
+    const FactionOwnerView known =
+        plain ? factionOwnerViewAt(g, faction, from, s) : ownerSeenFrom(g, reported, faction, from, s);
     if (known.known) {
       if (known.owner >= 0) return false;
       agePenalty = std::min(0.025 * known.age, 6.0);
@@ -250,7 +251,8 @@ int militaryTarget(const Game& g, int faction, int from, bool plain) {
   const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
     double base = 2.0 * A + 3.0;
     double agePenalty = 4.0;
-    const FactionOwnerView known = ownerSeenFrom(g, reported, faction, from, s);
+    const FactionOwnerView known =
+        plain ? factionOwnerViewAt(g, faction, from, s) : ownerSeenFrom(g, reported, faction, from, s);
     if (known.known) {
       const int owner = known.owner;
       if (owner == faction) return false;

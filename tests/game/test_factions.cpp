@@ -562,6 +562,17 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
     for (int s = 0; s < g.starCount(); s += 9) {
       if (g.cluster.stars[s].owner < 0) setStarOwner(g, s, (s / 9) % g.playerFaction);
     }
+    // Owner reports heard at the stars the pickers look from.
+    size_t heard = 0;
+    for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+      for (int s = 40; s < g.starCount(); s += 97) {
+        for (int from : {g.factions[f].homeStar, 5, 611}) {
+          if (g.validStar(from)) g.queueOwnerSignal(f, s, from);
+        }
+      }
+    }
+    for (const auto& memory : g.signalMemory) heard += memory.size();
+    ASSERT_GT(heard, 0u);
     for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
       for (int from : {g.factions[f].homeStar, 5, 611}) {
         if (!g.validStar(from)) continue;
