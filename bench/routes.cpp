@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <thread>
 
+#include "bench/resident.h"
 #include "game/game.h"
 #include "game/routecost.h"
 
@@ -119,16 +120,6 @@ BENCHMARK(BM_CachedRouteCostHauler)->Arg(1)->Arg(10)->Arg(50);
 }  // namespace
 
 namespace {
-
-// Resident set of this process in MiB (Linux).
-double residentMiB() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return 0.0;
-  long pages = 0, resident = 0;
-  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1048576.0) : 0.0;
-}
 
 // The resident memory a world of 8192 stars takes: cluster, a seeded market
 // per star and the route table.

@@ -567,6 +567,47 @@ struct Game {
   // Every hull's step of the tick, in index order: travel, arrival, stranding.
   void updateAgents(double dt);
 
+  // ---- faction strategy and share books -----------------------------------
+  // The yearly faction pass (once the timer has run out; a negative or
+  // non-finite dt counts as 0): books and purchases of the faction in turn,
+  // dividends, local reports, relation drift, the Clearing House subsidy and
+  // up to four orders per faction.
+  void updateFactions(double dt);
+  // A computer faction's purchases in its turn; each may do nothing.
+  void factionTryBuySystem(int f);
+  void factionTryGrowFleet(int f);
+  // The most agents the whole game holds before factions stop adding hulls
+  // (rescue cutters stop there too): 1.25 x max(48, stars / 8).
+  double agentCap() const;
+
+  // Share books: every power is divided into 1,000,000 shares. The vectors
+  // are sized to the faction count on first use.
+  void resizeShareBooks();
+  void publishFactionBook(int f);
+  // Price per share, dividend per share and year, and years since the last
+  // publication (-1 never); 0, 0, -1 for a bad index or a missing entry.
+  double factionSharePrice(int f) const;
+  double factionShareDividend(int f) const;
+  double factionBookAge(int f) const;
+  // The player's shares at their published prices.
+  double playerShareValue() const;
+  // Shares of issuer held by a computer faction; 0 for bad indices.
+  double factionShareHoldingOf(int holder, int issuer) const;
+  // The same entry, writable; bad indices give a scratch cell reset to 0 on
+  // every call that belongs to no holding.
+  double& factionShareHolding(int holder, int issuer);
+  // Pays the dividends for a span of years to computer holders and the player.
+  void payShareDividends(double years);
+  // The player buys or sells shares of a power with the flown hull's wallet;
+  // returns the shares moved, 0 when refused (with a status text, except for
+  // bad arguments or no player hull).
+  double playerBuyShares(int f, double shares);
+  double playerSellShares(int f, double shares);
+  // A computer faction buys the best-yielding shares out of its share budget.
+  void factionTryBuyShares(int f);
+  // The scratch cell of factionShareHolding (never saved).
+  double shareHoldingScratch = 0.0;
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

@@ -370,29 +370,30 @@ bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast
 
 }  // namespace
 
+FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int star) {
+  if (!atArgumentsValid(g, faction, atStar, star)) return {};
+  if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
+  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(g, atStar, SignalType::OwnerReport, faction, star)) {
+    return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
+  }
+  return factionOwnerViewInTables(g, faction, star);
+}
+
+FactionOwnerView factionOwnerViewInTables(const Game& g, int faction, int star) {
+  if (!g.factionKnowsOwner(faction, star)) return {};
+  return {true, g.factionKnownOwner(faction, star), g.factionKnownOwnerAge(faction, star)};
+}
+
 bool Game::factionKnowsOwnerAt(int faction, int atStar, int star) const {
-  if (!atArgumentsValid(*this, faction, atStar, star)) return false;
-  if (atStar == star) return true;
-  if (latestSignalMemoryRecord(*this, atStar, SignalType::OwnerReport, faction, star)) return true;
-  return factionKnowsOwner(faction, star);
+  return factionOwnerViewAt(*this, faction, atStar, star).known;
 }
 
 int Game::factionKnownOwnerAt(int faction, int atStar, int star) const {
-  if (!atArgumentsValid(*this, faction, atStar, star)) return -2;
-  if (atStar == star) return cluster.stars[star].owner;
-  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::OwnerReport, faction, star)) {
-    return r->reportedOwner;
-  }
-  return factionKnownOwner(faction, star);
+  return factionOwnerViewAt(*this, faction, atStar, star).owner;
 }
 
 double Game::factionKnownOwnerAgeAt(int faction, int atStar, int star) const {
-  if (!atArgumentsValid(*this, faction, atStar, star)) return -1.0;
-  if (atStar == star) return 0.0;
-  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::OwnerReport, faction, star)) {
-    return std::max(0.0, time - r->sentTime);
-  }
-  return factionKnownOwnerAge(faction, star);
+  return factionOwnerViewAt(*this, faction, atStar, star).age;
 }
 
 bool Game::factionKnowsMarketAt(int faction, int atStar, int star) const {

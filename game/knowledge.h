@@ -33,5 +33,18 @@ double marketDemandPressureOf(const Market& market, int element);
 // tension and settlements addressed to the faction in the star's memory.
 void applyLocalFactionReports(Game& game, int faction, int star);
 
+// What a faction standing at atStar knows of a star's owner, in one look:
+// live at the star itself, else the newest owner report in atStar's memory,
+// else its table. Unknown: known false, owner -2, age -1 (also for a bad
+// index), as Game::factionKnowsOwnerAt and its siblings answer.
+struct FactionOwnerView {
+  bool known = false;
+  int owner = -2;
+  double age = -1.0;
+};
+FactionOwnerView factionOwnerViewAt(const Game& game, int faction, int atStar, int star);
+// The same from the faction's own table alone.
+FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
+
 // How many years a known price of the element stays trustworthy (4..42).
 double elementTrustTime(int element);

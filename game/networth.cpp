@@ -37,8 +37,7 @@ NetWorth Game::playerNetWorth() const {
       }
     }
   }
-  // Shares count nothing until the share books exist.
-  worth.shares = 0.0;
+  worth.shares = playerShareValue();
   worth.total = worth.wallets + worth.account + worth.inFlight + worth.vaults + worth.shares + worth.exotics +
                 worth.hulls;
   return worth;

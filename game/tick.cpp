@@ -28,6 +28,7 @@ void Game::update(double dt) {
   updateMarketEvents(dt);
   updateColonies(dt);
   updateMining(dt);
+  updateFactions(dt);
   updateAgents(dt);
   processSignals();
   updateAnomalies(dt);

@@ -304,10 +304,65 @@ uint64_t stateHash(const Game& g) {
   // ---- end of hulls ----
   for (const Transaction& t : g.journal) s.add(t.amount);
   s.add(static_cast<uint64_t>(g.anomalies.size()));
+  // ---- faction strategy and share books ----
+  for (const std::vector<double>* book : {&g.shareBookValue, &g.shareIncome, &g.shareBookTime, &g.playerShares,
+                                          &g.playerShareCost, &g.factionShares, &g.buyClock, &g.fleetClock}) {
+    s.add(static_cast<uint64_t>(book->size()));
+    for (double v : *book) s.add(v);
+  }
+  for (const Faction& f : g.factions) {
+    for (const FactionOrder& o : f.orders) {
+      s.add(static_cast<uint64_t>(static_cast<int>(o.type)));
+      s.add(static_cast<uint64_t>(o.targetStar));
+      s.add(o.priority);
+    }
+    for (int a : f.fleets) s.add(static_cast<uint64_t>(a));
+    for (int star : f.controlled) s.add(static_cast<uint64_t>(star));
+  }
+  for (int r : g.relations) s.add(static_cast<uint64_t>(static_cast<int64_t>(r)));
+  s.add(static_cast<uint64_t>(g.agents.size()));
+  s.add(static_cast<uint64_t>(g.factionCursor));
+  s.add(static_cast<uint64_t>(g.systemScanCursor));
+  // ---- end faction strategy and share books ----
   std::mt19937 draws = rng;  // where the game's random draws stand
   s.add(static_cast<uint64_t>(draws()));
   return s.h;
 }
+
+// ---- faction strategy and share books ----
+// The books, orders, standings and fleets the yearly faction pass keeps.
+std::string brokenFactionInvariant(const Game& g) {
+  const int n = static_cast<int>(g.factions.size());
+  for (const std::vector<double>* book : {&g.shareBookValue, &g.shareIncome, &g.shareBookTime, &g.playerShares,
+                                          &g.playerShareCost, &g.buyClock, &g.fleetClock}) {
+    if (book->size() != static_cast<std::size_t>(n)) return "share book size";
+  }
+  if (g.factionShares.size() != static_cast<std::size_t>(n) * n) return "share matrix size";
+  if (g.relations.size() != static_cast<std::size_t>(n) * n) return "standings size";
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < n; ++k) {
+      const double held = g.factionShares[static_cast<std::size_t>(i) * n + k];
+      if (!(held >= 0.0 && held <= 250000.0)) return "share holding";
+      if (held != 0.0 && (i == k || i == g.playerFaction || i == g.clearingHouse)) return "holding not allowed";
+      const int r = g.relations[static_cast<std::size_t>(i) * n + k];
+      if (r < -128 || r > 128 || (i == k && r != 128)) return "standing";
+    }
+    const Faction& f = g.factions[i];
+    if (f.orders.size() > 4) return "orders";
+    for (const FactionOrder& o : f.orders) {
+      if (!g.validStar(o.targetStar)) return "order target";
+    }
+    for (int a : f.fleets) {
+      if (!g.validAgent(a) || g.agents[a].ship.owner != i) return "fleet entry";
+    }
+  }
+  for (int f = 0; f < n; ++f) {
+    if (!(g.playerShares[f] >= 0.0 && g.playerShares[f] <= 250000.0)) return "player holding";
+  }
+  if (static_cast<double>(g.agents.size()) > g.agentCap()) return "agent cap";
+  return "";
+}
+// ---- end faction strategy and share books ----
 
 // Every invariant the tick must keep; returns the first broken one.
 std::string brokenInvariant(const Game& g) {
@@ -398,6 +453,9 @@ std::string brokenInvariant(const Game& g) {
     }
   }
   if (!(g.marketCarry >= 0.0 && g.marketCarry < 1.0)) return "market carry";
+  // ---- faction strategy and share books ----
+  if (std::string faction = brokenFactionInvariant(g); !faction.empty()) return faction;
+  // ---- end faction strategy and share books ----
   return "";
 }
 
@@ -477,6 +535,19 @@ uint64_t soak(int years, std::string& broken) {
   g.init(1000);
   Agent& player = g.agents[g.playerAgent];
   player.credits = 5000.0;
+  // ---- faction strategy and share books ----
+  // Computer factions rich enough to buy systems, licences, hulls and shares.
+  const std::size_t agentsAtStart = g.agents.size();
+  std::size_t heldAtStart = 0;
+  for (const Faction& f : g.factions) heldAtStart += f.controlled.size();
+  int licencesAtStart = 0;
+  for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+    if (f == g.playerFaction || f == g.clearingHouse) continue;
+    g.factions[f].treasury = 5e9;
+    g.factions[f].strategicTreasury = 5e9;
+    licencesAtStart += g.licenceBook[f].licenceCount;
+  }
+  // ---- end faction strategy and share books ----
   const int ticks = years * 100;
   int inFlight = 0;  // hulls seen in flight at the checks
   for (int t = 1; t <= ticks; ++t) {
@@ -513,6 +584,23 @@ uint64_t soak(int years, std::string& broken) {
   EXPECT_GT(g.colonies[0].population, 0u);
   EXPECT_FALSE(g.localClaims.empty());  // the player did mine
   EXPECT_GT(inFlight, years / 10 * 20);  // hulls: ships were under way throughout
+  // ---- faction strategy and share books ----
+  if (years >= 300) {
+    int licences = 0;
+    bool shares = false;
+    for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+      if (f == g.playerFaction || f == g.clearingHouse) continue;
+      licences += g.licenceBook[f].licenceCount;
+      for (int k = 0; k < static_cast<int>(g.factions.size()); ++k) shares = shares || g.factionShareHoldingOf(f, k) > 0.0;
+    }
+    EXPECT_GT(licences, licencesAtStart);
+    EXPECT_GT(g.agents.size(), agentsAtStart);
+    EXPECT_TRUE(shares);
+    std::size_t held = 0;
+    for (const Faction& f : g.factions) held += f.controlled.size();
+    EXPECT_GT(held, heldAtStart);  // systems were bought
+  }
+  // ---- end faction strategy and share books ----
   return stateHash(g) ^ worldhash::worldStateHash(g);
 }
 
