@@ -47,7 +47,7 @@ void cluster(Canvas& c, Rng& rng, double cx, double cy, double core, int count, 
   c.glow(cx, cy, core * 1.4, Pal::amber, 0.35 * brightness);
   c.glow(cx, cy, core * 0.9, mix(Pal::amber, Pal::white, 0.5), 0.26 * brightness);
   for (int i = 0; i < count; ++i) {
-    const double u = rng.range(0.02, 0.995);
+    const double u = rng.range(0.0, 0.995);  // u = 0 puts a star at the very centre
     const double r = core / std::sqrt(std::pow(u, -2.0 / 3.0) - 1.0);
     const double a = rng.range(0.0, 2.0 * PI);
     const double b = rng.unit();
@@ -98,7 +98,7 @@ void hull(Canvas& c, double x, double y, double heading, double size, double tra
       x - r, y - r, x + r, y + r, [&](double px, double py) { return sdPolygon(px, py, poly); },
       [&](double px, double py, double d) {
         const double along = ((px - x) * dx + (py - y) * dy) / size;
-        Rgb col = mix(Pal::panelDeep, Pal::edge, clamp01(0.5 + along));
+        Rgb col = mix(Pal::panelDeep, Pal::muted, clamp01(0.45 + 0.6 * along));
         return mix(col, Pal::accent, 0.8 * std::exp(d / 1.2));
       });
   c.glow(x + dx * 0.2 * size, y + dy * 0.2 * size, 1.2, Pal::accent, 0.8);
