@@ -111,10 +111,11 @@ Image portrait() {
           15.0 - 4.0 * std::fabs(t - 0.5), 0.9);
   }
   for (int side = -1; side <= 1; side += 2) {
-    for (int i = 0; i < 4; ++i) {
-      const double angle = pi * 0.5 - side * (0.30 + 0.12 * i);
-      shard(c, CX + side * (30.0 + 7.0 * i), HEAD_Y - 40 + 14.0 * i, angle, 168.0 - 24.0 * i, 12.0,
-            0.85);
+    for (int i = 0; i < 6; ++i) {
+      const double angle = pi * 0.5 - side * (0.20 + 0.085 * i) + rng.range(-0.03, 0.03);
+      const double len = 182.0 - 16.0 * i + rng.range(-10.0, 10.0);
+      shard(c, CX + side * (22.0 + 6.0 * i), HEAD_Y - 52 + 11.0 * i, angle, len, 12.5 - 0.5 * i,
+            0.8 + 0.03 * i);
     }
   }
 
