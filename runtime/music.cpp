@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "runtime/raster.h"
 
@@ -80,7 +81,7 @@ struct Note {
 
 class Mixer {
  public:
-  explicit Mixer(std::size_t frames) : left_(frames, 0.0), right_(frames, 0.0) {}
+  explicit Mixer(std::size_t frames) : left_(frames, 0.0f), right_(frames, 0.0f) {}
 
   void play(const Note& n) {
     switch (n.voice) {
@@ -105,8 +106,8 @@ class Mixer {
     }
   }
 
-  std::vector<double>& left() { return left_; }
-  std::vector<double>& right() { return right_; }
+  std::vector<float>& left() { return left_; }
+  std::vector<float>& right() { return right_; }
 
  private:
   // Sum of partials under an attack / hold / release envelope. decayTau > 0
@@ -121,33 +122,53 @@ class Mixer {
     if (start >= end) return;
     const double gl = std::cos(n.pan * PI * 0.5) * n.amp, gr = std::sin(n.pan * PI * 0.5) * n.amp;
     const double attackStep = 1.0 / (attack * SAMPLE_RATE);
-    const double releaseFall = std::exp(-1.0 / (release * 0.3 * SAMPLE_RATE));
+    // Six time constants over the release: the note ends at 1/400 of its
+    // level, too quiet for the cut to click.
+    const double releaseFall = std::exp(-6.0 / (release * SAMPLE_RATE));
     const double bodyFall = decayTau > 0.0 ? std::exp(-1.0 / (decayTau * SAMPLE_RATE)) : 1.0;
-    const float* table = sineTable().data();
+    struct Osc {
+      std::uint32_t phase, step;
+      double amp, fall;
+    };
+    Osc oscs[16];
+    int oscCount = 0;
     for (int k = 0; k < count; ++k) {
       // Only the lower partials get a detuned twin: that is where the
       // chorus is heard.
       const int copies = chorus > 0.0 && k < 2 ? 2 : 1;
-      for (int c = 0; c < copies; ++c) {
+      for (int c = 0; c < copies && oscCount < 16; ++c) {
         const double freq = f0 * partials[k].ratio * (c == 0 ? 1.0 : 1.0 + chorus);
         if (freq >= SAMPLE_RATE * 0.45) continue;
-        const std::uint32_t step = phaseStep(freq);
-        std::uint32_t phase = static_cast<std::uint32_t>(k * 0x2F000000u + c * 0x51000000u);
-        const double partialFall =
-            partials[k].decay > 0.0 ? std::exp(-partials[k].decay / SAMPLE_RATE) : 1.0;
-        double amp = partials[k].amp / copies;
-        double rise = 0.0, body = 1.0, tail = 1.0;
-        for (std::size_t i = start; i < end; ++i) {
-          rise = std::min(1.0, rise + attackStep);
-          if (i >= holdEnd) tail *= releaseFall;
-          const double env = rise * rise * body * tail * amp;
-          const double s = sineAt(table, phase) * env;
-          left_[i] += s * gl;
-          right_[i] += s * gr;
-          phase += step;
-          body *= bodyFall;
-          amp *= partialFall;
+        const double fall = partials[k].decay > 0.0 ? std::exp(-partials[k].decay / SAMPLE_RATE) : 1.0;
+        oscs[oscCount++] = {static_cast<std::uint32_t>(k * 0x2F000000u + c * 0x51000000u), phaseStep(freq),
+                            partials[k].amp / copies, fall};
+      }
+    }
+    // Block by block, so the partials are summed in a buffer that stays in
+    // the cache; the envelope is the same for every partial.
+    const float* table = sineTable().data();
+    constexpr std::size_t BLOCK = 1024;
+    double sum[BLOCK];
+    double rise = 0.0, body = 1.0, tail = 1.0;
+    for (std::size_t from = start; from < end; from += BLOCK) {
+      const std::size_t n = std::min(BLOCK, end - from);
+      std::fill(sum, sum + n, 0.0);
+      for (int o = 0; o < oscCount; ++o) {
+        Osc& osc = oscs[o];
+        for (std::size_t j = 0; j < n; ++j) {
+          sum[j] += sineAt(table, osc.phase) * osc.amp;
+          osc.phase += osc.step;
+          osc.amp *= osc.fall;
         }
+      }
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = from + j;
+        rise = std::min(1.0, rise + attackStep);
+        if (i >= holdEnd) tail *= releaseFall;
+        const double s = sum[j] * rise * rise * body * tail;
+        body *= bodyFall;
+        left_[i] = static_cast<float>(left_[i] + s * gl);
+        right_[i] = static_cast<float>(right_[i] + s * gr);
       }
     }
   }
@@ -157,7 +178,9 @@ class Mixer {
   void bell(const Note& n) {
     const double f0 = midiFreq(n.midi);
     const std::size_t start = static_cast<std::size_t>(n.start * SAMPLE_RATE);
-    const std::size_t end = std::min(left_.size(), start + static_cast<std::size_t>(7.0 * SAMPLE_RATE));
+    const std::size_t ring = static_cast<std::size_t>(7.0 * SAMPLE_RATE);
+    const std::size_t end = std::min(left_.size(), start + ring);
+    const double fadeFrom = 6.0 * SAMPLE_RATE, fadeStep = 1.0 / SAMPLE_RATE;  // last second fades out
     const double gl = std::cos(n.pan * PI * 0.5) * n.amp, gr = std::sin(n.pan * PI * 0.5) * n.amp;
     const float* table = sineTable().data();
     const std::uint32_t carrierStep = phaseStep(f0), modStep = phaseStep(f0 * 3.5);
@@ -173,9 +196,11 @@ class Mixer {
       const double depth = (1.8 * index + 0.25) * sineAt(table, mod);
       const std::uint32_t offset = static_cast<std::uint32_t>(
           static_cast<std::int64_t>(std::llround(depth / (2.0 * PI) * 4294967296.0)));
-      const double s = (sineAt(table, carrier + offset) + shimmerAmp * sineAt(table, shimmer)) * amp * rise;
-      left_[i] += s * gl;
-      right_[i] += s * gr;
+      const double age = static_cast<double>(i - start);
+      const double fade = age > fadeFrom ? 1.0 - (age - fadeFrom) * fadeStep : 1.0;
+      const double s = (sineAt(table, carrier + offset) + shimmerAmp * sineAt(table, shimmer)) * amp * rise * fade;
+      left_[i] = static_cast<float>(left_[i] + s * gl);
+      right_[i] = static_cast<float>(right_[i] + s * gr);
       carrier += carrierStep;
       mod += modStep;
       shimmer += shimmerStep;
@@ -185,7 +210,8 @@ class Mixer {
     }
   }
 
-  std::vector<double> left_, right_;
+  // Single precision is plenty for the mix and halves the memory.
+  std::vector<float> left_, right_;
 };
 
 // A plain Schroeder-Moorer hall: eight damped combs and four all-passes per
@@ -195,7 +221,7 @@ class Reverb {
   explicit Reverb(int spread) {
     static const int combs[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
     static const int passes[4] = {556, 441, 341, 225};
-    for (int i = 0; i < 8; ++i) combs_[i].buf.assign(static_cast<std::size_t>(combs[i] + spread) * 2, 0.0);
+    for (int i = 0; i < 8; ++i) combs_[i].buf.assign(static_cast<std::size_t>(combs[i] + spread), 0.0);
     for (int i = 0; i < 4; ++i) passes_[i].buf.assign(static_cast<std::size_t>(passes[i] + spread), 0.0);
   }
 
@@ -295,29 +321,32 @@ Pcm synthTrack(int index) {
   Mixer mixer(frames);
   for (const Note& n : compose(plan)) mixer.play(n);
 
-  std::vector<double>& l = mixer.left();
-  std::vector<double>& r = mixer.right();
+  Pcm pcm;
+  pcm.left = std::move(mixer.left());
+  pcm.right = std::move(mixer.right());
+  std::vector<float>& l = pcm.left;
+  std::vector<float>& r = pcm.right;
   Reverb revL(0), revR(23);
   const double fadeIn = 2.0 * SAMPLE_RATE, fadeOut = 7.0 * SAMPLE_RATE;
   double peak = 0.0;
   for (std::size_t i = 0; i < frames; ++i) {
-    const double in = (l[i] + r[i]) * 0.015;
+    const double in = (static_cast<double>(l[i]) + r[i]) * 0.015;
     const double wl = revL.process(in), wr = revR.process(in);
     double gain = 1.0;
     if (static_cast<double>(i) < fadeIn) gain = static_cast<double>(i) / fadeIn;
     const double left = static_cast<double>(frames - i);
     if (left < fadeOut) gain = std::min(gain, left / fadeOut);
-    l[i] = (l[i] * 0.72 + wl * 1.1 + wr * 0.25) * gain;
-    r[i] = (r[i] * 0.72 + wr * 1.1 + wl * 0.25) * gain;
-    peak = std::max(peak, std::max(std::fabs(l[i]), std::fabs(r[i])));
+    const double outL = (l[i] * 0.72 + wl * 1.1 + wr * 0.25) * gain;
+    const double outR = (r[i] * 0.72 + wr * 1.1 + wl * 0.25) * gain;
+    l[i] = static_cast<float>(outL);
+    r[i] = static_cast<float>(outR);
+    peak = std::max(peak, std::max(std::fabs(outL), std::fabs(outR)));
   }
-  Pcm pcm;
-  pcm.left.resize(frames);
-  pcm.right.resize(frames);
+  // Normalised so the loudest sample sits at TRACK_PEAK, never above it.
   const double k = peak > 0.0 ? TRACK_PEAK / peak : 0.0;
   for (std::size_t i = 0; i < frames; ++i) {
-    pcm.left[i] = static_cast<float>(l[i] * k);
-    pcm.right[i] = static_cast<float>(r[i] * k);
+    l[i] = static_cast<float>(std::min(TRACK_PEAK, std::max(-TRACK_PEAK, l[i] * k)));
+    r[i] = static_cast<float>(std::min(TRACK_PEAK, std::max(-TRACK_PEAK, r[i] * k)));
   }
   return pcm;
 }
