@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -238,6 +239,20 @@ TEST(RuntimeFiles, TheGeneratorMakesTheSameBytesEveryTime) {
     EXPECT_TRUE(first == readFile((again / name).string())) << name << " differs between runs";
   }
   fs::remove_all(again);
+}
+
+// The build lists the files it expects from the generator: the same ones.
+TEST(RuntimeFiles, TheBuildListsExactlyTheFilesTheGeneratorMakes) {
+  std::set<std::string> listed;
+  const std::string joined = VANTORELLIS_RUNTIME_FILES;
+  for (std::size_t from = 0; from <= joined.size();) {
+    const std::size_t bar = std::min(joined.find('|', from), joined.size());
+    listed.insert(joined.substr(from, bar - from));
+    from = bar + 1;
+  }
+  const std::vector<std::string> made = Runtime::allFiles();
+  EXPECT_EQ(listed, std::set<std::string>(made.begin(), made.end()));
+  EXPECT_EQ(listed.size(), made.size());
 }
 
 TEST(RuntimeFiles, AFolderThatCannotBeWrittenIsReported) {
