@@ -152,9 +152,11 @@ Image mapSlide() {
     if (line) col = mix(col, Pal::edge, 0.16);
     return col;
   });
-  auto knownAt = [](double x, double y) {
-    return x < 560.0 + 260.0 * (fbm(x / 220.0, y / 220.0, 3, 5) - 0.5) + 60.0 * std::sin(y / 90.0);
+  // How far inside the explored part a point is (negative out in the unknown).
+  auto explored = [](double x, double y) {
+    return 560.0 + 260.0 * (fbm(x / 220.0, y / 220.0, 3, 5) - 0.5) + 60.0 * std::sin(y / 90.0) - x;
   };
+  auto knownAt = [&](double x, double y) { return explored(x, y) > 0.0; };
   std::vector<MapNode> nodes;
   for (int tries = 0; tries < 4000 && nodes.size() < 150; ++tries) {
     const double x = rng.range(30.0, SLIDE_W - 30.0);
@@ -180,9 +182,10 @@ Image mapSlide() {
   for (int y = 0; y < SLIDE_H; ++y)
     for (int x = 0; x < SLIDE_W; ++x) {
       const double fx = x + 0.5, fy = y + 0.5;
-      if (knownAt(fx, fy)) continue;
+      const double fog = smoothstep(12.0, -36.0, explored(fx, fy));
+      if (fog <= 0.0) continue;
       const double n = fbm(fx / 120.0, fy / 120.0, 4, 9);
-      c.over(x, y, mix(scale(Pal::panel, 0.4), scale(Pal::violet, 0.22), n), 0.55 + 0.3 * n);
+      c.over(x, y, mix(scale(Pal::panel, 0.4), scale(Pal::violet, 0.22), n), fog * (0.55 + 0.3 * n));
     }
   for (std::size_t i = 0; i < nodes.size(); ++i)
     for (int j : links[i]) {
