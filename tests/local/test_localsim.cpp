@@ -826,6 +826,28 @@ TEST(LocalFlightRules, SeedTermsTruncateTowardZeroAndKeepTheLow32Bits) {
   EXPECT_EQ(localHitSeed(s, -1.0, 2.0, -3.5), localSalt(2) ^ 2500u ^ 17u);
 }
 
+TEST(LocalFlightRules, PrivateGeneratorsAreTheStandardMersenneTwisterOutputForOutput) {
+  // Short draws (a burst of sparks) and long ones across several blocks.
+  for (std::uint32_t seed : {0u, 1u, 42u, 5489u, 0x9E3779B1u, 0xFFFFFFFFu}) {
+    for (int count : {1, 48, 227, 228, 623, 624, 625, 2000}) {
+      LocalRandom mine(seed);
+      std::mt19937 standard(seed);
+      for (int i = 0; i < count; ++i) ASSERT_EQ(mine.raw(), standard()) << seed << " output " << i;
+    }
+  }
+  // A copy taken mid-block carries on alone.
+  LocalRandom a(7u);
+  for (int i = 0; i < 100; ++i) a.raw();
+  LocalRandom b = a;
+  std::mt19937 standard(7u);
+  standard.discard(100);
+  for (int i = 0; i < 700; ++i) {
+    const std::uint32_t want = standard();
+    ASSERT_EQ(a.raw(), want);
+    ASSERT_EQ(b.raw(), want);
+  }
+}
+
 TEST(LocalFlightRules, SparkBurstDrawsItsRecipeAndStopsAtTheEffectCap) {
   LocalScene s;
   localSparkBurst(s, 1234u, 1, 2, 3, 2, {1, 2, 3, 4});
