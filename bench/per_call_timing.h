@@ -8,12 +8,14 @@
 #include <vector>
 
 // Runs one call per iteration, timing each, and reports the mean and the
-// 99th percentile in microseconds.
-template <class Step>
-void timePerCall(benchmark::State& state, Step step) {
+// 99th percentile in microseconds. `prepare` runs before each call, outside
+// the timing (restoring the state a call changes).
+template <class Prepare, class Step>
+void timePerCall(benchmark::State& state, Prepare prepare, Step step) {
   std::vector<double> micros;
   micros.reserve(1 << 16);
   for (auto _ : state) {
+    prepare();
     const auto t0 = std::chrono::steady_clock::now();
     step();
     const auto t1 = std::chrono::steady_clock::now();
@@ -25,4 +27,9 @@ void timePerCall(benchmark::State& state, Step step) {
   std::sort(micros.begin(), micros.end());
   state.counters["mean_us"] = sum / static_cast<double>(micros.size());
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+template <class Step>
+void timePerCall(benchmark::State& state, Step step) {
+  timePerCall(state, [] {}, step);
 }

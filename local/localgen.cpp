@@ -28,19 +28,7 @@ int clampedElement(int element) {
 }
 
 // Places a body at its orbit position at time 0 around its parent.
-void placeAtTimeZero(LocalScene& scene, LocalBody& body) {
-  const LocalVec o = localOrbitOffset(body, 0.0);
-  double px = 0.0, py = 0.0, pz = 0.0;
-  if (body.parent >= 0 && body.parent < static_cast<int>(scene.bodies.size())) {
-    const LocalBody& p = scene.bodies[body.parent];
-    px = p.x;
-    py = p.y;
-    pz = p.z;
-  }
-  body.x = px + o[0];
-  body.y = py + o[1];
-  body.z = pz + o[2];
-}
+void placeAtTimeZero(LocalScene& scene, LocalBody& body) { localPlaceBody(scene.bodies, body, 0.0); }
 
 // Step 2: the player's limits from the flown ship and the shield left over.
 void setPlayerLimits(const Game& game, LocalScene& scene) {

@@ -5,14 +5,31 @@
 // outputs of each draw is fixed and a scene repeats from its seed.
 #include <cmath>
 #include <cstdint>
-#include <random>
 
+//
+// The generator is the standard 32-bit Mersenne twister (MT19937 with its
+// single-seed initialisation), output for output. It is computed lazily:
+// the flight step seeds one for every burst of sparks and draws a few dozen
+// outputs from it, so the first block fills in only the state words those
+// outputs need instead of initialising and twisting all 624.
 class LocalRandom {
  public:
-  explicit LocalRandom(std::uint32_t seed) : engine_(seed) {}
+  explicit LocalRandom(std::uint32_t seed) { state_[0] = seed; }
 
   // R: one raw 32-bit output.
-  std::uint32_t raw() { return static_cast<std::uint32_t>(engine_()); }
+  std::uint32_t raw() {
+    if (next_ == N) {
+      twistWholeBlock();
+      next_ = 0;
+    }
+    std::uint32_t y = firstBlock_ ? twistFirstBlockWord(next_) : state_[next_];
+    if (++next_ == N) firstBlock_ = false;
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
 
   // U: uniform in [0, 1) from two consecutive outputs r1 then r2, as
   // (r1 + r2 x 2^32) x 2^-64; both are drawn again when that rounds to 1.
@@ -40,7 +57,40 @@ class LocalRandom {
   }
 
  private:
-  std::mt19937 engine_;
+  static constexpr int N = 624;
+  static constexpr int M = 397;
+
+  static std::uint32_t twisted(std::uint32_t word, std::uint32_t nextWord, std::uint32_t farWord) {
+    const std::uint32_t y = (word & 0x80000000u) | (nextWord & 0x7FFFFFFFu);
+    return farWord ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+  }
+
+  // Initialises the state words up to index `last`.
+  void initialiseThrough(int last) {
+    for (; initialised_ <= last; ++initialised_) {
+      const std::uint32_t prev = state_[initialised_ - 1];
+      state_[initialised_] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<std::uint32_t>(initialised_);
+    }
+  }
+
+  // Word k of the first twist, in place as the whole twist would do it: it
+  // needs the old words k, k + 1 and k + M (the new word k + M - N once
+  // k + M passes the end).
+  std::uint32_t twistFirstBlockWord(int k) {
+    initialiseThrough(k + M < N ? k + M : N - 1);
+    const int far = k + M < N ? k + M : k + M - N;
+    state_[k] = twisted(state_[k], state_[(k + 1) % N], state_[far]);
+    return state_[k];
+  }
+
+  void twistWholeBlock() {
+    for (int k = 0; k < N; ++k) state_[k] = twisted(state_[k], state_[(k + 1) % N], state_[(k + M) % N]);
+  }
+
+  std::uint32_t state_[N] = {};
+  int initialised_ = 1;
+  int next_ = 0;
+  bool firstBlock_ = true;
 };
 
 // x - floor(x): the fractional part, in [0, 1) for finite x.

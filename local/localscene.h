@@ -73,6 +73,11 @@ inline bool localBodyHasRing(const LocalBody& b) { return b.ringOuter > b.ringIn
 // The orbit offset of a body from its parent at scene time t.
 LocalVec localOrbitOffset(const LocalBody& body, double t);
 
+// Puts a body at its orbit position for scene time t: the offset from its
+// parent's current position, or from the origin when the parent is not a body
+// of `bodies` (a moon's parent comes first, so it is already in place).
+void localPlaceBody(const std::vector<LocalBody>& bodies, LocalBody& body, double t);
+
 // One rock of the belt; minable while ore > 0.
 struct LocalRock {
   double x = 0.0, y = 0.0, z = 0.0;  // x, y follow the orbit; z stays

@@ -1,0 +1,658 @@
+#include "local/localsim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game.h"
+#include "world/ship.h"
+
+namespace {
+
+constexpr double MAX_SHAKE = 40.0;
+constexpr double WARP_FACTOR = 60.0;
+constexpr double MAX_REAL_STEP = 0.1;
+constexpr double SUB_STEP = 0.05;
+constexpr int MAX_SUB_STEPS = 64;
+constexpr double TURN_RATE = 2.4;           // radians per real second
+constexpr double SHIELD_REGEN = 7.0;        // points per world second
+constexpr double SHIELD_WAIT = 3.0;         // seconds after a hit
+constexpr double SHOT_SPEED = 520.0;
+constexpr double SHOT_LIFE = 1.2;
+constexpr double PLAYER_FIRE_COOLDOWN = 0.1;
+constexpr double PLAYER_HIT_RADIUS = 5.0;
+constexpr double CRASH_DAMAGE_RATE = 1200.0;  // points per world second inside a surface
+constexpr double WARNING_LOOKAHEAD = 0.05;    // seconds ahead for the closing rate
+constexpr double WARNING_TIME = 1.5;          // real seconds to impact
+constexpr double DOCK_REACH = 26.0;
+constexpr std::uint32_t GOLDEN = 0x9E3779B1u;
+
+std::uint64_t generatorsSeeded = 0;
+
+double dot(const LocalVec& a, const LocalVec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double length(const LocalVec& a) { return std::sqrt(dot(a, a)); }
+LocalVec minus(const LocalVec& a, const LocalVec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double distance(const LocalVec& a, double x, double y, double z) {
+  const double dx = a[0] - x;
+  const double dy = a[1] - y;
+  const double dz = a[2] - z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The frame's two steps: the real one (clocks of animation, turning) and the
+// world one (scaled by warp: motion, weapons, world timers).
+struct Steps {
+  double real = 0.0;
+  double world = 0.0;
+};
+
+Ship* playerShip(Game& game) {
+  return localPlayerValid(game) ? &game.agents[static_cast<size_t>(game.playerAgent)].ship : nullptr;
+}
+
+bool playerTargetable(const Game& game, const LocalScene& scene) {
+  return localPlayerValid(game) && !scene.destroyed;
+}
+
+// Step 1: the time step and warp; the real clock, shake and hit flash.
+Steps advanceClocks(LocalScene& scene, const LocalInput& input, double dt) {
+  scene.warp = input.warp;
+  if (!std::isfinite(dt)) dt = 0.0;
+  Steps s;
+  if (dt >= 0.0) s.real = std::min(dt, MAX_REAL_STEP);
+  s.world = input.warp ? s.real * WARP_FACTOR : s.real;
+  scene.realTime += s.real;
+  if (dt >= 0.0) {
+    scene.shake *= std::max(0.0, 1.0 - 7.0 * s.real);
+    if (scene.shake < 0.1) scene.shake = 0.0;
+  }
+  scene.hitFlash = std::max(0.0, scene.hitFlash - s.real);
+  return s;
+}
+
+void normalise(LocalVec& v, double len) {
+  v[0] /= len;
+  v[1] /= len;
+  v[2] /= len;
+}
+
+// Removes from v its component along the unit vector f.
+void removeAlong(LocalVec& v, const LocalVec& f) {
+  const double d = dot(v, f);
+  v[0] -= d * f[0];
+  v[1] -= d * f[1];
+  v[2] -= d * f[2];
+}
+
+// Step 2: yaw, pitch and roll in real time, then forward and up made an
+// orthonormal pair again.
+void turnShip(LocalScene& scene, const LocalInput& input, double realStep) {
+  LocalVec& f = scene.forward;
+  LocalVec& u = scene.up;
+  const LocalVec nose = f;  // pitch turns about the nose before the yaw
+  const double a = TURN_RATE * realStep;
+
+  const double yaw = (input.yawLeft ? a : 0.0) - (input.yawRight ? a : 0.0) - input.mouseDx;
+  if (yaw != 0.0) rodriguesRotate(f[0], f[1], f[2], u[0], u[1], u[2], yaw);
+
+  const double pitch = (input.pitchUp ? a : 0.0) - (input.pitchDown ? a : 0.0) + input.mouseDy;
+  if (pitch != 0.0) {
+    const double ax = nose[1] * u[2] - nose[2] * u[1];
+    const double ay = nose[2] * u[0] - nose[0] * u[2];
+    const double az = nose[0] * u[1] - nose[1] * u[0];
+    rodriguesRotate(f[0], f[1], f[2], ax, ay, az, pitch);
+    rodriguesRotate(u[0], u[1], u[2], ax, ay, az, pitch);
+  }
+
+  const double roll = (input.rollRight ? a : 0.0) - (input.rollLeft ? a : 0.0);
+  if (roll != 0.0) rodriguesRotate(u[0], u[1], u[2], f[0], f[1], f[2], roll);
+
+  // Written as !(len >= tiny) so that a vector gone non-finite takes the
+  // fallback too.
+  const double fl = length(f);
+  if (!(fl >= 1e-9)) {
+    f = {1.0, 0.0, 0.0};
+  } else {
+    normalise(f, fl);
+  }
+  removeAlong(u, f);
+  double ul = length(u);
+  if (!(ul >= 1e-9)) {
+    u = std::abs(f[0]) < 0.9 ? LocalVec{1.0, 0.0, 0.0} : LocalVec{0.0, 1.0, 0.0};
+    removeAlong(u, f);
+    ul = length(u);
+  }
+  normalise(u, ul);
+}
+
+// Step 3: bodies on their orbits for the scene clock before this frame's
+// advance; rocks orbit and spin in world time, shattering ones break up in
+// real time.
+void moveOrbits(LocalScene& scene, const Steps& steps) {
+  for (LocalBody& b : scene.bodies) localPlaceBody(scene.bodies, b, scene.time);
+  for (LocalRock& r : scene.rocks) {
+    if (r.destroyed) continue;
+    if (r.breakTimer > 0.0) {
+      r.breakTimer += steps.real;
+      if (r.breakTimer >= 1.1) {
+        r.destroyed = true;
+        continue;
+      }
+    }
+    r.orbitAngle += r.orbitSpeed * steps.world;
+    r.spinAngle += r.spinSpeed * steps.world;
+    r.x = r.orbitRadius * std::cos(r.orbitAngle);
+    r.y = r.orbitRadius * std::sin(r.orbitAngle);
+  }
+}
+
+// Step 5: the player's shield and gun.
+void shieldAndGun(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
+  Ship* ship = playerShip(game);
+  if (!ship) {
+    scene.fireCooldown -= worldStep;
+    return;
+  }
+  if (scene.shieldRegenDelay > 0.0) {
+    scene.shieldRegenDelay -= worldStep;
+  } else {
+    scene.shield = std::min(scene.shield + SHIELD_REGEN * worldStep, scene.maxShield);
+  }
+  scene.fireCooldown -= worldStep;
+  if (!input.fire || scene.fireCooldown > 0.0 || scene.destroyed) return;
+
+  const LocalVec& p = scene.position;
+  const LocalVec& v = scene.velocity;
+  const LocalVec& f = scene.forward;
+  const LocalVec& u = scene.up;
+  LocalProjectile shot;
+  shot.x = p[0];
+  shot.y = p[1];
+  shot.z = p[2];
+  shot.vx = v[0] + SHOT_SPEED * f[0];
+  shot.vy = v[1] + SHOT_SPEED * f[1];
+  shot.vz = v[2] + SHOT_SPEED * f[2];
+  shot.life = SHOT_LIFE;
+  shot.damage = 0.6 * ship->heavyWeapons + 0.4 * ship->lightWeapons + 2.0;
+  shot.owner = 0;
+  scene.projectiles.push_back(shot);
+  scene.fireCooldown = PLAYER_FIRE_COOLDOWN;
+  localRaiseShake(scene, 1.5);
+
+  LocalFx glow;
+  glow.kind = LocalFxKind::Glow;
+  glow.x = p[0] + 5.0 * f[0] - 1.6 * u[0];
+  glow.y = p[1] + 5.0 * f[1] - 1.6 * u[1];
+  glow.z = p[2] + 5.0 * f[2] - 1.6 * u[2];
+  glow.vx = v[0];
+  glow.vy = v[1];
+  glow.vz = v[2];
+  glow.life = glow.maxLife = 0.05;
+  glow.size = 0.8;
+  glow.color = {150, 220, 255, 210};
+  localAddFx(scene, glow);
+}
+
+// One sub-step of the player's motion: thrust, brake, speed limit, move.
+void movePlayer(LocalScene& scene, const LocalInput& input, double h) {
+  LocalVec& v = scene.velocity;
+  if (input.thrust) {
+    const LocalVec& f = scene.forward;
+    v[0] += scene.acceleration * f[0] * h;
+    v[1] += scene.acceleration * f[1] * h;
+    v[2] += scene.acceleration * f[2] * h;
+  }
+  double s = length(v);
+  if (input.brake && s > 1e-6) {
+    const double k = (s - std::min(scene.acceleration * h, s)) / s;
+    v = {v[0] * k, v[1] * k, v[2] * k};
+  }
+  s = length(v);
+  if (s > scene.maxSpeed && s > 1e-9) {
+    const double k = scene.maxSpeed / s;
+    v = {v[0] * k, v[1] * k, v[2] * k};
+  }
+  scene.position[0] += v[0] * h;
+  scene.position[1] += v[1] * h;
+  scene.position[2] += v[2] * h;
+}
+
+void moveShots(LocalScene& scene, double h) {
+  for (LocalProjectile& p : scene.projectiles) {
+    p.x += p.vx * h;
+    p.y += p.vy * h;
+    p.z += p.vz * h;
+    p.life -= h;
+  }
+}
+
+LocalFx explosionFx(const LocalVec& at, int kind) {
+  LocalFx fx;
+  fx.kind = kind;
+  fx.x = at[0];
+  fx.y = at[1];
+  fx.z = at[2];
+  return fx;
+}
+
+// The player's ship blowing up: a ring, 14 pieces of debris and, after a
+// shot (not a collision), 5 puffs of smoke.
+void explodeShip(LocalScene& scene, bool withSmoke) {
+  if (!localFxRoom(scene)) return;
+  LocalRandom random = localGenerator(localSeedTerm(1000.0 * scene.time) ^ localSalt(scene.fx.size()));
+  const LocalVec& p = scene.position;
+  const LocalVec& v = scene.velocity;
+
+  LocalFx ring = explosionFx(p, LocalFxKind::Ring);
+  ring.life = ring.maxLife = 1.0;
+  ring.size = 30.0;
+  ring.color = {255, 200, 120, 255};
+  if (!localAddFx(scene, ring)) return;
+
+  for (int i = 0; i < 14; ++i) {
+    if (!localFxRoom(scene)) return;
+    LocalFx d = explosionFx(p, LocalFxKind::Debris);
+    const double s = 25.0 + 75.0 * random.unit();
+    d.vx = v[0] + (2.0 * random.unit() - 1.0) * s;
+    d.vy = v[1] + (2.0 * random.unit() - 1.0) * s;
+    d.vz = v[2] + 0.6 * s * (2.0 * random.unit() - 1.0);
+    d.size = 1.2 + 2.0 * random.unit();
+    d.life = d.maxLife = 1.4 + 0.8 * random.unit();
+    if (random.unit() < 0.5) {
+      d.color = {120, 180, 255, 255};
+    } else {
+      const double u = random.unit();
+      d.color = {255, static_cast<std::uint8_t>(160.0 + 80.0 * u), 70, 255};
+    }
+    localAddFx(scene, d);
+  }
+  if (!withSmoke) return;
+  for (int i = 0; i < 5; ++i) {
+    if (!localFxRoom(scene)) return;
+    LocalFx s = explosionFx(p, LocalFxKind::Smoke);
+    s.vx = 10.0 * (2.0 * random.unit() - 1.0);
+    s.vy = 10.0 * (2.0 * random.unit() - 1.0);
+    s.vz = 10.0 * (2.0 * random.unit() - 1.0);
+    s.size = 4.0 + 4.0 * random.unit();
+    s.life = s.maxLife = random.unit() + 2.0;
+    s.color = {90, 88, 92, 160};
+    localAddFx(scene, s);
+  }
+}
+
+// Enemy shots against the player, after the shots have moved in this
+// sub-step; `shipMove` is how far the ship moved in it.
+void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove, double h) {
+  for (LocalProjectile& shot : scene.projectiles) {
+    if (!(shot.life > 0.0) || shot.owner != 1) continue;
+    if (!localSweptHit({shot.x, shot.y, shot.z}, {shot.vx * h, shot.vy * h, shot.vz * h}, scene.position, shipMove,
+                       PLAYER_HIT_RADIUS))
+      continue;
+    Ship* ship = playerShip(game);
+    if (!ship || scene.destroyed) {
+      shot.life = -1.0;
+      continue;
+    }
+    const LocalDamage hit = localShieldedDamage(scene.shield, ship->hull, scene.shieldRegenDelay, shot.damage);
+    if (hit.hullHit) {
+      scene.hitFlash = 0.6;
+      localShowAlert(scene, "HULL HIT", 1.5);
+      localRaiseShake(scene, 9.0);
+    } else {
+      localShowAlert(scene, "SHIELD", 1.0);
+      localRaiseShake(scene, 4.0);
+    }
+    localSparkBurst(scene, localHitSeed(scene, shot.x, shot.y, shot.z), shot.x, shot.y, shot.z, 4,
+                    {255, 90, 70, 255});
+    if (hit.destroyed) {
+      scene.destroyed = true;
+      explodeShip(scene, true);
+      scene.shake = 28.0;
+      localShowAlert(scene, "HULL BREACH", 3.0);
+    }
+    shot.life = -1.0;
+  }
+}
+
+// The player's ship against the star and the bodies: the warning while an
+// impact is less than 1.5 real seconds away, damage while inside.
+void playerCollisions(Game& game, LocalScene& scene, double h) {
+  Ship* ship = playerShip(game);
+  if (!ship || scene.destroyed) return;
+  const LocalVec& p = scene.position;
+  const LocalVec& v = scene.velocity;
+  bool starNearest = false;
+  const double dNow = localNearestSurface(scene, p, starNearest);
+  bool ignored = false;
+  const LocalVec ahead{p[0] + WARNING_LOOKAHEAD * v[0], p[1] + WARNING_LOOKAHEAD * v[1],
+                       p[2] + WARNING_LOOKAHEAD * v[2]};
+  const double dNext = localNearestSurface(scene, ahead, ignored);
+  double closing = (dNow - dNext) / WARNING_LOOKAHEAD;
+  if (scene.warp) closing *= WARP_FACTOR;
+
+  if (dNow > 0.0 && closing > 1e-6 && dNow / closing < WARNING_TIME) {
+    const double k = 1.0 - (dNow / closing) / WARNING_TIME;
+    scene.hitFlash = std::max(scene.hitFlash, 0.8 * k);
+    scene.shake = std::max(scene.shake, 15.0 * k);
+    localShowAlert(scene, starNearest ? "!!! DANGER: STAR PROXIMITY !!!" : "!!! DANGER: COLLISION IMMINENT !!!", 0.2);
+  }
+  if (dNow <= 0.0) {
+    const LocalDamage hit =
+        localShieldedDamage(scene.shield, ship->hull, scene.shieldRegenDelay, CRASH_DAMAGE_RATE * h);
+    if (hit.hullHit) {
+      scene.hitFlash = 1.0;
+      localShowAlert(scene, "TERRAIN COLLISION", 0.5);
+      localRaiseShake(scene, 12.0);
+      if (hit.destroyed) {
+        scene.destroyed = true;
+        explodeShip(scene, false);
+        scene.shake = 28.0;
+        localShowAlert(scene, "FATAL COLLISION", 3.0);
+      }
+    }
+  }
+}
+
+void removeSpentShots(LocalScene& scene) {
+  auto& shots = scene.projectiles;
+  for (size_t i = 0; i < shots.size();) {
+    if (shots[i].life <= 0.0) {
+      shots[i] = shots.back();
+      shots.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+// Step 8: the sub-steps, at most 64 of at most 0.05 world seconds each.
+void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
+  const double wanted = std::ceil(worldStep / SUB_STEP);
+  const int n = wanted < 1.0 ? 1 : wanted > MAX_SUB_STEPS ? MAX_SUB_STEPS : static_cast<int>(wanted);
+  const double h = worldStep / n;
+  for (int i = 0; i < n; ++i) {
+    const LocalVec before = scene.position;
+    movePlayer(scene, input, h);
+    // Craft steer toward their waypoints here once craft behaviour lands;
+    // until then they hold still where they were generated.
+    moveShots(scene, h);
+    enemyShotsAtPlayer(game, scene, minus(scene.position, before), h);
+    // The player's shots against craft join here with combat; until then
+    // they pass through every craft.
+    playerCollisions(game, scene, h);
+    // Craft crashing into the star or a body join here with craft behaviour.
+    removeSpentShots(scene);
+  }
+}
+
+// Step 10: one or two puffs of exhaust behind the ship while thrusting.
+void emitExhaust(const Game& game, LocalScene& scene, const LocalInput& input) {
+  if (!input.thrust || !playerTargetable(game, scene) || !localFxRoom(scene)) return;
+  LocalRandom random = localGenerator(localSeedTerm(1000.0 * scene.time) ^ localSeedTerm(733.0 * scene.realTime) ^
+                                      localSalt(scene.fx.size()));
+  const int puffs = (random.raw() & 1u) ? 2 : 1;
+  const LocalVec& p = scene.position;
+  const LocalVec& v = scene.velocity;
+  const LocalVec& f = scene.forward;
+  for (int i = 0; i < puffs; ++i) {
+    LocalFx puff;
+    puff.kind = LocalFxKind::Spark;
+    puff.x = p[0] - 4.0 * f[0];
+    puff.y = p[1] - 4.0 * f[1];
+    puff.z = p[2] - 4.0 * f[2];
+    puff.vx = v[0] - 20.0 * f[0] + 12.0 * random.unit() - 6.0;
+    puff.vy = v[1] - 20.0 * f[1] + 12.0 * random.unit() - 6.0;
+    puff.vz = v[2] - 20.0 * f[2] + 12.0 * random.unit() - 6.0;
+    puff.life = puff.maxLife = 0.5;
+    puff.size = 1.2;
+    puff.color = {255, 180, 90, 220};
+    if (!localAddFx(scene, puff)) return;
+  }
+}
+
+// Step 12: the nearest dockable body within its radius + 26.
+void probeDocking(LocalScene& scene) {
+  scene.dockableBody = -1;
+  double best = 0.0;
+  for (size_t i = 0; i < scene.bodies.size(); ++i) {
+    const LocalBody& b = scene.bodies[i];
+    if (!b.dockable) continue;
+    const double d = distance(scene.position, b.x, b.y, b.z);
+    if (!(d <= b.radius + DOCK_REACH)) continue;
+    if (scene.dockableBody < 0 || d < best) {
+      scene.dockableBody = static_cast<int>(i);
+      best = d;
+    }
+  }
+}
+
+// Step 14: the craft in the target panel: the lock (TAB steps it through the
+// craft) or else the nearest craft.
+void selectTarget(LocalScene& scene, const LocalInput& input) {
+  const int count = static_cast<int>(scene.craft.size());
+  int nearest = -1;
+  double best = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const LocalCraft& c = scene.craft[static_cast<size_t>(i)];
+    const double d = distance(scene.position, c.x, c.y, c.z);
+    if (nearest < 0 || d < best) {
+      nearest = i;
+      best = d;
+    }
+  }
+  int& lock = scene.lockedCraft;
+  const bool lockValid = lock >= 0 && lock < count;
+  if (input.lockTarget) {
+    if (count == 0) {
+      lock = -1;
+    } else {
+      lock = lockValid ? (lock + 1) % count : 0;
+    }
+    scene.targetCraft = lock;
+    return;
+  }
+  if (!lockValid) {
+    lock = -1;
+    scene.targetCraft = nearest;
+  } else {
+    scene.targetCraft = lock;
+  }
+}
+
+// Step 15: effects drift and run out in world time.
+void ageEffects(LocalScene& scene, double worldStep) {
+  for (size_t i = 0; i < scene.fx.size();) {
+    LocalFx& f = scene.fx[i];
+    f.x += f.vx * worldStep;
+    f.y += f.vy * worldStep;
+    f.z += f.vz * worldStep;
+    f.life -= worldStep;
+    if (f.life <= 0.0) {
+      localRemoveFx(scene, i);  // the moved-in effect is examined next
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+void rodriguesRotate(double& x, double& y, double& z, double ax, double ay, double az, double angle) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const double kdotv = ax * x + ay * y + az * z;
+  const double cx = ay * z - az * y;
+  const double cy = az * x - ax * z;
+  const double cz = ax * y - ay * x;
+  const double rx = x * c + cx * s + ax * kdotv * (1.0 - c);
+  const double ry = y * c + cy * s + ay * kdotv * (1.0 - c);
+  const double rz = z * c + cz * s + az * kdotv * (1.0 - c);
+  x = rx;
+  y = ry;
+  z = rz;
+}
+
+LocalDamage localShieldedDamage(double& shield, double& hull, double& regenDelay, double damage) {
+  LocalDamage out;
+  if (!(damage > 0.0)) return out;
+  const double absorbed = std::min(damage, shield);
+  shield = std::max(shield - absorbed, 0.0);
+  const double rest = damage - absorbed;
+  if (rest > 0.0) {
+    const bool wasAlive = hull > 0.0;
+    hull -= rest;
+    out.hullHit = true;
+    out.destroyed = wasAlive && hull <= 0.0;
+  }
+  regenDelay = SHIELD_WAIT;
+  return out;
+}
+
+std::uint32_t localSeedTerm(double value) {
+  // A 64-bit signed integer holds [-2^63, 2^63); NaN fails both tests.
+  constexpr double TWO_63 = 9223372036854775808.0;
+  if (!(value >= -TWO_63 && value < TWO_63)) return 0u;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}
+
+std::uint32_t localSalt(std::size_t count) { return static_cast<std::uint32_t>(count) * GOLDEN; }
+
+std::uint32_t localHitSeed(const LocalScene& scene, double x, double y, double z) {
+  return localSalt(scene.fx.size()) ^ localSeedTerm(1000.0 * scene.time) ^
+         localSeedTerm(8.0 * std::abs(x) + 3.0 * std::abs(y) + std::abs(z));
+}
+
+LocalRandom localGenerator(std::uint32_t seed) {
+  ++generatorsSeeded;
+  return LocalRandom(seed);
+}
+
+std::uint64_t localGeneratorsSeeded() { return generatorsSeeded; }
+
+bool localFxRoom(const LocalScene& scene) { return scene.fx.size() < LOCAL_MAX_FX; }
+
+bool localAddFx(LocalScene& scene, const LocalFx& fx) {
+  if (!localFxRoom(scene)) return false;
+  scene.fx.push_back(fx);
+  return true;
+}
+
+void localRemoveFx(LocalScene& scene, size_t i) {
+  if (i >= scene.fx.size()) return;
+  scene.fx[i] = scene.fx.back();
+  scene.fx.pop_back();
+}
+
+void localSparkBurst(LocalScene& scene, std::uint32_t seed, double x, double y, double z, int n, LocalRgba color) {
+  if (n <= 0 || !localFxRoom(scene)) return;
+  LocalRandom random = localGenerator(seed);
+  for (int i = 0; i < n; ++i) {
+    LocalFx f;
+    f.kind = LocalFxKind::Flash;
+    f.x = x;
+    f.y = y;
+    f.z = z;
+    const double s = 12.0 + 46.0 * random.unit();
+    f.vx = (2.0 * random.unit() - 1.0) * s;
+    f.vy = (2.0 * random.unit() - 1.0) * s;
+    f.vz = (2.0 * random.unit() - 1.0) * s * 0.5;
+    f.size = 0.9 * random.unit() + 0.8;
+    f.life = f.maxLife = 0.14 * random.unit() + 0.1;
+    f.color = color;
+    if (!localAddFx(scene, f)) return;
+  }
+}
+
+void localRaiseShake(LocalScene& scene, double atLeast) {
+  scene.shake = std::min(MAX_SHAKE, std::max(scene.shake, atLeast));
+}
+
+void localShowAlert(LocalScene& scene, const std::string& text, double seconds) {
+  scene.alert = text;
+  scene.alertTimer = seconds;
+}
+
+double localSceneRadius(const LocalScene& scene) {
+  double r = 600.0;
+  for (const LocalBody& b : scene.bodies)
+    r = std::max(r, std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z) + b.radius + 150.0);
+  return r;
+}
+
+double localNearestSurface(const LocalScene& scene, const LocalVec& p, bool& starNearest) {
+  double best = 1e9;
+  starNearest = false;
+  if (scene.hasStar && scene.star >= 0) {
+    best = length(p) - scene.starRadius;
+    starNearest = true;
+  }
+  for (const LocalBody& b : scene.bodies) {
+    const double d = distance(p, b.x, b.y, b.z) - b.radius;
+    if (d < best) {
+      best = d;
+      starNearest = false;
+    }
+  }
+  return best;
+}
+
+bool localSweptHit(const LocalVec& shotEnd, const LocalVec& shotMove, const LocalVec& targetEnd,
+                   const LocalVec& targetMove, double radius) {
+  const double r2 = radius * radius;
+  // Where the shot ends up relative to the target, and how that relative
+  // position moved during the sub-step.
+  const LocalVec rel = minus(shotEnd, targetEnd);
+  const double endDist2 = dot(rel, rel);
+  if (endDist2 < r2) return true;  // the end point alone decides the plain test
+  const LocalVec move = minus(shotMove, targetMove);
+  const double move2 = dot(move, move);
+  if (!(move2 > 0.0)) return false;
+  // Relative position s of the way back from the end: rel - s x move, s in [0, 1].
+  const double s = std::clamp(dot(rel, move) / move2, 0.0, 1.0);
+  const LocalVec closest{rel[0] - s * move[0], rel[1] - s * move[1], rel[2] - s * move[2]};
+  return dot(closest, closest) < r2;
+}
+
+bool localPlayerValid(const Game& game) { return game.validAgent(game.playerAgent); }
+
+int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, double dt) {
+  // 1. Time step and warp.
+  const Steps steps = advanceClocks(scene, input, dt);
+  // 2. Attitude.
+  turnShip(scene, input, steps.real);
+  // 3. Orbits, for the scene clock before this frame's advance.
+  moveOrbits(scene, steps);
+  // 4. The scene clock.
+  scene.time += steps.world;
+  // 5. Shield and gun.
+  shieldAndGun(game, scene, input, steps.world);
+  // 6. The scene radius, for the traffic at the edge of the system.
+  [[maybe_unused]] const double sceneRadius = localSceneRadius(scene);
+  // 7. Craft: the per-frame flags are cleared; the decisions, the craft's
+  // timers and the convoy raid alert join here with craft behaviour.
+  for (LocalCraft& c : scene.craft) {
+    c.underRaid = false;
+    c.raiding = false;
+    c.raidedFaction = -1;
+    c.pursuingWanted = false;
+  }
+  // 8. Sub-steps.
+  runSubSteps(game, scene, input, steps.world);
+  // 9. Removal of lost and departed craft and ambient arrivals join here
+  // with craft behaviour.
+  // 10. Exhaust.
+  emitExhaust(game, scene, input);
+  // 11. The mining toggle and drilling join here with drilling.
+  // 12. Docking probe; the nearest minable rock joins with drilling.
+  probeDocking(scene);
+  // 13. Salvage and radio signals join here.
+  // 14. Target selection.
+  selectTarget(scene, input);
+  // 15. Effects.
+  ageEffects(scene, steps.world);
+  // 16. The shield left over; agent hulls join with craft behaviour.
+  if (scene.maxShield > 1e-9) game.shieldFraction = std::clamp(scene.shield / scene.maxShield, 0.0, 1.0);
+  // 17. Alert timers, then the dock result.
+  scene.alertTimer = std::max(0.0, scene.alertTimer - steps.real);
+  scene.tradeAlertCooldown = std::max(0.0, scene.tradeAlertCooldown - steps.real);
+  return input.dock && scene.dockableBody != -1 ? scene.star : -1;
+}
