@@ -52,6 +52,28 @@ void escapeInto(std::string_view s, Put put) {
   if (run < s.size()) put(s.substr(run));
 }
 
+// Replaces out with the unescaped token, reusing out's storage.
+void unescapeInto(std::string& out, std::string_view token) {
+  out.clear();
+  if (token == "%") return;
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = token.find('%'); i != std::string_view::npos; i = token.find('%', i)) {
+    if (i + 2 < token.size()) {
+      const int hi = hexValue(token[i + 1]);
+      const int lo = hexValue(token[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.append(token.substr(run, i - run));
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 3;
+        run = i;
+        continue;
+      }
+    }
+    ++i;  // a "%" that starts no escape is copied with the run
+  }
+  out.append(token.substr(run));
+}
+
 template <class Int>
 bool parseWhole(std::string_view t, Int& v) {
   const char* end = t.data() + t.size();
@@ -273,7 +295,7 @@ bool SaveReader::readFlag(bool& v) {
 bool SaveReader::readToken(std::string& v) {
   std::string_view t;
   if (!token(t)) return false;
-  v = loadToken(t);
+  unescapeInto(v, t);
   return true;
 }
 
@@ -293,22 +315,8 @@ std::string saveToken(std::string_view s) {
 }
 
 std::string loadToken(std::string_view token) {
-  if (token == "%") return {};
   std::string out;
-  out.reserve(token.size());
-  for (std::size_t i = 0; i < token.size();) {
-    if (token[i] == '%' && i + 2 < token.size()) {
-      const int hi = hexValue(token[i + 1]);
-      const int lo = hexValue(token[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 3;
-        continue;
-      }
-    }
-    out.push_back(token[i]);
-    ++i;
-  }
+  unescapeInto(out, token);
   return out;
 }
 
