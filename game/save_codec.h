@@ -83,7 +83,9 @@ class SaveWriter {
   std::string_view text() const { return {buf_.data(), used_}; }
 
   // The formatted text (" v1 v2 ...") of a shared list already written by
-  // this writer, or null. Lists shared by many records are formatted once.
+  // this writer, or null. Lists shared by many records are formatted once;
+  // the text is keyed by the list's storage, so one writer serves one save
+  // of a game that does not change meanwhile.
   const std::string* cachedList(const void* payload) const;
   void cacheList(const void* payload, std::string text);
 
@@ -124,7 +126,8 @@ class SaveReader {
   explicit SaveReader(const char* text) : SaveReader(std::string_view(text)) {}
   SaveReader(std::string&&) = delete;  // would read a destroyed temporary
   SaveReader(Source source, std::uint64_t totalBytes);
-  // Reads the rest of the stream, from its current position to its end.
+  // Reads the rest of the stream, from its current position to its end (a
+  // stream that cannot tell its end reads as empty).
   explicit SaveReader(std::istream& in);
   SaveReader(const SaveReader&) = delete;
   SaveReader& operator=(const SaveReader&) = delete;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -175,6 +177,31 @@ TEST(SaveNumbers, IntegerKindsRoundTripAtTheirLimits) {
   bool x = false, y = false;
   ASSERT_TRUE(flags.fields(x, y));
   EXPECT_TRUE(x && y);
+}
+
+// A comma decimal point and dot grouping, as a German locale has.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(SaveNumbers, TheLocaleNeverChangesTheText) {
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const std::string cBefore = std::setlocale(LC_NUMERIC, nullptr);
+  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  SaveWriter w;
+  w.fields(1234567.25, 1000000, std::uint64_t{1000000});
+  SaveReader r(w.text());
+  double d = 0;
+  int i = 0;
+  std::uint64_t u = 0;
+  const bool read = r.fields(d, i, u);
+  std::setlocale(LC_NUMERIC, cBefore.c_str());
+  std::locale::global(before);
+  EXPECT_EQ(w.text(), " 1234567.25 1000000 1000000") << (german ? "with de_DE" : "without de_DE");
+  EXPECT_TRUE(read);
+  EXPECT_EQ(d, 1234567.25);
 }
 
 enum class Kind { Double, Int, U64, U32, Flag, Count };
