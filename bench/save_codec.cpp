@@ -74,12 +74,15 @@ std::string vectorText(const std::vector<std::vector<double>>& vectors) {
   return std::string(w.text());
 }
 
-void BM_ReadDoubleVectors(benchmark::State& state) {
+// Reads the vectors back through the reader that open(text) gives.
+template <class Open>
+void readVectors(benchmark::State& state, Open open) {
   const auto vectors = manyVectors(256);
   const std::string text = vectorText(vectors);
   std::vector<double> v;
   for (auto _ : state) {
-    SaveReader r(text);
+    auto source = open(text);
+    SaveReader& r = source.reader;
     for (std::size_t i = 0; i < vectors.size(); ++i) {
       if (!readDoubleVector(r, "PRICES", v)) state.SkipWithError("read failed");
     }
@@ -88,23 +91,23 @@ void BM_ReadDoubleVectors(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * vectors.size() * VALUES));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+struct MemorySource {
+  SaveReader reader;
+};
+struct StreamSource {
+  std::istringstream in;
+  SaveReader reader{in};
+};
+
+void BM_ReadDoubleVectors(benchmark::State& state) {
+  readVectors(state, [](const std::string& text) { return MemorySource{SaveReader(text)}; });
+}
 BENCHMARK(BM_ReadDoubleVectors);
 
 // Reading through a stream source in chunks, as a file is read.
 void BM_ReadDoubleVectorsFromStream(benchmark::State& state) {
-  const auto vectors = manyVectors(256);
-  const std::string text = vectorText(vectors);
-  std::vector<double> v;
-  for (auto _ : state) {
-    std::istringstream in(text);
-    SaveReader r(in);
-    for (std::size_t i = 0; i < vectors.size(); ++i) {
-      if (!readDoubleVector(r, "PRICES", v)) state.SkipWithError("read failed");
-    }
-    benchmark::DoNotOptimize(v.data());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * vectors.size() * VALUES));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  readVectors(state, [](const std::string& text) { return StreamSource{std::istringstream(text)}; });
 }
 BENCHMARK(BM_ReadDoubleVectorsFromStream);
 

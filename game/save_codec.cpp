@@ -378,15 +378,23 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& va
   out.endLine();
 }
 
-bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values) {
+namespace {
+// Replaces values with count values of the element type, appended as read.
+template <class T>
+bool readValues(SaveReader& in, std::uint64_t count, std::vector<T>& values) {
   values.clear();
   values.reserve(reservation(count));
   for (std::uint64_t i = 0; i < count; ++i) {
-    double v = 0.0;
-    if (!in.readDouble(v)) return false;
+    T v{};
+    if (!in.fields(v)) return false;
     values.push_back(v);
   }
   return true;
+}
+}  // namespace
+
+bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values) {
+  return readValues(in, count, values);
 }
 
 bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values) {
@@ -401,15 +409,7 @@ void writeIntList(SaveWriter& out, const std::vector<int>& values) {
 
 bool readIntList(SaveReader& in, std::vector<int>& values) {
   std::uint64_t n = 0;
-  if (!in.readCount(n)) return false;
-  values.clear();
-  values.reserve(reservation(n));
-  for (std::uint64_t i = 0; i < n; ++i) {
-    int v = 0;
-    if (!in.readInt(v)) return false;
-    values.push_back(v);
-  }
-  return true;
+  return in.readCount(n) && readValues(in, n, values);
 }
 
 // ---- blocks ----
