@@ -117,7 +117,8 @@ std::string valuesText(const std::vector<double>& values) {
 
 // ---- writer ----
 
-SaveWriter::SaveWriter() { buf_.resize(WRITE_CHUNK); }
+// In memory the buffer starts small and doubles as the text grows.
+SaveWriter::SaveWriter() { buf_.resize(4096); }
 
 SaveWriter::SaveWriter(Sink sink) : sink_(std::move(sink)) { buf_.resize(WRITE_CHUNK); }
 
