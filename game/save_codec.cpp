@@ -18,9 +18,15 @@ constexpr std::uint64_t RESERVE_LIMIT = 1 << 16;
 // Longest text of one number.
 constexpr std::size_t NUMBER_ROOM = 32;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+// The six whitespace bytes of the "C" locale, as a table: the reader looks
+// at every byte of the file.
+constexpr std::array<bool, 256> SPACE_TABLE = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {' ', '\n', '\t', '\r', '\v', '\f'}) t[c] = true;
+  return t;
+}();
+
+bool isSpace(char c) { return SPACE_TABLE[static_cast<unsigned char>(c)]; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
