@@ -1,0 +1,463 @@
+#include "game/save_codec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Bytes handed to the sink at a time, and the reader's chunk.
+constexpr std::size_t WRITE_CHUNK = 1 << 20;
+constexpr std::size_t READ_CHUNK = 1 << 20;
+// Most formatted list text a writer keeps for shared lists.
+constexpr std::size_t LIST_TEXT_BUDGET = std::size_t{256} << 20;
+// Items reserved up front at most; a list longer than this (never one the
+// game writes) grows as its values are read.
+constexpr std::uint64_t RESERVE_LIMIT = 1 << 16;
+// Longest text of one number.
+constexpr std::size_t NUMBER_ROOM = 32;
+
+// The six whitespace bytes of the "C" locale, as a table: the reader looks
+// at every byte of the file.
+constexpr std::array<bool, 256> SPACE_TABLE = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {' ', '\n', '\t', '\r', '\v', '\f'}) t[c] = true;
+  return t;
+}();
+
+bool isSpace(char c) { return SPACE_TABLE[static_cast<unsigned char>(c)]; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Bytes that saveToken must escape.
+bool needsEscape(char c) { return c == '%' || isSpace(c); }
+
+// Appends the escaped form of s; calls put(bytes) for plain runs and escapes.
+template <class Put>
+void escapeInto(std::string_view s, Put put) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  if (s.empty()) {
+    put(std::string_view("%", 1));
+    return;
+  }
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!needsEscape(s[i])) continue;
+    if (i > run) put(s.substr(run, i - run));
+    const auto b = static_cast<unsigned char>(s[i]);
+    const char esc[3] = {'%', HEX[b >> 4], HEX[b & 15]};
+    put(std::string_view(esc, 3));
+    run = i + 1;
+  }
+  if (run < s.size()) put(s.substr(run));
+}
+
+// Replaces out with the unescaped token, reusing out's storage.
+void unescapeInto(std::string& out, std::string_view token) {
+  out.clear();
+  if (token == "%") return;
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = token.find('%'); i != std::string_view::npos; i = token.find('%', i)) {
+    if (i + 2 < token.size()) {
+      const int hi = hexValue(token[i + 1]);
+      const int lo = hexValue(token[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.append(token.substr(run, i - run));
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 3;
+        run = i;
+        continue;
+      }
+    }
+    ++i;  // a "%" that starts no escape is copied with the run
+  }
+  out.append(token.substr(run));
+}
+
+template <class Int>
+bool parseWhole(std::string_view t, Int& v) {
+  const char* end = t.data() + t.size();
+  const auto r = std::from_chars(t.data(), end, v, 10);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+std::size_t reservation(std::uint64_t count) {
+  return static_cast<std::size_t>(std::min(count, RESERVE_LIMIT));
+}
+
+// Writes v at p in the general form with precision 17 ("%.17g"); returns the
+// end. Needs NUMBER_ROOM bytes.
+char* doubleText(char* p, double v) {
+  // An integral value below 1e17 prints as its digits in the general form;
+  // integer formatting gives the same bytes much faster.
+  if (v == std::trunc(v) && std::fabs(v) < 1e17) {
+    if (v == 0.0) {
+      if (std::signbit(v)) *p++ = '-';
+      *p++ = '0';
+      return p;
+    }
+    return std::to_chars(p, p + NUMBER_ROOM, static_cast<std::int64_t>(v)).ptr;
+  }
+  return std::to_chars(p, p + NUMBER_ROOM, v, std::chars_format::general, 17).ptr;
+}
+
+// The values of a double vector after its count: " v1 v2 ...".
+std::string valuesText(const std::vector<double>& values) {
+  std::string text(values.size() * (NUMBER_ROOM + 1), '\0');
+  char* p = text.data();
+  for (double v : values) {
+    *p++ = ' ';
+    p = doubleText(p, v);
+  }
+  text.resize(static_cast<std::size_t>(p - text.data()));
+  return text;
+}
+
+}  // namespace
+
+// ---- writer ----
+
+// In memory the buffer starts small and doubles as the text grows.
+SaveWriter::SaveWriter() { buf_.resize(4096); }
+
+SaveWriter::SaveWriter(Sink sink) : sink_(std::move(sink)) { buf_.resize(WRITE_CHUNK); }
+
+SaveWriter::SaveWriter(std::ostream& out)
+    : SaveWriter(Sink([&out](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+      })) {}
+
+char* SaveWriter::room(std::size_t n) {
+  if (used_ + n > buf_.size()) {
+    if (sink_) {
+      flush();
+    }
+    if (used_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, used_ + n));
+  }
+  return buf_.data() + used_;
+}
+
+bool SaveWriter::flush() {
+  if (!sink_) return !failed_;
+  if (used_ > 0 && !failed_ && !sink_(std::string_view(buf_.data(), used_))) failed_ = true;
+  used_ = 0;
+  return !failed_;
+}
+
+void SaveWriter::put(std::string_view bytes) {
+  // Long texts go through in pieces so that a sink's buffer stays bounded.
+  while (!bytes.empty()) {
+    const std::size_t n = sink_ ? std::min(bytes.size(), WRITE_CHUNK) : bytes.size();
+    std::memcpy(room(n), bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void SaveWriter::put(char c) {
+  *room(1) = c;
+  ++used_;
+}
+
+void SaveWriter::putDouble(double v) {
+  char* p = room(NUMBER_ROOM);
+  used_ = static_cast<std::size_t>(doubleText(p, v) - buf_.data());
+}
+
+void SaveWriter::putInt(int v) {
+  char* p = room(NUMBER_ROOM);
+  used_ = static_cast<std::size_t>(std::to_chars(p, p + NUMBER_ROOM, v).ptr - buf_.data());
+}
+
+void SaveWriter::putCount(std::uint64_t v) {
+  char* p = room(NUMBER_ROOM);
+  used_ = static_cast<std::size_t>(std::to_chars(p, p + NUMBER_ROOM, v).ptr - buf_.data());
+}
+
+void SaveWriter::putU32(std::uint32_t v) { putCount(v); }
+
+void SaveWriter::putToken(std::string_view s) {
+  escapeInto(s, [this](std::string_view bytes) { put(bytes); });
+}
+
+const std::string* SaveWriter::cachedList(const void* payload) const {
+  const auto it = listText_.find(payload);
+  return it == listText_.end() ? nullptr : &it->second;
+}
+
+void SaveWriter::cacheList(const void* payload, std::string text) {
+  if (listTextBytes_ + text.size() > LIST_TEXT_BUDGET) return;
+  listTextBytes_ += text.size();
+  listText_.emplace(payload, std::move(text));
+}
+
+// ---- reader ----
+
+SaveReader::SaveReader(std::string_view bytes)
+    : data_(bytes.data()), size_(bytes.size()), total_(bytes.size()) {}
+
+SaveReader::SaveReader(Source source, std::uint64_t totalBytes)
+    : source_(std::move(source)), total_(totalBytes), sourceDone_(false) {
+  chunk_.resize(READ_CHUNK + SAVE_TOKEN_LIMIT + 1);
+  data_ = chunk_.data();
+}
+
+namespace {
+std::uint64_t streamBytesLeft(std::istream& in) {
+  const std::istream::pos_type here = in.tellg();
+  if (here == std::istream::pos_type(-1)) return 0;
+  in.seekg(0, std::ios::end);
+  const std::istream::pos_type end = in.tellg();
+  in.seekg(here);
+  if (end == std::istream::pos_type(-1) || end < here) return 0;
+  return static_cast<std::uint64_t>(end - here);
+}
+}  // namespace
+
+SaveReader::SaveReader(std::istream& in)
+    : SaveReader(Source([&in](char* p, std::size_t n) {
+                   return static_cast<std::size_t>(in.rdbuf()->sgetn(p, static_cast<std::streamsize>(n)));
+                 }),
+                 streamBytesLeft(in)) {}
+
+bool SaveReader::refill(std::size_t keep) {
+  if (sourceDone_) return false;
+  // Move the bytes still wanted to the front, then fill up behind them.
+  const std::size_t kept = size_ - keep;
+  if (keep > 0) {
+    std::memmove(chunk_.data(), chunk_.data() + keep, kept);
+    consumed_ += keep;
+    pos_ -= keep;
+  }
+  const std::size_t got = source_(chunk_.data() + kept, chunk_.size() - kept);
+  size_ = kept + got;
+  // A source that ends early, or runs past the size it announced, ends the input.
+  if (got == 0 || consumed_ + size_ >= total_) {
+    sourceDone_ = true;
+    if (consumed_ + size_ > total_) size_ = static_cast<std::size_t>(total_ - consumed_);
+  }
+  return got > 0;
+}
+
+bool SaveReader::token(std::string_view& out) {
+  if (failed_) return false;
+  for (;;) {
+    while (pos_ < size_ && isSpace(data_[pos_])) ++pos_;
+    if (pos_ < size_) break;
+    if (!refill(pos_)) return fail();
+  }
+  std::size_t start = pos_;
+  for (;;) {
+    while (pos_ < size_ && !isSpace(data_[pos_])) ++pos_;
+    if (pos_ - start > SAVE_TOKEN_LIMIT) return fail();
+    if (pos_ < size_ || sourceDone_) break;
+    const std::size_t before = pos_ - start;
+    refill(start);  // the token may go on in the next chunk
+    start = 0;
+    pos_ = before;
+  }
+  out = std::string_view(data_ + start, pos_ - start);
+  return true;
+}
+
+bool SaveReader::readDouble(double& v) {
+  std::string_view t;
+  if (!token(t)) return false;
+  const char* end = t.data() + t.size();
+  const auto r = std::from_chars(t.data(), end, v, std::chars_format::general);
+  // from_chars takes "inf" and "nan"; neither can be read back into a game.
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return fail();
+  return true;
+}
+
+bool SaveReader::readInt(int& v) {
+  std::string_view t;
+  return token(t) && (parseWhole(t, v) || fail());
+}
+
+bool SaveReader::readU64(std::uint64_t& v) {
+  std::string_view t;
+  return token(t) && (parseWhole(t, v) || fail());
+}
+
+bool SaveReader::readU32(std::uint32_t& v) {
+  std::string_view t;
+  return token(t) && (parseWhole(t, v) || fail());
+}
+
+bool SaveReader::readFlag(bool& v) {
+  int i = 0;
+  if (!readInt(i)) return false;
+  v = i != 0;
+  return true;
+}
+
+bool SaveReader::readToken(std::string& v) {
+  std::string_view t;
+  if (!token(t)) return false;
+  unescapeInto(v, t);
+  return true;
+}
+
+bool SaveReader::readCount(std::uint64_t& n, std::size_t bytesPerItem) {
+  if (!readU64(n)) return false;
+  if (n > bytesLeft() / std::max<std::size_t>(bytesPerItem, 1)) return fail();
+  return true;
+}
+
+// ---- tokens and tags ----
+
+std::string saveToken(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  escapeInto(s, [&out](std::string_view bytes) { out.append(bytes); });
+  return out;
+}
+
+std::string loadToken(std::string_view token) {
+  std::string out;
+  unescapeInto(out, token);
+  return out;
+}
+
+bool expectTag(SaveReader& in, const char* tag) {
+  std::string_view t;
+  return in.token(t) && (t == std::string_view(tag) || in.fail());
+}
+
+// ---- composite values ----
+
+void writeResourceList(SaveWriter& out, const std::vector<Resource>& list) {
+  out.putCount(list.size());
+  for (const Resource& r : list) out.fields(SaveText{r.name}, r.amount);
+}
+
+bool readResourceList(SaveReader& in, std::vector<Resource>& list) {
+  std::uint64_t n = 0;
+  // Each item is at least a name and an amount, each after a separator.
+  if (!in.readCount(n, 4)) return false;
+  list.clear();
+  list.reserve(reservation(n));
+  std::string name;
+  double amount = 0.0;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (!in.fields(name, amount)) return false;
+    list.emplace_back(name, amount);
+  }
+  return true;
+}
+
+void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values) {
+  out.put(tag);
+  out.blank();
+  out.putCount(values.size());
+  for (double v : values) {
+    out.blank();
+    out.putDouble(v);
+  }
+  out.endLine();
+}
+
+void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values) {
+  const auto& payload = values.payload();
+  // A list held by one record only is written straight away.
+  if (!payload || payload.use_count() < 2) {
+    writeDoubleVector(out, tag, values.values());
+    return;
+  }
+  out.put(tag);
+  out.blank();
+  out.putCount(values.size());
+  if (const std::string* cached = out.cachedList(payload.get())) {
+    out.put(*cached);
+  } else {
+    std::string text = valuesText(*payload);
+    out.put(text);
+    out.cacheList(payload.get(), std::move(text));
+  }
+  out.endLine();
+}
+
+namespace {
+// Replaces values with count values of the element type, appended as read.
+template <class T>
+bool readValues(SaveReader& in, std::uint64_t count, std::vector<T>& values) {
+  values.clear();
+  values.reserve(reservation(count));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    T v{};
+    if (!in.fields(v)) return false;
+    values.push_back(v);
+  }
+  return true;
+}
+}  // namespace
+
+bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values) {
+  return readValues(in, count, values);
+}
+
+bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values) {
+  std::uint64_t n = 0;
+  return expectTag(in, tag) && in.readCount(n) && readDoubles(in, n, values);
+}
+
+void writeIntList(SaveWriter& out, const std::vector<int>& values) {
+  out.putCount(values.size());
+  for (int v : values) out.fields(v);
+}
+
+bool readIntList(SaveReader& in, std::vector<int>& values) {
+  std::uint64_t n = 0;
+  return in.readCount(n) && readValues(in, n, values);
+}
+
+// ---- blocks ----
+
+void writeBlock(SaveWriter& out, std::size_t count, std::size_t perLine,
+                const std::function<void(std::size_t)>& writeItem) {
+  perLine = std::max<std::size_t>(perLine, 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    writeItem(i);
+    out.put((i + 1) % perLine == 0 ? '\n' : ' ');
+  }
+  if (count % perLine != 0) out.endLine();
+}
+
+void writeClockBlock(SaveWriter& out, const std::vector<double>& values) {
+  writeBlock(out, values.size(), 16, [&](std::size_t i) { out.putDouble(values[i]); });
+}
+
+void writeMarketStateBlock(SaveWriter& out, std::size_t count,
+                           const std::function<std::array<double, 3>(std::size_t)>& valuesOf) {
+  writeBlock(out, count, 8, [&](std::size_t i) {
+    const std::array<double, 3> v = valuesOf(i);
+    out.putDouble(v[0]);
+    out.fields(v[1], v[2]);
+  });
+}
+
+// ---- signal memory ----
+
+void writeSignalMemoryRecord(SaveWriter& out, int star, const SignalMemoryRecord& r) {
+  int type = static_cast<int>(r.type);
+  if (type < 0 || type > 5) type = 0;
+  out.put("SM");
+  out.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
+             r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
+             r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed);
+  out.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
+             r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated,
+             r.contractDue, r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
+  out.endLine();
+  writeDoubleVector(out, "SMP", r.prices);
+  writeDoubleVector(out, "SMS", r.supplyPressure);
+  writeDoubleVector(out, "SMD", r.demandPressure);
+}

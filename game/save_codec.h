@@ -1,0 +1,234 @@
+#pragma once
+// The save file's lexical layer, shared by the writer and the reader of the
+// save file and by their tests; nothing else includes it.
+//
+// The file is plain text in the "C" form whatever the locale: numbers go
+// through std::to_chars / std::from_chars, doubles as "%.17g" would print
+// them (17 significant digits, enough to read back every finite double
+// exactly). Values on a line are separated by one blank; the reader only
+// counts tokens, so line breaks carry no meaning for it.
+//
+// The file comes from outside, so the reader treats every byte as hostile:
+// every value must be one whole token of its kind, a token longer than
+// SAVE_TOKEN_LIMIT fails, a count that the bytes left in the file cannot hold
+// fails before anything is sized from it, and no reservation exceeds what the
+// remaining bytes can hold. A failure makes the routine return false and
+// leaves the reader failed; nothing is thrown.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "game/signals.h"
+#include "world/element.h"
+
+// Longest token the reader accepts, in bytes.
+inline constexpr std::size_t SAVE_TOKEN_LIMIT = 4096;
+
+// A string value to be written escaped (the token kind).
+struct SaveText {
+  std::string_view text;
+};
+
+// Buffered writer of save-file text. Bytes go to a sink in large chunks; with
+// no sink the whole text stays in memory (text()). Once the sink refuses a
+// chunk the writer is failed and drops everything after it.
+class SaveWriter {
+ public:
+  // Takes the next chunk; returns false when it could not be stored.
+  using Sink = std::function<bool(std::string_view)>;
+
+  SaveWriter();                             // keeps the text in memory
+  explicit SaveWriter(Sink sink);
+  explicit SaveWriter(std::ostream& out);   // writes through the stream's buffer
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+
+  // Bytes as given: tags, blanks, line feeds.
+  void put(std::string_view bytes);
+  void put(char c);
+  void blank() { put(' '); }
+  void endLine() { put('\n'); }
+
+  // The value kinds.
+  void putDouble(double v);      // general form, precision 17
+  void putInt(int v);            // signed 32-bit decimal
+  void putCount(std::uint64_t v);  // counts and u64 values
+  void putU32(std::uint32_t v);
+  void putFlag(bool v) { put(v ? '1' : '0'); }
+  void putToken(std::string_view s);  // escaped, see saveToken
+
+  // A blank, then the value, for each argument in order; the kind follows
+  // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag) and
+  // SaveText (token). Any other type is a compile error, so an enum or a
+  // size_t must be converted by the caller on purpose.
+  template <class... Values>
+  void fields(const Values&... values) {
+    (putField(values), ...);
+  }
+
+  // Hands everything buffered to the sink (in memory: nothing to do).
+  bool flush();
+  // False once a chunk was refused.
+  bool good() const { return !failed_; }
+  // The text written so far (in-memory writer only; otherwise what is still
+  // buffered).
+  std::string_view text() const { return {buf_.data(), used_}; }
+
+  // The formatted text (" v1 v2 ...") of a shared list already written by
+  // this writer, or null. Lists shared by many records are formatted once;
+  // the text is keyed by the list's storage, so one writer serves one save
+  // of a game that does not change meanwhile.
+  const std::string* cachedList(const void* payload) const;
+  void cacheList(const void* payload, std::string text);
+
+ private:
+  template <class T>
+  void putField(const T& v) {
+    blank();
+    if constexpr (std::is_same_v<T, double>) putDouble(v);
+    else if constexpr (std::is_same_v<T, bool>) putFlag(v);
+    else if constexpr (std::is_same_v<T, int>) putInt(v);
+    else if constexpr (std::is_same_v<T, std::uint64_t>) putCount(v);
+    else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
+    else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
+    else static_assert(sizeof(T) == 0, "no save-file kind for this type");
+  }
+  // Makes room for n more bytes, flushing or growing the buffer.
+  char* room(std::size_t n);
+
+  Sink sink_;
+  std::vector<char> buf_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  std::unordered_map<const void*, std::string> listText_;
+  std::size_t listTextBytes_ = 0;
+};
+
+// Reader of save-file tokens over a memory buffer or a source read in chunks.
+// The total size is known up front, so the reader always knows how many bytes
+// are left and can refuse a count before sizing anything from it.
+class SaveReader {
+ public:
+  // Fills up to n bytes at the pointer; returns how many were stored (0 at
+  // the end or on an error).
+  using Source = std::function<std::size_t(char*, std::size_t)>;
+
+  // Reads the bytes in place: they must outlive the reader.
+  explicit SaveReader(std::string_view bytes);
+  explicit SaveReader(const char* text) : SaveReader(std::string_view(text)) {}
+  SaveReader(std::string&&) = delete;  // would read a destroyed temporary
+  SaveReader(Source source, std::uint64_t totalBytes);
+  // Reads the rest of the stream, from its current position to its end (a
+  // stream that cannot tell its end reads as empty).
+  explicit SaveReader(std::istream& in);
+  SaveReader(const SaveReader&) = delete;
+  SaveReader& operator=(const SaveReader&) = delete;
+
+  // The next whitespace-separated token (valid until the next read); false
+  // at the end of the input or for a token longer than SAVE_TOKEN_LIMIT.
+  bool token(std::string_view& out);
+
+  // The value kinds; each reads exactly one token and fails unless the whole
+  // token is a value of the kind.
+  bool readDouble(double& v);  // finite decimal; no inf, nan, hex or overflow
+  bool readInt(int& v);        // 32-bit, optional minus sign
+  bool readU64(std::uint64_t& v);  // no sign
+  bool readU32(std::uint32_t& v);  // no sign
+  bool readFlag(bool& v);      // an int; any non-zero value sets it
+  bool readToken(std::string& v);  // unescaped, see loadToken
+  // A count of items that each take at least bytesPerItem bytes of what is
+  // left (a separator and a character for a plain value): a count the rest
+  // of the file cannot hold fails.
+  bool readCount(std::uint64_t& n, std::size_t bytesPerItem = 2);
+
+  // Reads one value per argument, in order, by the argument's type (as
+  // SaveWriter::fields; a std::string is read as a token). Stops at the
+  // first failure.
+  template <class... Values>
+  bool fields(Values&... values) {
+    return (readField(values) && ...);
+  }
+
+  // Bytes of the input not yet consumed.
+  std::uint64_t bytesLeft() const { return total_ - (consumed_ + pos_); }
+  bool failed() const { return failed_; }
+  // Marks the reader failed and returns false, for checks made by callers.
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+
+ private:
+  template <class T>
+  bool readField(T& v) {
+    if constexpr (std::is_same_v<T, double>) return readDouble(v);
+    else if constexpr (std::is_same_v<T, bool>) return readFlag(v);
+    else if constexpr (std::is_same_v<T, int>) return readInt(v);
+    else if constexpr (std::is_same_v<T, std::uint64_t>) return readU64(v);
+    else if constexpr (std::is_same_v<T, std::uint32_t>) return readU32(v);
+    else if constexpr (std::is_same_v<T, std::string>) return readToken(v);
+    else static_assert(sizeof(T) == 0, "no save-file kind for this type");
+  }
+  // Brings more of the source into the window, keeping bytes from keep on.
+  bool refill(std::size_t keep);
+
+  Source source_;
+  std::vector<char> chunk_;
+  const char* data_ = nullptr;  // the window: the whole buffer, or the chunk
+  std::size_t size_ = 0;
+  std::size_t pos_ = 0;
+  std::uint64_t consumed_ = 0;  // bytes before the window
+  std::uint64_t total_ = 0;
+  bool sourceDone_ = true;
+  bool failed_ = false;
+};
+
+// Escapes a string into one token: "" is "%", and "%" and the six C-locale
+// whitespace bytes become "%" and two upper-case hex digits.
+std::string saveToken(std::string_view s);
+// Undoes saveToken; a "%" without two hex digits after it is kept as it is.
+std::string loadToken(std::string_view token);
+// Reads one token; true when it is exactly the tag.
+bool expectTag(SaveReader& in, const char* tag);
+
+// The count, then a blank, token name, blank and amount per item; no line feed.
+void writeResourceList(SaveWriter& out, const std::vector<Resource>& list);
+bool readResourceList(SaveReader& in, std::vector<Resource>& list);
+
+// A line of its own: the tag, the count and the values, then a line feed.
+void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values);
+// Same text; a list shared between records is formatted once per writer.
+void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values);
+bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values);
+
+// The count, then a blank and an int per value; no line feed.
+void writeIntList(SaveWriter& out, const std::vector<int>& values);
+bool readIntList(SaveReader& in, std::vector<int>& values);
+
+// A block of count items, each followed by a blank, except that every
+// perLine-th is followed by a line feed; a partial last line gets one more
+// line feed. writeItem(i) writes item i. Nothing at all for no items.
+void writeBlock(SaveWriter& out, std::size_t count, std::size_t perLine,
+                const std::function<void(std::size_t)>& writeItem);
+// The clock blocks: 16 doubles a line.
+void writeClockBlock(SaveWriter& out, const std::vector<double>& values);
+// The market-state block: each market's three values (valuesOf(i)) separated
+// by blanks, eight markets a line.
+void writeMarketStateBlock(SaveWriter& out, std::size_t count,
+                           const std::function<std::array<double, 3>(std::size_t)>& valuesOf);
+// Reads count doubles (a block's values, however they are broken into lines);
+// count must already have passed readCount.
+bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values);
+
+// One SM row (the star whose memory holds the record, then the record) and its
+// SMP, SMS and SMD vectors. The signal type is written as 0 when it is outside
+// 0 to 5; every other value as held.
+void writeSignalMemoryRecord(SaveWriter& out, int star, const SignalMemoryRecord& record);
