@@ -252,3 +252,30 @@ TEST(JobComplete, HeldDeliveriesCompleteWhenTheHullDocksAtTheTarget) {
   EXPECT_TRUE(w.job(2).completed);  // the computer hull's on arrival
   EXPECT_EQ(w.g.agents[trader].status, "completed DEL");
 }
+
+TEST(JobComplete, ARaidStrikesTheStarOrFailsWhenTheIssuerNowOwnsIt) {
+  JobWorld w;
+  w.g.cluster.stars[1].owner = SOUTH;
+  w.g.factions[SOUTH].controlled = {1};
+  w.g.cluster.stars[1].defense = 2.0;
+  w.g.contracts = {offer(1, ContractType::Raid, 0, 1), offer(2, ContractType::Raid, 0, 1)};
+  w.job(1).takerAgent = w.player;
+  w.job(2).takerAgent = w.player;
+  w.dockAt(w.player, 1);
+  const double stock = w.g.markets[1].stock[elementIndex("Fe")].amount;
+  ASSERT_TRUE(w.g.agentCompleteContract(w.player, 1));
+  EXPECT_LT(w.g.cluster.stars[1].defense, 2.0);
+  EXPECT_LT(w.g.markets[1].stock[elementIndex("Fe")].amount, stock);
+  EXPECT_LT(w.g.factionRelation(NORTH, SOUTH), 0);
+  EXPECT_EQ(w.g.statusText, "contract completed");  // payment follows "raid completed: L1"
+
+  // The star has since passed to the issuer: stale, and it costs standing.
+  w.g.cluster.stars[1].owner = NORTH;
+  w.g.reputation = {5.0, 0.0, 0.0, 0.0};
+  EXPECT_FALSE(w.g.agentCompleteContract(w.player, 2));
+  EXPECT_TRUE(w.job(2).failed);
+  EXPECT_EQ(w.g.statusText, "raid contract stale: L1");
+  EXPECT_EQ(w.g.agents[w.player].status, "raid target stale");
+  EXPECT_NEAR(w.g.reputation[NORTH], 3.0, 1e-9);
+  EXPECT_EQ(w.g.journal.back().text, "#2 RAID > L1 TARGET STALE -2 REP");
+}
