@@ -63,6 +63,7 @@ bool arrive(Game& game, int index, int s) {
   if (game.validFaction(owner)) game.observeLocalThreatsForFaction(owner, s);
   game.queueOwnerSignal(owner, s, s);
   game.queueMarketSignal(owner, s, s);
+  game.agentCompleteContracts(index);
   Agent& agent = game.agents[index];
   const int target = agent.journeyTarget;
   return game.validStar(target) && target != s && startJourney(game, agent, target);

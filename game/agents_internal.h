@@ -18,6 +18,14 @@ struct Ship;
 // agent is held by reference in Game::agents.
 bool startJourney(Game& game, Agent& agent, int star);
 
+// ---- jobs -------------------------------------------------------------------
+
+// Pays a job to its holder (early bonus or late cut, allowance, deposit back,
+// reputation, journal, the payer's treasury; with sendSignals the settlement
+// and contract reports). False when it was already completed or failed.
+struct Contract;
+bool payContractReward(Game& game, Contract& contract, Agent& holder, bool sendSignals);
+
 // ---- consumables ------------------------------------------------------------
 
 // Buys the dominant fuel (fuel true) or propellant element at the star's

@@ -561,6 +561,13 @@ struct Game {
   double agentDrainFuelToCargo(int agent, int element, double amount);
   double agentDrainPropellantToCargo(int agent, int element, double amount);
 
+  // Jobs: an agent takes an offer where it is docked, carries out a held job
+  // at its target (true when paid, or when a scout report was sent), and
+  // tries every job it holds (how many succeeded).
+  bool agentAcceptContract(int agent, int contractId);
+  bool agentCompleteContract(int agent, int contractId);
+  int agentCompleteContracts(int agent);
+
   // The travel command: starts a journey, and for a player-side hull writes
   // "route set: ..." or "route blocked: ..." as the status text.
   bool commandAgentToStar(int agent, int star);

@@ -279,6 +279,7 @@ void Game::init(unsigned long long starCountWanted) {
   // standings from the distance between homes and the temperaments.
   resizeFactionRelations();
   resizeFactionLicence();
+  resizeFactionReputation();
   const int F = static_cast<int>(factions.size());
   for (int a = 0; a < F; ++a) {
     for (int b = 0; b < F; ++b) relations[static_cast<size_t>(a) * F + b] = openingRelation(*this, a, b);

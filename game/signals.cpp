@@ -428,11 +428,6 @@ void Game::queueDiplomacySignal(int faction, int star, int otherFaction, int rel
 
 // ---- delivery ------------------------------------------------------------
 
-void payScoutContractHook(Game& /*game*/, Contract& /*contract*/, Agent& /*taker*/) {
-  // The contract payment (payContractReward without signals) is called here
-  // once the contract operations exist.
-}
-
 namespace {
 
 void deliverSignal(Game& game, const SignalPacket& p, int S) {

@@ -279,10 +279,9 @@ const SignalMemoryRecord* latestSignalMemoryRecord(const Game& game, int star, S
 // Whether the save file keeps the record.
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& record);
 
-// Pays a scout job whose report reached its issuer: the contract code fills
-// this with payContractReward(game, contract, taker, false) once the
-// contract payment exists. Signal delivery has already set
-// Contract::reportReceived when it calls this.
+// Pays a scout job whose report reached its issuer (the contract payment
+// without signals). Signal delivery has already set Contract::reportReceived
+// when it calls this.
 struct Contract;
 struct Agent;
 void payScoutContractHook(Game& game, Contract& contract, Agent& taker);

@@ -50,7 +50,11 @@ void Game::update(double dt) {
 
   if (!validAgent(playerAgent)) return;
   // While the player's ship is docked, the player's faction sees its star.
-  if (!agents[playerAgent].ship.inTransit) observeStar(agents[playerAgent].star);
+  if (!agents[playerAgent].ship.inTransit) {
+    observeStar(agents[playerAgent].star);
+    // Every job the docked hull holds is offered for completion.
+    agentCompleteContracts(playerAgent);
+  }
   const Agent& hull = agents[playerAgent];
 
   // Wallet check: a change of the flown hull's credits that no journal line

@@ -559,7 +559,10 @@ TEST(SignalDelivery, ScoutReportMarksTheContractWhoeverIsAddressed) {
   g.processSignals();
   EXPECT_TRUE(g.contracts[0].reportReceived);
   EXPECT_FALSE(g.contracts[1].reportReceived);
-  EXPECT_EQ(g.statusText, "");  // not addressed to the player
+  // The arrival pays the job (payment announces itself whoever holds it).
+  EXPECT_TRUE(g.contracts[0].completed);
+  EXPECT_FALSE(g.contracts[1].completed);
+  EXPECT_EQ(g.statusText, "contract completed");
 }
 
 TEST(SignalMemory, SaveFilter) {

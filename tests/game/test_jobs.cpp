@@ -1,0 +1,281 @@
+// Jobs: taking an offer (deposit, cargo over the player's fleet), carrying it
+// out by type at the target, and the pay curve, reputation and treasury of
+// the payment; the tick and arrival offering held jobs for completion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/agents_internal.h"
+#include "game/game.h"
+#include "tests/game/hull_world.h"
+
+using namespace hullworld;
+
+namespace {
+
+Contract offer(int id, ContractType type, int origin, int target, double reward = 100.0) {
+  Contract c;
+  c.id = id;
+  c.type = type;
+  c.issuerFaction = NORTH;
+  c.originStar = origin;
+  c.targetStar = target;
+  c.reward = reward;
+  c.createdTime = 0.0;
+  c.dueTime = 10.0;
+  return c;
+}
+
+struct JobWorld {
+  Game g = lineWorld(4, 2.0);
+  int player = -1;
+  JobWorld() {
+    player = addHull(g, "player", "Hauler", PLAYER, 0, true);
+    g.playerAgent = player;
+    g.agents[player].credits = 100.0;
+    g.factions[NORTH].treasury = 1e6;
+    g.nextContractId = 50;
+  }
+  Contract& job(int id) { return *findContractById(g.contracts, id); }
+  void dockAt(int agent, int star) {
+    Agent& a = g.agents[agent];
+    a.star = star;
+    a.ship.inTransit = false;
+    a.ship.destination = -1;
+    a.ship.x = g.cluster.stars[star].x;
+    a.ship.vx = 0.0;
+  }
+};
+
+}  // namespace
+
+TEST(JobPay, EarlyBonusLateCutAndAllowance) {
+  struct Case {
+    double now;
+    double pay;
+  };
+  for (const Case& c : {Case{0.0, 157.0}, Case{5.0, 132.0}, Case{10.0, 107.0}, Case{10.01, 45.0}}) {
+    JobWorld w;
+    w.g.contracts = {offer(1, ContractType::Courier, 0, 1)};
+    w.g.contracts[0].takerAgent = w.player;
+    w.g.contracts[0].fuelAllowance = 7.0;
+    w.g.time = c.now;
+    ASSERT_TRUE(payContractReward(w.g, w.g.contracts[0], w.g.agents[w.player], true)) << c.now;
+    EXPECT_NEAR(w.g.agents[w.player].credits, 100.0 + c.pay, 1e-9) << c.now;
+    EXPECT_NEAR(w.g.journaledCredits, c.pay, 1e-9) << c.now;
+    EXPECT_TRUE(w.g.contracts[0].completed);
+    EXPECT_EQ(w.g.statusText, "contract completed");
+    EXPECT_FALSE(payContractReward(w.g, w.g.contracts[0], w.g.agents[w.player], true));  // only once
+  }
+  // An issuer with an empty treasury still pays in full and stays at 0.
+  JobWorld poor;
+  poor.g.factions[NORTH].treasury = 0.0;
+  poor.g.contracts = {offer(1, ContractType::Courier, 0, 1)};
+  poor.g.time = 10.0;
+  ASSERT_TRUE(payContractReward(poor.g, poor.g.contracts[0], poor.g.agents[poor.player], false));
+  EXPECT_NEAR(poor.g.agents[poor.player].credits, 200.0, 1e-9);
+  EXPECT_EQ(poor.g.factions[NORTH].treasury, 0.0);
+}
+
+TEST(JobPay, ReputationGrowsWithCargoMassUpToTheCap) {
+  const int fe = elementIndex("Fe");
+  const double unit = elementUnitMass(fe);
+  struct Case {
+    double mass;
+    double start;
+    double after;
+  };
+  for (const Case& c : {Case{15.0, 0.0, 1.0}, Case{240.0, 0.0, 2.0}, Case{240.0, 999.5, 1000.0}}) {
+    JobWorld w;
+    Contract k = offer(1, ContractType::Delivery, 0, 1);
+    k.element = fe;
+    k.amount = c.mass / unit;
+    w.g.contracts = {k};
+    w.g.reputation = {c.start};
+    ASSERT_TRUE(payContractReward(w.g, w.g.contracts[0], w.g.agents[w.player], false));
+    ASSERT_EQ(w.g.reputation.size(), w.g.factions.size());
+    EXPECT_NEAR(w.g.reputation[NORTH], c.after, 1e-9) << c.mass;
+  }
+}
+
+TEST(JobAccept, DepositsAreThePlayersAlone) {
+  JobWorld w;
+  w.g.agents[w.player].credits = 10.0;
+  w.g.contracts = {offer(1, ContractType::Courier, 0, 2)};
+  w.g.contracts[0].deposit = 10.5;
+  EXPECT_FALSE(w.g.agentAcceptContract(w.player, 1));
+  EXPECT_EQ(w.g.statusText, "job needs a 11 Cr deposit");
+  EXPECT_EQ(w.g.agents[w.player].status, "deposit too high");
+  EXPECT_EQ(w.job(1).takerAgent, -1);
+
+  w.g.agents[w.player].credits = 50.0;
+  ASSERT_TRUE(w.g.agentAcceptContract(w.player, 1));
+  EXPECT_NEAR(w.g.agents[w.player].credits, 39.5, 1e-9);
+  EXPECT_NEAR(w.g.journaledCredits, -10.5, 1e-9);
+  EXPECT_EQ(w.g.agents[w.player].status, "accepted CUR");
+  EXPECT_EQ(w.g.statusText.rfind("contract CUR: L2 ", 0), 0u) << w.g.statusText;
+  ASSERT_EQ(w.g.journal.size(), 2u);
+  EXPECT_EQ(w.g.journal[0].text, "#1 COURIER > L2 DEPOSIT -11 Cr");
+  EXPECT_EQ(w.g.journal[1].text.rfind("TOOK #1 COURIER > L2 DUE ", 0), 0u);
+
+  // A computer hull never pays one.
+  const int trader = addHull(w.g, "trader", "Hauler", NORTH, 0);
+  w.g.contracts.push_back(offer(2, ContractType::Courier, 0, 2));
+  w.g.contracts[1].deposit = 10.5;
+  ASSERT_TRUE(w.g.agentAcceptContract(trader, 2));
+  EXPECT_EQ(w.g.agents[trader].credits, 5000.0);
+  EXPECT_EQ(w.g.statusText, "contract accepted");
+  // Taken offers, bad ids and hulls elsewhere are refused quietly.
+  EXPECT_FALSE(w.g.agentAcceptContract(trader, 2));
+  EXPECT_FALSE(w.g.agentAcceptContract(trader, 99));
+  w.g.contracts.push_back(offer(3, ContractType::Courier, 1, 2));
+  EXPECT_FALSE(w.g.agentAcceptContract(trader, 3));
+}
+
+TEST(JobAccept, AFleetCarriesWhatOneHoldCannotAndDeliversOnlyWhenAllAreIn) {
+  JobWorld w;
+  const int second = addHull(w.g, "player", "Hauler", PLAYER, 0, true);
+  const int third = addHull(w.g, "player", "Hauler", PLAYER, 0, true);
+  const int fe = elementIndex("Fe");
+  const double unit = elementUnitMass(fe);
+  for (int a : {w.player, second, third}) {
+    w.g.agents[a].ship.cargo.clear();
+    w.g.agents[a].ship.cargoCapacity = 100.0;
+  }
+  Contract k = offer(1, ContractType::Delivery, 0, 1);
+  k.element = fe;
+  k.amount = 250.0 / unit;  // two and a half holds
+  w.g.contracts = {k};
+  w.g.markets[0].stock[fe].amount = 1e6;
+  const double stock = w.g.markets[0].stock[fe].amount;
+  ASSERT_TRUE(w.g.agentAcceptContract(w.player, 1));
+  EXPECT_EQ(w.job(1).carriers, (std::vector<int32_t>{w.player, second, third}));
+  EXPECT_NEAR(w.g.agents[w.player].ship.cargo[0].amount, 100.0 / unit, 1e-9);
+  EXPECT_NEAR(w.g.agents[third].ship.cargo[0].amount, 50.0 / unit, 1e-9);
+  EXPECT_NEAR(w.g.markets[0].stock[fe].amount, stock - k.amount, 1e-6);
+  EXPECT_EQ(w.g.agents[second].status, "hauling contract");
+  EXPECT_TRUE(w.g.agents[second].ship.inTransit);
+
+  // The holder and one carrier in, the last still on its way.
+  w.dockAt(w.player, 1);
+  w.dockAt(second, 1);
+  w.g.agents[third].ship.inTransit = true;
+  EXPECT_FALSE(w.g.agentCompleteContract(w.player, 1));
+  EXPECT_EQ(w.g.agents[w.player].status, "fleet still inbound");
+  w.dockAt(third, 1);
+  w.g.time = 1.0;
+  ASSERT_TRUE(w.g.agentCompleteContract(w.player, 1));
+  for (int a : {w.player, second, third}) EXPECT_TRUE(w.g.agents[a].ship.cargo.empty()) << a;
+  EXPECT_TRUE(w.job(1).completed);
+
+  // Too heavy for the fleet: nothing is loaded.
+  JobWorld heavy;
+  heavy.g.agents[heavy.player].ship.cargo.clear();
+  Contract big = k;
+  big.amount = 10.0 * heavy.g.agents[heavy.player].ship.cargoCapacity / unit;
+  heavy.g.contracts = {big};
+  heavy.g.markets[0].stock[fe].amount = 1e9;
+  EXPECT_FALSE(heavy.g.agentAcceptContract(heavy.player, 1));
+  EXPECT_EQ(heavy.g.agents[heavy.player].status, "contract too heavy");
+  EXPECT_TRUE(heavy.g.agents[heavy.player].ship.cargo.empty());
+}
+
+TEST(JobComplete, ScoutReportsFirstAndIsPaidWhenItsReportArrives) {
+  JobWorld w;
+  w.g.factions[NORTH].homeStar = 3;
+  w.g.factions[NORTH].controlled = {3};
+  w.g.cluster.stars[3].owner = NORTH;
+  w.g.contracts = {offer(1, ContractType::Scout, 0, 1)};
+  w.job(1).takerAgent = w.player;
+  w.dockAt(w.player, 1);
+  ASSERT_TRUE(w.g.agentCompleteContract(w.player, 1));
+  EXPECT_EQ(w.g.statusText, "scout report sent");
+  EXPECT_TRUE(w.job(1).reportSent);
+  EXPECT_DOUBLE_EQ(w.job(1).progress, 0.5);
+  EXPECT_FALSE(w.job(1).completed);
+  EXPECT_FALSE(w.g.agentCompleteContract(w.player, 1));
+  EXPECT_EQ(w.g.agents[w.player].status, "awaiting signal");
+  // The report crosses the 4 ly to the issuer's relay star.
+  for (int t = 0; t < 500 && !w.job(1).completed; ++t) {
+    w.g.time += 0.01;
+    w.g.processSignals();
+  }
+  EXPECT_TRUE(w.job(1).completed);
+  EXPECT_TRUE(w.job(1).reportReceived);
+  EXPECT_GT(w.g.agents[w.player].credits, 100.0);
+}
+
+TEST(JobComplete, AnEscortWaitsForItsShipAndABountyFightsThePirate) {
+  JobWorld w;
+  const int escorted = addHull(w.g, "trader", "Hauler", SOUTH, 0);
+  w.g.contracts = {offer(1, ContractType::Escort, 0, 1)};
+  w.job(1).targetAgent = escorted;
+  ASSERT_TRUE(w.g.agentAcceptContract(w.player, 1));
+  EXPECT_EQ(w.g.agents[escorted].status, "under escort");
+  w.dockAt(w.player, 1);
+  EXPECT_FALSE(w.g.agentCompleteContract(w.player, 1));  // still flying
+  EXPECT_EQ(w.g.agents[w.player].status, "escort waiting");
+  w.dockAt(escorted, 1);
+  ASSERT_TRUE(w.g.agentCompleteContract(w.player, 1));
+  EXPECT_TRUE(w.job(1).escorted);
+  EXPECT_EQ(w.g.agents[escorted].status, "escorted");
+
+  const int pirate = addHull(w.g, "pirate", "Hauler", SOUTH, 1);
+  w.g.agents[pirate].aggression = 0.85;
+  w.g.contracts.push_back(offer(2, ContractType::Bounty, 1, 1));
+  w.job(2).takerAgent = w.player;
+  w.job(2).targetAgent = pirate;
+  ASSERT_TRUE(w.g.agentCompleteContract(w.player, 2));
+  EXPECT_NEAR(w.g.agents[pirate].aggression, 0.4, 1e-12);
+  EXPECT_EQ(w.g.agents[pirate].status, "bounty suppressed");
+}
+
+TEST(JobComplete, HeldDeliveriesCompleteWhenTheHullDocksAtTheTarget) {
+  JobWorld w;
+  const int fe = elementIndex("Fe");
+  const int trader = addHull(w.g, "trader", "Hauler", SOUTH, 0);
+  for (int a : {w.player, trader}) w.g.agents[a].ship.cargo.clear();
+  Contract mine = offer(1, ContractType::Delivery, 0, 1);
+  mine.element = fe;
+  mine.amount = 5.0;
+  mine.dueTime = 1000.0;
+  Contract theirs = mine;
+  theirs.id = 2;
+  w.g.contracts = {mine, theirs};
+  ASSERT_TRUE(w.g.agentAcceptContract(w.player, 1));
+  ASSERT_TRUE(w.g.agentAcceptContract(trader, 2));
+  ASSERT_TRUE(w.g.commandAgentToStar(w.player, 1));
+  ASSERT_TRUE(w.g.commandAgentToStar(trader, 1));
+  for (int t = 0; t < 20000 && !(w.job(1).completed && w.job(2).completed); ++t) w.g.update(0.01);
+  EXPECT_TRUE(w.job(1).completed);  // the tick offered the docked player's job
+  EXPECT_TRUE(w.job(2).completed);  // the computer hull's on arrival
+  EXPECT_EQ(w.g.agents[trader].status, "completed DEL");
+}
+
+TEST(JobComplete, ARaidStrikesTheStarOrFailsWhenTheIssuerNowOwnsIt) {
+  JobWorld w;
+  w.g.cluster.stars[1].owner = SOUTH;
+  w.g.factions[SOUTH].controlled = {1};
+  w.g.cluster.stars[1].defense = 2.0;
+  w.g.contracts = {offer(1, ContractType::Raid, 0, 1), offer(2, ContractType::Raid, 0, 1)};
+  w.job(1).takerAgent = w.player;
+  w.job(2).takerAgent = w.player;
+  w.dockAt(w.player, 1);
+  const double stock = w.g.markets[1].stock[elementIndex("Fe")].amount;
+  ASSERT_TRUE(w.g.agentCompleteContract(w.player, 1));
+  EXPECT_LT(w.g.cluster.stars[1].defense, 2.0);
+  EXPECT_LT(w.g.markets[1].stock[elementIndex("Fe")].amount, stock);
+  EXPECT_LT(w.g.factionRelation(NORTH, SOUTH), 0);
+  EXPECT_EQ(w.g.statusText, "contract completed");  // payment follows "raid completed: L1"
+
+  // The star has since passed to the issuer: stale, and it costs standing.
+  w.g.cluster.stars[1].owner = NORTH;
+  w.g.reputation = {5.0, 0.0, 0.0, 0.0};
+  EXPECT_FALSE(w.g.agentCompleteContract(w.player, 2));
+  EXPECT_TRUE(w.job(2).failed);
+  EXPECT_EQ(w.g.statusText, "raid contract stale: L1");
+  EXPECT_EQ(w.g.agents[w.player].status, "raid target stale");
+  EXPECT_NEAR(w.g.reputation[NORTH], 3.0, 1e-9);
+  EXPECT_EQ(w.g.journal.back().text, "#2 RAID > L1 TARGET STALE -2 REP");
+}
