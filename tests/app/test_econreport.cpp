@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/econreport.h"
 #include "game/game.h"
+#include "world/economy.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -168,8 +168,8 @@ TEST(EconReport, TextFormats) {
   // Widths count bytes: the Cyrillic headings fill their columns.
   EXPECT_EQ(lines[5], "SYM  FUN  КУПИТЬ ПРОДАТЬ СПРЕД СВ.ЛЕТ ПРИБЫЛЬ  КУДА");
   // 100 units x (0.5 - 0.05) = 45; multiple 0.5 / 0.1 = 5.0.
-  EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(Fe   [A-Z]{3}         0\.1        0\.5     5\.0X     5\.0           45  N-1)")))
-      << lines[6];
+  EXPECT_EQ(lines[6], std::string("Fe   ") + econFunctionCode(econPrimaryFunction(FE)) +
+                          "         0.1        0.5     5.0X     5.0           45  N-1");
   EXPECT_EQ(lines[7], "");
   // Strains 0, 0.1 and 0.9: mean 33%, maximum 90%.
   EXPECT_EQ(lines[8], "STRAIN ПО СКОПЛЕНИЮ: средний 33%, максимум 90%");
