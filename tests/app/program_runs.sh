@@ -61,10 +61,8 @@ econreport)
   [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/e3")" -eq 1 ] || fail "unwritable output: exit $rc, $(cat "$work/e3")"
   ;;
 smoke)
-  run 0 "$work/o" "$work/e" "$game" --smoke
-  seed_line "$work/o" 42; only_portrait_line "$work/e"
   run 0 "$work/o" "$work/e" "$game" --seed 7 --smoke --nonsense
-  seed_line "$work/o" 42
+  seed_line "$work/o" 42; only_portrait_line "$work/e"
   ;;
 localsmoke)
   run 0 "$work/o" "$work/e" "$game" --localsmoke

@@ -9,6 +9,7 @@
 #include "app/mainloop.h"
 #include "app/media.h"
 #include "game/game.h"
+#include "sdl_window.h"
 #include "world/element.h"
 
 namespace {
@@ -193,29 +194,14 @@ TEST(MainLoop, FrameStepClockTimersAndFollow) {
   EXPECT_DOUBLE_EQ(app.mapView.z, g.agents[g.playerAgent].ship.z);
 }
 
-class WindowedLoop : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    media.window = SDL_CreateWindow("Vantorellis", 0, 0, 320, 200, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(media.window, nullptr);
-    media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(media.renderer, nullptr);
-  }
-  void TearDown() override { closeMedia(media); }
-  Media media;
-};
+using WindowedLoop = SoftwareWindow;
 
 TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
   const Game& g = smallWorld();
   const AppState app = initialAppState(g, false, false, 320, 200);
   drawFrame(media.renderer, g, app);
-  uint8_t px[4] = {};
-  const SDL_Rect at{160, 100, 1, 1};
-  ASSERT_EQ(SDL_RenderReadPixels(media.renderer, &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
-  EXPECT_EQ(px[0], 3);
-  EXPECT_EQ(px[1], 5);
-  EXPECT_EQ(px[2], 14);
+  expectRgb(pixelAt(160, 100), 3, 5, 14);
+  expectRgb(pixelAt(0, 199), 3, 5, 14);
 }
 
 TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {

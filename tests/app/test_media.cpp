@@ -18,24 +18,21 @@
 #pragma GCC diagnostic pop
 
 #include "app/media.h"
+#include "sdl_window.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Images : public ::testing::Test {
+class Images : public SoftwareWindow {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("vantorellis_img_" + std::to_string(static_cast<long long>(::getpid())));
     fs::create_directories(dir);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    media.window = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(media.window, nullptr);
-    media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(media.renderer, nullptr);
+    SoftwareWindow::SetUp();
   }
   void TearDown() override {
-    closeMedia(media);
+    SoftwareWindow::TearDown();
     fs::remove_all(dir);
   }
   std::string png(const char* name, int w, int h) {
@@ -59,7 +56,6 @@ class Images : public ::testing::Test {
     return p;
   }
   fs::path dir;
-  Media media;
 };
 
 TEST_F(Images, APngBecomesATextureWithItsColours) {
@@ -73,12 +69,8 @@ TEST_F(Images, APngBecomesATextureWithItsColours) {
   SDL_RenderClear(media.renderer);
   const SDL_Rect to{0, 0, 5, 3};
   SDL_RenderCopy(media.renderer, t, nullptr, &to);
-  uint8_t px[4] = {};
-  const SDL_Rect at{2, 1, 1, 1};
-  ASSERT_EQ(SDL_RenderReadPixels(media.renderer, &at, SDL_PIXELFORMAT_RGBA32, px, 4), 0);
-  EXPECT_EQ(px[0], 200);
-  EXPECT_EQ(px[1], 40);
-  EXPECT_EQ(px[2], 10);
+  expectRgb(pixelAt(2, 1), 200, 40, 10);
+  expectRgb(pixelAt(6, 1), 0, 0, 0);
   SDL_DestroyTexture(t);
 }
 
