@@ -7,9 +7,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "app/music.h"
+
+struct Game;
 
 namespace Shell {
 
@@ -117,5 +123,62 @@ inline constexpr SDL_Color tones[4] = {{150, 196, 255, 255}, {214, 228, 238, 255
 
 // One fixed step of 1/60 s of the animation and of the intro's phases.
 void fixedStep(State& s);
+
+// ---- screens --------------------------------------------------------------
+
+// The comic captions, one per slide.
+inline constexpr const char* SLIDE_TEXT[5] = {
+    "ONE GLOBULAR CLUSTER. TEN THOUSAND SUNS INSIDE A HUNDRED LIGHT YEARS. PACKED SO TIGHT THAT A CARGO RUN "
+    "COSTS YEARS INSTEAD OF CENTURIES - WHICH IS THE ONLY REASON AN ECONOMY EXISTS HERE AT ALL.",
+    "NOTHING OUTRUNS LIGHT. HULLS CRAWL AT A TENTH OF IT. NEWS CRAWLS AT ALL OF IT. EVERY OWNER, EVERY PRICE ON "
+    "YOUR MAP IS A MEMORY OF SOMETHING THAT WAS TRUE WHEN THE SIGNAL LEFT.",
+    "SO THE REAL CARGO IS KNOWLEDGE. WHAT IRON SELLS FOR TWELVE LIGHT YEARS AWAY IS WORTH MORE THAN THE IRON. "
+    "NOBODY WILL HAND YOU THAT MAP. YOU BURN FUEL FOR EVERY LINE OF IT.",
+    "ONCE A MILLENNIUM THE BANKS RECONCILE THE WHOLE CLUSTER AND EVERY TRADING LICENCE IS AUDITED. MEET YOUR "
+    "QUOTA OR THE TERMINALS GO DARK - FOR YOU, AND ONLY FOR YOU.",
+    "ONE HULL. ONE LICENCE. ONE HUNDRED CREDITS. THE CLUSTER DOES NOT KNOW YOUR NAME YET.",
+};
+inline constexpr const char* MENU_ENTRIES[5] = {"NEW GAME", "LOAD GAME", "LANGUAGE", "SOUND", "EXIT"};
+inline constexpr SDL_Color SHELL_BACKGROUND{3, 5, 14, 255};
+inline constexpr SDL_Color MENU_BOX{16, 30, 52, 210};
+inline constexpr SDL_Color MENU_DISABLED{70, 82, 100, 255};
+inline constexpr SDL_Color COMIC_PANEL{6, 9, 18, 235};
+inline constexpr SDL_Color PROGRESS_BAR{8, 12, 22, 230};
+
+// ---- the shell proper --------------------------------------------------------
+
+// Loads a saved game into the Game; false (with the reason in
+// Game::statusText) when it cannot. Empty: there is no loading yet, and the
+// shell offers none.
+using SaveLoader = std::function<bool(Game&, const std::string&)>;
+
+// What the world-building worker owns.
+struct WorldTask {
+  Game* game = nullptr;
+  bool load = false;
+  std::string savePath;
+  unsigned long long systems = 0;
+  std::atomic<bool>* worldDone = nullptr;
+  std::atomic<bool>* worldLoaded = nullptr;
+};
+// The worker's body: loads (falling back to a new world) or builds.
+void buildWorld(const WorldTask& task, const SaveLoader& loader);
+
+// Called at the start of every frame with the frame's number (from 1): lets
+// a test push the events of that frame and watch the record.
+using FrameHook = std::function<void(const State&, int frame)>;
+
+// Shell::run with the load step (and a test's frame hook) passed in.
+int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
+            const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
+            bool scripted, const SaveLoader& loader, const FrameHook& hook = {});
+
+// The label of menu entry i as drawn now (language and sound shown).
+std::string menuLabel(int i, bool soundOn);
+// Breaks a caption greedily into lines of at most maxChars code points;
+// runs of spaces collapse, a longer word stands alone on its line.
+std::string wrapCaption(const std::string& text, int maxChars);
+// One whole shell frame; rebuilds menuItems on the menu screen.
+void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long systems, bool soundOn);
 
 }  // namespace Shell

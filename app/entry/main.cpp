@@ -1,5 +1,6 @@
 // The program's entry: reads the options, opens the window, the renderer and
-// the audio, builds the world and runs the main loop.
+// the audio, runs the title shell (or builds a smoke run's world at once)
+// and the main loop.
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/music.h"
 #include "app/options.h"
 #include "app/paths.h"
+#include "app/shell.h"
 #include "game/game.h"
 #include "text/i18n.h"
 
@@ -35,15 +37,13 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (options.smokeMode) {
     game->seed = options.worldSeed;
     game->init(8192);
-  } else if (options.shellSmokeMode) {
-    // The scripted title shell runs here once it exists; it ends the program.
-    closeMedia(media);
-    return 0;
   } else {
-    // The title shell builds or loads the world here once it exists; until
-    // then a normal start builds the world at once and stays paused.
-    game->seed = options.worldSeed;
-    game->init(8192);
+    const int shell = Shell::run(media.window, media.renderer, *game, 8192, options.worldSeed, savePath(),
+                                 media.musicEnabled, media.musicTracks, media.music, options.shellSmokeMode);
+    if (shell == 0 || options.shellSmokeMode) {
+      closeMedia(media);
+      return 0;
+    }
   }
   std::printf("world seed: %u\n", game->seed);
   std::fflush(stdout);

@@ -75,6 +75,9 @@ envsmoke)
 shellsmoke)
   run 0 "$work/o" "$work/e" "$game" --shellsmoke
   [ ! -s "$work/o" ] || fail "the shell run printed: $(cat "$work/o")"
+  only_portrait_line "$work/e"
+  run 0 "$work/o" "$work/e" "$game" --shellsmoke --smoke
+  seed_line "$work/o" 42
   ;;
 novideo)
   SDL_VIDEODRIVER=no-such-driver run 1 "$work/o" "$work/e" "$game" --smoke

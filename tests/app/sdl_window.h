@@ -15,6 +15,7 @@ class SoftwareWindow : public ::testing::Test {
     ASSERT_NE(media.window, nullptr) << SDL_GetError();
     media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(media.renderer, nullptr) << SDL_GetError();
+    SDL_SetRenderDrawBlendMode(media.renderer, SDL_BLENDMODE_BLEND);  // as the program sets it
   }
   void TearDown() override { closeMedia(media); }
 
@@ -28,6 +29,19 @@ class SoftwareWindow : public ::testing::Test {
 
   Media media;
 };
+
+// A translucent colour over an opaque one, as alpha blending gives it.
+inline SDL_Color blendOver(SDL_Color top, SDL_Color under) {
+  const auto ch = [&](uint8_t t, uint8_t u) { return static_cast<uint8_t>((t * top.a + u * (255 - top.a)) / 255); };
+  return SDL_Color{ch(top.r, under.r), ch(top.g, under.g), ch(top.b, under.b), 255};
+}
+
+// Compares the colour channels (not alpha) within one step of rounding.
+inline void expectNearRgb(SDL_Color c, SDL_Color want) {
+  EXPECT_NEAR(c.r, want.r, 1);
+  EXPECT_NEAR(c.g, want.g, 1);
+  EXPECT_NEAR(c.b, want.b, 1);
+}
 
 // Compares the colour channels (not alpha).
 inline void expectRgb(SDL_Color c, uint8_t r, uint8_t g, uint8_t b) {
