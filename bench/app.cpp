@@ -16,6 +16,7 @@
 #include "app/mainloop.h"
 #include "app/media.h"
 #include "app/paths.h"
+#include "app/shell_internal.h"
 #include "game/game.h"
 
 namespace {
@@ -59,12 +60,16 @@ void BM_AdvanceGameClampedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvanceGameClampedFrame)->Iterations(150)->Unit(benchmark::kMillisecond);
 
-void BM_StartupBeforeWorld(benchmark::State& state) {
-  // Without a display, SDL's dummy drivers stand in.
+// Without a display, SDL's dummy drivers stand in.
+void useDummyDriversWithoutADisplay() {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
+}
+
+void BM_StartupBeforeWorld(benchmark::State& state) {
+  useDummyDriversWithoutADisplay();
   timePerCallMs(state, [&] {
     Media media;
     if (!openVideo(media)) {
@@ -77,6 +82,42 @@ void BM_StartupBeforeWorld(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_StartupBeforeWorld)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One title-shell frame at 1200 x 900 in the software renderer: a fixed step
+// with a moving cursor and the backdrop, then the menu at full backdrop fade.
+void BM_ShellMenuFrame(benchmark::State& state) {
+  useDummyDriversWithoutADisplay();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("Vantorellis", 0, 0, 1200, 900, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (renderer == nullptr) {
+    state.SkipWithError("no renderer");
+    SDL_Quit();
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  Shell::State s;
+  Shell::primeLogo(s);
+  Shell::buildCluster(s);
+  while (s.phase != Shell::Menu) Shell::fixedStep(s);
+  s.clusterFade = 1.0f;
+  int f = 0;
+  timePerCallMs(state, [&] {
+    ++f;
+    s.cursorX = static_cast<float>((17 * f) % 1200);
+    s.cursorY = static_cast<float>((11 * f) % 900);
+    s.cursorVX = 900.0f;
+    Shell::fixedStep(s);
+    Shell::drawFrame(renderer, s, 42, 8192, true);
+  });
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+BENCHMARK(BM_ShellMenuFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_EconReportOwnWork(benchmark::State& state) {
   const Game& g = setUpWorld();

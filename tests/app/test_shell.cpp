@@ -123,7 +123,10 @@ TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
   EXPECT_EQ(Shell::menuLabel(3, sound), "SOUND OFF");
 }
 
-TEST_F(ShellRun, NewGamePagesTheComicBuildsTheWorldAndBegins) {
+// The world is built on the worker while the main thread draws (and
+// translates) every frame in Russian.
+TEST_F(ShellRun, NewGamePagesTheComicWhileTheWorkerBuildsInRussian) {
+  I18N::setLang(I18N::Lang::Russian);
   std::vector<int> phases;
   const int result = runShell([&](const Shell::State& s, int frame) {
     phases.push_back(s.phase);
