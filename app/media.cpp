@@ -30,13 +30,11 @@ bool openVideo(Media& media) {
   return true;
 }
 
-SDL_Texture* loadImageTexture(SDL_Renderer* renderer, const std::string& path, const char* name) {
+SDL_Texture* pngTexture(SDL_Renderer* renderer, const std::string& path, bool& decoded) {
   int w = 0, h = 0, channels = 0;
   unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (pixels == nullptr) {
-    std::fprintf(stderr, "Failed to load %s: %s\n", name, stbi_failure_reason());
-    return nullptr;
-  }
+  decoded = pixels != nullptr;
+  if (pixels == nullptr) return nullptr;
   SDL_Texture* texture = nullptr;
   // Bytes R, G, B, A in memory.
   if (SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FFu, 0x0000FF00u, 0x00FF0000u,
@@ -45,6 +43,13 @@ SDL_Texture* loadImageTexture(SDL_Renderer* renderer, const std::string& path, c
     SDL_FreeSurface(surface);
   }
   stbi_image_free(pixels);
+  return texture;
+}
+
+SDL_Texture* loadImageTexture(SDL_Renderer* renderer, const std::string& path, const char* name) {
+  bool decoded = false;
+  SDL_Texture* texture = pngTexture(renderer, path, decoded);
+  if (!decoded) std::fprintf(stderr, "Failed to load %s: %s\n", name, stbi_failure_reason());
   return texture;
 }
 

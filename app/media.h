@@ -28,6 +28,9 @@ struct Media {
 // renderer (accelerated, else software) with alpha blending. On failure
 // prints the failure line, releases what was opened and returns false.
 bool openVideo(Media& media);
+// Decodes a PNG into a texture (null when it cannot); decoded tells whether
+// the file decoded at all. The decoded pixels are always freed.
+SDL_Texture* pngTexture(SDL_Renderer* renderer, const std::string& path, bool& decoded);
 // Decodes a PNG into a texture; on a decoding failure prints "Failed to load
 // <name>: " with the reason and returns null. A surface or texture that
 // cannot be made gives null without a message.

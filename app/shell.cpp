@@ -1,7 +1,5 @@
 #include "app/shell.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,15 +38,8 @@ void loadSlides(State& s, SDL_Renderer* r) {
   for (int n = 1; n <= 5; ++n) {
     char name[64];
     std::snprintf(name, sizeof name, "comic/slide%d.png", n);
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(assetPath(name).c_str(), &w, &h, &channels, 4);
-    if (pixels == nullptr) continue;  // "PANEL PENDING", nothing printed
-    if (SDL_Surface* surface =
-            SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u)) {
-      s.slideTextures[static_cast<std::size_t>(n - 1)] = SDL_CreateTextureFromSurface(r, surface);
-      SDL_FreeSurface(surface);
-    }
-    stbi_image_free(pixels);
+    bool decoded = false;  // a slide that does not load shows "PANEL PENDING", silently
+    s.slideTextures[static_cast<std::size_t>(n - 1)] = pngTexture(r, assetPath(name), decoded);
   }
 }
 

@@ -42,6 +42,23 @@ void walls(const State& s, Cell& c) {
   }
 }
 
+// Takes the mean velocity off every star, so the backdrop does not drift.
+void removeDrift(std::vector<BackdropStar>& stars) {
+  if (stars.empty()) return;
+  float mx = 0.0f, my = 0.0f, mz = 0.0f;
+  for (const BackdropStar& st : stars) {
+    mx += st.vx;
+    my += st.vy;
+    mz += st.vz;
+  }
+  const float count = static_cast<float>(stars.size());
+  for (BackdropStar& st : stars) {
+    st.vx -= mx / count;
+    st.vy -= my / count;
+    st.vz -= mz / count;
+  }
+}
+
 int16_t pathValue(float v) { return static_cast<int16_t>(std::clamp(v, -3000.0f, 3000.0f)); }
 
 }  // namespace
@@ -429,18 +446,7 @@ void buildCluster(State& s) {
     star.tone = static_cast<uint8_t>(std::min(static_cast<int>(4.0f * uniform(s)), 3));
     s.cluster.push_back(star);
   }
-  float mx = 0.0f, my = 0.0f, mz = 0.0f;
-  for (const BackdropStar& st : s.cluster) {
-    mx += st.vx;
-    my += st.vy;
-    mz += st.vz;
-  }
-  const float count = static_cast<float>(s.cluster.size());
-  for (BackdropStar& st : s.cluster) {
-    st.vx -= mx / count;
-    st.vy -= my / count;
-    st.vz -= mz / count;
-  }
+  removeDrift(s.cluster);
 }
 
 void stepCluster(State& s) {
@@ -487,17 +493,8 @@ void stepCluster(State& s) {
       }
     }
   }
-  float mx = 0.0f, my = 0.0f, mz = 0.0f;
-  for (const BackdropStar& st : s.cluster) {
-    mx += st.vx;
-    my += st.vy;
-    mz += st.vz;
-  }
-  const float count = static_cast<float>(s.cluster.size());
+  removeDrift(s.cluster);
   for (BackdropStar& st : s.cluster) {
-    st.vx -= mx / count;
-    st.vy -= my / count;
-    st.vz -= mz / count;
     st.x += st.vx * dt;
     st.y += st.vy * dt;
     st.z += st.vz * dt;
