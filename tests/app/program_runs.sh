@@ -23,9 +23,14 @@ run() {
   [ "$rc" -eq "$want" ] || { cat "$err" >&2; fail "exit $rc, expected $want: $*"; }
 }
 
-# Standard error holds nothing but the portrait line, until the portrait is made.
+# Standard error holds nothing when the portrait lies beside the program, and
+# at most the portrait line when it does not.
 only_portrait_line() {
-  if grep -qv '^Failed to load aurelind\.png: ' "$1"; then cat "$1" >&2; fail "unexpected standard error"; fi
+  if [ -f "$(dirname "$game")/aurelind.png" ]; then
+    [ ! -s "$1" ] || { cat "$1" >&2; fail "unexpected standard error"; }
+  elif grep -qv '^Failed to load aurelind\.png: ' "$1"; then
+    cat "$1" >&2; fail "unexpected standard error"
+  fi
 }
 
 seed_line() {
