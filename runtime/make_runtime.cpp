@@ -1,9 +1,11 @@
-// Makes the game's own run-time pictures: the advisor's portrait
-// "aurelind.png" and the five comic slides "comic/slide1.png".."slide5.png".
-// Everything is drawn here from fixed seeds, so every build makes the same
-// files.
+// Makes the game's own run-time files: the advisor's portrait
+// "aurelind.png", the five comic slides "comic/slide1.png".."slide5.png" and
+// the music "music/processed/*.mp3" (music.cpp). Everything is made here from
+// fixed seeds, so every build makes the same files.
 //   make_runtime <folder>           writes the files into the folder
 //   make_runtime --check <folder>   decodes them and checks their sizes
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,6 +27,9 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
+
+bool makeMusic(const std::string& folder);
+extern const char* const MUSIC_FILES[3];
 
 namespace {
 
@@ -348,27 +353,47 @@ int check(const std::string& dir) {
     }
     stbi_image_free(p);
   }
+  // The tracks load as music (SDL's dummy audio driver stands in for a device).
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
+    std::fprintf(stderr, "no audio to check the music with: %s\n", SDL_GetError());
+    ++bad;
+  } else {
+    for (const char* name : MUSIC_FILES) {
+      Mix_Music* m = Mix_LoadMUS((dir + "/music/processed/" + name).c_str());
+      if (m == nullptr) {
+        std::fprintf(stderr, "%s: does not load as music: %s\n", name, Mix_GetError());
+        ++bad;
+      } else {
+        Mix_FreeMusic(m);
+      }
+    }
+    Mix_CloseAudio();
+  }
+  SDL_Quit();
   return bad == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check(argv[2]);
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_runtime <folder> | make_runtime --check <folder>\n");
     return 2;
   }
   const std::string dir = argv[1];
-  if (!makeFolder(dir) || !makeFolder(dir + "/comic")) {
-    std::fprintf(stderr, "make_runtime: cannot make %s/comic\n", dir.c_str());
+  if (!makeFolder(dir) || !makeFolder(dir + "/comic") || !makeFolder(dir + "/music") ||
+      !makeFolder(dir + "/music/processed")) {
+    std::fprintf(stderr, "make_runtime: cannot make the folders in %s\n", dir.c_str());
     return 1;
   }
   bool ok = portrait().save(dir + "/aurelind.png");
   const Canvas slides[5] = {slideCluster(), slideSignals(), slideMap(), slideAudit(), slideStart()};
   for (int i = 0; i < 5; ++i) ok = slides[i].save(dir + "/comic/slide" + std::to_string(i + 1) + ".png") && ok;
+  ok = makeMusic(dir + "/music/processed") && ok;
   if (!ok) {
-    std::fprintf(stderr, "make_runtime: could not write the pictures into %s\n", dir.c_str());
+    std::fprintf(stderr, "make_runtime: could not write the run-time files into %s\n", dir.c_str());
     return 1;
   }
   return 0;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 VANTORELLIS_PACKAGES=(
   g++ make cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libstb-dev
+  libsdl2-dev libsdl2-mixer-dev libstb-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
