@@ -1,7 +1,8 @@
 // The program's own costs: the simulation a frame asks for at speed 10
 // (10/60 of a year at 60 frames a second, and the clamped worst case of 2.5
 // years), start-up before the world (SDL, window, renderer, portrait, audio,
-// music), and the economy report's own work on a built world.
+// music), the title shell's first-frame work and one menu frame, and the
+// economy report's own work on a built world.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -118,6 +119,18 @@ void BM_ShellMenuFrame(benchmark::State& state) {
   SDL_Quit();
 }
 BENCHMARK(BM_ShellMenuFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// What the shell does before its first frame: the logo with its recorded
+// explosion and the backdrop cluster, at 1200 x 900.
+void BM_ShellPrimeLogoAndCluster(benchmark::State& state) {
+  timePerCallMs(state, [&] {
+    Shell::State s;
+    Shell::primeLogo(s);
+    Shell::buildCluster(s);
+    benchmark::DoNotOptimize(s.cells.data());
+  });
+}
+BENCHMARK(BM_ShellPrimeLogoAndCluster)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_EconReportOwnWork(benchmark::State& state) {
   const Game& g = setUpWorld();
