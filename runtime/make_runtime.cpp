@@ -28,6 +28,8 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "runtime/xorshift.h"
+
 bool makeMusic(const std::string& folder);
 extern const char* const MUSIC_FILES[3];
 
@@ -42,20 +44,14 @@ constexpr Rgb PANEL{12, 18, 34}, EDGE{84, 112, 150}, TEXT{214, 228, 238}, MUTED{
     ACCENT{82, 222, 246}, AMBER{245, 191, 78}, RED{238, 88, 82}, GREEN{90, 220, 132}, VIOLET{186, 132, 248},
     NIGHT{3, 5, 14};
 
-// A small fixed-seed generator of our own (xorshift), so the pictures never
-// depend on a library's distributions.
+// Fixed-seed draws as floats.
 struct Noise {
-  uint32_t s;
-  explicit Noise(uint32_t seed) : s(seed ? seed : 1) {}
-  float next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(s >> 8) / 16777216.0f;
-  }
+  Xorshift x;
+  explicit Noise(uint32_t seed) : x(seed) {}
+  float next() { return static_cast<float>(x.next()); }
 };
 
-// A picture of premultiplied-free RGBA floats, 0..255.
+// A picture of RGBA floats, 0..255, colour not premultiplied.
 struct Canvas {
   int w, h;
   std::vector<float> px;

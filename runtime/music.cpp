@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/xorshift.h"
+
 namespace {
 
 constexpr int RATE = 44100;
@@ -26,17 +28,6 @@ struct Track {
 };
 
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-
-struct Rand {
-  uint32_t s;
-  explicit Rand(uint32_t seed) : s(seed ? seed : 1) {}
-  double next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<double>(s) / 4294967296.0;
-  }
-};
 
 // Adds one note into the stereo buffers: a sum of a few partials under an
 // attack-decay-release envelope, panned (-1 left .. 1 right).
@@ -62,7 +53,7 @@ void addNote(std::vector<float>& left, std::vector<float>& right, double start, 
 std::vector<short> render(const Track& tr) {
   const std::size_t n = static_cast<std::size_t>(tr.seconds * RATE);
   std::vector<float> left(n, 0.0f), right(n, 0.0f);
-  Rand rnd(tr.seed);
+  Xorshift rnd(tr.seed);
   const double beat = 60.0 / tr.bpm;
   const int degrees = static_cast<int>(tr.scale.size());
   const auto noteOf = [&](int degree, int octave) {
