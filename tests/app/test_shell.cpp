@@ -193,6 +193,16 @@ TEST_F(ShellRun, LoadGameWithStandInLoaders) {
   EXPECT_EQ(game.statusText, "loaded vantorellis.save");
 }
 
+// The --shellsmoke script: after 7 s of its own clock it confirms every 30th
+// frame, which skips the intro, starts a new game, pages the comic and begins.
+TEST_F(ShellRun, ScriptedRunBuildsANewWorld) {
+  const int result = Shell::runWith(media.window, media.renderer, game, 300, 42, save, sound, {}, music, true, {});
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(game.starCount(), 300);
+  EXPECT_EQ(game.seed, 42U);
+  EXPECT_TRUE(sound);
+}
+
 TEST(ShellCaption, WrapCaption) {
   const std::vector<std::tuple<std::string, int, std::string>> cases = {
       {"", 10, ""},
