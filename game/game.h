@@ -375,6 +375,9 @@ struct Game {
   // the cluster price level. Everything but the seed is rebuilt; the same
   // seed and count always give the same world and leave rng in the same state.
   void init(unsigned long long starCount);
+  // The same with a given number of workers for the market seeding and the
+  // route cache (0: one per hardware thread); the world does not depend on it.
+  void init(unsigned long long starCount, unsigned workers);
   // Setup's phases that can also run on their own: every market seeded from
   // its star (by one worker per hardware thread, or the given number; the
   // result does not depend on it); each faction's first knowledge of its

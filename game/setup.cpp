@@ -174,7 +174,9 @@ void Game::seedInitialKnowledge(int startStar) {
   observeStar(startStar);
 }
 
-void Game::init(unsigned long long starCountWanted) {
+void Game::init(unsigned long long starCountWanted) { init(starCountWanted, 0); }
+
+void Game::init(unsigned long long starCountWanted, unsigned workers) {
   // Reseed the game-wide generator; the first draw starts a fresh block.
   rng.seed(seed);
   time = 0.0;
@@ -202,9 +204,9 @@ void Game::init(unsigned long long starCountWanted) {
   statusText = "cluster seeded";
   if (n == 0) return;
 
-  seedMarkets();
+  seedMarkets(workers);
   marketClock.assign(static_cast<size_t>(n), time - 1.0);
-  rebuildRouteCache();
+  rebuildRouteCache(workers);
 
   // Computer factions, each with its home star.
   const int aiCount = std::clamp(n / STARS_PER_FACTION, 2, FACTION_DEF_COUNT);

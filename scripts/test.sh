@@ -44,7 +44,7 @@ echo "== ThreadSanitizer (threaded tests)"
 # compare them with plain code run here too.
 TSAN_OPTIONS=halt_on_error=1 \
   CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime" \
-  BUILD_TARGETS="test_text test_world test_game" \
+  BUILD_TARGETS="test_text test_world test_game test_app" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread
 

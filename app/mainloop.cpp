@@ -1,0 +1,145 @@
+#include "app/mainloop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/media.h"
+#include "app/music.h"
+#include "game/game.h"
+#include "world/element.h"
+
+AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight) {
+  AppState app;
+  const bool anyStar = game.starCount() > 0;
+  if (game.validAgent(game.playerAgent)) {
+    const int s = game.agents[static_cast<std::size_t>(game.playerAgent)].star;
+    app.selectedStar = game.validStar(s) ? s : (anyStar ? 0 : -1);
+    app.selectedAgent = game.playerAgent;
+  } else {
+    app.selectedStar = anyStar ? 0 : -1;
+    app.selectedAgent = game.agents.empty() ? -1 : 0;
+  }
+  app.selectedElement = std::max(0, elementIndex("Fe"));
+  app.followSelected = app.selectedAgent >= 0;
+  app.paused = !smokeMode;
+  app.smokeMode = smokeMode;
+  app.localSmokeMode = localSmokeMode;
+  app.windowWidth = windowWidth;
+  app.windowHeight = windowHeight;
+  return app;
+}
+
+const uint8_t* gameKeyboardState() { return SDL_GetKeyboardState(nullptr); }
+
+double clampDouble(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+
+double shipSpeed(const Ship& ship) { return std::sqrt(ship.vx * ship.vx + ship.vy * ship.vy + ship.vz * ship.vz); }
+
+int advanceGame(Game& game, double years) {
+  int steps = 0;
+  while (years > 0.0 && steps < 32) {
+    const double step = std::min(0.01, years);
+    game.update(step);
+    years -= step;
+    ++steps;
+  }
+  return steps;
+}
+
+void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent, bool& follow) {
+  agent = -1;
+  star = -1;
+  int a = game.playerAgent;
+  if (!game.validAgent(a)) a = game.agents.empty() ? -1 : 0;
+  if (a >= 0) {
+    const Agent& ag = game.agents[static_cast<std::size_t>(a)];
+    agent = a;
+    if (game.validStar(ag.star)) {
+      star = ag.star;
+    } else if (game.validStar(ag.journeyTarget)) {
+      star = ag.journeyTarget;
+    }
+    mapView.x = ag.ship.x;
+    mapView.y = ag.ship.y;
+    mapView.z = ag.ship.z;
+  } else if (game.starCount() > 0) {
+    star = 0;
+    const ClusterStar& s0 = game.cluster.stars.front();
+    mapView.x = s0.x;
+    mapView.y = s0.y;
+    mapView.z = s0.z;
+  }
+  follow = agent >= 0;
+  // The window state is reset and the selected star's system window opened
+  // here once the interface's window state exists.
+}
+
+double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
+  if (frequency == 0) return 0.0;
+  return std::min(0.25, static_cast<double>(start - previous) / static_cast<double>(frequency));
+}
+
+void handleEvent(AppState& app, const SDL_Event& event) {
+  // Until the input dispatch lands, only closing and resizing the window
+  // are read; every other event is dropped, so a normal start stays paused.
+  if (event.type == SDL_QUIT) {
+    app.quitRequested = true;
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    app.windowWidth = event.window.data1;
+    app.windowHeight = event.window.data2;
+  }
+}
+
+void stepFrame(Game& game, AppState& app, double dt) {
+  app.escConfirmTimer = std::max(0.0, app.escConfirmTimer - dt);
+  app.robConfirmTimer = std::max(0.0, app.robConfirmTimer - dt);
+  // Local flight (its scene and updateLocalScene) joins here with its issue;
+  // until then every frame is a map frame.
+  if (!app.paused) advanceGame(game, app.simSpeed * dt);
+  app.pendingMining = app.pendingDock = app.pendingLock = app.pendingFire = false;
+
+  if (game.validAgent(app.selectedAgent) && !game.playerCanSeeAgent(app.selectedAgent)) {
+    app.selectedAgent = game.playerAgent;
+  }
+  if (app.followSelected && game.validAgent(app.selectedAgent)) {
+    const Ship& ship = game.agents[static_cast<std::size_t>(app.selectedAgent)].ship;
+    app.mapView.x = ship.x;
+    app.mapView.y = ship.y;
+    app.mapView.z = ship.z;
+  }
+}
+
+void drawFrame(SDL_Renderer* renderer, const Game&, const AppState&) {
+  SDL_SetRenderDrawColor(renderer, 3, 5, 14, 255);
+  SDL_RenderClear(renderer);
+  // The strategic map, the HUD and the windows (or the local scene) are
+  // drawn here by the map, interface and local-flight issues.
+}
+
+void runMainLoop(Game& game, AppState& app, Media& media) {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  uint64_t previous = SDL_GetPerformanceCounter();
+  for (;;) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double dt = frameSeconds(start, previous, frequency);
+
+    Shell::pumpMusic(media.music, media.musicTracks, media.musicEnabled);
+
+    app.quitRequested = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(app, event);
+
+    stepFrame(game, app, dt);
+
+    drawFrame(media.renderer, game, app);
+    SDL_RenderPresent(media.renderer);
+
+    if (app.smokeMode && ++app.smokeFrames >= SMOKE_FRAMES) break;
+    if (app.quitRequested) break;
+
+    const double elapsed =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+    if (elapsed < 0.010) SDL_Delay(static_cast<Uint32>(std::ceil((0.010 - elapsed) * 1000.0)));
+    previous = start;
+  }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The main loop: one frame after another measures the real time step, pumps
+// the music, reads the events, advances the simulation and draws, until the
+// player quits or a smoke run has presented its twelve frames.
+#include <SDL.h>
+
+#include <cstdint>
+
+struct Game;
+struct Ship;
+struct Media;
+
+// A camera: the strategic map's and local flight's (map defaults).
+struct View3D {
+  double x = 0.0, y = 0.0, z = 0.0;  // look-at point
+  double yaw = 0.62;                 // radians, about the z axis
+  double pitch = 0.52;               // radians
+  double zoom = 4.2;                 // pixels per unit, orthographic
+  bool perspective = false;
+  double focal = 800.0;              // pixels
+  double nearPlane = 0.5;
+};
+
+// The application state the loop owns besides the Game, passed by reference
+// to whatever needs it.
+struct AppState {
+  View3D mapView;
+  View3D localView{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, false, 800.0, 0.5};
+  int selectedStar = -1;
+  int selectedAgent = -1;
+  int selectedElement = 0;
+  bool followSelected = false;
+  bool paused = true;
+  double simSpeed = 1.0;  // game years per real second: 1, 2, 5 or 10
+  bool showControls = false;
+  bool localMapOverlay = false;
+  double localMapZoom = 0.8;
+  double localViewScale = 0.6;
+  bool pendingMining = false, pendingDock = false, pendingLock = false, pendingFire = false;
+  bool mouseFireHeld = false;
+  bool relativeMouse = false;
+  double escConfirmTimer = 0.0;  // seconds
+  double robConfirmTimer = 0.0;  // seconds
+  int robTarget = -1;
+  int titleCounter = 0;
+  int smokeFrames = 0;
+  bool quitRequested = false;
+  int windowWidth = 1200, windowHeight = 900;
+  bool smokeMode = false;
+  bool localSmokeMode = false;
+};
+
+// A smoke run ends after presenting this many frames.
+inline constexpr int SMOKE_FRAMES = 12;
+
+// The state a loop starts with on a built (or loaded) world.
+AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight);
+
+// SDL's keyboard state, indexed by scancode.
+const uint8_t* gameKeyboardState();
+double clampDouble(double v, double lo, double hi);
+// Length of the ship's velocity, a fraction of light speed.
+double shipSpeed(const Ship& ship);
+// Runs Game::update in steps of at most 0.01 years, at most 32 a call;
+// what is left over is dropped. Returns the steps run.
+int advanceGame(Game& game, double years);
+// Re-seats the selection and the map camera on the player's ship (or the
+// first agent, or star 0) after a load.
+void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent, bool& follow);
+
+// The real time step of a frame from two performance-counter readings, in
+// seconds, never above 0.25.
+double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency);
+// One event of the frame's dispatch.
+void handleEvent(AppState& app, const SDL_Event& event);
+// The frame's work between input and drawing: confirmation timers, the time
+// step, the one-frame requests and the camera follow.
+void stepFrame(Game& game, AppState& app, double dt);
+// Clears the frame; what the frame shows is drawn onto it.
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app);
+// Runs frames until the player quits or a smoke run is done.
+void runMainLoop(Game& game, AppState& app, Media& media);

@@ -1,0 +1,75 @@
+#include "app/media.h"
+
+#include <stb_image.h>
+
+#include <cstdio>
+
+bool openVideo(Media& media) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return false;
+  }
+  media.window = SDL_CreateWindow("Vantorellis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, START_WINDOW_WIDTH,
+                                  START_WINDOW_HEIGHT, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  if (media.window == nullptr) {
+    std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
+  media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_ACCELERATED);
+  if (media.renderer == nullptr) media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_SOFTWARE);
+  if (media.renderer == nullptr) {
+    std::fprintf(stderr, "SDL_CreateRenderer failed: %s\n", SDL_GetError());
+    SDL_DestroyWindow(media.window);
+    media.window = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  // Every translucent colour of the game relies on this, set once.
+  SDL_SetRenderDrawBlendMode(media.renderer, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+SDL_Texture* pngTexture(SDL_Renderer* renderer, const std::string& path, bool& decoded) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  decoded = pixels != nullptr;
+  if (pixels == nullptr) return nullptr;
+  SDL_Texture* texture = nullptr;
+  // Bytes R, G, B, A in memory.
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, 4 * w, 0x000000FFu, 0x0000FF00u, 0x00FF0000u,
+                                                      0xFF000000u)) {
+    texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+  }
+  stbi_image_free(pixels);
+  return texture;
+}
+
+SDL_Texture* loadImageTexture(SDL_Renderer* renderer, const std::string& path, const char* name) {
+  bool decoded = false;
+  SDL_Texture* texture = pngTexture(renderer, path, decoded);
+  if (!decoded) std::fprintf(stderr, "Failed to load %s: %s\n", name, stbi_failure_reason());
+  return texture;
+}
+
+bool openAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
+    std::fprintf(stderr, "SDL_mixer could not initialize! Error: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void closeMedia(Media& media) {
+  for (Mix_Music* m : media.musicTracks) Mix_FreeMusic(m);
+  media.musicTracks.clear();
+  Mix_CloseAudio();
+  if (media.portraitTexture != nullptr) SDL_DestroyTexture(media.portraitTexture);
+  media.portraitTexture = nullptr;
+  if (media.renderer != nullptr) SDL_DestroyRenderer(media.renderer);
+  media.renderer = nullptr;
+  if (media.window != nullptr) SDL_DestroyWindow(media.window);
+  media.window = nullptr;
+  SDL_Quit();
+}

@@ -1,0 +1,227 @@
+// The main loop's state, time step, selection after a load and frames.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/mainloop.h"
+#include "app/media.h"
+#include "game/game.h"
+#include "sdl_window.h"
+#include "world/element.h"
+
+namespace {
+
+// A small generated world, built once.
+const Game& smallWorld() {
+  static const Game* g = [] {
+    auto* w = new Game();
+    w->seed = 7;
+    w->init(300, 1);
+    return w;
+  }();
+  return *g;
+}
+
+TEST(AdvanceGame, StepsOfAHundredthAtMostThirtyTwo) {
+  struct Case {
+    double years;
+    int steps;
+    double advanced;
+  };
+  const std::vector<Case> cases = {
+      {10.0 / 60.0, 17, 10.0 / 60.0},  // speed 10 at 60 frames a second
+      {2.5, 32, 0.32},                 // a clamped 0.25 s frame at speed 10
+      {0.005, 1, 0.005},
+      {0.0, 0, 0.0},
+      {-1.0, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.years);
+    Game g = smallWorld();
+    const double before = g.time;
+    EXPECT_EQ(advanceGame(g, c.years), c.steps);
+    EXPECT_NEAR(g.time - before, c.advanced, 1e-9);
+  }
+}
+
+TEST(AdvanceGame, FrameTimeIsClampedToAQuarterSecond) {
+  EXPECT_DOUBLE_EQ(frameSeconds(1300, 1000, 1000), 0.25);  // a 0.3 s stall
+  EXPECT_DOUBLE_EQ(frameSeconds(1100, 1000, 1000), 0.1);
+  EXPECT_DOUBLE_EQ(frameSeconds(5, 5, 1000), 0.0);
+}
+
+TEST(AppState, StartValues) {
+  const Game& g = smallWorld();
+  const AppState normal = initialAppState(g, false, false, 1200, 900);
+  EXPECT_TRUE(normal.paused);
+  EXPECT_EQ(normal.selectedAgent, g.playerAgent);
+  EXPECT_EQ(normal.selectedStar, g.agents[g.playerAgent].star);
+  EXPECT_EQ(normal.selectedElement, elementIndex("Fe"));
+  EXPECT_TRUE(normal.followSelected);
+  EXPECT_DOUBLE_EQ(normal.simSpeed, 1.0);
+  EXPECT_DOUBLE_EQ(normal.mapView.yaw, 0.62);
+  EXPECT_DOUBLE_EQ(normal.mapView.pitch, 0.52);
+  EXPECT_DOUBLE_EQ(normal.localView.yaw, 0.0);
+  EXPECT_DOUBLE_EQ(normal.localView.zoom, 4.2);
+  EXPECT_DOUBLE_EQ(normal.localView.focal, 800.0);
+  EXPECT_FALSE(initialAppState(g, true, false, 1200, 900).paused);
+
+  const Game empty;
+  const AppState none = initialAppState(empty, false, false, 640, 480);
+  EXPECT_EQ(none.selectedStar, -1);
+  EXPECT_EQ(none.selectedAgent, -1);
+  EXPECT_FALSE(none.followSelected);
+  EXPECT_EQ(none.windowWidth, 640);
+}
+
+// A three-star world with hand-placed agents for the selection cases.
+Game selectionWorld(int playerAgent, std::vector<std::pair<int, int>> agentStarAndTarget) {
+  Game g;
+  g.cluster.stars = {ClusterStar(1, 2, 3, "A-1"), ClusterStar(4, 5, 6, "B-2"), ClusterStar(7, 8, 9, "C-3")};
+  for (const auto& [star, target] : agentStarAndTarget) {
+    Agent a("trader", Ship("Hauler", 10.0 + star, 20.0, 30.0, 0.1, 0));
+    a.star = star;
+    a.journeyTarget = target;
+    g.agents.push_back(a);
+  }
+  g.playerAgent = playerAgent;
+  return g;
+}
+
+TEST(ResetSelectionAfterLoad, Cases) {
+  struct Case {
+    const char* what;
+    Game game;
+    int star, agent;
+    bool follow;
+    double lookX;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"player at a star", selectionWorld(1, {{0, 1}, {2, 0}}), 2, 1, true, 12.0});
+  cases.push_back({"player's star out of range: its journey target", selectionWorld(0, {{-1, 1}}), 1, 0, true, 9.0});
+  cases.push_back({"neither star valid", selectionWorld(0, {{-1, 5}}), -1, 0, true, 9.0});
+  cases.push_back({"no player: the first agent", selectionWorld(-1, {{2, 2}, {1, 1}}), 2, 0, true, 12.0});
+  cases.push_back({"player index out of range: the first agent", selectionWorld(9, {{1, 1}}), 1, 0, true, 11.0});
+  cases.push_back({"no agent at all: star 0, nothing followed", selectionWorld(-1, {}), 0, -1, false, 1.0});
+  Game bare;
+  cases.push_back({"nothing at all", bare, -1, -1, false, 55.0});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View3D view;
+    view.x = 55.0;
+    view.zoom = 17.0;
+    int star = 99, agent = 99;
+    bool follow = !c.follow;
+    resetSelectionAfterLoad(c.game, view, star, agent, follow);
+    EXPECT_EQ(star, c.star);
+    EXPECT_EQ(agent, c.agent);
+    EXPECT_EQ(follow, c.follow);
+    EXPECT_DOUBLE_EQ(view.x, c.lookX);
+    EXPECT_DOUBLE_EQ(view.zoom, 17.0);  // the camera's zoom and angles stay
+  }
+}
+
+TEST(MainLoop, HelpersAndEvents) {
+  EXPECT_DOUBLE_EQ(clampDouble(5.0, 0.0, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(clampDouble(-5.0, 0.0, 1.0), 0.0);
+  EXPECT_DOUBLE_EQ(clampDouble(0.5, 0.0, 1.0), 0.5);
+  Ship ship("Hauler", 0, 0, 0, 0.1, 0);
+  ship.vx = 0.3;
+  ship.vy = 0.4;
+  EXPECT_DOUBLE_EQ(shipSpeed(ship), 0.5);
+
+  AppState app;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  handleEvent(app, e);
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_TRUE(app.paused);  // keys do nothing yet
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MOVED;
+  e.window.data1 = 5;
+  e.window.data2 = 6;
+  handleEvent(app, e);
+  EXPECT_EQ(app.windowWidth, 1200);
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 800;
+  e.window.data2 = 600;
+  handleEvent(app, e);
+  EXPECT_EQ(app.windowWidth, 800);
+  EXPECT_EQ(app.windowHeight, 600);
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  handleEvent(app, e);
+  EXPECT_TRUE(app.quitRequested);
+}
+
+TEST(MainLoop, FrameStepClockTimersAndFollow) {
+  Game g = smallWorld();
+  AppState app = initialAppState(g, false, false, 1200, 900);
+  app.escConfirmTimer = 0.05;
+  app.robConfirmTimer = 2.0;
+  app.pendingDock = app.pendingFire = true;
+  const double t0 = g.time;
+  stepFrame(g, app, 0.1);
+  EXPECT_DOUBLE_EQ(g.time, t0);  // paused: the clock stands
+  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+  EXPECT_DOUBLE_EQ(app.robConfirmTimer, 1.9);
+  EXPECT_FALSE(app.pendingDock || app.pendingFire);
+
+  app.paused = false;
+  app.simSpeed = 10.0;
+  stepFrame(g, app, 0.25);
+  EXPECT_NEAR(g.time - t0, 0.32, 1e-9);
+
+  // A selected agent the player cannot see falls back to the player's ship,
+  // and the camera follows it.
+  int hidden = -1;
+  for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
+    if (!g.playerCanSeeAgent(i)) {
+      hidden = i;
+      break;
+    }
+  }
+  ASSERT_GE(hidden, 0);
+  app.selectedAgent = hidden;
+  app.paused = true;
+  stepFrame(g, app, 0.01);
+  EXPECT_EQ(app.selectedAgent, g.playerAgent);
+  EXPECT_DOUBLE_EQ(app.mapView.x, g.agents[g.playerAgent].ship.x);
+  EXPECT_DOUBLE_EQ(app.mapView.z, g.agents[g.playerAgent].ship.z);
+}
+
+using WindowedLoop = SoftwareWindow;
+
+TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
+  const Game& g = smallWorld();
+  const AppState app = initialAppState(g, false, false, 320, 200);
+  drawFrame(media.renderer, g, app);
+  expectRgb(pixelAt(160, 100), 3, 5, 14);
+  expectRgb(pixelAt(0, 199), 3, 5, 14);
+}
+
+TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {
+  Game g = smallWorld();
+  AppState app = initialAppState(g, true, false, 320, 200);
+  runMainLoop(g, app, media);
+  EXPECT_EQ(app.smokeFrames, SMOKE_FRAMES);
+  EXPECT_GT(g.time, smallWorld().time);
+}
+
+TEST_F(WindowedLoop, ClosingTheWindowEndsAPausedLoopAfterOneFrame) {
+  Game g = smallWorld();
+  AppState app = initialAppState(g, false, false, 320, 200);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  runMainLoop(g, app, media);
+  EXPECT_TRUE(app.quitRequested);
+  EXPECT_EQ(app.smokeFrames, 0);
+  EXPECT_DOUBLE_EQ(g.time, smallWorld().time);
+}
+
+}  // namespace
