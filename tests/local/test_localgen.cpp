@@ -171,9 +171,21 @@ std::string systemFault(const Game& g, int star, const LocalScene& s) {
 }
 
 // The seed-42 world of 8192 stars, set up once for the tests that walk it.
+// The sanitizer builds leave the walk to the optimised build: setting up the
+// whole world there takes minutes, and every scene the walk builds is also
+// built from small worlds by the tests above.
 class SetUpWorld : public ::testing::Test {
  protected:
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  static constexpr bool kSanitized = true;
+#else
+  static constexpr bool kSanitized = false;
+#endif
+  void SetUp() override {
+    if (kSanitized) GTEST_SKIP() << "the whole-world walk runs in the optimised build";
+  }
   static void SetUpTestSuite() {
+    if (kSanitized) return;
     world = new Game();
     world->seed = 42;
     world->init(8192);

@@ -3,6 +3,7 @@
 // and tracks made in this process matching the files another build made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -24,9 +25,17 @@ Bytes builtFile(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Under the sanitizers one track is synthesised (they watch the same code for
+// every track); the optimised build checks them all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kTracksChecked = 1;
+#else
+constexpr int kTracksChecked = 1 << 20;
+#endif
+
 TEST(RuntimeMusic, EveryTrackIsCalmStereoBelowFullScaleAndItsOwn) {
   std::set<std::vector<float>> openings;
-  for (int i = 0; i < Runtime::trackCount(); ++i) {
+  for (int i = 0; i < std::min(Runtime::trackCount(), kTracksChecked); ++i) {
     SCOPED_TRACE(Runtime::trackName(i));
     const Runtime::Pcm pcm = Runtime::synthTrack(i);
     ASSERT_EQ(pcm.left.size(), pcm.right.size());
