@@ -244,6 +244,9 @@ TEST_F(World8192, FactionsHoldingsRelationsPlayerFleetsAndClocks) {
 // A second game of the same seed, set up over a world it already held and
 // played with, is the shared world bit for bit.
 TEST_F(World8192, SecondGameSetUpAgainIsIdentical) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "two more whole worlds: left to the optimised build";
+#endif
   Game other;
   other.seed = 42;
   other.init(1200);
