@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/mapview.h"
 #include "app/media.h"
 #include "app/music.h"
 #include "game/game.h"
@@ -107,13 +108,42 @@ void stepFrame(Game& game, AppState& app, double dt) {
     app.mapView.y = ship.y;
     app.mapView.z = ship.z;
   }
+  UI::updateVisualNovel(app.windows, game, dt, app.windowWidth, app.windowHeight);
+  UI::updateExchangeBoard(app.windows, game);
 }
 
-void drawFrame(SDL_Renderer* renderer, const Game&, const AppState&) {
+UI::HudSelection hudSelection(const AppState& app) {
+  UI::HudSelection sel;
+  sel.star = app.selectedStar;
+  sel.agent = app.selectedAgent;
+  sel.element = app.selectedElement;
+  sel.paused = app.paused;
+  sel.follow = app.followSelected;
+  sel.showControls = app.showControls;
+  sel.speed = app.simSpeed;
+  sel.rate = app.simSpeed;
+  return sel;
+}
+
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait) {
   SDL_SetRenderDrawColor(renderer, 3, 5, 14, 255);
   SDL_RenderClear(renderer);
-  // The strategic map, the HUD and the windows (or the local scene) are
-  // drawn here by the map, interface and local-flight issues.
+  // Local flight draws its own scene here with its issue; until then every
+  // frame is a map frame.
+  const int w = app.windowWidth, h = app.windowHeight;
+  MapFrameInput in;
+  in.view = &app.mapView;
+  in.selectedStar = app.selectedStar;
+  in.selectedAgent = app.selectedAgent;
+  in.selectedElement = app.selectedElement;
+  in.w = w;
+  in.h = h;
+  drawMapLayers(renderer, game, in);
+  const UI::HudSelection sel = hudSelection(app);
+  UI::drawHud(renderer, game, w, h, sel);
+  UI::drawWindows(renderer, game, w, h, sel, app.windows);
+  UI::drawVisualNovel(renderer, app.windows, w, h, portrait);
+  if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 
 void runMainLoop(Game& game, AppState& app, Media& media) {
@@ -131,7 +161,7 @@ void runMainLoop(Game& game, AppState& app, Media& media) {
 
     stepFrame(game, app, dt);
 
-    drawFrame(media.renderer, game, app);
+    drawFrame(media.renderer, game, app, media.portraitTexture);
     SDL_RenderPresent(media.renderer);
 
     if (app.smokeMode && ++app.smokeFrames >= SMOKE_FRAMES) break;

@@ -6,25 +6,19 @@
 
 #include <cstdint>
 
+#include "app/camera.h"
+#include "ui/ui.h"
+
 struct Game;
 struct Ship;
 struct Media;
 
-// A camera: the strategic map's and local flight's (map defaults).
-struct View3D {
-  double x = 0.0, y = 0.0, z = 0.0;  // look-at point
-  double yaw = 0.62;                 // radians, about the z axis
-  double pitch = 0.52;               // radians
-  double zoom = 4.2;                 // pixels per unit, orthographic
-  bool perspective = false;
-  double focal = 800.0;              // pixels
-  double nearPlane = 0.5;
-};
 
 // The application state the loop owns besides the Game, passed by reference
 // to whatever needs it.
 struct AppState {
   View3D mapView;
+  UI::WindowState windows;
   View3D localView{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, false, 800.0, 0.5};
   int selectedStar = -1;
   int selectedAgent = -1;
@@ -76,7 +70,9 @@ void handleEvent(AppState& app, const SDL_Event& event);
 // The frame's work between input and drawing: confirmation timers, the time
 // step, the one-frame requests and the camera follow.
 void stepFrame(Game& game, AppState& app, double dt);
-// Clears the frame; what the frame shows is drawn onto it.
-void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app);
+// Clears the frame and draws the map, the HUD, the windows and the cards.
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait = nullptr);
+// The selection record the interface calls get this frame.
+UI::HudSelection hudSelection(const AppState& app);
 // Runs frames until the player quits or a smoke run is done.
 void runMainLoop(Game& game, AppState& app, Media& media);

@@ -197,11 +197,13 @@ TEST(MainLoop, FrameStepClockTimersAndFollow) {
 using WindowedLoop = SoftwareWindow;
 
 TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
+  // With the camera looking far away from the cluster, the night shows.
   const Game& g = smallWorld();
-  const AppState app = initialAppState(g, false, false, 320, 200);
+  AppState app = initialAppState(g, false, false, 320, 200);
+  app.mapView.x = 1e5;
   drawFrame(media.renderer, g, app);
-  expectRgb(pixelAt(160, 100), 3, 5, 14);
-  expectRgb(pixelAt(0, 199), 3, 5, 14);
+  expectRgb(pixelAt(300, 100), 3, 5, 14);
+  expectRgb(pixelAt(319, 199), 3, 5, 14);
 }
 
 TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {
