@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "app/buttons.h"
+#include "app/input.h"
 #include "app/mapview.h"
 #include "app/media.h"
 #include "app/music.h"
@@ -47,7 +50,8 @@ int advanceGame(Game& game, double years) {
   return steps;
 }
 
-void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent, bool& follow) {
+void resetSelectionAfterLoad(Game& game, View3D& mapView, UI::WindowState& windows, int w, int h, int& star,
+                             int& agent, bool& follow) {
   agent = -1;
   star = -1;
   int a = game.playerAgent;
@@ -71,24 +75,13 @@ void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent,
     mapView.z = s0.z;
   }
   follow = agent >= 0;
-  // The window state is reset and the selected star's system window opened
-  // here once the interface's window state exists.
+  windows = UI::WindowState{};
+  if (star >= 0) UI::openSystemWindow(windows, star, w, h);
 }
 
 double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
   if (frequency == 0) return 0.0;
   return std::min(0.25, static_cast<double>(start - previous) / static_cast<double>(frequency));
-}
-
-void handleEvent(AppState& app, const SDL_Event& event) {
-  // Until the input dispatch lands, only closing and resizing the window
-  // are read; every other event is dropped, so a normal start stays paused.
-  if (event.type == SDL_QUIT) {
-    app.quitRequested = true;
-  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    app.windowWidth = event.window.data1;
-    app.windowHeight = event.window.data2;
-  }
 }
 
 void stepFrame(Game& game, AppState& app, double dt) {
@@ -142,6 +135,11 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SD
   const UI::HudSelection sel = hudSelection(app);
   UI::drawHud(renderer, game, w, h, sel);
   UI::drawWindows(renderer, game, w, h, sel, app.windows);
+  std::vector<ActionButton> row;
+  buildActionButtons(game, app, row);
+  int mx = 0, my = 0;
+  const Uint32 buttons = SDL_GetMouseState(&mx, &my);
+  drawActionButtons(renderer, row, mx, my, (buttons & SDL_BUTTON_LMASK) != 0);
   UI::drawVisualNovel(renderer, app.windows, w, h, portrait);
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
@@ -157,7 +155,16 @@ void runMainLoop(Game& game, AppState& app, Media& media) {
 
     app.quitRequested = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(app, event);
+    while (SDL_PollEvent(&event)) {
+      MouseState mouse;
+      const Uint32 buttons = SDL_GetMouseState(&mouse.x, &mouse.y);
+      mouse.leftHeld = (buttons & SDL_BUTTON_LMASK) != 0;
+      handleEvent(game, app, event, mouse);
+    }
+    // The map turns while W, A, S, D or X is held, unless a text field is
+    // taking the letters.
+    if (!app.local.active && !UI::textFieldActive(app.windows))
+      updateCameraRotation(app.mapView, gameKeyboardState(), std::min(0.05, dt));
 
     stepFrame(game, app, dt);
 
