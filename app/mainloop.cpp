@@ -9,6 +9,7 @@
 #include "app/mapview.h"
 #include "app/media.h"
 #include "app/music.h"
+#include "app/title.h"
 #include "game/game.h"
 #include "world/element.h"
 
@@ -168,6 +169,7 @@ void runMainLoop(Game& game, AppState& app, Media& media) {
 
     stepFrame(game, app, dt);
 
+    if (!app.local.active) refreshWindowTitle(media.window, game, app);
     drawFrame(media.renderer, game, app, media.portraitTexture);
     SDL_RenderPresent(media.renderer);
 

@@ -3,12 +3,15 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/buttons.h"
 #include "app/input.h"
 #include "app/mainloop.h"
 #include "app/mapview.h"
+#include "app/title.h"
 #include "game/game.h"
 #include "sdl_window.h"
 #include "text/render2d.h"
@@ -387,4 +390,59 @@ TEST_F(ButtonPixels, DisabledAndHoveredButtonColours) {
                         static_cast<uint8_t>(a.b / 3 + 38), 235};
   expectNearRgb(pixelAt(enter.x + 2, enter.y + 2), blendOver(hover, SDL_Color{0, 0, 0, 255}));
   expectRgb(pixelAt(enter.x, enter.y + 5), a.r, a.g, a.b);
+}
+
+TEST(Title, TheThreeFormats) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.paused = true;
+  // No star selected: the fleet counts.
+  app.selectedStar = -1;
+  app.selectedAgent = -1;
+  g.statusText = "hello";
+  std::string t = buildWindowTitle(g, app);
+  char want[128];
+  std::snprintf(want, sizeof want, "founded %d captures %d | traders %d military %d colonists %d | none none/free -> -",
+                g.foundedCount, g.captureCount, countAgentsOfType(g, "trader"), countAgentsOfType(g, "military"),
+                countAgentsOfType(g, "colonist"));
+  EXPECT_NE(t.find(want), std::string::npos) << t;
+  EXPECT_EQ(t.rfind("Vantorellis | pos x ", 0), 0u);
+  EXPECT_NE(t.find("PAUSED | view Fe |"), std::string::npos) << t;
+  EXPECT_NE(t.find("T auto H hire/build C colony/reinforce | hello"), std::string::npos) << t;
+  // The docked star: owner live and the market part.
+  const int here = g.agents[static_cast<std::size_t>(g.playerAgent)].star;
+  app.selectedStar = here;
+  app.selectedAgent = g.playerAgent;
+  app.followSelected = true;
+  t = buildWindowTitle(g, app);
+  EXPECT_NE(t.find(g.cluster.stars[here].name + " owner "), std::string::npos) << t;
+  EXPECT_NE(t.find(" live "), std::string::npos) << t;
+  EXPECT_NE(t.find("| Fe price "), std::string::npos) << t;
+  EXPECT_NE(t.find("| shortage "), std::string::npos) << t;
+  EXPECT_NE(t.find(" cr 100 tr 0 last 0 "), std::string::npos) << t;
+  EXPECT_NE(t.find("| hello follow"), std::string::npos) << t;
+  // A star never heard of.
+  int far = -1;
+  for (int s = 0; s < g.starCount() && far < 0; ++s)
+    if (!g.playerKnowsOwner(s) && !g.playerKnowsMarket(s)) far = s;
+  ASSERT_GE(far, 0);
+  app.selectedStar = far;
+  t = buildWindowTitle(g, app);
+  EXPECT_NE(t.find(" owner unknown | market unknown until arrival | "), std::string::npos) << t;
+}
+
+TEST(Title, ALongNameIsCutBetweenCharacters) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.selectedStar = -1;
+  app.selectedAgent = -1;
+  for (int pad = 0; pad < 4; ++pad) {
+    g.statusText = std::string(static_cast<std::size_t>(600 + pad), 'a');
+    for (int i = 0; i < 300; ++i) g.statusText += "\xD0\x96";  // a Cyrillic letter
+    const std::string t = buildWindowTitle(g, app);
+    ASSERT_LE(t.size(), 1023u);
+    EXPECT_GE(t.size(), 1022u);
+    const unsigned char last = static_cast<unsigned char>(t.back());
+    EXPECT_TRUE(last == 0x96 || last == 'a') << pad;
+  }
 }
