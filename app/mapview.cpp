@@ -104,8 +104,17 @@ int nearestStar(const Game& game, int mx, int my, int w, int h, const View3D& vi
   const CameraBasis c = mapCameraBasis(view);
   int best = -1;
   double bestScore = 144.0;
+  // A star whose unrounded screen x is 13 pixels or more from the mouse can
+  // never score below 144 (the truncation moves it by less than a pixel), so
+  // the flat view skips the rest of its projection.
+  const bool flat = !view.perspective;
+  const double cx = static_cast<double>(w / 2) - mx;
   for (int s = 0; s < game.starCount(); ++s) {
     const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
+    if (flat) {
+      const double a = (st.x - view.x) * c.cosYaw - (st.y - view.y) * c.sinYaw;
+      if (std::fabs(cx + view.zoom * a) >= 13.0) continue;
+    }
     const double score = pickScore(pickProjection(st.x, st.y, st.z, w, h, view, c), mx, my);
     if (score >= 0.0 && score < bestScore) bestScore = score, best = s;
   }
