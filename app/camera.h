@@ -142,3 +142,25 @@ inline void updateCameraRotation(View3D& view, const std::uint8_t keys[], double
   view.yaw += (d - a) * 1.8 * dt;
   view.pitch += (w - s) * 1.35 * dt;
 }
+
+// The local-flight camera of one frame: the look-at point at the ship, and
+// either the flat overlay map (orthographic at the overlay zoom) or the 3D
+// view (perspective, focal length from the window width, the ship's basis).
+struct LocalCamera {
+  View3D view;
+  CameraBasis basis;
+};
+inline LocalCamera localFrameCamera(const double position[3], const double forward[3], const double up[3],
+                                    bool mapOverlay, double mapZoom, double viewScale, int windowWidth) {
+  LocalCamera c;
+  c.view = View3D{position[0], position[1], position[2], 0.0, 0.0, 4.2, false, 800.0, 0.5};
+  if (mapOverlay) {
+    c.view.zoom = mapZoom;
+    c.basis = overlayCameraBasis();
+  } else {
+    c.view.perspective = true;
+    c.view.focal = windowWidth * viewScale;
+    c.basis = shipCameraBasis(forward, up);
+  }
+  return c;
+}

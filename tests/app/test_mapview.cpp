@@ -267,3 +267,147 @@ TEST_F(MapPixels, StarMarkerAndSelectionRingAtTheProjectedStar) {
   expectRgb(pixelAt(206, 86), 255, 255, 255);
   expectRgb(pixelAt(197, 80), 3, 5, 14);
 }
+
+TEST(Projection, LocalFrameCamera) {
+  const double pos[3] = {1, 2, 3}, f[3] = {0, 0, 2}, u[3] = {0, 3, 0};
+  const LocalCamera overlay = localFrameCamera(pos, f, u, true, 0.8, 0.6, 1200);
+  EXPECT_FALSE(overlay.view.perspective);
+  EXPECT_DOUBLE_EQ(overlay.view.zoom, 0.8);
+  EXPECT_DOUBLE_EQ(overlay.basis.cosYaw, 1.0);
+  const LocalCamera view = localFrameCamera(pos, f, u, false, 0.8, 0.6, 1200);
+  EXPECT_TRUE(view.view.perspective);
+  EXPECT_DOUBLE_EQ(view.view.focal, 720.0);
+  EXPECT_DOUBLE_EQ(view.view.z, 3.0);
+  EXPECT_DOUBLE_EQ(view.basis.forward[2], 1.0);
+  EXPECT_DOUBLE_EQ(view.basis.up[1], 1.0);
+}
+
+namespace {
+
+// The seed world with the player's star made large, industrious and known.
+struct DockedWorld {
+  Game g;
+  int here = -1;
+  DockedWorld() {
+    g.seed = 5;
+    g.init(150, 1);
+    here = g.agents[static_cast<std::size_t>(g.playerAgent)].star;
+    ClusterStar& st = g.cluster.stars[static_cast<std::size_t>(here)];
+    st.industry = 2.0;
+    st.radius = 4.0;
+    st.defense = 1.0;
+    g.playerKnowledge.resize(static_cast<std::size_t>(g.starCount()));
+  }
+  void know(int star, int owner) {
+    g.playerKnowledge[static_cast<std::size_t>(star)].known = true;
+    g.playerKnowledge[static_cast<std::size_t>(star)].owner = owner;
+    g.playerKnowledge[static_cast<std::size_t>(star)].time = g.time;
+  }
+};
+
+}  // namespace
+
+TEST(StarRule, TheFiveClassesAndTheCloseUpExample) {
+  DockedWorld w;
+  const Game& g = w.g;
+  ASSERT_TRUE(g.playerAtStar(w.here));
+  const int fe = elementIndex("Fe");
+  ScreenPoint p;
+  p.x = 50, p.y = 50;
+  const View3D v = flatView(4.2);
+  uint8_t mr, mg, mb;
+  marketColor(g.markets[static_cast<std::size_t>(w.here)], fe, mr, mg, mb);
+
+  // Here, owner known as a faction: size 4 (industry above 1.7), market colour, owner square alpha 170.
+  w.know(w.here, 0);
+  ASSERT_TRUE(g.playerKnowsOwner(w.here));
+  const int owner = g.playerKnownOwner(w.here);
+  ASSERT_GE(owner, 0);
+  StarGlyph s = starGlyphRule(g, w.here, p, 200, 100, v, fe);
+  EXPECT_EQ(s.size, 4);
+  EXPECT_EQ(std::tie(s.r, s.g, s.b), std::tie(mr, mg, mb));
+  ASSERT_TRUE(s.square);
+  EXPECT_EQ(s.squareA, 170);
+  EXPECT_EQ(s.squareSide, 5);
+  EXPECT_EQ(s.squareR, static_cast<uint8_t>(g.factions[static_cast<std::size_t>(owner)].colorR));
+  // Changing the element recolours the docked star.
+  uint8_t hr, hg, hb;
+  marketColor(g.markets[static_cast<std::size_t>(w.here)], 0, hr, hg, hb);
+  const StarGlyph h = starGlyphRule(g, w.here, p, 200, 100, v, 0);
+  EXPECT_EQ(std::tie(h.r, h.g, h.b), std::tie(hr, hg, hb));
+
+  // Close up at zoom 300: base 4, size min(60, trunc(4 * (1 + 8 * 1.8))) = 60.
+  s = starGlyphRule(g, w.here, p, 200, 100, flatView(300.0), fe);
+  EXPECT_EQ(s.size, 60);
+  EXPECT_EQ(std::tie(s.r, s.g, s.b),
+            std::tie(g.cluster.stars[w.here].colorR, g.cluster.stars[w.here].colorG, g.cluster.stars[w.here].colorB));
+  EXPECT_EQ(s.squareSide, 128);
+  EXPECT_EQ(s.squareX, 50 - 64);
+  ASSERT_TRUE(s.marketSquare);
+  EXPECT_EQ(s.marketSide, 140);
+  EXPECT_EQ(s.marketX, 50 - 10 - 60);
+
+  // A defended docked star gets the wide square.
+  w.g.cluster.stars[static_cast<std::size_t>(w.here)].defense = 6.0;
+  s = starGlyphRule(g, w.here, p, 200, 100, v, fe);
+  EXPECT_EQ(std::tie(s.squareSide, s.squareX), std::make_tuple(6, 47));
+
+  // Elsewhere, known: size 3 in the owner colour, square alpha 75; unknown: size 2 in the star colour.
+  int other = -1;
+  for (int i = 0; i < g.starCount() && other < 0; ++i)
+    if (i != w.here && !g.playerKnowsOwner(i)) other = i;
+  ASSERT_GE(other, 0);
+  s = starGlyphRule(g, other, p, 200, 100, v, fe);
+  EXPECT_EQ(s.size, 2);
+  EXPECT_FALSE(s.square);
+  EXPECT_EQ(s.r, g.cluster.stars[other].colorR);
+  // An unowned star whose owner the player knows: grey glyph and square.
+  w.know(other, -1);
+  s = starGlyphRule(g, other, p, 200, 100, v, fe);
+  EXPECT_EQ(s.size, 3);
+  EXPECT_EQ(std::tie(s.r, s.g, s.b), std::make_tuple(100, 110, 130));
+  EXPECT_EQ(std::tie(s.squareR, s.squareG, s.squareB, s.squareA), std::make_tuple(100, 110, 130, 75));
+}
+
+TEST_F(MapPixels, ARouteWithoutNextHopsGoesStraightToTheTarget) {
+  // Three stars on a line; the route table is empty, so after the first leg
+  // one segment runs from the destination to the journey target.
+  Game g = handWorld({{0, 0, 0}, {20, 0, 0}, {40, 20, 0}});
+  Ship ship("Hauler", 0, 0, 0, 0.1, -1);
+  ship.inTransit = true;
+  ship.destination = 1;
+  Agent a("trader", ship);
+  a.journeyTarget = 2;
+  g.agents.push_back(a);
+  SDL_SetRenderDrawColor(media.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(media.renderer);
+  const View3D v = flatView(2.0);
+  SDL_SetRenderDrawColor(media.renderer, 230, 210, 90, 255);
+  drawRouteLine(media.renderer, g, 0, 320, 200, v, mapCameraBasis(v));
+  // Ship (160, 100) to star 1 (200, 100), then to star 2 (240, 60).
+  expectRgb(pixelAt(180, 100), 230, 210, 90);
+  expectRgb(pixelAt(220, 80), 230, 210, 90);
+  expectRgb(pixelAt(180, 80), 0, 0, 0);
+  // Not in transit: nothing.
+  g.agents[0].ship.inTransit = false;
+  SDL_SetRenderDrawColor(media.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(media.renderer);
+  SDL_SetRenderDrawColor(media.renderer, 230, 210, 90, 255);
+  drawRouteLine(media.renderer, g, 0, 320, 200, v, mapCameraBasis(v));
+  expectRgb(pixelAt(180, 100), 0, 0, 0);
+}
+
+TEST_F(MapPixels, ShipMarkersByRoleAndSelection) {
+  Agent mil("military", Ship("Lance", 0, 0, 0, 0.1, -1));
+  Agent sel("trader", Ship("Tub", 0, 0, 0, 0.1, -1));
+  Agent own("trader", Ship("Mine", 0, 0, 0, 0.1, -1));
+  own.playerSide = true;
+  for (auto [agent, selected, r, g, b] : std::vector<std::tuple<Agent*, bool, int, int, int>>{
+           {&mil, false, 255, 88, 78}, {&sel, true, 255, 220, 80}, {&own, false, 255, 240, 130}}) {
+    SDL_SetRenderDrawColor(media.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(media.renderer);
+    setAgentColor(media.renderer, *agent, selected);
+    SDL_RenderDrawPoint(media.renderer, 3, 3);
+    expectRgb(pixelAt(3, 3), static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+  }
+}
