@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "app/buttons.h"
+#include "app/input.h"
+#include "app/mapview.h"
 #include "app/media.h"
 #include "app/music.h"
+#include "app/title.h"
 #include "game/game.h"
 #include "world/element.h"
 
@@ -46,7 +51,8 @@ int advanceGame(Game& game, double years) {
   return steps;
 }
 
-void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent, bool& follow) {
+void resetSelectionAfterLoad(Game& game, View3D& mapView, UI::WindowState& windows, int w, int h, int& star,
+                             int& agent, bool& follow) {
   agent = -1;
   star = -1;
   int a = game.playerAgent;
@@ -70,24 +76,13 @@ void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent,
     mapView.z = s0.z;
   }
   follow = agent >= 0;
-  // The window state is reset and the selected star's system window opened
-  // here once the interface's window state exists.
+  windows = UI::WindowState{};
+  if (star >= 0) UI::openSystemWindow(windows, star, w, h);
 }
 
 double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
   if (frequency == 0) return 0.0;
   return std::min(0.25, static_cast<double>(start - previous) / static_cast<double>(frequency));
-}
-
-void handleEvent(AppState& app, const SDL_Event& event) {
-  // Until the input dispatch lands, only closing and resizing the window
-  // are read; every other event is dropped, so a normal start stays paused.
-  if (event.type == SDL_QUIT) {
-    app.quitRequested = true;
-  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    app.windowWidth = event.window.data1;
-    app.windowHeight = event.window.data2;
-  }
 }
 
 void stepFrame(Game& game, AppState& app, double dt) {
@@ -107,13 +102,47 @@ void stepFrame(Game& game, AppState& app, double dt) {
     app.mapView.y = ship.y;
     app.mapView.z = ship.z;
   }
+  UI::updateVisualNovel(app.windows, game, dt, app.windowWidth, app.windowHeight);
+  UI::updateExchangeBoard(app.windows, game);
 }
 
-void drawFrame(SDL_Renderer* renderer, const Game&, const AppState&) {
+UI::HudSelection hudSelection(const AppState& app) {
+  UI::HudSelection sel;
+  sel.star = app.selectedStar;
+  sel.agent = app.selectedAgent;
+  sel.element = app.selectedElement;
+  sel.paused = app.paused;
+  sel.follow = app.followSelected;
+  sel.showControls = app.showControls;
+  sel.speed = app.simSpeed;
+  sel.rate = app.simSpeed;
+  return sel;
+}
+
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait) {
   SDL_SetRenderDrawColor(renderer, 3, 5, 14, 255);
   SDL_RenderClear(renderer);
-  // The strategic map, the HUD and the windows (or the local scene) are
-  // drawn here by the map, interface and local-flight issues.
+  // Local flight draws its own scene here with its issue; until then every
+  // frame is a map frame.
+  const int w = app.windowWidth, h = app.windowHeight;
+  MapFrameInput in;
+  in.view = &app.mapView;
+  in.selectedStar = app.selectedStar;
+  in.selectedAgent = app.selectedAgent;
+  in.selectedElement = app.selectedElement;
+  in.w = w;
+  in.h = h;
+  drawMapLayers(renderer, game, in);
+  const UI::HudSelection sel = hudSelection(app);
+  UI::drawHud(renderer, game, w, h, sel);
+  UI::drawWindows(renderer, game, w, h, sel, app.windows);
+  std::vector<ActionButton> row;
+  buildActionButtons(game, app, row);
+  int mx = 0, my = 0;
+  const Uint32 buttons = SDL_GetMouseState(&mx, &my);
+  drawActionButtons(renderer, row, mx, my, (buttons & SDL_BUTTON_LMASK) != 0);
+  UI::drawVisualNovel(renderer, app.windows, w, h, portrait);
+  if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 
 void runMainLoop(Game& game, AppState& app, Media& media) {
@@ -127,11 +156,21 @@ void runMainLoop(Game& game, AppState& app, Media& media) {
 
     app.quitRequested = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(app, event);
+    while (SDL_PollEvent(&event)) {
+      MouseState mouse;
+      const Uint32 buttons = SDL_GetMouseState(&mouse.x, &mouse.y);
+      mouse.leftHeld = (buttons & SDL_BUTTON_LMASK) != 0;
+      handleEvent(game, app, event, mouse);
+    }
+    // The map turns while W, A, S, D or X is held, unless a text field is
+    // taking the letters.
+    if (!app.local.active && !UI::textFieldActive(app.windows))
+      updateCameraRotation(app.mapView, gameKeyboardState(), std::min(0.05, dt));
 
     stepFrame(game, app, dt);
 
-    drawFrame(media.renderer, game, app);
+    if (!app.local.active) refreshWindowTitle(media.window, game, app);
+    drawFrame(media.renderer, game, app, media.portraitTexture);
     SDL_RenderPresent(media.renderer);
 
     if (app.smokeMode && ++app.smokeFrames >= SMOKE_FRAMES) break;

@@ -6,25 +6,33 @@
 
 #include <cstdint>
 
+#include "app/camera.h"
+#include "ui/ui.h"
+
 struct Game;
 struct Ship;
 struct Media;
 
-// A camera: the strategic map's and local flight's (map defaults).
-struct View3D {
-  double x = 0.0, y = 0.0, z = 0.0;  // look-at point
-  double yaw = 0.62;                 // radians, about the z axis
-  double pitch = 0.52;               // radians
-  double zoom = 4.2;                 // pixels per unit, orthographic
-  bool perspective = false;
-  double focal = 800.0;              // pixels
-  double nearPlane = 0.5;
+
+// What the loop reads of a local-flight scene (the scene itself joins with
+// local flight; until then it stays inactive).
+struct LocalFlightState {
+  bool active = false;
+  bool destroyed = false;
+  double fireCooldown = 0.0;
+  int miningRock = -1;
+  int minableRock = -1;
+  int dockableBody = -1;
+  int craftCount = 0;
+  int lockedCraft = -1;
 };
 
 // The application state the loop owns besides the Game, passed by reference
 // to whatever needs it.
 struct AppState {
   View3D mapView;
+  UI::WindowState windows;
+  LocalFlightState local;
   View3D localView{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, false, 800.0, 0.5};
   int selectedStar = -1;
   int selectedAgent = -1;
@@ -66,17 +74,18 @@ double shipSpeed(const Ship& ship);
 int advanceGame(Game& game, double years);
 // Re-seats the selection and the map camera on the player's ship (or the
 // first agent, or star 0) after a load.
-void resetSelectionAfterLoad(Game& game, View3D& mapView, int& star, int& agent, bool& follow);
+void resetSelectionAfterLoad(Game& game, View3D& mapView, UI::WindowState& windows, int w, int h, int& star,
+                             int& agent, bool& follow);
 
 // The real time step of a frame from two performance-counter readings, in
 // seconds, never above 0.25.
 double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency);
-// One event of the frame's dispatch.
-void handleEvent(AppState& app, const SDL_Event& event);
 // The frame's work between input and drawing: confirmation timers, the time
 // step, the one-frame requests and the camera follow.
 void stepFrame(Game& game, AppState& app, double dt);
-// Clears the frame; what the frame shows is drawn onto it.
-void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app);
+// Clears the frame and draws the map, the HUD, the windows and the cards.
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait = nullptr);
+// The selection record the interface calls get this frame.
+UI::HudSelection hudSelection(const AppState& app);
 // Runs frames until the player quits or a smoke run is done.
 void runMainLoop(Game& game, AppState& app, Media& media);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/input.h"
 #include "app/mainloop.h"
 #include "app/media.h"
 #include "game/game.h"
@@ -115,12 +116,20 @@ TEST(ResetSelectionAfterLoad, Cases) {
     view.zoom = 17.0;
     int star = 99, agent = 99;
     bool follow = !c.follow;
-    resetSelectionAfterLoad(c.game, view, star, agent, follow);
+    UI::WindowState windows;
+    UI::openTradeWindow(windows, 0, 1200, 900);
+    resetSelectionAfterLoad(c.game, view, windows, 1200, 900, star, agent, follow);
     EXPECT_EQ(star, c.star);
     EXPECT_EQ(agent, c.agent);
     EXPECT_EQ(follow, c.follow);
     EXPECT_DOUBLE_EQ(view.x, c.lookX);
     EXPECT_DOUBLE_EQ(view.zoom, 17.0);  // the camera's zoom and angles stay
+    // Every window closes; the selected star's system window opens.
+    ASSERT_EQ(windows.windows.size(), star >= 0 ? 1u : 0u);
+    if (star >= 0) {
+      EXPECT_EQ(windows.windows[0].kind, UI::WindowKind::System);
+      EXPECT_EQ(windows.windows[0].star, star);
+    }
   }
 }
 
@@ -134,27 +143,29 @@ TEST(MainLoop, HelpersAndEvents) {
   EXPECT_DOUBLE_EQ(shipSpeed(ship), 0.5);
 
   AppState app;
+  Game g;
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
-  handleEvent(app, e);
+  e.key.keysym.sym = SDLK_F24;  // an unbound key
+  handleEvent(g, app, e, MouseState{});
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_TRUE(app.paused);  // keys do nothing yet
+  EXPECT_TRUE(app.paused);
   e = SDL_Event{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_MOVED;
   e.window.data1 = 5;
   e.window.data2 = 6;
-  handleEvent(app, e);
+  handleEvent(g, app, e, MouseState{});
   EXPECT_EQ(app.windowWidth, 1200);
   e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
   e.window.data1 = 800;
   e.window.data2 = 600;
-  handleEvent(app, e);
+  handleEvent(g, app, e, MouseState{});
   EXPECT_EQ(app.windowWidth, 800);
   EXPECT_EQ(app.windowHeight, 600);
   e = SDL_Event{};
   e.type = SDL_QUIT;
-  handleEvent(app, e);
+  handleEvent(g, app, e, MouseState{});
   EXPECT_TRUE(app.quitRequested);
 }
 
@@ -197,11 +208,13 @@ TEST(MainLoop, FrameStepClockTimersAndFollow) {
 using WindowedLoop = SoftwareWindow;
 
 TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
+  // With the camera looking far away from the cluster, the night shows.
   const Game& g = smallWorld();
-  const AppState app = initialAppState(g, false, false, 320, 200);
+  AppState app = initialAppState(g, false, false, 320, 200);
+  app.mapView.x = 1e5;
   drawFrame(media.renderer, g, app);
-  expectRgb(pixelAt(160, 100), 3, 5, 14);
-  expectRgb(pixelAt(0, 199), 3, 5, 14);
+  expectRgb(pixelAt(300, 100), 3, 5, 14);
+  expectRgb(pixelAt(319, 199), 3, 5, 14);
 }
 
 TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {

@@ -1,0 +1,235 @@
+#include "app/buttons.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/input.h"
+#include "app/mainloop.h"
+#include "app/pending_commands.h"
+#include "game/game.h"
+#include "text/render2d.h"
+
+namespace {
+
+const Agent* playerShip(const Game& game) {
+  return game.validAgent(game.playerAgent) ? &game.agents[static_cast<std::size_t>(game.playerAgent)] : nullptr;
+}
+
+void mapRow(const Game& game, const AppState& app, std::vector<Spec>& specs) {
+  const Agent* p = playerShip(game);
+  const bool valid = p != nullptr;
+  const bool transit = valid && p->ship.inTransit;
+  const bool docked = valid && !transit && p->star >= 0;
+  const bool damaged = valid && p->ship.hull < p->ship.maxHull - 0.5;
+  const int star = actionStar(game, app.selectedStar);
+  const bool braking = transit && p->ship.destination == -2;
+  const bool owned = game.playerOwnsStar(star);
+  char speed[16];
+  std::snprintf(speed, sizeof speed, "SPD X%d", static_cast<int>(app.simSpeed));
+  specs = {
+      {ButtonAction::EnterLocal, "L ENTER", UI::P::accent, true, false},
+      {ButtonAction::GoTo, "G GO", UI::P::green, app.selectedStar >= 0 && valid && !transit, false},
+      {ButtonAction::Stop, braking ? "X BRAKING" : "X STOP", braking ? UI::P::red : UI::P::amber, !braking && transit,
+       false},
+      {ButtonAction::Trade, "TRADE", UI::P::accent, star >= 0, false},
+      {ButtonAction::Fit, "FIT", UI::P::accent, valid, false},
+      {ButtonAction::Switch, "N SWITCH", UI::P::amber, valid, false},
+      {ButtonAction::Repair, "J REPAIR", UI::P::green, docked && damaged, false},
+      {ButtonAction::Colony, owned ? "C MY SYS" : "C COLONY", owned ? UI::P::green : UI::P::amber, star >= 0, false},
+      {ButtonAction::Cargo, "O CARGO", UI::P::accent, valid, false},
+      {ButtonAction::Log, "I LOG", UI::P::accent, valid, false},
+      {ButtonAction::Pause, app.paused ? "|| PAUSE" : "> PLAY", UI::P::amber, true, app.paused},
+      {ButtonAction::Speed, speed, UI::P::muted, true, false},
+  };
+}
+
+void localRow(const AppState& app, std::vector<Spec>& specs) {
+  const LocalFlightState& s = app.local;
+  const bool mining = s.miningRock >= 0;
+  const bool overlay = app.localMapOverlay;
+  specs = {
+      {ButtonAction::Fire, "SPC FIRE", UI::P::red, s.fireCooldown <= 0.0 && !s.destroyed, false},
+      {ButtonAction::Mine, mining ? "M STOP" : "M MINE", UI::P::amber, mining || s.minableRock >= 0, mining},
+      {ButtonAction::Dock, "K DOCK", UI::P::green, s.dockableBody >= 0, false},
+      {ButtonAction::Lock, "TAB LOCK", UI::P::accent, s.craftCount > 0, s.lockedCraft >= 0},
+      {ButtonAction::ZoomOut, "- ZOOM", UI::P::muted, overlay ? app.localMapZoom > 0.0501 : app.localViewScale > 0.401,
+       false},
+      {ButtonAction::ZoomIn, "+ ZOOM", UI::P::muted, overlay ? app.localMapZoom < 39.99 : app.localViewScale < 1.599,
+       false},
+      {ButtonAction::MapView, overlay ? "C 3D" : "C MAP", UI::P::accent, true, overlay},
+      {ButtonAction::ExitLocal, "L EXIT", UI::P::accent, true, false},
+  };
+}
+
+SDL_Color tint(SDL_Color c, int r, int g, int b) {
+  return SDL_Color{static_cast<uint8_t>(c.r / 3 + r), static_cast<uint8_t>(c.g / 3 + g),
+                   static_cast<uint8_t>(c.b / 3 + b), 235};
+}
+
+}  // namespace
+
+int actionStar(const Game& game, int selectedStar) {
+  const Agent* p = playerShip(game);
+  if (p != nullptr && !p->ship.inTransit && p->star >= 0) return p->star;
+  return selectedStar;
+}
+
+void buildActionButtons(const Game& game, const AppState& app, std::vector<ActionButton>& row) {
+  row.clear();
+  std::vector<Spec> specs;
+  if (app.local.active)
+    localRow(app, specs);
+  else
+    mapRow(game, app, specs);
+  int total = 0;
+  for (const Spec& s : specs) {
+    ActionButton b;
+    b.w = UI::textWidth(s.label, 1) + 14;
+    b.label = s.label;
+    b.color = s.color;
+    b.enabled = s.enabled;
+    b.highlighted = s.highlighted;
+    b.action = s.action;
+    total += b.w;
+    row.push_back(b);
+  }
+  total += 6 * (static_cast<int>(row.size()) - 1);
+  const int spare = app.windowWidth - total;
+  int x = spare >= 14 ? spare / 2 : 6;
+  const int y = app.windowHeight - (app.local.active ? 58 : 30);
+  for (ActionButton& b : row) {
+    b.x = x;
+    b.y = y;
+    x += b.w + 6;
+  }
+}
+
+const ActionButton* buttonAt(const std::vector<ActionButton>& row, int x, int y) {
+  for (const ActionButton& b : row)
+    if (x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h) return &b;
+  return nullptr;
+}
+
+void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& row, int mouseX, int mouseY,
+                       bool leftHeld) {
+  static constexpr SDL_Color dimText{86, 98, 118, 255};
+  for (const ActionButton& b : row) {
+    const bool hovered = b.enabled && mouseX >= b.x && mouseX < b.x + b.w && mouseY >= b.y && mouseY < b.y + b.h;
+    const bool pressed = hovered && leftHeld;
+    SDL_Color fill, text;
+    if (!b.enabled) {
+      fill = b.highlighted ? tint(b.color, 10, 10, 14) : SDL_Color{12, 16, 26, 200};
+      text = dimText;
+    } else if (pressed) {
+      fill = b.color;
+      text = SDL_Color{12, 16, 26, 255};
+    } else {
+      fill = hovered ? tint(b.color, 16, 22, 38) : b.highlighted ? tint(b.color, 10, 10, 14) : SDL_Color{16, 22, 38, 235};
+      text = b.highlighted ? UI::P::text : b.color;
+    }
+    UI::fillRect(renderer, b.x, b.y, b.w, b.h, fill);
+    UI::strokeRect(renderer, b.x, b.y, b.w, b.h, b.enabled ? b.color : UI::P::muted);
+    const int tw = UI::textWidth(b.label, 1);
+    UI::drawText(renderer, b.x + (b.w - tw) / 2, b.y + (b.h - 7) / 2, b.label, text, 1);
+  }
+}
+
+void switchToNextHull(Game& game, AppState& app) {
+  const int p = game.playerAgent;
+  const int n = static_cast<int>(game.agents.size());
+  if (p < 0 || n == 0) return;
+  for (int i = 1; i <= n; ++i) {
+    const int c = (p + i) % n;
+    const Agent& a = game.agents[static_cast<std::size_t>(c)];
+    if (a.autoTrade || !a.playerSide || a.ship.owner != game.playerFaction) continue;
+    if (c == p) return;
+    game.playerAgent = c;
+    app.selectedAgent = c;
+    app.selectedStar = a.ship.inTransit ? a.journeyTarget : a.star;
+    app.followSelected = true;
+    return;
+  }
+}
+
+void openAtActionStar(Game& game, AppState& app, void (*open)(UI::WindowState&, int, int, int)) {
+  const int star = actionStar(game, app.selectedStar);
+  if (star < 0) return;
+  app.selectedStar = star;
+  open(app.windows, star, app.windowWidth, app.windowHeight);
+}
+
+void runButtonAction(Game& game, AppState& app, int action) {
+  const int W = app.windowWidth, H = app.windowHeight;
+  switch (action) {
+    case ButtonAction::EnterLocal:
+      break;  // local flight joins with its own issue
+    case ButtonAction::GoTo:
+      if (app.selectedStar >= 0 && game.commandAgentToStar(game.playerAgent, app.selectedStar)) {
+        app.selectedAgent = game.playerAgent;
+        app.followSelected = true;
+      }
+      break;
+    case ButtonAction::Stop:
+      if (game.playerAgent >= 0) pendingAbortAgentRoute(game, game.playerAgent);
+      break;
+    case ButtonAction::Trade:
+      openAtActionStar(game, app, UI::openTradeWindow);
+      break;
+    case ButtonAction::Fit:
+      openAtActionStar(game, app, UI::openShipFitWindow);
+      break;
+    case ButtonAction::Switch:
+      switchToNextHull(game, app);
+      break;
+    case ButtonAction::Repair:
+      if (game.playerRepairHull()) {
+        app.selectedAgent = game.playerAgent;
+        app.titleCounter = 11;
+      }
+      break;
+    case ButtonAction::Colony:
+      openAtActionStar(game, app, UI::openColonyWindow);
+      break;
+    case ButtonAction::Cargo:
+      UI::openCargoWindow(app.windows, actionStar(game, app.selectedStar), W, H);
+      break;
+    case ButtonAction::Pause:
+      app.paused = !app.paused;
+      break;
+    case ButtonAction::Speed:
+      app.simSpeed = app.simSpeed >= 10.0 ? 1.0 : app.simSpeed >= 5.0 ? 10.0 : app.simSpeed >= 2.0 ? 5.0 : 2.0;
+      break;
+    case ButtonAction::Log:
+      UI::openTransactionsWindow(app.windows, W, H);
+      break;
+    case ButtonAction::Fire:
+      app.pendingFire = true;
+      break;
+    case ButtonAction::Mine:
+      app.pendingMining = true;
+      break;
+    case ButtonAction::Dock:
+      app.pendingDock = true;
+      break;
+    case ButtonAction::Lock:
+      app.pendingLock = true;
+      break;
+    case ButtonAction::ZoomIn:
+      zoomLocalView(app, true);
+      break;
+    case ButtonAction::ZoomOut:
+      zoomLocalView(app, false);
+      break;
+    case ButtonAction::MapView:
+      app.localMapOverlay = !app.localMapOverlay;
+      break;
+    case ButtonAction::ExitLocal:
+      if (app.local.active) {
+        app.local.active = false;
+        game.statusText = "exited local flight";
+      }
+      break;
+    default:
+      break;
+  }
+}

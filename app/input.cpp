@@ -1,0 +1,282 @@
+#include "app/input.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/buttons.h"
+#include "app/mainloop.h"
+#include "app/mapview.h"
+#include "app/pending_commands.h"
+#include "game/game.h"
+#include "world/element.h"
+
+namespace {
+
+void refreshTitle(AppState& app) { app.titleCounter = 11; }
+
+// After a command succeeded: select (and maybe follow) the player's ship.
+void selectPlayerShip(Game& game, AppState& app, bool follow) {
+  app.selectedAgent = game.playerAgent;
+  if (follow) app.followSelected = true;
+}
+
+void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
+  if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+  if (app.local.active && !app.localMapOverlay && b.button == SDL_BUTTON_LEFT) {
+    app.mouseFireHeld = true;
+    return;
+  }
+  const int w = app.windowWidth, h = app.windowHeight;
+  if (!app.local.active) {
+    UI::HudSelection sel = hudSelection(app);
+    const bool taken = UI::handleMouseDown(app.windows, game, sel, w, h, b.x, b.y, b.button);
+    app.selectedStar = sel.star;
+    app.selectedAgent = sel.agent;
+    app.selectedElement = sel.element;
+    app.followSelected = sel.follow;
+    if (taken) return;
+  }
+  if (b.button == SDL_BUTTON_LEFT) {
+    std::vector<ActionButton> row;
+    buildActionButtons(game, app, row);
+    if (const ActionButton* button = buttonAt(row, b.x, b.y)) {
+      if (button->enabled && button->action != 0) runButtonAction(game, app, button->action);
+      return;
+    }
+    const int a = nearestAgent(game, b.x, b.y, w, h, app.mapView);
+    if (a >= 0) {
+      app.selectedAgent = a;
+      app.followSelected = false;
+      return;
+    }
+    const int s = nearestStar(game, b.x, b.y, w, h, app.mapView);
+    if (s >= 0) {
+      app.selectedStar = s;
+      app.followSelected = false;
+      UI::openSystemWindow(app.windows, s, w, h);
+    }
+    return;
+  }
+  if (app.local.active && !app.localMapOverlay) return;
+  const int s = nearestStar(game, b.x, b.y, w, h, app.mapView);
+  if (s < 0) return;
+  app.selectedStar = s;
+  UI::openSystemWindow(app.windows, s, w, h);
+  if (game.commandAgentToStar(game.playerAgent, s)) selectPlayerShip(game, app, true);
+}
+
+void escapeOnMap(Game& game, AppState& app) {
+  if (!app.windows.windows.empty()) {
+    UI::closeWindow(app.windows, app.windows.windows.back().id);
+    app.escConfirmTimer = 0.0;
+  } else if (app.escConfirmTimer > 0.0) {
+    // Saving joins here with its issue; until then the second ESC quits.
+    app.quitRequested = true;
+  } else {
+    game.statusText = "press ESC again to save and quit";
+    app.escConfirmTimer = 3.0;
+  }
+  refreshTitle(app);
+}
+
+void mapKey(Game& game, AppState& app, int key) {
+  const int w = app.windowWidth, h = app.windowHeight;
+  const int p = game.playerAgent;
+  switch (key) {
+    case SDLK_SPACE: app.paused = !app.paused; break;
+    case SDLK_ESCAPE: escapeOnMap(game, app); break;
+    case SDLK_1: app.simSpeed = 1.0; break;
+    case SDLK_2: app.simSpeed = 2.0; break;
+    case SDLK_3: app.simSpeed = 5.0; break;
+    case SDLK_4: app.simSpeed = 10.0; break;
+    case SDLK_TAB: app.selectedAgent = nextVisibleAgent(game, app.selectedAgent); break;
+    case SDLK_f: app.followSelected = app.selectedAgent >= 0; break;
+    case SDLK_r: break;  // robbery joins with the robbery commands
+    case SDLK_RETURN:
+      if (UI::advanceVisualNovel(app.windows, game, w, h)) break;
+      if (game.validAgent(p)) {
+        app.selectedStar = game.agents[static_cast<std::size_t>(p)].star;
+        if (app.selectedStar >= 0) {
+          app.followSelected = false;
+          UI::openSystemWindow(app.windows, app.selectedStar, w, h);
+        }
+      }
+      break;
+    case SDLK_p:
+      if (p >= 0) {
+        app.selectedAgent = p;
+        app.followSelected = true;
+      }
+      break;
+    case SDLK_g:
+      if (app.selectedStar >= 0 && game.commandAgentToStar(p, app.selectedStar)) selectPlayerShip(game, app, true);
+      break;
+    case SDLK_b:
+      if (pendingAgentBuyElementAmount(game, p, app.selectedElement, UI::requestedAmount(app.windows)))
+        selectPlayerShip(game, app, false);
+      break;
+    case SDLK_q:
+      if (pendingAgentSellCargo(game, p)) selectPlayerShip(game, app, false);
+      break;
+    case SDLK_o: UI::openCargoWindow(app.windows, actionStar(game, app.selectedStar), w, h); break;
+    case SDLK_y: {
+      const int star = actionStar(game, app.selectedStar);
+      if (star < 0) break;
+      if (!game.exoticMarketAt(star))
+        game.statusText = "no exotics market in this system";
+      else
+        UI::openExoticsWindow(app.windows, star, w, h);
+      refreshTitle(app);
+      break;
+    }
+    case SDLK_n: switchToNextHull(game, app); break;
+    case SDLK_t:
+      if (pendingAgentAutoTrade(game, p)) selectPlayerShip(game, app, true);
+      break;
+    case SDLK_x:
+      if (p >= 0) pendingAbortAgentRoute(game, p);
+      break;
+    case SDLK_h:
+      if (p >= 0) {
+        const std::vector<int> beacons = pendingAudibleDistress(game, p);
+        if (!beacons.empty() && pendingCommandAgentToDistress(game, p, beacons.front()))
+          selectPlayerShip(game, app, true);
+      }
+      break;
+    case SDLK_c: openAtActionStar(game, app, UI::openColonyWindow); break;
+    case SDLK_m:
+      if (game.playerToggleMining()) refreshTitle(app), selectPlayerShip(game, app, false);
+      break;
+    case SDLK_j:
+      if (game.playerRepairHull()) refreshTitle(app), selectPlayerShip(game, app, false);
+      break;
+    case SDLK_k:
+      if (game.playerScanAnomaly()) refreshTitle(app), selectPlayerShip(game, app, false);
+      break;
+    case SDLK_u: openAtActionStar(game, app, UI::openShipyardWindow); break;
+    case SDLK_i: UI::openTransactionsWindow(app.windows, w, h); break;
+    case SDLK_LEFT: app.followSelected = false, panView(app.mapView, -18.0, 0.0); break;
+    case SDLK_RIGHT: app.followSelected = false, panView(app.mapView, 18.0, 0.0); break;
+    case SDLK_DOWN: app.followSelected = false, panView(app.mapView, 0.0, -18.0); break;
+    case SDLK_UP: app.followSelected = false, panView(app.mapView, 0.0, 18.0); break;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: app.mapView.zoom = clampDouble(app.mapView.zoom * 1.2, 1.4, 42.0); break;
+    case SDLK_MINUS: app.mapView.zoom = clampDouble(app.mapView.zoom / 1.2, 1.4, 42.0); break;
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+      if (app.selectedElement >= 0) {
+        const int count = static_cast<int>(elementCount());
+        app.selectedElement = (app.selectedElement + (key == SDLK_LEFTBRACKET ? count - 1 : 1)) % count;
+      }
+      break;
+    case SDLK_0:
+      app.mapView = View3D{};
+      app.followSelected = false;
+      break;
+    default: break;
+  }
+}
+
+void localKey(AppState& app, int key) {
+  switch (key) {
+    case SDLK_ESCAPE: app.local.active = false; break;
+    case SDLK_m: app.pendingMining = true; break;
+    case SDLK_k: app.pendingDock = true; break;
+    case SDLK_TAB: app.pendingLock = true; break;
+    case SDLK_c: app.localMapOverlay = !app.localMapOverlay; break;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: zoomLocalView(app, true); break;
+    case SDLK_MINUS: zoomLocalView(app, false); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void zoomLocalView(AppState& app, bool in) {
+  if (app.localMapOverlay)
+    app.localMapZoom = clampDouble(in ? app.localMapZoom * 1.2 : app.localMapZoom / 1.2, 0.05, 40.0);
+  else
+    app.localViewScale = clampDouble(in ? app.localViewScale * 1.15 : app.localViewScale / 1.15, 0.4, 1.6);
+}
+
+void zoomMapByWheel(AppState& app, int wheelY) {
+  if (wheelY > 0) app.mapView.zoom *= 1.15;
+  if (wheelY < 0) app.mapView.zoom /= 1.15;
+  app.mapView.zoom = clampDouble(app.mapView.zoom, 1.4, 300.0);
+}
+
+void handleKey(Game& game, AppState& app, int key) {
+  if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
+  if (key == SDLK_F1) {
+    app.showControls = !app.showControls;
+    return;
+  }
+  if (key == SDLK_ESCAPE && app.showControls) {
+    app.showControls = false;
+    return;
+  }
+  if (key == SDLK_e && !UI::textFieldActive(app.windows)) {
+    const int star = actionStar(game, app.selectedStar);
+    if (star >= 0) UI::openExchangeWindow(app.windows, star, app.windowWidth, app.windowHeight);
+    return;
+  }
+  if (key == SDLK_F2) {
+    game.playerBuybackLicence();
+    refreshTitle(app);
+    return;
+  }
+  if (key == SDLK_F5 || key == SDLK_F9) return;  // saving and loading join with their issue
+  if (UI::handleKeyDown(app.windows, game, key)) return;
+  if (key == SDLK_v) {
+    UI::toggleVisualNovel(app.windows, game);
+    return;
+  }
+  if (key == SDLK_l) return;  // local flight joins with its issue
+  if (app.local.active)
+    localKey(app, key);
+  else
+    mapKey(game, app, key);
+}
+
+void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseState& mouse) {
+  switch (event.type) {
+    case SDL_QUIT:
+      app.quitRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        app.windowWidth = event.window.data1;
+        app.windowHeight = event.window.data2;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      UI::handleMouseMove(app.windows, app.windowWidth, app.windowHeight, event.motion.x, event.motion.y);
+      if (event.motion.state & SDL_BUTTON_MMASK) {
+        app.followSelected = false;
+        panView(app.mapView, -static_cast<double>(event.motion.xrel), static_cast<double>(event.motion.yrel));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        UI::handleMouseUp(app.windows);
+        app.mouseFireHeld = false;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      mouseDown(game, app, event.button);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (!(!app.local.active && UI::handleMouseWheel(app.windows, mouse.x, mouse.y, event.wheel.y)))
+        zoomMapByWheel(app, event.wheel.y);
+      break;
+    case SDL_TEXTINPUT:
+      UI::handleTextInput(app.windows, event.text.text);
+      break;
+    case SDL_KEYDOWN:
+      handleKey(game, app, event.key.keysym.sym);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The event dispatch: who gets each event first (the loop's own keys, the
+// windows and text fields, the button row, map picking, the camera and the
+// player's commands).
+#include <SDL.h>
+
+struct Game;
+struct AppState;
+
+// The mouse as the caller read it for this event (SDL_GetMouseState).
+struct MouseState {
+  int x = 0, y = 0;
+  bool leftHeld = false;
+};
+
+// One event of the frame's dispatch.
+void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseState& mouse);
+// A key press (SDL key code), in the dispatch's order.
+void handleKey(Game& game, AppState& app, int key);
+// Map zoom by the wheel: 1.15 a notch, kept in [1.4, 300].
+void zoomMapByWheel(AppState& app, int wheelY);
+// The local view's zoom (+/-): the overlay's scale or the 3D view's width.
+void zoomLocalView(AppState& app, bool in);

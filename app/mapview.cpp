@@ -1,0 +1,391 @@
+#include "app/mapview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "activities/anomaly.h"
+#include "game/game.h"
+#include "world/market.h"
+
+namespace {
+
+uint8_t low8(double v) { return static_cast<uint8_t>(static_cast<long long>(v) & 0xff); }
+
+double priceRatio(const Market& m, std::size_t e) {
+  return m.prices[e] / std::max(marketReferencePrice(static_cast<int>(e)), 0.1);
+}
+
+// The map's projection for picking: the view's own angles, unit axes.
+ScreenPoint pickProjection(double x, double y, double z, int w, int h, const View3D& v, const CameraBasis& c) {
+  return projectPointWithBasis(x, y, z, w, h, v, c);
+}
+
+// Score of a projected point against the mouse; -1 when it cannot be picked.
+double pickScore(const ScreenPoint& p, int mx, int my) {
+  if (!p.finite) return -1.0;
+  const long long dx = static_cast<long long>(p.x) - mx, dy = static_cast<long long>(p.y) - my;
+  return static_cast<double>(dx * dx + dy * dy) + 0.08 * std::fabs(p.depth);
+}
+
+}  // namespace
+
+double marketPressureForElement(const Market& market, int element) {
+  if (element >= 0 && static_cast<std::size_t>(element) < market.prices.size())
+    return priceRatio(market, static_cast<std::size_t>(element));
+  return market.pricePressure();
+}
+
+void marketColor(const Market& market, int element, uint8_t& r, uint8_t& g, uint8_t& b) {
+  double p = marketPressureForElement(market, element);
+  if (!(p >= 0.2)) p = 0.2;  // a non-finite pressure counts as cheap
+  p = std::min(p, 2.4);
+  r = static_cast<uint8_t>(std::min(255.0, 78.0 * p + 70.0));
+  g = static_cast<uint8_t>(44.0 * (2.4 - p) + 120.0);
+  b = static_cast<uint8_t>(62.0 * (2.4 - p) + 70.0);
+}
+
+void setMarketColor(SDL_Renderer* renderer, const Market& market, int element) {
+  uint8_t r, g, b;
+  marketColor(market, element, r, g, b);
+  SDL_SetRenderDrawColor(renderer, r, g, b, 255);
+}
+
+void factionColor(const Game& game, int faction, uint8_t& r, uint8_t& g, uint8_t& b) {
+  if (faction >= 0 && faction < static_cast<int>(game.factions.size())) {
+    const Faction& f = game.factions[static_cast<std::size_t>(faction)];
+    r = static_cast<uint8_t>(f.colorR & 0xff);
+    g = static_cast<uint8_t>(f.colorG & 0xff);
+    b = static_cast<uint8_t>(f.colorB & 0xff);
+  } else {
+    r = 100, g = 110, b = 130;
+  }
+}
+
+void setFactionColor(SDL_Renderer* renderer, const Game& game, int faction, uint8_t alpha) {
+  uint8_t r, g, b;
+  factionColor(game, faction, r, g, b);
+  SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
+}
+
+void setAgentColor(SDL_Renderer* renderer, const Agent& agent, bool selected) {
+  if (selected)
+    SDL_SetRenderDrawColor(renderer, 255, 220, 80, 255);
+  else if (agent.playerSide || agent.role == "player")
+    SDL_SetRenderDrawColor(renderer, 255, 240, 130, 255);
+  else if (agent.role == "military")
+    SDL_SetRenderDrawColor(renderer, 255, 88, 78, 255);
+  else if (agent.role == "colonist")
+    SDL_SetRenderDrawColor(renderer, 105, 235, 142, 255);
+  else
+    SDL_SetRenderDrawColor(renderer, 70, 240, 255, 255);
+}
+
+int strongestShortage(const Market& market) {
+  double best = -1.0;
+  int result = 0;
+  for (std::size_t e = 0; e < market.prices.size(); ++e) {
+    const double q = priceRatio(market, e);
+    if (q > best) best = q, result = static_cast<int>(e);
+  }
+  return result;
+}
+
+int strongestSurplus(const Market& market) {
+  double best = 1e9;
+  int result = 0;
+  for (std::size_t e = 0; e < market.prices.size(); ++e) {
+    const double q = priceRatio(market, e);
+    if (q < best) best = q, result = static_cast<int>(e);
+  }
+  return result;
+}
+
+int nearestStar(const Game& game, int mx, int my, int w, int h, const View3D& view) {
+  const CameraBasis c = mapCameraBasis(view);
+  int best = -1;
+  double bestScore = 144.0;
+  // A star whose unrounded screen x is 13 pixels or more from the mouse can
+  // never score below 144 (the truncation moves it by less than a pixel), so
+  // the flat view skips the rest of its projection.
+  const bool flat = !view.perspective;
+  const double cx = static_cast<double>(w / 2) - mx;
+  for (int s = 0; s < game.starCount(); ++s) {
+    const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
+    if (flat) {
+      const double a = (st.x - view.x) * c.cosYaw - (st.y - view.y) * c.sinYaw;
+      if (std::fabs(cx + view.zoom * a) >= 13.0) continue;
+    }
+    const double score = pickScore(pickProjection(st.x, st.y, st.z, w, h, view, c), mx, my);
+    if (score >= 0.0 && score < bestScore) bestScore = score, best = s;
+  }
+  return best;
+}
+
+int nearestAgent(const Game& game, int mx, int my, int w, int h, const View3D& view) {
+  const CameraBasis c = mapCameraBasis(view);
+  int best = -1;
+  double bestScore = 169.0;
+  for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
+    if (!game.playerCanSeeAgent(i)) continue;
+    const Ship& sh = game.agents[static_cast<std::size_t>(i)].ship;
+    const double score = pickScore(pickProjection(sh.x, sh.y, sh.z, w, h, view, c), mx, my);
+    if (score >= 0.0 && score < bestScore) bestScore = score, best = i;
+  }
+  return best;
+}
+
+int nextVisibleAgent(const Game& game, int current) {
+  const int n = static_cast<int>(game.agents.size());
+  if (n == 0) return -1;
+  if (current < -1 || current >= n) current = -1;
+  for (int i = 1; i <= n; ++i) {
+    const int c = (current + n + i) % n;
+    if (game.playerCanSeeAgent(c)) return c;
+  }
+  return game.playerAgent;
+}
+
+int countAgentsOfType(const Game& game, const std::string& role) {
+  int n = 0;
+  for (const Agent& a : game.agents) n += a.role == role ? 1 : 0;
+  return n;
+}
+
+void drawFocusRect(SDL_Renderer* renderer, int x, int y, int r) {
+  const SDL_Rect rect{x - r, y - r, 2 * r + 1, 2 * r + 1};
+  SDL_RenderDrawRect(renderer, &rect);
+}
+
+void drawRouteLine(SDL_Renderer* renderer, const Game& game, int agent, int w, int h, const View3D& view,
+                   const CameraBasis& basis) {
+  if (!game.validAgent(agent)) return;
+  const Agent& a = game.agents[static_cast<std::size_t>(agent)];
+  const Ship& ship = a.ship;
+  if (!ship.inTransit || !game.validStar(ship.destination)) return;
+  const auto starPoint = [&](int s) {
+    const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
+    return projectPointWithBasis(st.x, st.y, st.z, w, h, view, basis);
+  };
+  const auto line = [&](const ScreenPoint& p, const ScreenPoint& q) {
+    if (p.finite && q.finite) SDL_RenderDrawLine(renderer, p.x, p.y, q.x, q.y);
+  };
+  ScreenPoint from = projectPointWithBasis(ship.x, ship.y, ship.z, w, h, view, basis);
+  ScreenPoint to = starPoint(ship.destination);
+  line(from, to);
+  if (!game.validStar(a.journeyTarget)) return;
+  const int limit = std::min(game.starCount(), 96);
+  int s = ship.destination;
+  for (int segments = 0; s != a.journeyTarget && segments < limit; ++segments) {
+    const int next = game.routeNextStar(s, a.journeyTarget);
+    if (next < 0 || !game.validStar(next) || next == s) return;
+    from = to;
+    to = starPoint(next);
+    line(from, to);
+    s = next;
+  }
+}
+
+namespace {
+
+// A disc as horizontal lines, half widths rounded half away from zero.
+void drawDisc(SDL_Renderer* renderer, int x, int y, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int half =
+        static_cast<int>(std::lround(std::sqrt(std::max(0.0, static_cast<double>(radius * radius - dy * dy)))));
+    SDL_RenderDrawLine(renderer, x - half, y + dy, x + half, y + dy);
+  }
+}
+
+}  // namespace
+
+void drawStarGlyph(SDL_Renderer* renderer, int x, int y, int size, uint8_t r, uint8_t g, uint8_t b,
+                   uint8_t alpha) {
+  if (size <= 4) {
+    SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
+    const SDL_Rect sq{x - size / 2, y - size / 2, size, size};
+    SDL_RenderFillRect(renderer, &sq);
+    if (size >= 3) {
+      SDL_SetRenderDrawColor(renderer, r, g, b, static_cast<uint8_t>(alpha / 2));
+      const SDL_Point pts[4] = {{x - size, y}, {x + size, y}, {x, y - size}, {x, y + size}};
+      SDL_RenderDrawPoints(renderer, pts, 4);
+    }
+    return;
+  }
+  if (size > 7) {
+    SDL_SetRenderDrawColor(renderer, r, g, b, static_cast<uint8_t>(alpha / 3));
+    drawDisc(renderer, x, y, size);
+  }
+  SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
+  drawDisc(renderer, x, y, size / 2);
+}
+
+StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
+                        int selectedElement) {
+  StarGlyph out;
+  if (!game.validStar(s) || !p.finite) return out;
+  if (p.x < -4 || p.x > w + 4 || p.y < -4 || p.y > h + 4) return out;
+  const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
+  const bool closeUp = view.zoom > 100.0;
+  if (closeUp) {
+    const double dx = st.x - view.x, dy = st.y - view.y, dz = st.z - view.z;
+    if (!(dx * dx + dy * dy + dz * dz <= 225.0)) return out;
+  }
+  out.visible = true;
+  const bool here = game.playerAtStar(s);
+  const bool known = game.playerKnowsOwner(s);
+  const int owner = known ? game.playerKnownOwner(s) : -1;
+  uint8_t oR, oG, oB;
+  factionColor(game, owner, oR, oG, oB);
+  uint8_t mR = 0, mG = 0, mB = 0;
+  if (here && static_cast<std::size_t>(s) < game.markets.size())
+    marketColor(game.markets[static_cast<std::size_t>(s)], selectedElement, mR, mG, mB);
+  const bool big = st.industry > 1.7;
+  const bool ownedKnown = known && owner >= 0;
+  if (!closeUp) {
+    if (here) {
+      out.size = (big ? 3 : 2) + (ownedKnown ? 1 : 0);
+      out.r = mR, out.g = mG, out.b = mB;
+    } else if (known) {
+      out.size = 3;
+      out.r = oR, out.g = oG, out.b = oB;
+    } else {
+      out.size = 2;
+      out.r = st.colorR, out.g = st.colorG, out.b = st.colorB;
+    }
+    if (known) {
+      out.square = true;
+      const bool wide = here && st.defense > 5.0;
+      out.squareSide = wide ? 6 : 5;
+      out.squareX = p.x - (wide ? 3 : 2);
+      out.squareY = p.y - (wide ? 3 : 2);
+    }
+  } else {
+    const int base = here ? (big ? 3 : 2) + (ownedKnown ? 1 : 0) : (known ? 3 : 2);
+    const double grown =
+        base * (1.0 + (view.zoom - 100.0) / 25.0 * (1.0 + 0.4 * std::sqrt(std::max(0.0, st.radius))));
+    out.size = grown >= 60.0 ? 60 : static_cast<int>(grown);
+    out.r = st.colorR, out.g = st.colorG, out.b = st.colorB;
+    if (known) {
+      out.square = true;
+      out.squareSide = 2 * out.size + ((here && st.defense > 5.0) ? 12 : 8);
+      out.squareX = p.x - out.squareSide / 2;
+      out.squareY = p.y - out.squareSide / 2;
+    }
+    if (here && selectedElement >= 0) {
+      out.marketSquare = true;
+      out.marketSide = 2 * out.size + 20;
+      out.marketX = p.x - 10 - out.size;
+      out.marketY = p.y - 10 - out.size;
+      out.marketR = mR, out.marketG = mG, out.marketB = mB;
+    }
+  }
+  if (out.square) {
+    out.squareR = oR, out.squareG = oG, out.squareB = oB;
+    out.squareA = here ? 170 : 75;
+  }
+  const double k = here ? 2.2 + st.habitability : 2.2;
+  const double g = 0.62 + 0.38 * std::sin(k * game.time + 1.618 * s);
+  const double q = std::max(0.25, 1.0 - std::fabs(p.depth) / 130.0);
+  out.a = here ? low8(q * (85.0 * g + 170.0)) : known ? low8(q * (85.0 * g + 95.0)) : low8(q * (55.0 * g + 55.0));
+  return out;
+}
+
+namespace {
+
+void outline(SDL_Renderer* renderer, int x, int y, int side, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  SDL_SetRenderDrawColor(renderer, r, g, b, a);
+  const SDL_Rect rect{x, y, side, side};
+  SDL_RenderDrawRect(renderer, &rect);
+}
+
+void fill(SDL_Renderer* renderer, int x, int y, int side) {
+  const SDL_Rect rect{x, y, side, side};
+  SDL_RenderFillRect(renderer, &rect);
+}
+
+void drawRoutes(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+  for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
+    const Agent& a = game.agents[static_cast<std::size_t>(i)];
+    if (!a.ship.inTransit || !game.validStar(a.ship.destination) || !game.playerCanSeeAgent(i)) continue;
+    if (i == in.selectedAgent)
+      SDL_SetRenderDrawColor(renderer, 230, 210, 90, 255);
+    else if (a.playerSide || a.role == "player")
+      SDL_SetRenderDrawColor(renderer, 255, 230, 120, 180);
+    else if (a.role == "military")
+      SDL_SetRenderDrawColor(renderer, 150, 45, 55, 120);
+    else if (a.role == "colonist")
+      SDL_SetRenderDrawColor(renderer, 60, 150, 80, 120);
+    else
+      SDL_SetRenderDrawColor(renderer, 30, 90, 120, 120);
+    drawRouteLine(renderer, game, i, in.w, in.h, *in.view, basis);
+  }
+}
+
+void drawStars(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+  const View3D& v = *in.view;
+  for (int s = 0; s < game.starCount(); ++s) {
+    const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
+    const ScreenPoint p = projectPointWithBasis(st.x, st.y, st.z, in.w, in.h, v, basis);
+    const StarGlyph gl = starGlyphRule(game, s, p, in.w, in.h, v, in.selectedElement);
+    if (!gl.visible) continue;
+    if (gl.square) outline(renderer, gl.squareX, gl.squareY, gl.squareSide, gl.squareR, gl.squareG, gl.squareB, gl.squareA);
+    if (gl.marketSquare) outline(renderer, gl.marketX, gl.marketY, gl.marketSide, gl.marketR, gl.marketG, gl.marketB, 200);
+    drawStarGlyph(renderer, p.x, p.y, gl.size, gl.r, gl.g, gl.b, gl.a);
+    if (s == in.selectedStar) outline(renderer, p.x - 6, p.y - 6, 13, 255, 255, 255, 255);
+  }
+}
+
+void drawShips(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+  for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
+    if (!game.playerCanSeeAgent(i)) continue;
+    const Agent& a = game.agents[static_cast<std::size_t>(i)];
+    const ScreenPoint p = projectPointWithBasis(a.ship.x, a.ship.y, a.ship.z, in.w, in.h, *in.view, basis);
+    if (!p.finite) continue;
+    const bool selected = i == in.selectedAgent;
+    if (selected) outline(renderer, p.x - 7, p.y - 7, 15, 255, 210, 70, 255);
+    if (a.ship.owner >= 0) {
+      uint8_t r, g, b;
+      factionColor(game, a.ship.owner, r, g, b);
+      outline(renderer, p.x - 3, p.y - 3, 7, r, g, b, 180);
+    }
+    setAgentColor(renderer, a, selected);
+    if (a.playerSide || a.role == "player")
+      fill(renderer, p.x - 3, p.y - 3, 7);
+    else if (a.role == "military")
+      fill(renderer, p.x - 3, p.y - 3, 6);
+    else
+      fill(renderer, p.x - 2, p.y - 2, 5);
+  }
+}
+
+void drawAnomalies(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+  static constexpr uint8_t colours[5][3] = {
+      {170, 170, 180}, {230, 190, 90}, {210, 120, 235}, {110, 170, 230}, {230, 90, 90}};
+  for (std::size_t i = 0; i < game.anomalies.size(); ++i) {
+    const Anomaly& an = game.anomalies[i];
+    if (!an.detected || an.resolved) continue;
+    const ScreenPoint p = projectPointWithBasis(an.x, an.y, an.z, in.w, in.h, *in.view, basis);
+    if (!p.finite || p.x < -6 || p.x > in.w + 6 || p.y < -6 || p.y > in.h + 6) continue;
+    const bool known = an.type >= 0 && an.type < 5;
+    const uint8_t* c = known ? colours[an.type] : nullptr;
+    const uint8_t alpha =
+        low8((0.6 + 0.4 * std::sin(3.0 * game.time + 2.1 * static_cast<double>(i))) * 90.0 + 150.0);
+    if (c != nullptr)
+      SDL_SetRenderDrawColor(renderer, c[0], c[1], c[2], alpha);
+    else
+      SDL_SetRenderDrawColor(renderer, 180, 180, 190, alpha);
+    const SDL_Point pts[5] = {{p.x, p.y - 5}, {p.x + 5, p.y}, {p.x, p.y + 5}, {p.x - 5, p.y}, {p.x, p.y - 5}};
+    SDL_RenderDrawLines(renderer, pts, 5);
+  }
+}
+
+}  // namespace
+
+void drawMapLayers(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in) {
+  if (in.view == nullptr) return;
+  const CameraBasis basis = mapCameraBasis(*in.view);
+  drawRoutes(renderer, game, in, basis);
+  drawStars(renderer, game, in, basis);
+  drawShips(renderer, game, in, basis);
+  drawAnomalies(renderer, game, in, basis);
+}

@@ -1,0 +1,448 @@
+// The event dispatch, the key order and the action-button row.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/buttons.h"
+#include "app/input.h"
+#include "app/mainloop.h"
+#include "app/mapview.h"
+#include "app/title.h"
+#include "game/game.h"
+#include "sdl_window.h"
+#include "text/render2d.h"
+#include "world/element.h"
+
+namespace {
+
+const Game& smallWorld() {
+  static const Game* g = [] {
+    auto* w = new Game();
+    w->seed = 11;
+    w->init(200, 1);
+    return w;
+  }();
+  return *g;
+}
+
+// Stars by hand and no ship at all.
+Game starsOnly(int n) {
+  Game g;
+  for (int i = 0; i < n; ++i) {
+    ClusterStar s;
+    s.x = 40.0 * i;
+    g.cluster.stars.push_back(s);
+  }
+  return g;
+}
+
+AppState flatApp(const Game& g) {
+  AppState app = initialAppState(g, false, false, 1200, 900);
+  app.mapView.yaw = 0.0;
+  app.mapView.pitch = 0.0;
+  app.mapView.zoom = 1.0;
+  return app;
+}
+
+SDL_Event key(int sym) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+SDL_Event press(int x, int y, int button) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event wheel(int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = y;
+  return e;
+}
+
+void send(Game& g, AppState& app, const SDL_Event& e, int mx = 5, int my = 5) {
+  MouseState m;
+  m.x = mx;
+  m.y = my;
+  handleEvent(g, app, e, m);
+}
+
+// Moves the flat camera so star 0 lands on the screen point (x, y).
+void putStarAt(const Game& g, AppState& app, int x, int y) {
+  const ClusterStar& s = g.cluster.stars[0];
+  app.mapView.x = s.x - (x - app.windowWidth / 2);
+  app.mapView.y = s.y + (y - app.windowHeight / 2);
+  app.mapView.z = s.z;
+  app.followSelected = false;
+}
+
+}  // namespace
+
+TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
+  Game g = starsOnly(3);
+  AppState app = flatApp(g);
+  UI::openSystemWindow(app.windows, 0, 1200, 900);
+  UI::openTradeWindow(app.windows, 1, 1200, 900);
+  send(g, app, key(SDLK_ESCAPE));
+  ASSERT_EQ(app.windows.windows.size(), 1u);
+  EXPECT_EQ(app.windows.windows[0].kind, UI::WindowKind::System);
+  send(g, app, key(SDLK_ESCAPE));
+  EXPECT_TRUE(app.windows.windows.empty());
+  EXPECT_FALSE(app.quitRequested);
+  send(g, app, key(SDLK_ESCAPE));
+  EXPECT_EQ(g.statusText, "press ESC again to save and quit");
+  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
+  EXPECT_FALSE(app.quitRequested);
+  stepFrame(g, app, 0.25);  // still within 3 seconds
+  send(g, app, key(SDLK_ESCAPE));
+  EXPECT_TRUE(app.quitRequested);
+  // After 3 seconds a fourth ESC prompts again.
+  app.quitRequested = false;
+  app.escConfirmTimer = 0.0;
+  send(g, app, key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
+  // With the key card up, ESC only hides it.
+  app.escConfirmTimer = 0.0;
+  send(g, app, key(SDLK_F1));
+  EXPECT_TRUE(app.showControls);
+  send(g, app, key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.showControls);
+  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+}
+
+TEST(Keys, ATextFieldTakesTheLettersButNotTheLoopsOwnKeys) {
+  Game g = starsOnly(3);
+  AppState app = flatApp(g);
+  app.selectedStar = 1;
+  app.windows.amountEditing = true;
+  const bool paused = app.paused;
+  send(g, app, key(SDLK_SPACE));
+  send(g, app, key(SDLK_4));
+  send(g, app, key(SDLK_e));  // typed into the field, no exchange window
+  EXPECT_EQ(app.paused, paused);
+  EXPECT_DOUBLE_EQ(app.simSpeed, 1.0);
+  EXPECT_TRUE(app.windows.windows.empty());
+  send(g, app, key(SDLK_F1));
+  EXPECT_TRUE(app.showControls);
+  // Without a field E opens the exchange at the action star (here the selection).
+  app.windows.amountEditing = false;
+  send(g, app, key(SDLK_e));
+  ASSERT_EQ(app.windows.windows.size(), 1u);
+  EXPECT_EQ(app.windows.windows[0].kind, UI::WindowKind::Exchange);
+  EXPECT_EQ(app.windows.windows[0].star, 1);
+}
+
+TEST(Keys, MapTable) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const int count = static_cast<int>(elementCount());
+  struct Case {
+    int sym;
+    void (*prepare)(AppState&);
+    bool (*check)(const AppState&);
+  };
+  const std::vector<Case> cases = {
+      {SDLK_SPACE, [](AppState& a) { a.paused = true; }, [](const AppState& a) { return !a.paused; }},
+      {SDLK_3, [](AppState&) {}, [](const AppState& a) { return a.simSpeed == 5.0; }},
+      {SDLK_4, [](AppState&) {}, [](const AppState& a) { return a.simSpeed == 10.0; }},
+      {SDLK_EQUALS, [](AppState& a) { a.mapView.zoom = 100.0; }, [](const AppState& a) { return a.mapView.zoom == 42.0; }},
+      {SDLK_MINUS, [](AppState& a) { a.mapView.zoom = 1.5; }, [](const AppState& a) { return a.mapView.zoom == 1.4; }},
+      {SDLK_KP_PLUS, [](AppState& a) { a.mapView.zoom = 5.0; }, [](const AppState& a) { return a.mapView.zoom == 5.0; }},
+      {SDLK_f, [](AppState& a) { a.selectedAgent = -1, a.followSelected = true; },
+       [](const AppState& a) { return !a.followSelected; }},
+      {SDLK_0, [](AppState& a) { a.mapView.zoom = 77.0, a.followSelected = true; },
+       [](const AppState& a) { return a.mapView.zoom == 4.2 && a.mapView.yaw == 0.62 && !a.followSelected; }},
+      {SDLK_LEFT, [](AppState& a) { a.mapView.x = 0.0, a.followSelected = true; },
+       [](const AppState& a) { return a.mapView.x == -18.0 && !a.followSelected; }},
+      {SDLK_i, [](AppState&) {},
+       [](const AppState& a) { return a.windows.windows.size() == 1 && a.windows.windows[0].kind == UI::WindowKind::Transactions; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sym);
+    AppState a = app;
+    c.prepare(a);
+    send(g, a, key(c.sym));
+    EXPECT_TRUE(c.check(a));
+  }
+  // [ on the first element wraps to the last, ] back again.
+  app.selectedElement = 0;
+  send(g, app, key(SDLK_LEFTBRACKET));
+  EXPECT_EQ(app.selectedElement, count - 1);
+  send(g, app, key(SDLK_RIGHTBRACKET));
+  EXPECT_EQ(app.selectedElement, 0);
+  app.selectedElement = -1;
+  send(g, app, key(SDLK_RIGHTBRACKET));
+  EXPECT_EQ(app.selectedElement, -1);
+  // TAB from an index out of range selects a visible agent.
+  app.selectedAgent = 100000;
+  send(g, app, key(SDLK_TAB));
+  EXPECT_TRUE(g.playerCanSeeAgent(app.selectedAgent));
+}
+
+TEST(Keys, ExoticsNeedAMarketAndASecondOwnHull) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  // Y at the player's star: the window opens only where an exotics market is.
+  const int star = actionStar(g, app.selectedStar);
+  ASSERT_GE(star, 0);
+  send(g, app, key(SDLK_y));
+  EXPECT_EQ(app.titleCounter, 11);
+  if (g.exoticMarketAt(star)) {
+    ASSERT_EQ(app.windows.windows.size(), 1u);
+    EXPECT_EQ(app.windows.windows[0].kind, UI::WindowKind::Exotics);
+  } else {
+    EXPECT_EQ(g.statusText, "no exotics market in this system");
+    EXPECT_TRUE(app.windows.windows.empty());
+  }
+  // N with one own hull changes nothing.
+  const int player = g.playerAgent;
+  app.selectedAgent = -1;
+  send(g, app, key(SDLK_n));
+  EXPECT_EQ(g.playerAgent, player);
+  EXPECT_EQ(app.selectedAgent, -1);
+}
+
+TEST(Mouse, WheelZoomsOnlyOutsideWindowsAndStaysInRange) {
+  Game g = starsOnly(2);
+  AppState app = flatApp(g);
+  app.mapView.zoom = 4.2;
+  for (int i = 0; i < 5; ++i) send(g, app, wheel(1), 1190, 10);
+  EXPECT_NEAR(app.mapView.zoom, 8.45, 0.01);
+  for (int i = 0; i < 60; ++i) send(g, app, wheel(3), 1190, 10);
+  EXPECT_DOUBLE_EQ(app.mapView.zoom, 300.0);
+  for (int i = 0; i < 80; ++i) send(g, app, wheel(-1), 1190, 10);
+  EXPECT_DOUBLE_EQ(app.mapView.zoom, 1.4);
+  UI::openSystemWindow(app.windows, 0, 1200, 900);
+  const SDL_Rect r = app.windows.windows[0].rect;
+  send(g, app, wheel(1), r.x + r.w / 2, r.y + r.h / 2);
+  EXPECT_DOUBLE_EQ(app.mapView.zoom, 1.4);
+}
+
+TEST(Mouse, LeftClickPicksStarsButNotThroughADisabledButton) {
+  Game g = starsOnly(2);
+  AppState app = flatApp(g);
+  app.selectedStar = -1;
+  std::vector<ActionButton> row;
+  buildActionButtons(g, app, row);
+  const ActionButton& stop = row[2];
+  ASSERT_EQ(stop.label, "X STOP");
+  ASSERT_FALSE(stop.enabled);
+  const int bx = stop.x + stop.w / 2, by = stop.y + stop.h / 2;
+  putStarAt(g, app, bx, by);
+  ASSERT_EQ(nearestStar(g, bx, by, 1200, 900, app.mapView), 0);
+  send(g, app, press(bx, by, SDL_BUTTON_LEFT));
+  EXPECT_EQ(app.selectedStar, -1);
+  EXPECT_TRUE(app.windows.windows.empty());
+  // The same star away from the row is selected and its window opens.
+  putStarAt(g, app, 900, 300);
+  send(g, app, press(902, 301, SDL_BUTTON_LEFT));
+  EXPECT_EQ(app.selectedStar, 0);
+  ASSERT_EQ(app.windows.windows.size(), 1u);
+  EXPECT_EQ(app.windows.windows[0].star, 0);
+}
+
+TEST(Mouse, AShipBesideAStarWinsAndARefusedRightClickStillSelects) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+  app.mapView.x = p.ship.x;
+  app.mapView.y = p.ship.y;
+  app.mapView.z = p.ship.z;
+  app.mapView.zoom = 4.2;
+  app.followSelected = true;
+  app.selectedAgent = -1;
+  app.selectedStar = -1;
+  send(g, app, press(601, 450, SDL_BUTTON_LEFT));
+  EXPECT_EQ(app.selectedAgent, g.playerAgent);
+  EXPECT_EQ(app.selectedStar, -1);
+  EXPECT_FALSE(app.followSelected);
+
+  // Without a player ship the travel command is refused.
+  Game bare = starsOnly(2);
+  AppState b = flatApp(bare);
+  b.selectedAgent = -1;
+  putStarAt(bare, b, 700, 200);
+  send(bare, b, press(700, 200, SDL_BUTTON_RIGHT));
+  EXPECT_EQ(b.selectedStar, 0);
+  ASSERT_EQ(b.windows.windows.size(), 1u);
+  EXPECT_EQ(b.windows.windows[0].kind, UI::WindowKind::System);
+  EXPECT_FALSE(b.followSelected);
+  EXPECT_EQ(b.selectedAgent, -1);
+  // A middle press does nothing; a middle drag pans.
+  send(bare, b, press(10, 10, SDL_BUTTON_MIDDLE));
+  EXPECT_EQ(b.windows.windows.size(), 1u);
+}
+
+TEST(Buttons, MapRowWithoutAPlayerShip) {
+  Game g = starsOnly(2);
+  AppState app = flatApp(g);
+  for (int star : {-1, 1}) {
+    app.selectedStar = star;
+    std::vector<ActionButton> row;
+    buildActionButtons(g, app, row);
+    const std::vector<std::string> labels = {"L ENTER", "G GO",    "X STOP",  "TRADE", "FIT",      "N SWITCH",
+                                             "J REPAIR", "C COLONY", "O CARGO", "I LOG", "|| PAUSE", "SPD X1"};
+    ASSERT_EQ(row.size(), labels.size());
+    int total = 6 * 11;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      EXPECT_EQ(row[i].label, labels[i]);
+      EXPECT_EQ(row[i].w, UI::textWidth(labels[i], 1) + 14);
+      EXPECT_EQ(row[i].h, 24);
+      EXPECT_EQ(row[i].y, 870);
+      if (i > 0) {
+        EXPECT_EQ(row[i].x, row[i - 1].x + row[i - 1].w + 6);
+      }
+      total += row[i].w;
+      const bool always = i == 0 || i == 10 || i == 11;
+      const bool atStar = i == 3 || i == 7;
+      EXPECT_EQ(row[i].enabled, always || (atStar && star >= 0)) << labels[i];
+    }
+    EXPECT_EQ(row[0].x, (1200 - total) / 2);
+    EXPECT_TRUE(row[10].highlighted);
+  }
+  // A narrow window starts the row at 6.
+  app.windowWidth = 300;
+  std::vector<ActionButton> row;
+  buildActionButtons(g, app, row);
+  EXPECT_EQ(row[0].x, 6);
+}
+
+TEST(Buttons, SpeedCyclesAndPauseShowsTheState) {
+  Game g = starsOnly(1);
+  AppState app = flatApp(g);
+  for (double want : {2.0, 5.0, 10.0, 1.0}) {
+    runButtonAction(g, app, ButtonAction::Speed);
+    EXPECT_DOUBLE_EQ(app.simSpeed, want);
+  }
+  app.simSpeed = 3.0;
+  runButtonAction(g, app, ButtonAction::Speed);
+  EXPECT_DOUBLE_EQ(app.simSpeed, 5.0);
+  app.paused = true;
+  runButtonAction(g, app, ButtonAction::Pause);
+  std::vector<ActionButton> row;
+  buildActionButtons(g, app, row);
+  EXPECT_EQ(row[10].label, "> PLAY");
+  EXPECT_EQ(row[11].label, "SPD X5");
+  runButtonAction(g, app, 0);
+  runButtonAction(g, app, 21);
+  EXPECT_FALSE(app.paused);
+}
+
+TEST(Buttons, LocalRowZoomLimits) {
+  Game g = starsOnly(1);
+  AppState app = flatApp(g);
+  app.local.active = true;
+  app.localMapOverlay = true;
+  app.localMapZoom = 39.99;
+  std::vector<ActionButton> row;
+  buildActionButtons(g, app, row);
+  ASSERT_EQ(row.size(), 8u);
+  EXPECT_EQ(row[4].label, "- ZOOM");
+  EXPECT_EQ(row[5].label, "+ ZOOM");
+  EXPECT_FALSE(row[5].enabled);
+  EXPECT_EQ(row[6].label, "C 3D");
+  EXPECT_EQ(row[0].y, 900 - 58);
+  runButtonAction(g, app, ButtonAction::ZoomIn);
+  EXPECT_DOUBLE_EQ(app.localMapZoom, 40.0);
+  app.localMapOverlay = false;
+  app.localViewScale = 0.401;
+  buildActionButtons(g, app, row);
+  EXPECT_FALSE(row[4].enabled);
+  runButtonAction(g, app, ButtonAction::ZoomOut);
+  EXPECT_DOUBLE_EQ(app.localViewScale, 0.4);
+}
+
+using ButtonPixels = SoftwareWindow;
+
+TEST_F(ButtonPixels, DisabledAndHoveredButtonColours) {
+  Game g = starsOnly(1);
+  AppState app = flatApp(g);
+  app.windowWidth = 320;
+  app.windowHeight = 200;
+  app.selectedStar = -1;
+  std::vector<ActionButton> row;
+  buildActionButtons(g, app, row);
+  SDL_SetRenderDrawColor(media.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(media.renderer);
+  // Only the first three buttons fit; hover the first.
+  const ActionButton& enter = row[0];
+  const ActionButton& go = row[1];
+  ASSERT_LT(go.x + go.w, 320);
+  drawActionButtons(media.renderer, row, enter.x + 2, enter.y + 2, false);
+  // Disabled: dark fill, muted outline.
+  expectNearRgb(pixelAt(go.x + 2, go.y + 2), blendOver(SDL_Color{12, 16, 26, 200}, SDL_Color{0, 0, 0, 255}));
+  expectRgb(pixelAt(go.x, go.y + 5), UI::P::muted.r, UI::P::muted.g, UI::P::muted.b);
+  // Hovered: the hover tint of the accent colour, outline in the accent colour.
+  const SDL_Color a = UI::P::accent;
+  const SDL_Color hover{static_cast<uint8_t>(a.r / 3 + 16), static_cast<uint8_t>(a.g / 3 + 22),
+                        static_cast<uint8_t>(a.b / 3 + 38), 235};
+  expectNearRgb(pixelAt(enter.x + 2, enter.y + 2), blendOver(hover, SDL_Color{0, 0, 0, 255}));
+  expectRgb(pixelAt(enter.x, enter.y + 5), a.r, a.g, a.b);
+}
+
+TEST(Title, TheThreeFormats) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.paused = true;
+  // No star selected: the fleet counts.
+  app.selectedStar = -1;
+  app.selectedAgent = -1;
+  g.statusText = "hello";
+  std::string t = buildWindowTitle(g, app);
+  char want[128];
+  std::snprintf(want, sizeof want, "founded %d captures %d | traders %d military %d colonists %d | none none/free -> -",
+                g.foundedCount, g.captureCount, countAgentsOfType(g, "trader"), countAgentsOfType(g, "military"),
+                countAgentsOfType(g, "colonist"));
+  EXPECT_NE(t.find(want), std::string::npos) << t;
+  EXPECT_EQ(t.rfind("Vantorellis | pos x ", 0), 0u);
+  EXPECT_NE(t.find("PAUSED | view Fe |"), std::string::npos) << t;
+  EXPECT_NE(t.find("T auto H hire/build C colony/reinforce | hello"), std::string::npos) << t;
+  // The docked star: owner live and the market part.
+  const int here = g.agents[static_cast<std::size_t>(g.playerAgent)].star;
+  app.selectedStar = here;
+  app.selectedAgent = g.playerAgent;
+  app.followSelected = true;
+  t = buildWindowTitle(g, app);
+  EXPECT_NE(t.find(g.cluster.stars[here].name + " owner "), std::string::npos) << t;
+  EXPECT_NE(t.find(" live "), std::string::npos) << t;
+  EXPECT_NE(t.find("| Fe price "), std::string::npos) << t;
+  EXPECT_NE(t.find("| shortage "), std::string::npos) << t;
+  EXPECT_NE(t.find(" cr 100 tr 0 last 0 "), std::string::npos) << t;
+  EXPECT_NE(t.find("| hello follow"), std::string::npos) << t;
+  // A star never heard of.
+  int far = -1;
+  for (int s = 0; s < g.starCount() && far < 0; ++s)
+    if (!g.playerKnowsOwner(s) && !g.playerKnowsMarket(s)) far = s;
+  ASSERT_GE(far, 0);
+  app.selectedStar = far;
+  t = buildWindowTitle(g, app);
+  EXPECT_NE(t.find(" owner unknown | market unknown until arrival | "), std::string::npos) << t;
+}
+
+TEST(Title, ALongNameIsCutBetweenCharacters) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.selectedStar = -1;
+  app.selectedAgent = -1;
+  for (int pad = 0; pad < 4; ++pad) {
+    g.statusText = std::string(static_cast<std::size_t>(600 + pad), 'a');
+    for (int i = 0; i < 300; ++i) g.statusText += "\xD0\x96";  // a Cyrillic letter
+    const std::string t = buildWindowTitle(g, app);
+    ASSERT_LE(t.size(), 1023u);
+    EXPECT_GE(t.size(), 1022u);
+    const unsigned char last = static_cast<unsigned char>(t.back());
+    EXPECT_TRUE(last == 0x96 || last == 'a') << pad;
+  }
+}
