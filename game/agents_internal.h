@@ -34,6 +34,16 @@ bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetM
 // Buys at the star what a feasible route cost asks for beyond what is aboard.
 void buyRouteConsumables(Game& game, Agent& agent, int star, const RouteCost& cost);
 
+// ---- sales -----------------------------------------------------------------
+
+// Pays out a sale's gross proceeds: the port tariff to the star's owner (a
+// settlement report above 0.01 Cr), the licence fee of licenceFaction's
+// licence to the authority while that licence stands (never for the
+// authority itself), and with buyback first what the player's revoked
+// licence still owes. The seller gets the rest; returns it.
+double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, double tariff, int licenceFaction,
+                          bool buyback);
+
 // ---- motion -----------------------------------------------------------------
 
 // Burns for a velocity change and keeps the ash of the spent fuel in the

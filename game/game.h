@@ -618,6 +618,27 @@ struct Game {
   // The scratch cell of factionShareHolding (never saved).
   double shareHoldingScratch = 0.0;
 
+  // ---- exotic trade and ship commands -------------------------------------
+  // The player's ship trades exotic matter of kind 0..2 at its docked star;
+  // each returns the units moved, 0 when refused (with a status text, except
+  // for a bad kind, amount, hull or star).
+  double playerBuyExotic(int kind, double amount);
+  double playerSellExotic(int kind, double amount);
+  // Drive settings of a docked hull, each retuning the drive at the local
+  // prices: throttle 0..1, cruise fraction 0.2..1 (a NaN changes nothing).
+  void agentSetThrottle(int agent, double throttle);
+  void agentSetCruiseFraction(int agent, double fraction);
+  // Tries 21 throttles x 17 cruise fractions and keeps the cheapest setting
+  // that reaches the star with the tanks the ship has; false (the setting
+  // unchanged) when none does.
+  bool agentOptimiseForTarget(int agent, int star);
+  // The journey target refuel planning aims at; docked hulls only.
+  bool setAgentDestination(int agent, int star);
+  // Cuts the drive of a hull in transit: it brakes to a stop where it is.
+  bool abortAgentRoute(int agent);
+  // Throws units of an element's parcel overboard; returns the units lost.
+  double agentJettisonCargo(int agent, int element, double amount);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

@@ -148,7 +148,7 @@ void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, 
   for (int s = 0; s < CHROMOCORE_STAT_COUNT; ++s) drawButton(r, l.forge[s], chromocoreStatLabel(s), P::amber, forgeOpen);
 }
 
-int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& /*selection*/,
+int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
                                  int mx, int my, int button) {
   const ExoticsLayout l = exoticsLayout(window);
   if (button == SDL_BUTTON_LEFT && inRect(l.amount, mx, my)) {
@@ -159,11 +159,14 @@ int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& w
   if (!game.playerAtStar(window.star)) return 1;
 
   for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
-    if (inRect(l.buy[k], mx, my) || inRect(l.sell[k], mx, my)) {
-      // Exotic trade is not in the game yet. When its commands land, this
-      // is where they go:
-      //   buy:  if (game.playerBuyExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
-      //   sell: if (game.playerSellExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
+    // A press goes to the command even where the button is drawn off: its
+    // refusal explains why in the status line.
+    if (inRect(l.buy[k], mx, my)) {
+      if (game.playerBuyExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
+      return 1;
+    }
+    if (inRect(l.sell[k], mx, my)) {
+      if (game.playerSellExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
       return 1;
     }
   }

@@ -192,7 +192,9 @@ inline uint64_t worldStateHash(const Game& g) {
   for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
   h.all(g.lastPlayerCredits, g.journaledCredits, g.enteredLocalFlight);
   addLocalClaims(h, g.localClaims);
-  h.all(static_cast<uint64_t>(g.exoticStocks.size()), g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
+  h.add(static_cast<uint64_t>(g.exoticStocks.size()));
+  for (const ExoticStock& e : g.exoticStocks) h.all(e.star, e.stock[0], e.stock[1], e.stock[2], e.time);
+  h.all(g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
         g.researchTimer, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
         g.fleetClock, g.playerShareCost, g.factionCursor, g.systemScanCursor, g.shieldFraction);
   // The game-wide generator, through its standard text form.

@@ -495,6 +495,77 @@ TEST_F(ExoticsTest, NoBayKindsNotTradedAndTheEmptyAmount) {
   EXPECT_GT(untraded, 0);
 }
 
+// The first kind the market star trades, and one it does not.
+int tradedKind(const Game& g, int star, bool traded) {
+  for (int k = 0; k < EXOTIC_KIND_COUNT; ++k)
+    if ((exoticTargetStock(g.cluster.stars[star], k) > 0.0) == traded) return k;
+  return -1;
+}
+
+double heldOf(const Ship& s, int k) { return k == 0 ? s.antimatter : (k == 1 ? s.neutronium : s.condensate); }
+
+TEST_F(ExoticsTest, APressOnBuyWithNoBayCallsTheCommand) {
+  player().ship.exoticHoldCapacity = 0.0;
+  player().credits = 1e12;
+  sel.agent = -1;
+  const int k = tradedKind(game, market, true);
+  ASSERT_GE(k, 0);
+  // The button is drawn off, but the press still reaches the command, whose
+  // refusal tells the player why.
+  draw();
+  EXPECT_EQ(c.at(l.buy[k].x, l.buy[k].y), rgba(UI::P::muted));
+  EXPECT_TRUE(press(l.buy[k]));
+  EXPECT_EQ(game.statusText, "no containment bay - refit first");
+  EXPECT_EQ(heldOf(player().ship, k), 0.0);
+  EXPECT_EQ(player().credits, 1e12);
+  EXPECT_EQ(sel.agent, -1);
+  // A kind the star does not trade, bought or sold.
+  const int none = tradedKind(game, market, false);
+  ASSERT_GE(none, 0);
+  player().ship.exoticHoldCapacity = 50.0;
+  player().ship.antimatter = none == 0 ? 5.0 : 0.0;
+  player().ship.neutronium = none == 1 ? 5.0 : 0.0;
+  player().ship.condensate = none == 2 ? 5.0 : 0.0;
+  for (const SDL_Rect& button : {l.buy[none], l.sell[none]}) {
+    game.statusText.clear();
+    EXPECT_TRUE(press(button));
+    EXPECT_EQ(game.statusText, "no exotics market here");
+    EXPECT_EQ(heldOf(player().ship, none), 5.0);
+  }
+  EXPECT_EQ(sel.agent, -1);
+}
+
+TEST_F(ExoticsTest, AnEmptyAmountBuysTheMostPossible) {
+  const int k = tradedKind(game, market, true);
+  ASSERT_GE(k, 0);
+  player().ship.exoticHoldCapacity = 40.0;
+  player().credits = 1e12;
+  setStock(k, exoticTargetStock(game.cluster.stars[market], k));
+  sel.agent = -1;
+  ASSERT_TRUE(st.amountText.empty());
+  EXPECT_TRUE(press(l.buy[k]));
+  EXPECT_EQ(game.statusText, "bought " + exoticDefs()[k].code);
+  EXPECT_DOUBLE_EQ(heldOf(player().ship, k), 40.0);  // the whole bay
+  EXPECT_LT(player().credits, 1e12);
+  EXPECT_EQ(sel.agent, game.playerAgent);
+
+  // A typed amount sells that much; the empty box then sells the rest.
+  st.amountText = "15";
+  sel.agent = -1;
+  EXPECT_TRUE(press(l.sell[k]));
+  EXPECT_EQ(game.statusText, "sold " + exoticDefs()[k].code);
+  EXPECT_DOUBLE_EQ(heldOf(player().ship, k), 25.0);
+  EXPECT_EQ(sel.agent, game.playerAgent);
+  st.amountText.clear();
+  EXPECT_TRUE(press(l.sell[k]));
+  EXPECT_EQ(heldOf(player().ship, k), 0.0);
+  // Nothing left: the refusal selects nothing.
+  sel.agent = -1;
+  EXPECT_TRUE(press(l.sell[k]));
+  EXPECT_EQ(game.statusText, "nothing to sell");
+  EXPECT_EQ(sel.agent, -1);
+}
+
 TEST_F(ExoticsTest, StockBarColours) {
   int k = 0;
   while (k < EXOTIC_KIND_COUNT && !(exoticTargetStock(game.cluster.stars[market], k) > 0.0)) ++k;
