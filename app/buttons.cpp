@@ -170,7 +170,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
       }
       break;
     case ButtonAction::Stop:
-      if (game.playerAgent >= 0) pendingAbortAgentRoute(game, game.playerAgent);
+      if (game.playerAgent >= 0) game.abortAgentRoute(game.playerAgent);
       break;
     case ButtonAction::Trade:
       openAtActionStar(game, app, UI::openTradeWindow);

@@ -134,7 +134,7 @@ void mapKey(Game& game, AppState& app, int key) {
       if (pendingAgentAutoTrade(game, p)) selectPlayerShip(game, app, true);
       break;
     case SDLK_x:
-      if (p >= 0) pendingAbortAgentRoute(game, p);
+      if (p >= 0) game.abortAgentRoute(p);
       break;
     case SDLK_h:
       if (p >= 0) {

@@ -446,3 +446,25 @@ TEST(Title, ALongNameIsCutBetweenCharacters) {
     EXPECT_TRUE(last == 0x96 || last == 'a') << pad;
   }
 }
+
+// X stops the player's ship in flight: the order reaches the game and the
+// travel step brakes the hull to rest in open space.
+TEST(Keys, XOrdersTheEmergencyStopInFlight) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const int p = g.playerAgent;
+  ASSERT_GE(p, 0);
+  // Docked, X does nothing.
+  send(g, app, key(SDLK_x));
+  EXPECT_FALSE(g.agents[static_cast<std::size_t>(p)].ship.inTransit);
+  EXPECT_NE(g.agents[static_cast<std::size_t>(p)].status, "emergency braking");
+  const int target = g.typicalHopStar(g.agents[static_cast<std::size_t>(p)].star);
+  ASSERT_GE(target, 0);
+  g.agents[static_cast<std::size_t>(p)].credits = 1e6;
+  ASSERT_TRUE(g.commandAgentToStar(p, target)) << g.statusText;
+  for (int i = 0; i < 3; ++i) g.update(0.01);
+  ASSERT_TRUE(g.agents[static_cast<std::size_t>(p)].ship.inTransit);
+  send(g, app, key(SDLK_x));
+  EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].ship.destination, -2);
+  EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].status, "emergency braking");
+}
