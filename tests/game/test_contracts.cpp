@@ -316,7 +316,7 @@ TEST(ContractGenerators, BoardLimitOfEightCountsOnlyOpenOffers) {
 TEST(ContractGenerators, DrawOrderAndTheOffersTheyPost) {
   for (double standing : {0.0, 640.0}) {
     Game g = lineWorld(5, 3.0);
-    g.factions[NORTH].treasury = 1e6;
+    g.factions[NORTH].treasury = 1e15;  // no cap: the deposit check below reads the reward
     g.reputation = {standing, 0.0, 0.0, 0.0};
     for (int s : {0, 1, 2}) {
       g.cluster.stars[s].owner = NORTH;

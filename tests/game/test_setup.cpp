@@ -254,6 +254,50 @@ TEST_F(World8192, SecondGameSetUpAgainIsIdentical) {
   EXPECT_EQ(worldStateHash(other), hash);
 }
 
+// Setup stocks the boards with deliveries: four tries at the start star and
+// one at each of 256 random stars. With no standing anywhere no offer asks a
+// deposit.
+TEST_F(World8192, FirstOffersAreOpenDeliveriesWithoutDeposit) {
+  const Game& g = *world;
+  EXPECT_EQ(g.reputation.size(), g.factions.size());
+  ASSERT_FALSE(g.contracts.empty());
+  EXPECT_LE(g.contracts.size(), 4u + 256u);
+  int atStart = 0;
+  for (const Contract& c : g.contracts) {
+    EXPECT_EQ(c.type, ContractType::Delivery);
+    EXPECT_TRUE(contractIsOpen(c));
+    EXPECT_GE(c.reward, 50.0);
+    EXPECT_NEAR(c.deposit, 0.0, 1e-9);
+    EXPECT_LT(c.id, g.nextContractId);
+    EXPECT_LE(g.contractCargoMass(c), 60.0 * (1.0 + 1e-12));
+    atStart += c.originStar == g.agents[g.playerAgent].star ? 1 : 0;
+  }
+  EXPECT_GE(atStart, 1);
+  EXPECT_LE(atStart, 8);
+}
+
+// Two games of the seed agree after setup and after 50 years of the tick.
+TEST_F(World8192, TwoGamesOfOneSeedAgreeAfterFiftyYears) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const int years = 3;
+#else
+  const int years = 50;
+#endif
+  uint64_t played = 0;
+  for (int run = 0; run < 2; ++run) {
+    Game g;
+    g.seed = 42;
+    g.init(8192);
+    EXPECT_EQ(worldStateHash(g), hash);
+    for (int y = 0; y < years; ++y) g.update(1.0);
+    EXPECT_GT(g.nextContractId, world->nextContractId);
+    if (run == 0) played = worldStateHash(g);
+    if (run == 1) {
+      EXPECT_EQ(worldStateHash(g), played);
+    }
+  }
+}
+
 // Smaller clusters follow the same steps.
 TEST(WorldSetup, FactionCountFollowsTheStarCount) {
   struct Case {
