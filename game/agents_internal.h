@@ -26,6 +26,32 @@ bool startJourney(Game& game, Agent& agent, int star);
 struct Contract;
 bool payContractReward(Game& game, Contract& contract, Agent& holder, bool sendSignals);
 
+// ---- contract generation ----------------------------------------------------
+
+// The generators of the contract pass, one per kind of job: each posts at
+// most one offer at the star (nothing at a bad star or a full board of 8 open
+// offers) and draws from rng in a fixed order. World setup also stocks the
+// first boards with deliveries.
+void tryCreateDeliveryContract(Game& game, int star);
+void tryCreateCourierContract(Game& game, int star);
+void tryCreateScoutContract(Game& game, int star);
+void tryCreateBountyContract(Game& game, int star);
+void tryCreateEscortContract(Game& game, int star);
+void tryCreateRaidContract(Game& game, int star);
+void tryCreateColonySupplyContract(Game& game, int star);
+// The shared tail of every generator: caps the pay by the issuer's treasury
+// (400 without an issuer or money), drops an offer under 50, may make it a
+// rush job, appends it and reports it to the issuer and the player's faction.
+void finishContract(Game& game, Contract& contract);
+// The tier of a new offer: 0 without standing (and then no draw), else the
+// player's standing tier with the faction times a cubed uniform draw.
+double rollContractTier(const Game& game, int faction);
+// The element a job from one star to another carries: what the target needs
+// most that the origin holds five times over; -1 when none.
+int pickNeededResource(const Game& game, int fromStar, int toStar, double mass);
+// How many random stars one contract pass visits in a cluster of that size.
+int contractPassRandomStars(int stars);
+
 // ---- consumables ------------------------------------------------------------
 
 // Buys the dominant fuel (fuel true) or propellant element at the star's

@@ -638,6 +638,12 @@ struct Game {
   bool abortAgentRoute(int agent);
   // Throws units of an element's parcel overboard; returns the units lost.
   double agentJettisonCargo(int agent, int element, double amount);
+  // ---- contract pass ------------------------------------------------------
+  // Fails open offers past their deadline every tick; when its own timer runs
+  // out (every 0.75 to 1.25 years) fails held jobs long overdue, posts offers
+  // at the player's star and at random stars, and purges old finished jobs
+  // from a long list. A negative or non-finite dt counts as 0.
+  void updateContracts(double dt);
 
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/holdings.h"
 #include "world/agent.h"
@@ -312,6 +313,8 @@ void Game::init(unsigned long long starCountWanted, unsigned workers) {
   seedAnomalies();
   pushNews("Welcome, Captain. Trade, mine, and grow your fleet.", 0);
   seedInitialKnowledge(start);
+  // The first offers on the player's board.
+  for (int i = 0; i < 4; ++i) tryCreateDeliveryContract(*this, start);
   createInitialFleets();
 
   // Licence quotas: each computer faction holds a licence per hull.
@@ -319,6 +322,13 @@ void Game::init(unsigned long long starCountWanted, unsigned workers) {
   for (int k = 0; k < F; ++k) {
     if (k == playerFaction || k == clearingHouse) continue;
     licenceOf(k).licenceCount = std::max(1, static_cast<int>(factions[k].fleets.size()));
+  }
+
+  // Deliveries across the cluster, each star drawn just before its offer.
+  const int boards = std::clamp(n / 32, 8, 256);
+  for (int i = 0; i < boards; ++i) {
+    const int star = randomer(n - 1);
+    tryCreateDeliveryContract(*this, star);
   }
 
   // The founding price level, measured from the seeded markets.

@@ -29,6 +29,7 @@ void Game::update(double dt) {
   updateColonies(dt);
   updateMining(dt);
   updateFactions(dt);
+  updateContracts(dt);
   updateAgents(dt);
   processSignals();
   updateAnomalies(dt);

@@ -85,6 +85,8 @@ class World8192 : public ::testing::Test {
 Game* World8192::world = nullptr;
 uint64_t World8192::hash = 0;
 
+void checkFirstOffers(const Game& g);
+
 // One test for the facts of the standard world: each test runs in a process
 // of its own, and a world of 8192 stars takes a while to build.
 TEST_F(World8192, FactionsHoldingsRelationsPlayerFleetsAndClocks) {
@@ -239,6 +241,7 @@ TEST_F(World8192, FactionsHoldingsRelationsPlayerFleetsAndClocks) {
   EXPECT_GT(g.clusterLevel, 0.0);
   EXPECT_EQ(g.clusterLevel, g.baseClusterLevel);
   EXPECT_EQ(g.clusterLevel, std::max(g.measureClusterServiceCost() / 140.0, 1e-6));
+  checkFirstOffers(g);
 }
 
 // A second game of the same seed, set up over a world it already held and
@@ -255,6 +258,58 @@ TEST_F(World8192, SecondGameSetUpAgainIsIdentical) {
   other.pushNews("something happened", 2);
   other.init(8192);
   EXPECT_EQ(worldStateHash(other), hash);
+}
+
+// Setup stocks the boards with deliveries: four tries at the start star and
+// one at each of 256 random stars. With no standing anywhere no offer asks a
+// deposit.
+// (Checked from the standard world's facts test: each test of the fixture
+// pays for a whole world of its own.)
+void checkFirstOffers(const Game& g) {
+  EXPECT_EQ(g.reputation.size(), g.factions.size());
+  ASSERT_FALSE(g.contracts.empty());
+  EXPECT_LE(g.contracts.size(), 4u + 256u);
+  int atStart = 0;
+  for (const Contract& c : g.contracts) {
+    EXPECT_EQ(c.type, ContractType::Delivery);
+    EXPECT_TRUE(contractIsOpen(c));
+    EXPECT_GE(c.reward, 50.0);
+    EXPECT_NEAR(c.deposit, 0.0, 1e-9);
+    EXPECT_LT(c.id, g.nextContractId);
+    EXPECT_LE(g.contractCargoMass(c), 60.0 * (1.0 + 1e-12));
+    atStart += c.originStar == g.agents[g.playerAgent].star ? 1 : 0;
+  }
+  EXPECT_GE(atStart, 1);
+  EXPECT_LE(atStart, 8);
+}
+
+// Two games of the seed agree after setup and after 50 years of the tick.
+// Two whole worlds and a century of ticks: the sanitizer builds leave this to
+// the optimised build (the 1200-star same-seed test runs everywhere).
+TEST(WorldSetup8192, TwoGamesOfOneSeedAgreeAfterFiftyYears) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "two whole worlds played for 50 years: left to the optimised build";
+#endif
+  const int years = 50;
+  uint64_t setUp = 0, played = 0;
+  for (int run = 0; run < 2; ++run) {
+    Game g;
+    g.seed = 42;
+    g.init(8192);
+    const int offered = g.nextContractId;
+    if (run == 0) {
+      setUp = worldStateHash(g);
+    } else {
+      EXPECT_EQ(worldStateHash(g), setUp);
+    }
+    for (int y = 0; y < years; ++y) g.update(1.0);
+    EXPECT_GT(g.nextContractId, offered);
+    if (run == 0) {
+      played = worldStateHash(g);
+    } else {
+      EXPECT_EQ(worldStateHash(g), played);
+    }
+  }
 }
 
 // Smaller clusters follow the same steps.

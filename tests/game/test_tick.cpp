@@ -364,6 +364,51 @@ std::string brokenFactionInvariant(const Game& g) {
 }
 // ---- end faction strategy and share books ----
 
+// ---- contracts in the soak ----
+// Ids, end flags, boards, holders and figures of every job, and the player's
+// standing.
+std::string brokenContractInvariant(const Game& g) {
+  std::vector<int> ids;
+  std::vector<int> openAt(static_cast<std::size_t>(g.starCount()), 0);
+  for (const Contract& c : g.contracts) {
+    ids.push_back(c.id);
+    if (c.id <= 0 || c.id >= g.nextContractId) return "contract id " + std::to_string(c.id);
+    if (c.completed && c.failed) return "contract both completed and failed";
+    if (c.takerAgent != -1 && !g.validAgent(c.takerAgent)) return "contract taker";
+    for (int a : c.carriers) {
+      if (!g.validAgent(a)) return "contract carrier";
+    }
+    if (std::isnan(c.reward) || std::isnan(c.deposit) || std::isnan(c.fuelAllowance)) return "contract figures";
+    if (contractIsOpen(c) && g.validStar(c.originStar) && ++openAt[c.originStar] > 8) return "board over 8 offers";
+  }
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return "contract ids repeat";
+  for (double r : g.reputation) {
+    if (!(r >= 0.0 && r <= 1000.0)) return "reputation";
+  }
+  return "";
+}
+
+// The player's hull takes an offer at its star now and then and flies it.
+bool playerTakesAJob(Game& g) {
+  const int p = g.playerAgent;
+  if (!g.validAgent(p) || g.agents[p].ship.inTransit) return false;
+  for (const Contract& c : g.contracts) {
+    if (contractIsHeld(c) && c.takerAgent == p) return false;
+  }
+  for (std::size_t k = 0; k < g.contracts.size(); ++k) {
+    const Contract& c = g.contracts[k];
+    if (!contractIsOpen(c) || c.originStar != g.agents[p].star || c.type == ContractType::Escort) continue;
+    const int id = c.id;
+    const int target = c.targetStar;
+    if (!g.agentAcceptContract(p, id)) continue;
+    g.commandAgentToStar(p, target);
+    return true;
+  }
+  return false;
+}
+// ---- end contracts in the soak ----
+
 // Every invariant the tick must keep; returns the first broken one.
 std::string brokenInvariant(const Game& g) {
   const int n = g.starCount();
@@ -456,6 +501,9 @@ std::string brokenInvariant(const Game& g) {
   // ---- faction strategy and share books ----
   if (std::string faction = brokenFactionInvariant(g); !faction.empty()) return faction;
   // ---- end faction strategy and share books ----
+  // ---- contracts in the soak ----
+  if (std::string contract = brokenContractInvariant(g); !contract.empty()) return contract;
+  // ---- end contracts in the soak ----
   return "";
 }
 
@@ -550,6 +598,7 @@ uint64_t soak(int years, std::string& broken) {
   // ---- end faction strategy and share books ----
   const int ticks = years * 100;
   int inFlight = 0;  // hulls seen in flight at the checks
+  int jobsTaken = 0;  // contracts: offers the player's hull took
   for (int t = 1; t <= ticks; ++t) {
     g.update(0.01);
     miningSoakStep(g, t);
@@ -564,6 +613,10 @@ uint64_t soak(int years, std::string& broken) {
       }
     }
     // ---- end of hulls ----
+    // ---- contracts in the soak ----
+    // (In the second half only: the first half the player mines at home.)
+    if (t > ticks / 2 && t % 300 == 0 && playerTakesAJob(g)) ++jobsTaken;
+    // ---- end contracts in the soak ----
     if (t % 250 == 0) {
       // The player banks and funds now and then, so floats come and go.
       g.playerAccountDeposit(40.0);
@@ -584,6 +637,10 @@ uint64_t soak(int years, std::string& broken) {
   EXPECT_GT(g.colonies[0].population, 0u);
   EXPECT_FALSE(g.localClaims.empty());  // the player did mine
   EXPECT_GT(inFlight, years / 10 * 20);  // hulls: ships were under way throughout
+  // ---- contracts in the soak ----
+  EXPECT_GT(jobsTaken, 0);
+  EXPECT_FALSE(g.contracts.empty());
+  // ---- end contracts in the soak ----
   // ---- faction strategy and share books ----
   if (years >= 300) {
     int licences = 0;
