@@ -618,6 +618,23 @@ struct Game {
   // The scratch cell of factionShareHolding (never saved).
   double shareHoldingScratch = 0.0;
 
+  // ---- trade: selling and buying cargo -----------------------------------
+  // The trade commands at the agent's docked star. A player-side hull is
+  // refused while the player's licence is frozen (sales still go while a
+  // buyback is outstanding: their proceeds pay it off). Cargo that open cargo
+  // jobs reserve is never sold. agentSellCargoAmount sells up to amount units
+  // of the element (a bad element: the first sellable parcel); agentSellCargo
+  // sells the first sellable parcel in full; agentSellAllCargo sells every
+  // parcel and returns how many it sold. agentBuyElementAmount buys up to
+  // amount units (true when the hold's parcel grew by more than 0.001 units);
+  // agentBuyElement buys as much as the wallet, stock and hold allow, and for
+  // the player keeps back what refuelling for the journey needs.
+  bool agentSellCargoAmount(int agent, double amount, int element);
+  bool agentSellCargo(int agent);
+  int agentSellAllCargo(int agent);
+  bool agentBuyElementAmount(int agent, int element, double amount);
+  bool agentBuyElement(int agent, int element);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }
