@@ -3,6 +3,8 @@
 // consumables, the two motion primitives and the distress calls. Only the
 // game/ sources and their tests include this header; everything outside asks
 // through the Game methods.
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,3 +99,22 @@ void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan, double 
 // Units of an element the wallet's budget buys at the market (execution cost
 // within budget, at most cap).
 double affordableUnits(const Market& market, int element, double budget, double cap);
+
+// ---- trade planning ---------------------------------------------------------
+
+// The best run from the agent's star as its faction knows the cluster there:
+// up to 96 destinations (every other star in a cluster of 96 or fewer, else
+// drawn from the generator, null meaning the game-wide rng), each element the
+// hull can afford priced against each of them. The empty plan when none pays.
+TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator);
+// The seeds of the private generators of the auto-trade command and of the
+// autopilot, from the whole game year, the world seed and the agent.
+uint32_t autoTradeSeed(const Game& game, int agent);
+uint32_t fleetTraderSeed(const Game& game, int agent);
+// One tick of a player hull on autopilot (not the flown one, not in flight):
+// it sells, plans, buys and departs, leaves the player's own ports for the
+// nearest foreign market it knows, and waits while its licence is revoked or
+// it holds a job.
+void updateFleetTrader(Game& game, int index, Agent& agent, double dt);
+// Whether the agent holds an open job or carries cargo for a held one.
+bool agentHasJob(const Game& game, int agent);

@@ -634,6 +634,11 @@ struct Game {
   int agentSellAllCargo(int agent);
   bool agentBuyElementAmount(int agent, int element, double amount);
   bool agentBuyElement(int agent, int element);
+  // Auto-trade: one plan, purchase and departure for a docked hull with an
+  // empty hold (true when it departed); and switching a player hull other
+  // than the flown one onto or off its autopilot (true when switched).
+  bool agentAutoTrade(int agent);
+  bool playerSetAutoTrade(int agent, bool on);
 
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
