@@ -30,6 +30,19 @@ struct Candidate {
   double owned = 1.0;   // J: 1.08 when the faction knows the star as its own
   double ownerAge = 0.0;   // Ow: the weight of the owner report's age
   double marketAge = 0.0;  // Ma: the weight of the market report's age
+  double minTime = 0.0;    // no route there takes less (years)
+};
+
+// An element and a destination the known prices favour.
+struct Pair {
+  size_t order = 0;      // position in element order, then candidate order
+  int element = -1;
+  size_t candidate = 0;
+  double full = 0.0;     // units hold, wallet and stock allow
+  double w = 0.0;        // known price there
+  double B = 0.0;        // confidence in it
+  double P = 1.0;        // demand over supply pressure there
+  double bound = 0.0;    // no score of this pair exceeds it
 };
 
 // A run to one destination of q units of an element, costed with the loaded
@@ -101,6 +114,9 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     c.owned = game.factionKnownOwnerAt(f, s, c.star) == f ? 1.08 : 1.0;
     c.ownerAge = std::min(0.04 * game.factionKnownOwnerAgeAt(f, s, c.star), 12.0);
     c.marketAge = std::min(0.08 * game.factionKnownMarketAgeAt(f, s, c.star), 18.0);
+    // Below light speed no route is quicker than the straight distance in
+    // years (the margin covers rounding).
+    if (agent.ship.maxSpeed <= 1.0) c.minTime = 0.999 * distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
   }
 
   const Market& market = game.markets[s];
@@ -112,7 +128,9 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const double riskWeight = 1.15 - 0.65 * b;
   // The score bound below holds for traits in 0..1.
   const bool boundHolds = b >= 0.0 && b <= 1.0;
-  Ship loaded = agent.ship;
+  // Every pair the known prices favour, with an upper bound of its score:
+  // route costs, refill and losses only lower it (for traits in 0..1).
+  std::vector<Pair> pairs;
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
   for (size_t ei = 0; ei < elements; ++ei) {
     const int e = static_cast<int>(ei);
@@ -121,39 +139,72 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     if (!(m > 0.0) || !(stock > 0.01)) continue;
     const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
-    const std::string& symbol = elementDefinitions()[ei].symbol;
-    for (const Candidate& c : candidates) {
+    for (size_t ci = 0; ci < candidates.size(); ++ci) {
+      const Candidate& c = candidates[ci];
       const int v = c.star;
       const double w = game.factionKnownPriceAt(f, s, v, e);
       if (!(w > m)) continue;
       const double B = game.factionKnownMarketConfidenceAt(f, s, v, e);
       if (!(B > 0.05)) continue;
-      const double P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
-                                      std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
-                                  0.4, 2.5);
-      // Route costs, refill and losses only lower the score: a run whose
-      // bound cannot beat the best is not costed at all.
+      Pair p;
+      p.order = pairs.size();
+      p.element = e;
+      p.candidate = ci;
+      p.full = full;
+      p.w = w;
+      p.B = B;
+      p.P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
+                           std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
+                       0.4, 2.5);
+      p.bound = std::numeric_limits<double>::infinity();
       if (boundHolds && B <= 1.0) {
-        const double bound = P * c.owned * (B * full * (w - m)) / (threatWeight * c.threat + 0.25 + c.ownerAge + c.marketAge);
-        if (!(bound > best.score)) continue;
+        // The run's net before the refill is linear in the units bought; a
+        // relative slack of 1e-9 covers the rounding of the real formula.
+        const double gain = B * full * (w - m);
+        const double net = gain - doubtWeight * (full * w) * (1.0 - B) - (full * w) * 0.11 * c.threat * riskWeight;
+        const double slack = 1e-9 * (gain + doubtWeight * full * w + full * w * 0.11 * c.threat * riskWeight);
+        if (net + slack <= 0.0) continue;  // no amount of this run can pay
+        p.bound = p.P * c.owned * (std::max(net, 0.0) + slack) /
+                  (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
       }
-      double q = full;
+      pairs.push_back(p);
+    }
+  }
+  // Cost the most promising pairs first and stop once no bound can beat the
+  // best. The plan is the one the pairs in their own order would give: the
+  // highest score, the earliest pair among equal scores.
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.bound > b.bound; });
+  size_t bestOrder = pairs.size();
+  Ship loaded = agent.ship;
+  for (const Pair& p : pairs) {
+    if (p.bound < best.score) break;
+    if (p.bound == best.score && p.order > bestOrder) continue;
+    const Candidate& c = candidates[p.candidate];
+    const int v = c.star;
+    const int e = p.element;
+    const double m = market.prices[static_cast<size_t>(e)];
+    const double w = p.w;
+    const double B = p.B;
+    const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
+    double q = p.full;
+    loadOnly(loaded, symbol, q);
+    RunCost run;
+    if (!costRun(game, loaded, s, v, V, run)) continue;
+    if (run.refill + (1.0 + V) * m * q > agent.credits) {
+      // The wallet binds: buy what it pays for after the refill, once.
+      q = (agent.credits - run.refill) / ((1.0 + V) * m);
+      if (!(q > 0.01)) continue;
       loadOnly(loaded, symbol, q);
-      RunCost run;
-      if (!costRun(game, loaded, s, v, V, run)) continue;
-      if (run.refill + (1.0 + V) * m * q > agent.credits) {
-        // The wallet binds: buy what it pays for after the refill, once.
-        q = (agent.credits - run.refill) / ((1.0 + V) * m);
-        if (!(q > 0.01)) continue;
-        loadOnly(loaded, symbol, q);
-        if (!costRun(game, loaded, s, v, V, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
-      }
-      const double G = q * w;
-      const double H = c.threat;
-      const double net = B * q * (w - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
-      if (!(net > 0.0)) continue;
-      const double score = P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
-      if (score > best.score) best = TradePlan{v, e, q, run.refill, m, w, score};
+      if (!costRun(game, loaded, s, v, V, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
+    }
+    const double G = q * w;
+    const double H = c.threat;
+    const double net = B * q * (w - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
+    if (!(net > 0.0)) continue;
+    const double score = p.P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
+    if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
+      best = TradePlan{v, e, q, run.refill, m, w, score};
+      bestOrder = p.order;
     }
   }
   return best;
