@@ -274,8 +274,8 @@ void updateFleetTrader(Game& game, int index, Agent& agent, double dt) {
 bool Game::agentAutoTrade(int agent) {
   if (!validAgent(agent)) return false;
   Agent& a = agents[agent];
-  if (a.ship.inTransit || !validStar(a.star) || !holdEmpty(a.ship)) return false;
   if (a.playerSide && playerTradingBlocked()) return false;
+  if (a.ship.inTransit || !validStar(a.star) || !holdEmpty(a.ship)) return false;
   std::mt19937 engine(autoTradeSeed(*this, agent));
   const TradePlan plan = findBestTrade(*this, a, &engine);
   if (plan.destStar < 0 || plan.element < 0) return false;

@@ -114,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(TradePlan, Planner,
                                            PlanCase{"tooPoor", 50.0, 100.0, 0.4, -1, false, false, 0.0}),
                          [](const ::testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
+TEST(TradePlan, EqualScoresGoToTheEarliestDestination) {
+  // From the middle star both neighbours are one light year away with the
+  // same market: the runs score alike and the first candidate wins.
+  Game g = lineWorld(3, 1.0);
+  for (int s : {0, 2}) g.markets[s].prices[FE] = 100.0;
+  g.markets[1].prices[FE] = 50.0;
+  for (int s : {0, 1, 2}) {
+    g.observeStarForFaction(NORTH, s);
+    g.observeMarketForFaction(NORTH, s);
+  }
+  const int t = addHull(g, "trader", "Hauler", NORTH, 1);
+  std::mt19937 engine(3);
+  const TradePlan plan = findBestTrade(g, g.agents[t], &engine);
+  EXPECT_EQ(plan.destStar, 0);
+  EXPECT_EQ(plan.element, FE);
+}
+
 TEST(TradePlan, SeedsFollowTheWholeYearTheWorldAndTheHull) {
   Game g;
   g.seed = 42;
