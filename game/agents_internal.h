@@ -3,9 +3,13 @@
 // consumables, the two motion primitives and the distress calls. Only the
 // game/ sources and their tests include this header; everything outside asks
 // through the Game methods.
+#include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 struct Agent;
+struct Market;
 struct Game;
 struct RouteCost;
 struct Ship;
@@ -95,3 +99,58 @@ void towStrandedShip(Game& game, int agent);
 // Removes a beacon, releases the agents answering it and renumbers the
 // agents answering later ones.
 void closeDistress(Game& game, int beacon);
+
+// ---- trade ------------------------------------------------------------------
+
+// A run the trade planner proposes: what to buy here and where to sell it.
+// The empty plan (destStar and element -1, every number 0) is no plan.
+struct TradePlan {
+  int destStar = -1;        // star to sell at
+  int element = -1;         // element to buy
+  double amount = 0.0;      // units to buy
+  double refillCost = 0.0;  // credits to refuel for the trip, tariff included
+  double buyPrice = 0.0;    // list price per unit here
+  double sellPrice = 0.0;   // price per unit the faction knows at destStar
+  double score = 0.0;       // ranking; the best plan has the largest
+};
+
+// The port tariff rate a hull pays at a star for a base rate (0.026 selling,
+// 0.014 buying); the player's is eased by the CHARM bonus.
+double portTariffRate(const Game& game, const Agent& agent, int star, double baseRate);
+// A player-side hull at a star of the player's own faction trades free of charge.
+bool ownStarTrade(const Game& game, const Agent& agent, int star);
+
+// Sells up to maxAmount units of one parcel at the star's market: the first
+// parcel named item with something to sell, or with an empty item the first
+// element parcel with more than 0.01 units to sell. Cargo that open cargo
+// jobs of this agent reserve is never sold. True when something was sold.
+// No licence or transit test: the callers make them.
+bool sellCargo(Game& game, Agent& agent, int star, double maxAmount, const std::string& item);
+// Buys the plan's element at the star's market, up to the plan's amount and
+// as far as stock, hold room and wallet allow; only element and amount of the
+// plan are read. spendLimit caps what the purchase may take from the wallet,
+// tariff included.
+void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan);
+void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan, double spendLimit);
+// Units of an element the wallet's budget buys at the market (execution cost
+// within budget, at most cap).
+double affordableUnits(const Market& market, int element, double budget, double cap);
+
+// ---- trade planning ---------------------------------------------------------
+
+// The best run from the agent's star as its faction knows the cluster there:
+// up to 96 destinations (every other star in a cluster of 96 or fewer, else
+// drawn from the generator, null meaning the game-wide rng), each element the
+// hull can afford priced against each of them. The empty plan when none pays.
+TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator);
+// The seeds of the private generators of the auto-trade command and of the
+// autopilot, from the whole game year, the world seed and the agent.
+uint32_t autoTradeSeed(const Game& game, int agent);
+uint32_t fleetTraderSeed(const Game& game, int agent);
+// One tick of a player hull on autopilot (not the flown one, not in flight):
+// it sells, plans, buys and departs, leaves the player's own ports for the
+// nearest foreign market it knows, and waits while its licence is revoked or
+// it holds a job.
+void updateFleetTrader(Game& game, int index, Agent& agent, double dt);
+// Whether the agent holds an open job or carries cargo for a held one.
+bool agentHasJob(const Game& game, int agent);

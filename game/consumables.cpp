@@ -9,7 +9,6 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
-#include "game/relations.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -45,15 +44,7 @@ double unitsToward(const TankView& tank, double targetMass) {
 // The purchase tariff rate a hull pays at a star; the player's is eased by
 // the CHARM bonus.
 double purchaseTariff(const Game& game, const Agent& agent, int star) {
-  double t = tariffFor(game, star, agent.ship.owner, 0.014);
-  if (agent.playerSide) t /= std::max(1.0, game.charmBonus);
-  return t;
-}
-
-// A player-side hull buying at a star of the player's own faction pays nothing.
-bool ownStarPurchase(const Game& game, const Agent& agent, int star) {
-  return agent.playerSide && game.validFaction(game.playerFaction) && game.validStar(star) &&
-         game.cluster.stars[star].owner == game.playerFaction;
+  return portTariffRate(game, agent, star, 0.014);
 }
 
 bool marketAt(const Game& game, int star) {
@@ -115,7 +106,7 @@ bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetM
   if (!(unitCost > 0.0)) return false;
   const double stock = market.stock[e].amount;
   double bought = 0.0;
-  if (ownStarPurchase(game, agent, star)) {
+  if (ownStarTrade(game, agent, star)) {
     bought = std::min(stock, wanted);
     if (!(bought > 0.01)) return false;
     market.applyTrade(e, -bought);
@@ -202,7 +193,7 @@ double Game::agentRefuelQuote(int agent) const {
   if (!validAgent(agent)) return 0.0;
   const Agent& a = agents[agent];
   if (a.ship.inTransit || !marketAt(*this, a.star)) return 0.0;
-  if (ownStarPurchase(*this, a, a.star)) return 0.0;
+  if (ownStarTrade(*this, a, a.star)) return 0.0;
   const double t = purchaseTariff(*this, a, a.star);
   double fuelTarget = 0.0;
   double propellantTarget = 0.0;

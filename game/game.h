@@ -638,12 +638,35 @@ struct Game {
   bool abortAgentRoute(int agent);
   // Throws units of an element's parcel overboard; returns the units lost.
   double agentJettisonCargo(int agent, int element, double amount);
+
   // ---- contract pass ------------------------------------------------------
   // Fails open offers past their deadline every tick; when its own timer runs
   // out (every 0.75 to 1.25 years) fails held jobs long overdue, posts offers
   // at the player's star and at random stars, and purges old finished jobs
   // from a long list. A negative or non-finite dt counts as 0.
   void updateContracts(double dt);
+
+  // ---- trade: selling and buying cargo -----------------------------------
+  // The trade commands at the agent's docked star. A player-side hull is
+  // refused while the player's licence is frozen (sales still go while a
+  // buyback is outstanding: their proceeds pay it off). Cargo that open cargo
+  // jobs reserve is never sold. agentSellCargoAmount sells up to amount units
+  // of the element (a bad element: the first sellable parcel); agentSellCargo
+  // sells the first sellable parcel in full; agentSellAllCargo sells every
+  // parcel and returns how many it sold. agentBuyElementAmount buys up to
+  // amount units (true when the hold's parcel grew by more than 0.001 units);
+  // agentBuyElement buys as much as the wallet, stock and hold allow, and for
+  // the player keeps back what refuelling for the journey needs.
+  bool agentSellCargoAmount(int agent, double amount, int element);
+  bool agentSellCargo(int agent);
+  int agentSellAllCargo(int agent);
+  bool agentBuyElementAmount(int agent, int element, double amount);
+  bool agentBuyElement(int agent, int element);
+  // Auto-trade: one plan, purchase and departure for a docked hull with an
+  // empty hold (true when it departed); and switching a player hull other
+  // than the flown one onto or off its autopilot (true when switched).
+  bool agentAutoTrade(int agent);
+  bool playerSetAutoTrade(int agent, bool on);
 
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }

@@ -1,0 +1,94 @@
+// Trade on the standard world of 8192 stars: one trade plan of a computer
+// hauler whose faction knows every market (the costly case: 96 known
+// destinations, every affordable element priced), the same where it knows
+// only its home region (most draws unknown), and one purchase with the sale
+// of the hold that follows it.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "game/agents_internal.h"
+#include "game/game.h"
+#include "world/element.h"
+
+namespace {
+
+Game& standardWorld() {
+  static Game world = [] {
+    Game g;
+    g.seed = 42;
+    g.init(8192);
+    return g;
+  }();
+  return world;
+}
+
+// The first computer trader docked at a star, -1 for none.
+int dockedTrader(const Game& g) {
+  for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
+    const Agent& a = g.agents[i];
+    if (a.role == "trader" && !a.ship.inTransit && g.validStar(a.star)) return i;
+  }
+  return -1;
+}
+
+void planLoop(benchmark::State& state, const Game& g, int trader) {
+  std::mt19937 engine(99);
+  int plans = 0;
+  for (auto _ : state) {
+    const TradePlan plan = findBestTrade(g, g.agents[trader], &engine);
+    plans += plan.destStar >= 0 ? 1 : 0;
+    benchmark::DoNotOptimize(plan);
+  }
+  state.counters["plans_found"] = benchmark::Counter(plans, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FindBestTradeAllKnown(benchmark::State& state) {
+  static Game g = [] {
+    Game copy = standardWorld();
+    const int t = dockedTrader(copy);
+    const int f = t >= 0 ? copy.agents[t].ship.owner : -1;
+    for (int s = 0; s < copy.starCount(); ++s) {
+      copy.observeStarForFaction(f, s);
+      copy.observeMarketForFaction(f, s);
+    }
+    return copy;
+  }();
+  const int trader = dockedTrader(g);
+  if (trader < 0) {
+    state.SkipWithError("no docked trader");
+    return;
+  }
+  g.agents[trader].credits = 20000.0;
+  planLoop(state, g, trader);
+}
+BENCHMARK(BM_FindBestTradeAllKnown)->Unit(benchmark::kMicrosecond);
+
+void BM_FindBestTradeHomeRegion(benchmark::State& state) {
+  Game& g = standardWorld();
+  const int trader = dockedTrader(g);
+  if (trader < 0) {
+    state.SkipWithError("no docked trader");
+    return;
+  }
+  planLoop(state, g, trader);
+}
+BENCHMARK(BM_FindBestTradeHomeRegion)->Unit(benchmark::kMicrosecond);
+
+void BM_BuyThenSellHold(benchmark::State& state) {
+  static Game g = standardWorld();
+  const int trader = dockedTrader(g);
+  if (trader < 0) {
+    state.SkipWithError("no docked trader");
+    return;
+  }
+  const int fe = elementIndex("Fe");
+  for (auto _ : state) {
+    g.agents[trader].credits = 5000.0;
+    benchmark::DoNotOptimize(g.agentBuyElementAmount(trader, fe, 20.0));
+    benchmark::DoNotOptimize(g.agentSellAllCargo(trader));
+  }
+}
+BENCHMARK(BM_BuyThenSellHold)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The trade planner and the automatic traders. The planner works only from
+// what the trader's faction knows at the star where it is docked: it samples
+// up to 96 destinations, prices a run of every element it can afford to each
+// and ranks the runs by expected profit per year of travel, discounted for
+// threats, stale reports and doubtful prices. The auto-trade command and the
+// autopilot of the player's other hulls plan with generators of their own,
+// so the same situation gives the same plan.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "game/agents_internal.h"
+#include "game/game.h"
+#include "game/relations.h"
+#include "game/routecost.h"
+#include "world/element.h"
+#include "world/ship.h"
+
+namespace {
+
+constexpr int PLAN_CANDIDATES = 96;
+
+// What the planner resolves once per destination, not per element.
+struct Candidate {
+  int star = -1;
+  double threat = 0.0;  // H: the route's known threat risk
+  double owned = 1.0;   // J: 1.08 when the faction knows the star as its own
+  double ownerAge = 0.0;   // Ow: the weight of the owner report's age
+  double marketAge = 0.0;  // Ma: the weight of the market report's age
+  double minTime = 0.0;    // no route there takes less (years)
+};
+
+// An element and a destination the known prices favour.
+struct Pair {
+  size_t order = 0;      // position in element order, then candidate order
+  int element = -1;
+  size_t candidate = 0;
+  double full = 0.0;     // units hold, wallet and stock allow
+  double w = 0.0;        // known price there
+  double B = 0.0;        // confidence in it
+  double P = 1.0;        // demand over supply pressure there
+  double bound = 0.0;    // no score of this pair exceeds it
+};
+
+// A run to one destination of q units of an element, costed with the loaded
+// ship; false when the route is too short, infeasible or unaffordable.
+struct RunCost {
+  double distance = 0.0;
+  double time = 0.0;
+  double refill = 0.0;  // R, tariff included
+};
+
+bool costRun(const Game& game, const Ship& loaded, int from, int to, double V, RunCost& run) {
+  run.distance = plannedRouteDistance(game, loaded, from, to);
+  if (!(run.distance > 0.0)) return false;
+  run.time = plannedRouteTravelTime(game, loaded, from, to);
+  const RouteCost c = plannedRouteCost(game, loaded, from, to);
+  if (!c.feasible) return false;
+  run.refill = (1.0 + V) * refillCost(game, loaded, from, c);
+  return true;
+}
+
+void loadOnly(Ship& ship, const std::string& symbol, double units) {
+  ship.cargo.resize(1);
+  ship.cargo[0].name = symbol;
+  ship.cargo[0].amount = units;
+}
+
+uint32_t planSeed(const Game& game, int agent, uint32_t salt) {
+  const double t = std::isfinite(game.time) ? std::trunc(game.time) : 0.0;
+  const double bounded = std::max(std::min(t, 9.0e18), -9.0e18);
+  const uint32_t years = static_cast<uint32_t>(static_cast<int64_t>(bounded));
+  return years * 97u + game.seed * 2654435761u + static_cast<uint32_t>(agent) * 40503u + salt;
+}
+
+// Dust of 0.01 units or less does not count as cargo.
+bool holdEmpty(const Ship& ship) {
+  for (const Resource& r : ship.cargo) {
+    if (r.amount > 0.01) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
+uint32_t fleetTraderSeed(const Game& game, int agent) { return planSeed(game, agent, 1013u); }
+
+TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator) {
+  TradePlan best;
+  const int s = agent.star;
+  const int f = agent.ship.owner;
+  if (!game.validStar(s) || static_cast<size_t>(s) >= game.markets.size() || !game.validFaction(f)) return best;
+  std::mt19937& engine = generator != nullptr ? *generator : rng;
+
+  const int n = game.starCount();
+  const int k = std::min(n, PLAN_CANDIDATES);
+  std::vector<Candidate> candidates;
+  candidates.reserve(static_cast<size_t>(k));
+  for (int i = 0; i < k; ++i) {
+    const int g = n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1);
+    if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
+    if (!game.factionKnowsOwnerAt(f, s, g) || !game.factionKnowsMarketAt(f, s, g)) continue;
+    Candidate c;
+    c.star = g;
+    candidates.push_back(c);
+  }
+  if (candidates.empty()) return best;
+  for (Candidate& c : candidates) {
+    c.threat = game.factionRouteThreatRisk(f, s, c.star);
+    c.owned = game.factionKnownOwnerAt(f, s, c.star) == f ? 1.08 : 1.0;
+    c.ownerAge = std::min(0.04 * game.factionKnownOwnerAgeAt(f, s, c.star), 12.0);
+    c.marketAge = std::min(0.08 * game.factionKnownMarketAgeAt(f, s, c.star), 18.0);
+    // Below light speed no route is quicker than the straight distance in
+    // years (the margin covers rounding).
+    if (agent.ship.maxSpeed <= 1.0) c.minTime = 0.999 * distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
+  }
+
+  const Market& market = game.markets[s];
+  const double V = tariffFor(game, s, f, 0.014);
+  const double free = std::max(agent.ship.cargoCapacity - shipCargoMass(agent.ship), 0.0);
+  const double b = agent.boldness;
+  const double threatWeight = 1.0 + 2.5 * (1.0 - b);
+  const double doubtWeight = (1.0 - b) * 0.75 + 0.45;
+  const double riskWeight = 1.15 - 0.65 * b;
+  // The score bound below holds for traits in 0..1.
+  const bool boundHolds = b >= 0.0 && b <= 1.0;
+  // Every pair the known prices favour, with an upper bound of its score:
+  // route costs, refill and losses only lower it (for traits in 0..1).
+  std::vector<Pair> pairs;
+  const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
+  for (size_t ei = 0; ei < elements; ++ei) {
+    const int e = static_cast<int>(ei);
+    const double m = market.prices[ei];
+    const double stock = market.stock[ei].amount;
+    if (!(m > 0.0) || !(stock > 0.01)) continue;
+    const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, stock});
+    if (!(full > 0.01)) continue;
+    for (size_t ci = 0; ci < candidates.size(); ++ci) {
+      const Candidate& c = candidates[ci];
+      const int v = c.star;
+      const double w = game.factionKnownPriceAt(f, s, v, e);
+      if (!(w > m)) continue;
+      const double B = game.factionKnownMarketConfidenceAt(f, s, v, e);
+      if (!(B > 0.05)) continue;
+      Pair p;
+      p.order = pairs.size();
+      p.element = e;
+      p.candidate = ci;
+      p.full = full;
+      p.w = w;
+      p.B = B;
+      p.P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
+                           std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
+                       0.4, 2.5);
+      p.bound = std::numeric_limits<double>::infinity();
+      if (boundHolds && B <= 1.0) {
+        // The run's net before the refill is linear in the units bought; a
+        // relative slack of 1e-9 covers the rounding of the real formula.
+        const double gain = B * full * (w - m);
+        const double net = gain - doubtWeight * (full * w) * (1.0 - B) - (full * w) * 0.11 * c.threat * riskWeight;
+        const double slack = 1e-9 * (gain + doubtWeight * full * w + full * w * 0.11 * c.threat * riskWeight);
+        if (net + slack <= 0.0) continue;  // no amount of this run can pay
+        p.bound = p.P * c.owned * (std::max(net, 0.0) + slack) /
+                  (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
+      }
+      pairs.push_back(p);
+    }
+  }
+  // Cost the most promising pairs first and stop once no bound can beat the
+  // best. The plan is the one the pairs in their own order would give: the
+  // highest score, the earliest pair among equal scores.
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.bound > b.bound; });
+  size_t bestOrder = pairs.size();
+  Ship loaded = agent.ship;
+  for (const Pair& p : pairs) {
+    if (p.bound < best.score) break;
+    if (p.bound == best.score && p.order > bestOrder) continue;
+    const Candidate& c = candidates[p.candidate];
+    const int v = c.star;
+    const int e = p.element;
+    const double m = market.prices[static_cast<size_t>(e)];
+    const double w = p.w;
+    const double B = p.B;
+    const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
+    double q = p.full;
+    loadOnly(loaded, symbol, q);
+    RunCost run;
+    if (!costRun(game, loaded, s, v, V, run)) continue;
+    if (run.refill + (1.0 + V) * m * q > agent.credits) {
+      // The wallet binds: buy what it pays for after the refill, once.
+      q = (agent.credits - run.refill) / ((1.0 + V) * m);
+      if (!(q > 0.01)) continue;
+      loadOnly(loaded, symbol, q);
+      if (!costRun(game, loaded, s, v, V, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
+    }
+    const double G = q * w;
+    const double H = c.threat;
+    const double net = B * q * (w - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
+    if (!(net > 0.0)) continue;
+    const double score = p.P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
+    if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
+      best = TradePlan{v, e, q, run.refill, m, w, score};
+      bestOrder = p.order;
+    }
+  }
+  return best;
+}
+
+bool agentHasJob(const Game& game, int agent) {
+  for (const Contract& c : game.contracts) {
+    if (c.completed || c.failed) continue;
+    if (c.takerAgent == agent) return true;
+    if (c.takerAgent >= 0 && std::find(c.carriers.begin(), c.carriers.end(), agent) != c.carriers.end()) return true;
+  }
+  return false;
+}
+
+void updateFleetTrader(Game& game, int index, Agent& agent, double dt) {
+  if (agent.waitTimer > 0.0) {
+    agent.waitTimer = std::max(agent.waitTimer - (std::isfinite(dt) ? std::max(dt, 0.0) : 0.0), 0.0);
+    return;
+  }
+  if (agentHasJob(game, index)) return;
+  if (game.licenceOf(agent.ship.owner).revoked) {
+    agent.waitTimer = 1.0;
+    return;
+  }
+  const int s = agent.star;
+  if (!game.validStar(s)) return;
+  if (agent.playerSide && game.playerOwnsStar(s)) {
+    agent.waitTimer = 1.0;
+    const int f = agent.ship.owner;
+    int nearest = -1;
+    double nearestD2 = 0.0;
+    if (game.validFaction(f)) {
+      const ClusterStar& here = game.cluster.stars[s];
+      for (int i = 0; i < game.starCount(); ++i) {
+        if (i == s || game.playerOwnsStar(i)) continue;
+        if (!game.factionKnowsMarketAt(f, s, i) || !game.factionKnowsOwnerAt(f, s, i)) continue;
+        const ClusterStar& there = game.cluster.stars[i];
+        const double dx = there.x - here.x, dy = there.y - here.y, dz = there.z - here.z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        if (nearest < 0 || d2 < nearestD2) {
+          nearest = i;
+          nearestD2 = d2;
+        }
+      }
+    }
+    if (nearest >= 0) {
+      startJourney(game, agent, nearest);
+      agent.status = "auto: leaving home port";
+    } else {
+      agent.status = "auto: nowhere to trade";
+    }
+    return;
+  }
+  sellCargo(game, agent, s, std::numeric_limits<double>::max(), "");
+  std::mt19937 engine(fleetTraderSeed(game, index));
+  const TradePlan plan = findBestTrade(game, agent, &engine);
+  agent.waitTimer = 0.25;
+  if (plan.destStar < 0 || plan.element < 0) {
+    agent.status = "auto: watching market";
+    return;
+  }
+  buyCargo(game, agent, s, plan);
+  if (!holdEmpty(agent.ship)) startJourney(game, agent, plan.destStar);
+  agent.status = "auto: hauling";
+}
+
+bool Game::agentAutoTrade(int agent) {
+  if (!validAgent(agent)) return false;
+  Agent& a = agents[agent];
+  if (a.playerSide && playerTradingBlocked()) return false;
+  if (a.ship.inTransit || !validStar(a.star) || !holdEmpty(a.ship)) return false;
+  std::mt19937 engine(autoTradeSeed(*this, agent));
+  const TradePlan plan = findBestTrade(*this, a, &engine);
+  if (plan.destStar < 0 || plan.element < 0) return false;
+  buyCargo(*this, a, a.star, plan);
+  if (holdEmpty(a.ship)) return false;
+  return startJourney(*this, a, plan.destStar);
+}
+
+bool Game::playerSetAutoTrade(int agent, bool on) {
+  if (!validAgent(agent) || !agents[agent].playerSide) return false;
+  Agent& a = agents[agent];
+  if (agent == playerAgent) {
+    statusText = "this is the hull you are flying";
+    return false;
+  }
+  if (a.ship.inTransit) {
+    statusText = "cannot change orders in transit";
+    return false;
+  }
+  for (const Contract& c : contracts) {
+    if (c.completed || c.failed || c.takerAgent < 0) continue;
+    if (std::find(c.carriers.begin(), c.carriers.end(), agent) != c.carriers.end()) {
+      statusText = "this hull is carrying a job";
+      return false;
+    }
+  }
+  a.autoTrade = on;
+  a.waitTimer = 0.0;
+  a.status = on ? "auto: standing by" : "idle";
+  statusText = on ? "hull put on autopilot" : "hull back under manual orders";
+  return true;
+}
