@@ -112,11 +112,11 @@ void mapKey(Game& game, AppState& app, int key) {
       if (app.selectedStar >= 0 && game.commandAgentToStar(p, app.selectedStar)) selectPlayerShip(game, app, true);
       break;
     case SDLK_b:
-      if (pendingAgentBuyElementAmount(game, p, app.selectedElement, UI::requestedAmount(app.windows)))
+      if (game.agentBuyElementAmount(p, app.selectedElement, UI::requestedAmount(app.windows)))
         selectPlayerShip(game, app, false);
       break;
     case SDLK_q:
-      if (pendingAgentSellCargo(game, p)) selectPlayerShip(game, app, false);
+      if (game.agentSellCargo(p)) selectPlayerShip(game, app, false);
       break;
     case SDLK_o: UI::openCargoWindow(app.windows, actionStar(game, app.selectedStar), w, h); break;
     case SDLK_y: {
@@ -131,7 +131,7 @@ void mapKey(Game& game, AppState& app, int key) {
     }
     case SDLK_n: switchToNextHull(game, app); break;
     case SDLK_t:
-      if (pendingAgentAutoTrade(game, p)) selectPlayerShip(game, app, true);
+      if (game.agentAutoTrade(p)) selectPlayerShip(game, app, true);
       break;
     case SDLK_x:
       if (p >= 0) game.abortAgentRoute(p);

@@ -6,8 +6,5 @@
 
 struct Game;
 
-bool pendingAgentBuyElementAmount(Game& game, int agent, int element, double amount);
-bool pendingAgentSellCargo(Game& game, int agent);
-bool pendingAgentAutoTrade(Game& game, int agent);
 std::vector<int> pendingAudibleDistress(const Game& game, int agent);
 bool pendingCommandAgentToDistress(Game& game, int agent, int beacon);

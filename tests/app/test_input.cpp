@@ -468,3 +468,36 @@ TEST(Keys, XOrdersTheEmergencyStopInFlight) {
   EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].ship.destination, -2);
   EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].status, "emergency braking");
 }
+
+// B buys the requested units of the selected element into the player's hold
+// at the docked star, and Q sells the first parcel back.
+TEST(Keys, BBuysTheSelectedElementAndQSellsIt) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const int p = g.playerAgent;
+  ASSERT_GE(p, 0);
+  Agent& hull = g.agents[static_cast<std::size_t>(p)];
+  ASSERT_FALSE(hull.ship.inTransit);
+  hull.credits = 1e6;
+  hull.ship.cargo.clear();
+  // The element the start market holds most of.
+  const Market& m = g.markets[static_cast<std::size_t>(hull.star)];
+  int best = -1;
+  double most = 0.0;
+  for (const Resource& r : m.stock) {
+    const int e = elementIndex(r.name);
+    if (e >= 0 && r.amount > most) best = e, most = r.amount;
+  }
+  ASSERT_GE(best, 0);
+  app.selectedElement = best;
+  app.windows.amountText = "5";
+  send(g, app, key(SDLK_b));
+  ASSERT_FALSE(hull.ship.cargo.empty()) << g.statusText;
+  EXPECT_EQ(hull.ship.cargo[0].name, elementDefinitions()[static_cast<std::size_t>(best)].symbol);
+  EXPECT_NEAR(hull.ship.cargo[0].amount, 5.0, 1e-6);
+  const double paid = 1e6 - hull.credits;
+  EXPECT_GT(paid, 0.0);
+  send(g, app, key(SDLK_q));
+  EXPECT_TRUE(hull.ship.cargo.empty() || hull.ship.cargo[0].amount < 5.0) << g.statusText;
+  EXPECT_GT(hull.credits, 1e6 - paid);
+}
