@@ -18,19 +18,12 @@
 #include "app/media.h"
 #include "app/paths.h"
 #include "app/shell_internal.h"
+#include "bench/standard_world.h"
 #include "game/game.h"
 
 namespace {
 
-Game& setUpWorld() {
-  static Game world = [] {
-    Game g;
-    g.seed = 42;
-    g.init(8192);
-    return g;
-  }();
-  return world;
-}
+Game& setUpWorld() { return standardWorld(); }
 
 // One call per iteration, timed; reports the mean and the 99th percentile in milliseconds.
 template <class Step>

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/standard_world.h"
 #include "game/game.h"
 #include "local/localgen.h"
 #include "world/element.h"
@@ -14,15 +15,7 @@ namespace {
 
 constexpr int STARS = 8192;
 
-Game& sharedWorld() {
-  static std::unique_ptr<Game> world = [] {
-    auto g = std::make_unique<Game>();
-    g->seed = 42;
-    g->init(STARS);
-    return g;
-  }();
-  return *world;
-}
+Game& sharedWorld() { return standardWorld(); }
 
 // The star whose scene takes longest, the best of five timings each.
 int slowestStar() {

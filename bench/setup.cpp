@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/standard_world.h"
 #include "game/game.h"
 
 namespace {
@@ -12,15 +13,7 @@ namespace {
 constexpr unsigned long long STARS = 8192;
 
 // One world built once and shared by the phase benchmarks that need it.
-Game& sharedWorld() {
-  static std::unique_ptr<Game> world = [] {
-    auto g = std::make_unique<Game>();
-    g->seed = 42;
-    g->init(STARS);
-    return g;
-  }();
-  return *world;
-}
+Game& sharedWorld() { return standardWorld(); }
 
 void BM_SetupWhole(benchmark::State& state) {
   for (auto _ : state) {

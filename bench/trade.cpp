@@ -8,20 +8,11 @@
 #include <random>
 
 #include "game/agents_internal.h"
+#include "bench/standard_world.h"
 #include "game/game.h"
 #include "world/element.h"
 
 namespace {
-
-Game& standardWorld() {
-  static Game world = [] {
-    Game g;
-    g.seed = 42;
-    g.init(8192);
-    return g;
-  }();
-  return world;
-}
 
 // The first computer trader docked at a star, -1 for none.
 int dockedTrader(const Game& g) {

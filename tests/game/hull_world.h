@@ -72,4 +72,18 @@ inline int addHull(Game& g, const char* role, const char* klass, int owner, int 
 
 inline double speedOf(const Ship& s) { return std::sqrt(s.vx * s.vx + s.vy * s.vy + s.vz * s.vz); }
 
+// An open job offered by NORTH, due in ten years.
+inline Contract offer(int id, ContractType type, int origin, int target, double reward = 100.0) {
+  Contract c;
+  c.id = id;
+  c.type = type;
+  c.issuerFaction = NORTH;
+  c.originStar = origin;
+  c.targetStar = target;
+  c.reward = reward;
+  c.createdTime = 0.0;
+  c.dueTime = 10.0;
+  return c;
+}
+
 }  // namespace hullworld

@@ -19,18 +19,6 @@ using namespace hullworld;
 
 namespace {
 
-Contract job(int id, ContractType type, int origin, int target) {
-  Contract c;
-  c.id = id;
-  c.type = type;
-  c.issuerFaction = NORTH;
-  c.originStar = origin;
-  c.targetStar = target;
-  c.reward = 100.0;
-  c.dueTime = 10.0;
-  return c;
-}
-
 // A generator's own draws, replayed on a copy of the generator.
 struct Replay {
   std::mt19937 engine = rng;
@@ -81,7 +69,7 @@ TEST(ContractExpiry, OpenOffersFailEveryTickHeldJobsAfterTheirGrace) {
   };
   for (const Case& c : {Case{3, false, 0.001, true}, Case{3, false, 0.0, false}, Case{3, true, y - 0.01, false},
                         Case{3, true, y + 0.01, true}, Case{1, true, 3.99, false}, Case{1, true, 4.01, true}}) {
-    g.contracts = {job(1, ContractType::Courier, 0, c.target)};
+    g.contracts = {offer(1, ContractType::Courier, 0, c.target)};
     if (c.held) g.contracts[0].takerAgent = hull;
     g.time = 10.0 + c.pastDue;
     g.contractTimer = c.held ? 0.0 : 5.0;  // open offers fail without the pass
@@ -115,7 +103,7 @@ TEST(ContractExpiry, APlayerSideHolderLosesStandingAndTheDeposit) {
     const int player = addHull(g, "player", "Hauler", PLAYER, 2, true);
     g.playerAgent = player;
     g.reputation = {c.standing};  // too short: the loss sizes it first
-    Contract k = job(7, c.type, 0, 1);
+    Contract k = offer(7, c.type, 0, 1);
     k.issuerFaction = c.issuer;
     k.takerAgent = player;
     k.deposit = 12.25;
@@ -168,7 +156,7 @@ TEST(ContractPass, TimerBadStepsRandomStarCountsAndThePurge) {
     p.time = 100.0;
     p.contractTimer = 5.0;
     for (int i = 0; i < total; ++i) {
-      Contract c = job(i + 1, ContractType::Courier, i % 3, (i + 1) % 3);
+      Contract c = offer(i + 1, ContractType::Courier, i % 3, (i + 1) % 3);
       c.dueTime = 1000.0;  // the open ones fill every board
       c.createdTime = i % 3 == 0 ? 81.0 : 82.5;  // 19 or 17.5 years ago
       c.completed = i % 2 == 0;
@@ -205,7 +193,7 @@ TEST(ContractTail, CapDropAndRush) {
   for (const Case& c : cases) {
     Game g = lineWorld(3, 2.0);
     g.factions[NORTH].treasury = c.treasury;
-    Contract k = job(3, ContractType::Courier, 0, 2);
+    Contract k = offer(3, ContractType::Courier, 0, 2);
     k.issuerFaction = c.issuer;
     k.reward = c.reward;
     k.deposit = 0.25 * c.reward * 0.5;
@@ -237,7 +225,7 @@ TEST(ContractTail, CapDropAndRush) {
     Game g = lineWorld(3, 2.0);
     g.factions[NORTH].treasury = 1e6;
     g.time = 5.0;
-    Contract k = job(3, ContractType::Courier, 0, 2);
+    Contract k = offer(3, ContractType::Courier, 0, 2);
     k.dueTime = 5.0 + d.left;
     seedForRush(true);
     finishContract(g, k);
@@ -290,7 +278,7 @@ TEST(ContractGoods, PicksWhatTheTargetNeedsAndTheOriginHoldsFiveTimesOver) {
 TEST(ContractGenerators, BoardLimitOfEightCountsOnlyOpenOffers) {
   Game g = lineWorld(4, 2.0);
   g.factions[NORTH].treasury = 1e6;
-  for (int i = 0; i < 8; ++i) g.contracts.push_back(job(i + 1, ContractType::Courier, 0, 1));
+  for (int i = 0; i < 8; ++i) g.contracts.push_back(offer(i + 1, ContractType::Courier, 0, 1));
   g.nextContractId = 9;
   const std::mt19937 before = rng;
   tryCreateCourierContract(g, 0);

@@ -14,19 +14,6 @@ using namespace hullworld;
 
 namespace {
 
-Contract offer(int id, ContractType type, int origin, int target, double reward = 100.0) {
-  Contract c;
-  c.id = id;
-  c.type = type;
-  c.issuerFaction = NORTH;
-  c.originStar = origin;
-  c.targetStar = target;
-  c.reward = reward;
-  c.createdTime = 0.0;
-  c.dueTime = 10.0;
-  return c;
-}
-
 struct JobWorld {
   Game g = lineWorld(4, 2.0);
   int player = -1;
