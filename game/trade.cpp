@@ -99,29 +99,14 @@ bool sellParcel(Game& game, Agent& agent, int star, double maxAmount, size_t i,
     gross = market.executionPrice(e, q, true) * q;
     tariff = portTariffRate(game, agent, star, 0.026) * gross;
   }
-  const int f = agent.ship.owner;
-  double fee = 0.0;
-  if (!gift && game.validFaction(f) && f != game.clearingHouse && !game.licenceOf(f).revoked) {
-    fee = game.licenceOf(f).tariffRate * gross;
-  }
-  const double kept = agent.playerSide ? game.applyLicenceBuyback(gross - tariff) : 0.0;
-
   market.applyTrade(e, q);
   if (static_cast<size_t>(e) < market.reserve.size()) {
     double& r = market.reserve[e].amount;
     r = std::max(r - q, 0.0);
   }
-  const double net = gross - tariff - fee - kept;
-  agent.credits += net;
-  const int owner = game.cluster.stars[star].owner;
-  if (game.validFaction(owner)) {
-    game.factions[owner].treasury += tariff;
-    if (tariff > 0.01) game.queueSettlementSignal(owner, star, tariff, 0);
-  }
-  if (fee > 0.0) {
-    game.licenceOf(f).paid += fee;
-    if (game.validFaction(game.clearingHouse)) game.factions[game.clearingHouse].treasury += fee;
-  }
+  // Tariff to the star's owner, the licence fee (nothing on a gift, whose
+  // gross is 0) and, for the player's side, the buyback.
+  const double net = settleSaleProceeds(game, agent, star, gross, tariff, agent.ship.owner, agent.playerSide);
 
   const double share = q / std::max(held, 0.001) * agent.cargoCost;
   agent.lastProfit = net - share;
