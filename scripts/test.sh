@@ -32,10 +32,11 @@ run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 # The sanitizer builds are compiled at -O1 without debug tables: quicker to
-# build, and the sanitizers still name the source line of a fault.
+# build, and the sanitizers still name the source line of a fault. Here each
+# test program runs once as a whole (a sanitized process is slow to start).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
-  "-DVANTORELLIS_SANITIZE=address;undefined"
+  "-DVANTORELLIS_SANITIZE=address;undefined" -DVANTORELLIS_WHOLE_TEST_PROGRAMS=ON
 
 echo "== ThreadSanitizer (threaded tests)"
 # Only the test programs that hold threaded tests are built here. This build
