@@ -28,12 +28,13 @@ run_suite() {
 }
 
 echo "== optimised build with warnings as errors"
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release
+# Each test program runs once as a whole here and in the sanitizer build: a
+# process per test would pay the start-up and the shared fixtures each time.
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release -DVANTORELLIS_WHOLE_TEST_PROGRAMS=ON
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 # The sanitizer builds are compiled at -O1 without debug tables: quicker to
-# build, and the sanitizers still name the source line of a fault. Here each
-# test program runs once as a whole (a sanitized process is slow to start).
+# build, and the sanitizers still name the source line of a fault.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   "-DVANTORELLIS_SANITIZE=address;undefined" -DVANTORELLIS_WHOLE_TEST_PROGRAMS=ON
