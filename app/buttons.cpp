@@ -15,7 +15,7 @@ const Agent* playerShip(const Game& game) {
   return game.validAgent(game.playerAgent) ? &game.agents[static_cast<std::size_t>(game.playerAgent)] : nullptr;
 }
 
-void mapRow(const Game& game, const AppState& app, std::vector<Spec>& specs) {
+void mapRow(const Game& game, const AppState& app, std::vector<ButtonEntry>& entries) {
   const Agent* p = playerShip(game);
   const bool valid = p != nullptr;
   const bool transit = valid && p->ship.inTransit;
@@ -26,7 +26,7 @@ void mapRow(const Game& game, const AppState& app, std::vector<Spec>& specs) {
   const bool owned = game.playerOwnsStar(star);
   char speed[16];
   std::snprintf(speed, sizeof speed, "SPD X%d", static_cast<int>(app.simSpeed));
-  specs = {
+  entries = {
       {ButtonAction::EnterLocal, "L ENTER", UI::P::accent, true, false},
       {ButtonAction::GoTo, "G GO", UI::P::green, app.selectedStar >= 0 && valid && !transit, false},
       {ButtonAction::Stop, braking ? "X BRAKING" : "X STOP", braking ? UI::P::red : UI::P::amber, !braking && transit,
@@ -43,11 +43,11 @@ void mapRow(const Game& game, const AppState& app, std::vector<Spec>& specs) {
   };
 }
 
-void localRow(const AppState& app, std::vector<Spec>& specs) {
+void localRow(const AppState& app, std::vector<ButtonEntry>& entries) {
   const LocalFlightState& s = app.local;
   const bool mining = s.miningRock >= 0;
   const bool overlay = app.localMapOverlay;
-  specs = {
+  entries = {
       {ButtonAction::Fire, "SPC FIRE", UI::P::red, s.fireCooldown <= 0.0 && !s.destroyed, false},
       {ButtonAction::Mine, mining ? "M STOP" : "M MINE", UI::P::amber, mining || s.minableRock >= 0, mining},
       {ButtonAction::Dock, "K DOCK", UI::P::green, s.dockableBody >= 0, false},
@@ -76,13 +76,13 @@ int actionStar(const Game& game, int selectedStar) {
 
 void buildActionButtons(const Game& game, const AppState& app, std::vector<ActionButton>& row) {
   row.clear();
-  std::vector<Spec> specs;
+  std::vector<ButtonEntry> entries;
   if (app.local.active)
-    localRow(app, specs);
+    localRow(app, entries);
   else
-    mapRow(game, app, specs);
+    mapRow(game, app, entries);
   int total = 0;
-  for (const Spec& s : specs) {
+  for (const ButtonEntry& s : entries) {
     ActionButton b;
     b.w = UI::textWidth(s.label, 1) + 14;
     b.label = s.label;

@@ -32,7 +32,7 @@ struct ActionButton {
 };
 
 // One button before layout.
-struct Spec {
+struct ButtonEntry {
   int action = 0;
   std::string label;
   SDL_Color color{0, 0, 0, 255};
