@@ -1,5 +1,5 @@
 // Local scene generation: rock classes, the player's limits, the worked
-// example, the Part's edge cases, damaged input, invariants over a whole
+// example, the edge cases of generation, damaged input, invariants over a whole
 // world and determinism.
 #include <gtest/gtest.h>
 
