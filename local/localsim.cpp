@@ -53,7 +53,7 @@ bool playerTargetable(const Game& game, const LocalScene& scene) {
   return localPlayerValid(game) && !scene.destroyed;
 }
 
-// Step 1: the time step and warp; the real clock, shake and hit flash.
+// The time step and warp; the real clock, shake and hit flash.
 Steps advanceClocks(LocalScene& scene, const LocalInput& input, double dt) {
   scene.warp = input.warp;
   if (!std::isfinite(dt)) dt = 0.0;
@@ -83,7 +83,7 @@ void removeAlong(LocalVec& v, const LocalVec& f) {
   v[2] -= d * f[2];
 }
 
-// Step 2: yaw, pitch and roll in real time, then forward and up made an
+// Yaw, pitch and roll in real time, then forward and up made an
 // orthonormal pair again.
 void turnShip(LocalScene& scene, const LocalInput& input, double realStep) {
   LocalVec& f = scene.forward;
@@ -124,7 +124,7 @@ void turnShip(LocalScene& scene, const LocalInput& input, double realStep) {
   normalise(u, ul);
 }
 
-// Step 3: bodies on their orbits for the scene clock before this frame's
+// Bodies on their orbits for the scene clock before this frame's
 // advance; rocks orbit and spin in world time, shattering ones break up in
 // real time.
 void moveOrbits(LocalScene& scene, const Steps& steps) {
@@ -145,7 +145,7 @@ void moveOrbits(LocalScene& scene, const Steps& steps) {
   }
 }
 
-// Step 5: the player's shield and gun.
+// The player's shield and gun.
 void shieldAndGun(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
   Ship* ship = playerShip(game);
   if (!ship) {
@@ -364,7 +364,7 @@ void removeSpentShots(LocalScene& scene) {
   }
 }
 
-// Step 8: the sub-steps, at most 64 of at most 0.05 world seconds each.
+// The sub-steps, at most 64 of at most 0.05 world seconds each.
 void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
   const double wanted = std::ceil(worldStep / SUB_STEP);
   const int n = wanted < 1.0 ? 1 : wanted > MAX_SUB_STEPS ? MAX_SUB_STEPS : static_cast<int>(wanted);
@@ -384,7 +384,7 @@ void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double 
   }
 }
 
-// Step 10: one or two puffs of exhaust behind the ship while thrusting.
+// One or two puffs of exhaust behind the ship while thrusting.
 void emitExhaust(const Game& game, LocalScene& scene, const LocalInput& input) {
   if (!input.thrust || !playerTargetable(game, scene) || !localFxRoom(scene)) return;
   LocalRandom random = localGenerator(localSeedTerm(1000.0 * scene.time) ^ localSeedTerm(733.0 * scene.realTime) ^
@@ -409,7 +409,7 @@ void emitExhaust(const Game& game, LocalScene& scene, const LocalInput& input) {
   }
 }
 
-// Step 12: the nearest dockable body within its radius + 26.
+// The nearest dockable body within its radius + 26.
 void probeDocking(LocalScene& scene) {
   scene.dockableBody = -1;
   double best = 0.0;
@@ -425,7 +425,7 @@ void probeDocking(LocalScene& scene) {
   }
 }
 
-// Step 14: the craft in the target panel: the lock (TAB steps it through the
+// The craft in the target panel: the lock (TAB steps it through the
 // craft) or else the nearest craft.
 void selectTarget(LocalScene& scene, const LocalInput& input) {
   const int count = static_cast<int>(scene.craft.size());
@@ -458,7 +458,7 @@ void selectTarget(LocalScene& scene, const LocalInput& input) {
   }
 }
 
-// Step 15: effects drift and run out in world time.
+// Effects drift and run out in world time.
 void ageEffects(LocalScene& scene, double worldStep) {
   for (size_t i = 0; i < scene.fx.size();) {
     LocalFx& f = scene.fx[i];
