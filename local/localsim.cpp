@@ -625,8 +625,8 @@ int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, dou
   scene.time += steps.world;
   // 5. Shield and gun.
   shieldAndGun(game, scene, input, steps.world);
-  // 6. The scene radius, for the traffic at the edge of the system.
-  [[maybe_unused]] const double sceneRadius = localSceneRadius(scene);
+  // 6. Traffic arriving and leaving at the edge of the system
+  // (localSceneRadius) joins here with craft behaviour.
   // 7. Craft: the per-frame flags are cleared; the decisions, the craft's
   // timers and the convoy raid alert join here with craft behaviour.
   for (LocalCraft& c : scene.craft) {
