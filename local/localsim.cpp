@@ -279,6 +279,14 @@ void explodeShip(LocalScene& scene, bool withSmoke) {
   }
 }
 
+// The player's ship is lost: the explosion, a hard shake and the alert.
+void loseShip(LocalScene& scene, bool withSmoke, const char* alert) {
+  scene.destroyed = true;
+  explodeShip(scene, withSmoke);
+  scene.shake = 28.0;
+  localShowAlert(scene, alert, 3.0);
+}
+
 // Enemy shots against the player, after the shots have moved in this
 // sub-step; `shipMove` is how far the ship moved in it.
 void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove, double h) {
@@ -303,12 +311,7 @@ void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove,
     }
     localSparkBurst(scene, localHitSeed(scene, shot.x, shot.y, shot.z), shot.x, shot.y, shot.z, 4,
                     {255, 90, 70, 255});
-    if (hit.destroyed) {
-      scene.destroyed = true;
-      explodeShip(scene, true);
-      scene.shake = 28.0;
-      localShowAlert(scene, "HULL BREACH", 3.0);
-    }
+    if (hit.destroyed) loseShip(scene, true, "HULL BREACH");
     shot.life = -1.0;
   }
 }
@@ -342,12 +345,7 @@ void playerCollisions(Game& game, LocalScene& scene, double h) {
       scene.hitFlash = 1.0;
       localShowAlert(scene, "TERRAIN COLLISION", 0.5);
       localRaiseShake(scene, 12.0);
-      if (hit.destroyed) {
-        scene.destroyed = true;
-        explodeShip(scene, false);
-        scene.shake = 28.0;
-        localShowAlert(scene, "FATAL COLLISION", 3.0);
-      }
+      if (hit.destroyed) loseShip(scene, false, "FATAL COLLISION");
     }
   }
 }
