@@ -15,12 +15,10 @@ namespace {
 
 constexpr int STARS = 8192;
 
-Game& sharedWorld() { return standardWorld(); }
-
 // The star whose scene takes longest, the best of five timings each.
 int slowestStar() {
   static const int star = [] {
-    const Game& g = sharedWorld();
+    const Game& g = standardWorld();
     LocalScene scene;
     int worst = 0;
     double worstTime = 0.0;
@@ -43,7 +41,7 @@ int slowestStar() {
 }
 
 void BM_LocalSceneEveryStar(benchmark::State& state) {
-  const Game& g = sharedWorld();
+  const Game& g = standardWorld();
   LocalScene scene;
   for (auto _ : state) {
     for (int s = 0; s < g.starCount(); ++s) {
@@ -58,7 +56,7 @@ void BM_LocalSceneEveryStar(benchmark::State& state) {
 BENCHMARK(BM_LocalSceneEveryStar)->Unit(benchmark::kMillisecond);
 
 void BM_LocalSceneSlowestStar(benchmark::State& state) {
-  const Game& g = sharedWorld();
+  const Game& g = standardWorld();
   const int star = slowestStar();
   LocalScene scene;
   for (auto _ : state) {
@@ -70,7 +68,7 @@ void BM_LocalSceneSlowestStar(benchmark::State& state) {
 BENCHMARK(BM_LocalSceneSlowestStar)->Unit(benchmark::kMicrosecond);
 
 void BM_LocalSceneDeepSpace(benchmark::State& state) {
-  const Game& g = sharedWorld();
+  const Game& g = standardWorld();
   LocalScene scene;
   for (auto _ : state) {
     buildLocalScene(g, -1, scene);

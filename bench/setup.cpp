@@ -12,9 +12,6 @@ namespace {
 
 constexpr unsigned long long STARS = 8192;
 
-// One world built once and shared by the phase benchmarks that need it.
-Game& sharedWorld() { return standardWorld(); }
-
 void BM_SetupWhole(benchmark::State& state) {
   for (auto _ : state) {
     auto g = std::make_unique<Game>();
@@ -58,7 +55,7 @@ void BM_SetupRouteCache(benchmark::State& state) {
 BENCHMARK(BM_SetupRouteCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SetupKnowledge(benchmark::State& state) {
-  Game& g = sharedWorld();
+  Game& g = standardWorld();
   const int start = g.agents[g.playerAgent].star;
   for (auto _ : state) {
     state.PauseTiming();
@@ -75,7 +72,7 @@ void BM_SetupKnowledge(benchmark::State& state) {
 BENCHMARK(BM_SetupKnowledge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SetupFleets(benchmark::State& state) {
-  Game& g = sharedWorld();
+  Game& g = standardWorld();
   for (auto _ : state) {
     state.PauseTiming();
     g.agents.erase(g.agents.begin() + 1, g.agents.end());  // the player's hull stays

@@ -30,7 +30,7 @@ int clampedElement(int element) {
 // Places a body at its orbit position at time 0 around its parent.
 void placeAtTimeZero(LocalScene& scene, LocalBody& body) { localPlaceBody(scene.bodies, body, 0.0); }
 
-// Step 2: the player's limits from the flown ship and the shield left over.
+// The player's limits from the flown ship and the shield left over.
 void setPlayerLimits(const Game& game, LocalScene& scene) {
   if (!game.validAgent(game.playerAgent)) {
     scene.maxSpeed = 95.0;
@@ -59,7 +59,8 @@ void setPlayerLimits(const Game& game, LocalScene& scene) {
   scene.shield = f >= 0.0 ? std::min(1.0, f) * scene.maxShield : 0.0;
 }
 
-// The nebula of steps 4 and 20, once its chance has been drawn and taken.
+// The nebula of a system or of deep space, once its chance has been drawn
+// and taken.
 void drawNebula(LocalRandom& random, LocalScene& scene) {
   const double u = random.unit();
   scene.nebulaDensity = 0.25 + (0.7 - 0.25) * u;
@@ -68,7 +69,7 @@ void drawNebula(LocalRandom& random, LocalScene& scene) {
   scene.nebulaColor = colours[r >> 30];
 }
 
-// Step 24: one radio signal at a point.
+// One radio signal at a point.
 void makeSignal(const Game& game, int star, LocalRandom& random, LocalScene& scene, double x, double y,
                 double z) {
   const int idx = static_cast<int>(scene.signals.size());
@@ -160,7 +161,7 @@ const LocalBody& randomBody(LocalRandom& random, const LocalScene& scene) {
   return scene.bodies[random.between(0, static_cast<int>(scene.bodies.size()) - 1)];
 }
 
-// The ore tables of step 9: per class its elements, their deposit weights
+// The ore tables of a system: per class its elements, their deposit weights
 // and the running sums, the class weights and medians.
 struct OreTables {
   std::vector<double> weight;  // W(e) per element
@@ -214,7 +215,7 @@ void buildOreTables(const ClusterStar& s, double w, OreTables& t) {
   }
 }
 
-// Step 10.2: the base element of a rock.
+// The base element of a rock.
 int baseRockElement(const ClusterStar& s, LocalRandom& random) {
   const auto& defs = elementDefinitions();
   const int count = static_cast<int>(defs.size());
@@ -233,7 +234,7 @@ int baseRockElement(const ClusterStar& s, LocalRandom& random) {
   return std::min(25, count - 1);
 }
 
-// Step 10.3: the deposit-weighted pick, without draws.
+// The deposit-weighted element of rock j, without draws.
 int weightedRockElement(const OreTables& t, int j, int base) {
   if (!(t.total > 0.0)) return base;
   const double h = localHash(78.233 * j + 12.9898) * t.total;
@@ -255,14 +256,14 @@ int weightedRockElement(const OreTables& t, int j, int base) {
   return list[i];
 }
 
-// Steps 4 to 19: a star system.
+// A star system.
 void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& scene) {
   const ClusterStar& cs = game.cluster.stars[star];
 
-  // Step 4, nebula.
+  // Nebula.
   if (random.unit() < 0.45) drawNebula(random, scene);
 
-  // Step 5, the star. The source factor is held to its generated range so
+  // The star. The source factor is held to its generated range so
   // that a damaged value cannot make radii zero or negative.
   double q = cs.qcSourceFactor;
   q = q >= 0.22 ? std::min(q, 1.17) : 0.22;
@@ -294,7 +295,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
   }
   const double S = scene.starRadius;
 
-  // Step 6, planets.
+  // Planets.
   const int n = static_cast<int>(random.raw() % 11u);
   double a = 1.05 + 0.2 * random.unit();
   const double w = std::clamp((q - 0.22) / 0.95, 0.0, 1.0);
@@ -366,7 +367,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.bodies.push_back(std::move(b));
   }
 
-  // Step 7, the outer radius and the dockable planet.
+  // The outer radius and the dockable planet.
   const double outer = n > 0 ? scene.bodies[n - 1].orbitRadius : 1.5 * S;
   int dockPlanet = -1;
   for (int i = 0; i < n; ++i) {
@@ -376,7 +377,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
   }
   if (dockPlanet >= 0) scene.bodies[dockPlanet].dockable = true;
 
-  // Step 8, the belt radius.
+  // The belt radius.
   double belt = 0.0;
   const double beltDraw = random.unit();
   if (n <= 1) {
@@ -386,14 +387,14 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     belt = 0.5 * (scene.bodies[k].orbitRadius + scene.bodies[k + 1].orbitRadius);
   }
 
-  // Step 9, ore tables.
+  // Ore tables.
   OreTables ore;
   buildOreTables(cs, w, ore);
   static const double classFactor[4] = {1.0, 0.9, 0.8, 1.5};
   const double richness = 0.6 + 0.8 * std::clamp((cs.oreRichness - 0.45) / 1.5, 0.0, 1.0);
   const int elements = static_cast<int>(elementCount());
 
-  // Step 10, the rock belt.
+  // The rock belt.
   const int rockCount = 45 + static_cast<int>(random.raw() % 45u);
   scene.rocks.reserve(rockCount);
   for (int j = 0; j < rockCount; ++j) {
@@ -439,7 +440,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.rocks.push_back(rock);
   }
 
-  // Step 11, the station, kept 12 units clear of the star's and the planets'
+  // The station, kept 12 units clear of the star's and the planets'
   // surfaces (visiting craft park in that gap).
   if (cs.population > 0.0) {
     LocalBody st;
@@ -464,7 +465,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.bodies.push_back(std::move(st));
   }
 
-  // Step 12, the craft of the Game's agents docked here.
+  // The craft of the Game's agents docked here.
   for (int i = 0; i < static_cast<int>(game.agents.size()) && scene.craft.size() < 8; ++i) {
     if (i == game.playerAgent) continue;
     const Agent& ag = game.agents[i];
@@ -504,7 +505,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.craft.push_back(std::move(c));
   }
 
-  // Step 13, ambient traders.
+  // Ambient traders.
   const int traders = 1 + static_cast<int>(random.raw() % 3u);
   for (int i = 0; i < traders; ++i) {
     LocalCraft c = ambientCraft(AMBIENT_TRADER);
@@ -513,7 +514,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.craft.push_back(std::move(c));
   }
 
-  // Step 14, ambient pirates, some with a price on their head.
+  // Ambient pirates, some with a price on their head.
   const int pirates = static_cast<int>(random.raw() % 3u);
   for (int p = 0; p < pirates; ++p) {
     LocalCraft c = ambientCraft(AMBIENT_PIRATE);
@@ -527,13 +528,13 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.craft.push_back(std::move(c));
   }
 
-  // Step 15, the player's start, facing the star.
+  // The player's start, facing the star.
   scene.position = {2.8 * S, 0.0, 0.0};
   scene.forward = {-1.0, 0.0, 0.0};
   scene.up = {0.0, 0.0, 1.0};
   scene.velocity = {0.0, 0.0, 0.0};
 
-  // Step 16, signals between the innermost body and a little past the last
+  // Signals between the innermost body and a little past the last
   // planet (from the star's surface in a system without bodies).
   const int signalCount = random.between(2, 4);
   const double inner = scene.bodies.empty() ? S : scene.bodies[0].orbitRadius;
@@ -545,7 +546,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
                d * std::sin(el));
   }
 
-  // Step 17, moons of the largest planet and of the largest of the others.
+  // Moons of the largest planet and of the largest of the others.
   std::vector<int> candidates;
   if (n == 1) {
     candidates.push_back(0);
@@ -582,7 +583,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     }
   }
 
-  // Step 18, routes between the dockable bodies for every craft but pirates.
+  // Routes between the dockable bodies for every craft but pirates.
   std::vector<int> docks;
   for (int i = 0; i < static_cast<int>(scene.bodies.size()); ++i)
     if (scene.bodies[i].dockable) docks.push_back(i);
@@ -597,7 +598,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     steerTo(c, scene.bodies[c.routeBody]);
   }
 
-  // Step 19, traffic.
+  // The time until the first ambient traffic.
   scene.trafficTimer = 8.0 + 14.0 * random.unit();
 }
 
@@ -638,7 +639,7 @@ void clearStartsOfBodies(LocalScene& scene) {
   }
 }
 
-// Steps 20 to 23: deep space.
+// Deep space.
 void buildDeepSpace(const Game& game, LocalRandom& random, LocalScene& scene) {
   if (random.unit() < 0.7) drawNebula(random, scene);
   scene.hasStar = false;
@@ -728,8 +729,8 @@ std::uint32_t localSceneSeed(std::uint32_t worldSeed, int star) {
 }
 
 void buildLocalScene(const Game& game, int star, LocalScene& scene) {
-  // A star outside the cluster is deep space from the first step on: its
-  // seed, its branch and the key of its claims.
+  // A star outside the cluster is deep space throughout: its seed, its
+  // branch and the key of its claims.
   if (!game.validStar(star)) star = -1;
   scene = LocalScene();
   scene.active = true;

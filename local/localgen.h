@@ -1,8 +1,9 @@
 #pragma once
 // Local scene generation: the same world seed and star always give the same
 // star, bodies, rock belt, ambient craft and radio signals. The scene draws
-// only from a generator of its own (never from the game-wide rng), in a fixed
-// order that is part of the contract. No SDL header is included here.
+// only from a generator of its own (never from the game-wide rng), always in
+// the same order, so a star's scene repeats from the world seed. No SDL
+// header is included here.
 #include "local/localscene.h"
 
 struct Game;

@@ -53,7 +53,7 @@ bool playerTargetable(const Game& game, const LocalScene& scene) {
   return localPlayerValid(game) && !scene.destroyed;
 }
 
-// Step 1: the time step and warp; the real clock, shake and hit flash.
+// The time step and warp; the real clock, shake and hit flash.
 Steps advanceClocks(LocalScene& scene, const LocalInput& input, double dt) {
   scene.warp = input.warp;
   if (!std::isfinite(dt)) dt = 0.0;
@@ -83,7 +83,7 @@ void removeAlong(LocalVec& v, const LocalVec& f) {
   v[2] -= d * f[2];
 }
 
-// Step 2: yaw, pitch and roll in real time, then forward and up made an
+// Yaw, pitch and roll in real time, then forward and up made an
 // orthonormal pair again.
 void turnShip(LocalScene& scene, const LocalInput& input, double realStep) {
   LocalVec& f = scene.forward;
@@ -124,7 +124,7 @@ void turnShip(LocalScene& scene, const LocalInput& input, double realStep) {
   normalise(u, ul);
 }
 
-// Step 3: bodies on their orbits for the scene clock before this frame's
+// Bodies on their orbits for the scene clock before this frame's
 // advance; rocks orbit and spin in world time, shattering ones break up in
 // real time.
 void moveOrbits(LocalScene& scene, const Steps& steps) {
@@ -145,7 +145,7 @@ void moveOrbits(LocalScene& scene, const Steps& steps) {
   }
 }
 
-// Step 5: the player's shield and gun.
+// The player's shield and gun.
 void shieldAndGun(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
   Ship* ship = playerShip(game);
   if (!ship) {
@@ -279,6 +279,14 @@ void explodeShip(LocalScene& scene, bool withSmoke) {
   }
 }
 
+// The player's ship is lost: the explosion, a hard shake and the alert.
+void loseShip(LocalScene& scene, bool withSmoke, const char* alert) {
+  scene.destroyed = true;
+  explodeShip(scene, withSmoke);
+  scene.shake = 28.0;
+  localShowAlert(scene, alert, 3.0);
+}
+
 // Enemy shots against the player, after the shots have moved in this
 // sub-step; `shipMove` is how far the ship moved in it.
 void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove, double h) {
@@ -303,12 +311,7 @@ void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove,
     }
     localSparkBurst(scene, localHitSeed(scene, shot.x, shot.y, shot.z), shot.x, shot.y, shot.z, 4,
                     {255, 90, 70, 255});
-    if (hit.destroyed) {
-      scene.destroyed = true;
-      explodeShip(scene, true);
-      scene.shake = 28.0;
-      localShowAlert(scene, "HULL BREACH", 3.0);
-    }
+    if (hit.destroyed) loseShip(scene, true, "HULL BREACH");
     shot.life = -1.0;
   }
 }
@@ -342,12 +345,7 @@ void playerCollisions(Game& game, LocalScene& scene, double h) {
       scene.hitFlash = 1.0;
       localShowAlert(scene, "TERRAIN COLLISION", 0.5);
       localRaiseShake(scene, 12.0);
-      if (hit.destroyed) {
-        scene.destroyed = true;
-        explodeShip(scene, false);
-        scene.shake = 28.0;
-        localShowAlert(scene, "FATAL COLLISION", 3.0);
-      }
+      if (hit.destroyed) loseShip(scene, false, "FATAL COLLISION");
     }
   }
 }
@@ -364,7 +362,7 @@ void removeSpentShots(LocalScene& scene) {
   }
 }
 
-// Step 8: the sub-steps, at most 64 of at most 0.05 world seconds each.
+// The sub-steps, at most 64 of at most 0.05 world seconds each.
 void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
   const double wanted = std::ceil(worldStep / SUB_STEP);
   const int n = wanted < 1.0 ? 1 : wanted > MAX_SUB_STEPS ? MAX_SUB_STEPS : static_cast<int>(wanted);
@@ -384,7 +382,7 @@ void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double 
   }
 }
 
-// Step 10: one or two puffs of exhaust behind the ship while thrusting.
+// One or two puffs of exhaust behind the ship while thrusting.
 void emitExhaust(const Game& game, LocalScene& scene, const LocalInput& input) {
   if (!input.thrust || !playerTargetable(game, scene) || !localFxRoom(scene)) return;
   LocalRandom random = localGenerator(localSeedTerm(1000.0 * scene.time) ^ localSeedTerm(733.0 * scene.realTime) ^
@@ -409,7 +407,7 @@ void emitExhaust(const Game& game, LocalScene& scene, const LocalInput& input) {
   }
 }
 
-// Step 12: the nearest dockable body within its radius + 26.
+// The nearest dockable body within its radius + 26.
 void probeDocking(LocalScene& scene) {
   scene.dockableBody = -1;
   double best = 0.0;
@@ -425,7 +423,7 @@ void probeDocking(LocalScene& scene) {
   }
 }
 
-// Step 14: the craft in the target panel: the lock (TAB steps it through the
+// The craft in the target panel: the lock (TAB steps it through the
 // craft) or else the nearest craft.
 void selectTarget(LocalScene& scene, const LocalInput& input) {
   const int count = static_cast<int>(scene.craft.size());
@@ -458,7 +456,7 @@ void selectTarget(LocalScene& scene, const LocalInput& input) {
   }
 }
 
-// Step 15: effects drift and run out in world time.
+// Effects drift and run out in world time.
 void ageEffects(LocalScene& scene, double worldStep) {
   for (size_t i = 0; i < scene.fx.size();) {
     LocalFx& f = scene.fx[i];
@@ -625,8 +623,8 @@ int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, dou
   scene.time += steps.world;
   // 5. Shield and gun.
   shieldAndGun(game, scene, input, steps.world);
-  // 6. The scene radius, for the traffic at the edge of the system.
-  [[maybe_unused]] const double sceneRadius = localSceneRadius(scene);
+  // 6. Traffic arriving and leaving at the edge of the system
+  // (localSceneRadius) joins here with craft behaviour.
   // 7. Craft: the per-frame flags are cleared; the decisions, the craft's
   // timers and the convoy raid alert join here with craft behaviour.
   for (LocalCraft& c : scene.craft) {

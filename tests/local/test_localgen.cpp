@@ -1,6 +1,6 @@
-// Local scene generation: rock classes, the player's limits, the worked
-// example, the edge cases of generation, damaged input, invariants over a whole
-// world and determinism.
+// Local scene generation: rock classes, the player's limits, the first draws
+// of seed 42, the edge cases of generation, damaged input, invariants over a
+// whole world and determinism.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -269,7 +269,7 @@ TEST(LocalRocks, ClassAndAppearanceOfElements) {
   EXPECT_EQ(gloss, 0.08);
 }
 
-TEST(LocalRandomDraws, UnitAndBoundedDrawsUseTheWrittenOutputs) {
+TEST(LocalRandomDraws, UnitAndBoundedDrawsTakeTheGeneratorsOutputsInOrder) {
   std::mt19937 reference(42);
   LocalRandom r(42);
   const uint64_t a = reference(), b = reference();
@@ -286,7 +286,7 @@ TEST(LocalRandomDraws, UnitAndBoundedDrawsUseTheWrittenOutputs) {
   EXPECT_EQ(fract(-0.25), 0.75);
 }
 
-TEST(LocalGeneration, WorkedExampleSeed42Star0) {
+TEST(LocalGeneration, FirstDrawsOfSeed42Star0) {
   EXPECT_EQ(localSceneSeed(42, 0), 42u);
   EXPECT_EQ(localSceneSeed(42, 1), 0x9E3779B1u ^ 42u);
   EXPECT_EQ(localSceneSeed(42, -1), 42u ^ 0xD1B54A35u);
@@ -587,8 +587,8 @@ TEST(LocalGeneration, DamagedInputStillGivesASoundScene) {
 }
 
 TEST(LocalGeneration, StartsAndCraftAreMovedOutOfBodies) {
-  // A populated black hole without planets: read literally, the start lies
-  // inside the station's orbit band at 2.8 x 2 units.
+  // A populated black hole without planets: left at 2.8 x 2 units, the start
+  // would lie inside the station's orbit band.
   const Game g = handWorld(200);
   int checked = 0;
   Game hole = g;

@@ -6,7 +6,7 @@
 
 #include "local/localscene.h"
 
-TEST(LocalSceneRecord, DefaultSceneIsTheInactiveSceneOfTheTable) {
+TEST(LocalSceneRecord, DefaultSceneIsInactiveWithItsStartingValues) {
   const LocalScene s;
   EXPECT_FALSE(s.active);
   EXPECT_EQ(s.star, -1);
