@@ -15,11 +15,6 @@ double priceRatio(const Market& m, std::size_t e) {
   return m.prices[e] / std::max(marketReferencePrice(static_cast<int>(e)), 0.1);
 }
 
-// The map's projection for picking: the view's own angles, unit axes.
-ScreenPoint pickProjection(double x, double y, double z, int w, int h, const View3D& v, const CameraBasis& c) {
-  return projectPointWithBasis(x, y, z, w, h, v, c);
-}
-
 // Score of a projected point against the mouse; -1 when it cannot be picked.
 double pickScore(const ScreenPoint& p, int mx, int my) {
   if (!p.finite) return -1.0;
@@ -120,7 +115,7 @@ int nearestStar(const Game& game, int mx, int my, int w, int h, const View3D& vi
       const double a = (st.x - view.x) * c.cosYaw - (st.y - view.y) * c.sinYaw;
       if (std::fabs(cx + view.zoom * a) >= 13.0) continue;
     }
-    const double score = pickScore(pickProjection(st.x, st.y, st.z, w, h, view, c), mx, my);
+    const double score = pickScore(projectPointWithBasis(st.x, st.y, st.z, w, h, view, c), mx, my);
     if (score >= 0.0 && score < bestScore) bestScore = score, best = s;
   }
   return best;
@@ -133,7 +128,7 @@ int nearestAgent(const Game& game, int mx, int my, int w, int h, const View3D& v
   for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
     if (!game.playerCanSeeAgent(i)) continue;
     const Ship& sh = game.agents[static_cast<std::size_t>(i)].ship;
-    const double score = pickScore(pickProjection(sh.x, sh.y, sh.z, w, h, view, c), mx, my);
+    const double score = pickScore(projectPointWithBasis(sh.x, sh.y, sh.z, w, h, view, c), mx, my);
     if (score >= 0.0 && score < bestScore) bestScore = score, best = i;
   }
   return best;
