@@ -162,7 +162,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
   const int W = app.windowWidth, H = app.windowHeight;
   switch (action) {
     case ButtonAction::EnterLocal:
-      break;  // local flight joins with its own issue
+      break;  // the game has no local flight yet
     case ButtonAction::GoTo:
       if (app.selectedStar >= 0 && game.commandAgentToStar(game.playerAgent, app.selectedStar)) {
         app.selectedAgent = game.playerAgent;

@@ -70,7 +70,7 @@ void escapeOnMap(Game& game, AppState& app) {
     UI::closeWindow(app.windows, app.windows.windows.back().id);
     app.escConfirmTimer = 0.0;
   } else if (app.escConfirmTimer > 0.0) {
-    // Saving joins here with its issue; until then the second ESC quits.
+    // The game has no saving yet: until it does, the second ESC just quits.
     app.quitRequested = true;
   } else {
     game.statusText = "press ESC again to save and quit";
@@ -226,13 +226,13 @@ void handleKey(Game& game, AppState& app, int key) {
     refreshTitle(app);
     return;
   }
-  if (key == SDLK_F5 || key == SDLK_F9) return;  // saving and loading join with their issue
+  if (key == SDLK_F5 || key == SDLK_F9) return;  // the keys of saving and loading, which the game has not yet
   if (UI::handleKeyDown(app.windows, game, key)) return;
   if (key == SDLK_v) {
     UI::toggleVisualNovel(app.windows, game);
     return;
   }
-  if (key == SDLK_l) return;  // local flight joins with its issue
+  if (key == SDLK_l) return;  // the key of local flight, which the game has not yet
   if (app.local.active)
     localKey(app, key);
   else

@@ -88,8 +88,8 @@ double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
 void stepFrame(Game& game, AppState& app, double dt) {
   app.escConfirmTimer = std::max(0.0, app.escConfirmTimer - dt);
   app.robConfirmTimer = std::max(0.0, app.robConfirmTimer - dt);
-  // Local flight (its scene and updateLocalScene) joins here with its issue;
-  // until then every frame is a map frame.
+  // The game has no local flight (its scene and updateLocalScene) yet, so
+  // every frame is a map frame.
   if (!app.paused) advanceGame(game, app.simSpeed * dt);
   app.pendingMining = app.pendingDock = app.pendingLock = app.pendingFire = false;
 
@@ -122,7 +122,7 @@ UI::HudSelection hudSelection(const AppState& app) {
 void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait) {
   SDL_SetRenderDrawColor(renderer, 3, 5, 14, 255);
   SDL_RenderClear(renderer);
-  // Local flight draws its own scene here with its issue; until then every
+  // The game has no local flight yet to draw its own scene here, so every
   // frame is a map frame.
   const int w = app.windowWidth, h = app.windowHeight;
   MapFrameInput in;

@@ -15,17 +15,24 @@ double priceRatio(const Market& m, std::size_t e) {
   return m.prices[e] / std::max(marketReferencePrice(static_cast<int>(e)), 0.1);
 }
 
-// The map's projection for picking: the view's own angles, unit axes.
-ScreenPoint pickProjection(double x, double y, double z, int w, int h, const View3D& v, const CameraBasis& c) {
-  return projectPointWithBasis(x, y, z, w, h, v, c);
-}
-
 // Score of a projected point against the mouse; -1 when it cannot be picked.
 double pickScore(const ScreenPoint& p, int mx, int my) {
   if (!p.finite) return -1.0;
   const long long dx = static_cast<long long>(p.x) - mx, dy = static_cast<long long>(p.y) - my;
   return static_cast<double>(dx * dx + dy * dy) + 0.08 * std::fabs(p.depth);
 }
+
+// The map's kinds of ship, each with its own marker and colours.
+enum ShipKind : int { PlayerSide = 0, Military = 1, Colonist = 2, OtherShip = 3 };
+
+ShipKind shipKind(const Agent& a) {
+  if (a.playerSide || a.role == "player") return PlayerSide;
+  if (a.role == "military") return Military;
+  if (a.role == "colonist") return Colonist;
+  return OtherShip;
+}
+
+void setDrawColor(SDL_Renderer* renderer, SDL_Color c) { SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
@@ -68,16 +75,9 @@ void setFactionColor(SDL_Renderer* renderer, const Game& game, int faction, uint
 }
 
 void setAgentColor(SDL_Renderer* renderer, const Agent& agent, bool selected) {
-  if (selected)
-    SDL_SetRenderDrawColor(renderer, 255, 220, 80, 255);
-  else if (agent.playerSide || agent.role == "player")
-    SDL_SetRenderDrawColor(renderer, 255, 240, 130, 255);
-  else if (agent.role == "military")
-    SDL_SetRenderDrawColor(renderer, 255, 88, 78, 255);
-  else if (agent.role == "colonist")
-    SDL_SetRenderDrawColor(renderer, 105, 235, 142, 255);
-  else
-    SDL_SetRenderDrawColor(renderer, 70, 240, 255, 255);
+  static constexpr SDL_Color byKind[4] = {{255, 240, 130, 255}, {255, 88, 78, 255}, {105, 235, 142, 255},
+                                          {70, 240, 255, 255}};
+  setDrawColor(renderer, selected ? SDL_Color{255, 220, 80, 255} : byKind[shipKind(agent)]);
 }
 
 int strongestShortage(const Market& market) {
@@ -115,7 +115,7 @@ int nearestStar(const Game& game, int mx, int my, int w, int h, const View3D& vi
       const double a = (st.x - view.x) * c.cosYaw - (st.y - view.y) * c.sinYaw;
       if (std::fabs(cx + view.zoom * a) >= 13.0) continue;
     }
-    const double score = pickScore(pickProjection(st.x, st.y, st.z, w, h, view, c), mx, my);
+    const double score = pickScore(projectPointWithBasis(st.x, st.y, st.z, w, h, view, c), mx, my);
     if (score >= 0.0 && score < bestScore) bestScore = score, best = s;
   }
   return best;
@@ -128,7 +128,7 @@ int nearestAgent(const Game& game, int mx, int my, int w, int h, const View3D& v
   for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
     if (!game.playerCanSeeAgent(i)) continue;
     const Ship& sh = game.agents[static_cast<std::size_t>(i)].ship;
-    const double score = pickScore(pickProjection(sh.x, sh.y, sh.z, w, h, view, c), mx, my);
+    const double score = pickScore(projectPointWithBasis(sh.x, sh.y, sh.z, w, h, view, c), mx, my);
     if (score >= 0.0 && score < bestScore) bestScore = score, best = i;
   }
   return best;
@@ -304,19 +304,12 @@ void fill(SDL_Renderer* renderer, int x, int y, int side) {
 }
 
 void drawRoutes(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+  static constexpr SDL_Color byKind[4] = {{255, 230, 120, 180}, {150, 45, 55, 120}, {60, 150, 80, 120},
+                                          {30, 90, 120, 120}};
   for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
     const Agent& a = game.agents[static_cast<std::size_t>(i)];
     if (!a.ship.inTransit || !game.validStar(a.ship.destination) || !game.playerCanSeeAgent(i)) continue;
-    if (i == in.selectedAgent)
-      SDL_SetRenderDrawColor(renderer, 230, 210, 90, 255);
-    else if (a.playerSide || a.role == "player")
-      SDL_SetRenderDrawColor(renderer, 255, 230, 120, 180);
-    else if (a.role == "military")
-      SDL_SetRenderDrawColor(renderer, 150, 45, 55, 120);
-    else if (a.role == "colonist")
-      SDL_SetRenderDrawColor(renderer, 60, 150, 80, 120);
-    else
-      SDL_SetRenderDrawColor(renderer, 30, 90, 120, 120);
+    setDrawColor(renderer, i == in.selectedAgent ? SDL_Color{230, 210, 90, 255} : byKind[shipKind(a)]);
     drawRouteLine(renderer, game, i, in.w, in.h, *in.view, basis);
   }
 }
@@ -349,9 +342,10 @@ void drawShips(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in
       outline(renderer, p.x - 3, p.y - 3, 7, r, g, b, 180);
     }
     setAgentColor(renderer, a, selected);
-    if (a.playerSide || a.role == "player")
+    const ShipKind kind = shipKind(a);
+    if (kind == PlayerSide)
       fill(renderer, p.x - 3, p.y - 3, 7);
-    else if (a.role == "military")
+    else if (kind == Military)
       fill(renderer, p.x - 3, p.y - 3, 6);
     else
       fill(renderer, p.x - 2, p.y - 2, 5);

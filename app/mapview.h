@@ -62,5 +62,6 @@ struct MapFrameInput {
   int selectedElement = 0;
   int w = 0, h = 0;
 };
-// Steps 1 to 5 of a map frame: routes, stars, ships and anomalies.
+// The map frame's own layers, in drawing order: routes, stars, ships and
+// anomalies.
 void drawMapLayers(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in);

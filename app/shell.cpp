@@ -314,8 +314,8 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
 int run(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
         const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
         bool scripted) {
-  // Saved games join here (Game::loadFromFile) with the persistence issue;
-  // until then there is no save to offer.
+  // The game cannot load a saved game (Game::loadFromFile) yet, so there is
+  // no save to offer.
   return runWith(window, renderer, game, systems, seed, savePath, soundOn, tracks, music, scripted, SaveLoader{});
 }
 

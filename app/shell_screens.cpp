@@ -5,6 +5,7 @@
 #include "app/shell_internal.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
+#include "ui/ui.h"
 
 namespace Shell {
 
@@ -182,8 +183,8 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
       drawGenerating(r, s, systems);
       break;
     case PressEnter:
-      // The controls card (UI::drawControlsCard) is drawn here once the
-      // interface core lands.
+      // The keys of the game, read while the player is about to begin.
+      UI::drawControlsCard(r, s.width, s.height);
       if (blinkOn()) {
         centred(r, s, s.height - 34, s.result == 2 ? "PRESS ENTER TO RESUME" : "PRESS ENTER TO BEGIN", UI::P::accent,
                 2);

@@ -7,50 +7,29 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "app/econreport.h"
 #include "app/mainloop.h"
 #include "app/media.h"
 #include "app/paths.h"
 #include "app/shell_internal.h"
+#include "bench/per_call_timing.h"
 #include "bench/standard_world.h"
 #include "game/game.h"
 
 namespace {
 
-Game& setUpWorld() { return standardWorld(); }
-
-// One call per iteration, timed; reports the mean and the 99th percentile in milliseconds.
-template <class Step>
-void timePerCallMs(benchmark::State& state, Step step) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    step();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  if (ms.empty()) return;
-  double sum = 0.0;
-  for (double m : ms) sum += m;
-  std::sort(ms.begin(), ms.end());
-  state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-}
-
 void BM_AdvanceGameFrameAtSpeed10(benchmark::State& state) {
-  Game g = setUpWorld();
-  timePerCallMs(state, [&] { benchmark::DoNotOptimize(advanceGame(g, 10.0 / 60.0)); });
+  Game g = standardWorld();
+  timePerCall(state, [&] { benchmark::DoNotOptimize(advanceGame(g, 10.0 / 60.0)); });
 }
 BENCHMARK(BM_AdvanceGameFrameAtSpeed10)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_AdvanceGameClampedFrame(benchmark::State& state) {
-  Game g = setUpWorld();
-  timePerCallMs(state, [&] { benchmark::DoNotOptimize(advanceGame(g, 2.5)); });
+  Game g = standardWorld();
+  timePerCall(state, [&] { benchmark::DoNotOptimize(advanceGame(g, 2.5)); });
 }
 BENCHMARK(BM_AdvanceGameClampedFrame)->Iterations(150)->Unit(benchmark::kMillisecond);
 
@@ -64,7 +43,7 @@ void useDummyDriversWithoutADisplay() {
 
 void BM_StartupBeforeWorld(benchmark::State& state) {
   useDummyDriversWithoutADisplay();
-  timePerCallMs(state, [&] {
+  timePerCall(state, [&] {
     Media media;
     if (!openVideo(media)) {
       state.SkipWithError("no video");
@@ -99,7 +78,7 @@ void BM_ShellMenuFrame(benchmark::State& state) {
   while (s.phase != Shell::Menu) Shell::fixedStep(s);
   s.clusterFade = 1.0f;
   int f = 0;
-  timePerCallMs(state, [&] {
+  timePerCall(state, [&] {
     ++f;
     s.cursorX = static_cast<float>((17 * f) % 1200);
     s.cursorY = static_cast<float>((11 * f) % 900);
@@ -116,7 +95,7 @@ BENCHMARK(BM_ShellMenuFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 // What the shell does before its first frame: the logo with its recorded
 // explosion and the backdrop cluster, at 1200 x 900.
 void BM_ShellPrimeLogoAndCluster(benchmark::State& state) {
-  timePerCallMs(state, [&] {
+  timePerCall(state, [&] {
     Shell::State s;
     Shell::primeLogo(s);
     Shell::buildCluster(s);
@@ -126,9 +105,9 @@ void BM_ShellPrimeLogoAndCluster(benchmark::State& state) {
 BENCHMARK(BM_ShellPrimeLogoAndCluster)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_EconReportOwnWork(benchmark::State& state) {
-  const Game& g = setUpWorld();
+  const Game& g = standardWorld();
   std::FILE* sink = std::fopen("/dev/null", "w");
-  timePerCallMs(state, [&] { benchmark::DoNotOptimize(writeEconReport(g, sink)); });
+  timePerCall(state, [&] { benchmark::DoNotOptimize(writeEconReport(g, sink)); });
   if (sink != nullptr) std::fclose(sink);
 }
 BENCHMARK(BM_EconReportOwnWork)->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // The strategic map's costs in the software renderer on a 1200x900 surface,
-// seed-42 world of 8192 stars with the player's hull in transit on a route
-// of several hops: the map's own layers, the whole frame (HUD, two windows,
-// the button row), the panels alone, a late game where every owner is
-// known, a zoom-300 close-up, picking, the title and the row.
+// the standard world of 8192 stars from seed 42 with the player's hull in
+// transit on a route of several hops: the map's own layers, the whole frame
+// (HUD, two windows, the button row), the panels alone, a late game where
+// every owner is known, a zoom-300 close-up, picking, the title and the row.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,6 +13,7 @@
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/title.h"
+#include "bench/standard_world.h"
 #include "bench_canvas.h"
 #include "game/game.h"
 #include "ui/ui.h"
@@ -21,9 +22,7 @@ namespace {
 
 Game& world() {
   static Game g = [] {
-    Game w;
-    w.seed = 42;
-    w.init(8192);
+    Game w = standardWorld();
     // Put the player's hull on a journey of several hops (travel is set by
     // hand so the route is there whatever the travel code does).
     Agent& p = w.agents[static_cast<std::size_t>(w.playerAgent)];
