@@ -2,7 +2,6 @@
 #include "ui/shop_parts.h"
 
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 
 #include "game/game.h"
@@ -10,11 +9,6 @@
 #include "ui/textfield.h"
 
 namespace UI {
-
-bool inRect(const SDL_Rect& r, int x, int y) {
-  const std::int64_t rx = r.x, ry = r.y;
-  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
-}
 
 const Agent* playerAgentOf(const Game& game) {
   return game.validAgent(game.playerAgent) ? &game.agents[game.playerAgent] : nullptr;

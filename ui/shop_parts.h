@@ -1,21 +1,17 @@
 #pragma once
-// Pieces the shop and property windows share: half-open hit tests, the
-// player's hull, formatted lines cut safely into fixed buffers, and the
-// shared amount box with the press that starts typing into it.
+// Pieces the shop and property windows share: the player's hull, formatted
+// lines cut safely into fixed buffers, and the shared amount box with the
+// press that starts typing into it.
 #include <SDL.h>
 
 #include <string>
 
-#include "ui/ui.h"
+#include "ui/windows.h"
 
 struct Game;
 struct Agent;
 
 namespace UI {
-
-// True when (x, y) lies in the rectangle, left and top edges included,
-// right and bottom edges excluded. No sum overflows.
-bool inRect(const SDL_Rect& r, int x, int y);
 
 // The player's flown agent, or null when Game::playerAgent names none.
 const Agent* playerAgentOf(const Game& game);
