@@ -36,7 +36,7 @@ std::string formatLine(const char* format, ...) {
 
 void drawAmountBox(SDL_Renderer* r, const SDL_Rect& box, int textX, int textY, const WindowState& state,
                    bool active) {
-  fillRect(r, box.x, box.y, box.w, box.h, SDL_Color{9, 14, 26, 245});
+  fillRect(r, box.x, box.y, box.w, box.h, FIELD_FILL);
   strokeRect(r, box.x, box.y, box.w, box.h, state.amountEditing && active ? P::accent : P::edge);
   if (state.amountText.empty()) {
     drawText(r, textX, textY, "MAX", P::muted, 1);

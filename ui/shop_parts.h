@@ -20,6 +20,9 @@ const Agent* playerAgentOf(const Game& game);
 // start of a UTF-8 character, never inside one.
 std::string formatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The fill behind a typed field: the amount box and the rename box.
+inline constexpr SDL_Color FIELD_FILL{9, 14, 26, 245};
+
 // The shared amount field drawn as a box: field fill, an accent outline while
 // the field is being edited in the active window, else the edge colour;
 // "MAX" in muted when empty, else the typed amount, at (textX, textY).
