@@ -18,8 +18,6 @@ namespace UI {
 
 namespace {
 
-constexpr SDL_Color kFieldFill{9, 14, 26, 245};
-
 // The right column: controls 168 wide from R - 178; presses count in.
 int columnX(const Window& w) { return w.rect.x + w.rect.w - 178; }
 bool inColumn(const Window& w, int mx) {
@@ -95,7 +93,7 @@ void drawOwnedView(SDL_Renderer* r, const Game& game, const Window& window, cons
   drawButton(r, SDL_Rect{cx, y + 144, 168, 28}, "WITHDRAW", P::amber, onSite && vault > 0.0);
   drawButton(r, SDL_Rect{cx, y + 178, 168, 28}, "TAKE ALL", P::amber, onSite && vault > 0.0);
   drawText(r, cx, y + 216, "SYSTEM NAME", P::muted, 1);
-  fillRect(r, cx, y + 228, 168, 28, kFieldFill);
+  fillRect(r, cx, y + 228, 168, 28, FIELD_FILL);
   if (state.renameStar == star && active) {
     strokeRect(r, cx, y + 228, 168, 28, P::accent);
     drawText(r, cx + 10, y + 238, state.renameText + "_", P::text, 1);

@@ -70,17 +70,18 @@ ExoticsLayout exoticsLayout(const Window& window) {
   const int X = window.rect.x, Y = window.rect.y, W = window.rect.w, H = window.rect.h;
   const int R = X + W;
   ExoticsLayout l;
+  l.rowTop = Y + 76;
   for (int k = 0; k < 3; ++k) {
-    l.buy[k] = SDL_Rect{R - 188, Y + 92 + 58 * k, 84, 22};
-    l.sell[k] = SDL_Rect{R - 98, Y + 92 + 58 * k, 84, 22};
+    // Each row's buttons stand 16 below its name line.
+    const int y = l.rowTop + 16 + l.rowHeight * k;
+    l.buy[k] = SDL_Rect{R - 188, y, 84, 22};
+    l.sell[k] = SDL_Rect{R - 98, y, 84, 22};
   }
   l.amount = SDL_Rect{X + 10, Y + H - 64, 110, 22};
   l.containment = SDL_Rect{X + 130, Y + H - 64, 190, 22};
   l.plating = SDL_Rect{X + 328, Y + H - 64, 190, 22};
   const int b = W < 443 ? 56 : (W - 44) / 7;
   for (int s = 0; s < 7; ++s) l.forge[s] = SDL_Rect{X + 10 + s * (b + 4), Y + H - 34, b, 24};
-  l.rowTop = Y + 76;
-  l.rowHeight = 58;
   return l;
 }
 

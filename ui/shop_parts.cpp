@@ -2,7 +2,6 @@
 #include "ui/shop_parts.h"
 
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 
 #include "game/game.h"
@@ -10,11 +9,6 @@
 #include "ui/textfield.h"
 
 namespace UI {
-
-bool inRect(const SDL_Rect& r, int x, int y) {
-  const std::int64_t rx = r.x, ry = r.y;
-  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
-}
 
 const Agent* playerAgentOf(const Game& game) {
   return game.validAgent(game.playerAgent) ? &game.agents[game.playerAgent] : nullptr;
@@ -42,7 +36,7 @@ std::string formatLine(const char* format, ...) {
 
 void drawAmountBox(SDL_Renderer* r, const SDL_Rect& box, int textX, int textY, const WindowState& state,
                    bool active) {
-  fillRect(r, box.x, box.y, box.w, box.h, SDL_Color{9, 14, 26, 245});
+  fillRect(r, box.x, box.y, box.w, box.h, FIELD_FILL);
   strokeRect(r, box.x, box.y, box.w, box.h, state.amountEditing && active ? P::accent : P::edge);
   if (state.amountText.empty()) {
     drawText(r, textX, textY, "MAX", P::muted, 1);

@@ -1,21 +1,17 @@
 #pragma once
-// Pieces the shop and property windows share: half-open hit tests, the
-// player's hull, formatted lines cut safely into fixed buffers, and the
-// shared amount box with the press that starts typing into it.
+// Pieces the shop and property windows share: the player's hull, formatted
+// lines cut safely into fixed buffers, and the shared amount box with the
+// press that starts typing into it.
 #include <SDL.h>
 
 #include <string>
 
-#include "ui/ui.h"
+#include "ui/windows.h"
 
 struct Game;
 struct Agent;
 
 namespace UI {
-
-// True when (x, y) lies in the rectangle, left and top edges included,
-// right and bottom edges excluded. No sum overflows.
-bool inRect(const SDL_Rect& r, int x, int y);
 
 // The player's flown agent, or null when Game::playerAgent names none.
 const Agent* playerAgentOf(const Game& game);
@@ -23,6 +19,9 @@ const Agent* playerAgentOf(const Game& game);
 // printf into a fixed buffer of 256 bytes; a longer result is cut at the
 // start of a UTF-8 character, never inside one.
 std::string formatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The fill behind a typed field: the amount box and the rename box.
+inline constexpr SDL_Color FIELD_FILL{9, 14, 26, 245};
 
 // The shared amount field drawn as a box: field fill, an accent outline while
 // the field is being edited in the active window, else the edge colour;

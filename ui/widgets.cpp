@@ -13,16 +13,11 @@ namespace {
 
 Uint8 channel(int v) { return static_cast<Uint8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-bool over(const SDL_Rect& r, int x, int y) {
-  const long long rx = r.x, ry = r.y;
-  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
-}
-
 }  // namespace
 
 ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, const MouseState& mouse) {
   if (!enabled) return ButtonLook{SDL_Color{8, 12, 18, 150}, P::muted, P::muted};
-  if (!over(rect, mouse.x, mouse.y)) return ButtonLook{SDL_Color{12, 16, 26, 200}, accent, P::text};
+  if (!inRect(rect, mouse.x, mouse.y)) return ButtonLook{SDL_Color{12, 16, 26, 200}, accent, P::text};
   if (mouse.leftHeld) return ButtonLook{accent, accent, SDL_Color{12, 16, 26, 255}};
   const SDL_Color hover{channel(accent.r / 3 + 16), channel(accent.g / 3 + 22), channel(accent.b / 3 + 38), 235};
   return ButtonLook{hover, accent, P::text};

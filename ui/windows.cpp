@@ -25,11 +25,6 @@ int clampCoord(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN / 4, INT_MAX / 4));
 }
 
-bool contains(const SDL_Rect& r, int x, int y) {
-  const std::int64_t rx = r.x, ry = r.y;
-  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
-}
-
 int findWindow(const WindowState& state, int id) {
   for (std::size_t i = 0; i < state.windows.size(); ++i)
     if (state.windows[i].id == id) return static_cast<int>(i);
@@ -76,6 +71,11 @@ void removeWindowAt(WindowState& state, int i) {
 int half(int v) { return v / 2; }
 
 }  // namespace
+
+bool inRect(const SDL_Rect& r, int x, int y) {
+  const std::int64_t rx = r.x, ry = r.y;
+  return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
+}
 
 MouseState platformMouse() {
   MouseState m;
@@ -264,7 +264,7 @@ void closeWindow(WindowState& state, int id) {
 
 int windowAt(const WindowState& state, int x, int y) {
   for (int i = static_cast<int>(state.windows.size()) - 1; i >= 0; --i)
-    if (contains(state.windows[i].rect, x, y)) return i;
+    if (inRect(state.windows[i].rect, x, y)) return i;
   return -1;
 }
 
@@ -272,7 +272,7 @@ SDL_Rect closeBoxRect(const Window& window) {
   return SDL_Rect{window.rect.x + window.rect.w - 22, window.rect.y + 4, 16, 16};
 }
 
-bool inCloseBox(const Window& window, int x, int y) { return contains(closeBoxRect(window), x, y); }
+bool inCloseBox(const Window& window, int x, int y) { return inRect(closeBoxRect(window), x, y); }
 
 namespace {
 
@@ -330,7 +330,7 @@ bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, in
       return true;
     }
     const SDL_Rect bar{top.rect.x, top.rect.y, top.rect.w, 24};
-    if (contains(bar, mx, my)) {
+    if (inRect(bar, mx, my)) {
       top.dragging = true;
       top.grabDx = clampCoord(static_cast<std::int64_t>(mx) - top.rect.x);
       top.grabDy = clampCoord(static_cast<std::int64_t>(my) - top.rect.y);
@@ -422,7 +422,7 @@ void drawWindowFrame(SDL_Renderer* r, const Window& window, const std::string& t
   strokeRect(r, w.x, w.y, w.w, w.h, active ? P::accent : P::edge);
   drawText(r, w.x + 8, w.y + 7, title, active ? P::accent : P::text, 1);
   const SDL_Rect box = closeBoxRect(window);
-  const bool hover = contains(box, mouse.x, mouse.y);
+  const bool hover = inRect(box, mouse.x, mouse.y);
   fillRect(r, box.x, box.y, box.w, box.h, hover ? SDL_Color{160, 40, 40, 255} : SDL_Color{36, 18, 24, 235});
   strokeRect(r, box.x, box.y, box.w, box.h, P::red);
   drawText(r, w.x + w.w - 17, w.y + 8, "X", hover ? P::text : P::red, 1);

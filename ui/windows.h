@@ -21,6 +21,10 @@ struct MouseState {
 };
 MouseState platformMouse();
 
+// True when (x, y) lies in the rectangle, left and top edges included,
+// right and bottom edges excluded. No sum overflows.
+bool inRect(const SDL_Rect& r, int x, int y);
+
 // Where a new window of the kind opens on a screen of w by h pixels, the
 // cascade index n counting the windows it steps away from.
 SDL_Rect defaultWindowRect(WindowKind kind, int w, int h, int cascade);

@@ -100,8 +100,6 @@ class ShopsTest : public ::testing::Test {
   // The shipyard level at the player's star, forced by the star's role and colony.
   void setYard(int star, int level) {
     game.cluster.stars[static_cast<std::size_t>(star)].role = level >= 3 ? "shipyard" : "habitat";
-    for (Colony& col : game.colonies)
-      if (col.star == star) col.shipyardLevel = level >= 3 ? 0 : level;
     if (level > 0 && level < 3 && !colonyAt(star)) tickworld::addTestColony(game, star, game.playerFaction, 1000, 1.0);
     for (Colony& col : game.colonies)
       if (col.star == star) col.shipyardLevel = level >= 3 ? 0 : level;
