@@ -103,16 +103,7 @@ void addLootOrCredits(Ship& ship, double& credits, int element, double amount) {
   const double room = std::max(0.0, ship.cargoCapacity - shipCargoMass(ship));
   const double fits = room / std::max(0.001, elementUnitMass(element));
   const double taken = std::min(fits, amount);
-  if (taken > 0.0) {
-    const std::string symbol = elementDefinitions()[element].symbol;
-    auto entry = std::find_if(ship.cargo.begin(), ship.cargo.end(),
-                              [&symbol](const Resource& r) { return r.name == symbol; });
-    if (entry != ship.cargo.end()) {
-      entry->amount += taken;
-    } else {
-      ship.cargo.emplace_back(symbol, taken);
-    }
-  }
+  listAdd(ship.cargo, elementDefinitions()[element].symbol, taken);
   const double rest = amount - taken;
   if (rest > 0.0) credits += rest * marketReferencePrice(element);
 }

@@ -64,20 +64,21 @@ void Game::grantChromocore(int stat) {
   chromocoreCount += 1;
   double* bonus[CHROMOCORE_STAT_COUNT] = {&mindBonus,  &charmBonus,  &frameBonus, &tacticsBonus,
                                           &speedBonus, &sensorBonus, &luckBonus};
-  // A stat at its highest bonus takes the core without growing further.
-  const bool grows = *bonus[stat] * 1.06 <= MAX_STAT_BONUS;
-  if (grows) *bonus[stat] *= 1.06;
-  const auto kind = static_cast<ChromocoreStat>(stat);
-  for (Agent& agent : agents) {
-    if (!grows) break;
-    if (!agent.playerSide) continue;
-    if (kind == ChromocoreStat::Frame) {
-      shipApplyChromocoreFactors(agent.ship, 1.06, 1.0, 1.0);
-      agent.ship.hull = agent.ship.maxHull;
-    } else if (kind == ChromocoreStat::Tactics) {
-      shipApplyChromocoreFactors(agent.ship, 1.0, 1.06, 1.0);
-    } else if (kind == ChromocoreStat::Speed) {
-      shipApplyChromocoreFactors(agent.ship, 1.0, 1.0, 1.06);
+  // A stat at its highest bonus takes the core without growing further, and
+  // the player's hulls stay as they are.
+  if (*bonus[stat] * 1.06 <= MAX_STAT_BONUS) {
+    *bonus[stat] *= 1.06;
+    const auto kind = static_cast<ChromocoreStat>(stat);
+    for (Agent& agent : agents) {
+      if (!agent.playerSide) continue;
+      if (kind == ChromocoreStat::Frame) {
+        shipApplyChromocoreFactors(agent.ship, 1.06, 1.0, 1.0);
+        agent.ship.hull = agent.ship.maxHull;
+      } else if (kind == ChromocoreStat::Tactics) {
+        shipApplyChromocoreFactors(agent.ship, 1.0, 1.06, 1.0);
+      } else if (kind == ChromocoreStat::Speed) {
+        shipApplyChromocoreFactors(agent.ship, 1.0, 1.0, 1.06);
+      }
     }
   }
   const std::string label = chromocoreStatLabel(stat);

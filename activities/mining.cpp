@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "activities/chromo.h"
 #include "game/game.h"
@@ -30,14 +31,6 @@ constexpr double RARE_MATTER_PER_FIND = 0.5;
 // Batches one call runs at most (a 100-year step needs 667); the clock keeps
 // its remainder, so a huge step costs no more than a long one.
 constexpr int MINING_BATCH_LIMIT = 1000;
-
-// The first claims row of a star, or null.
-LocalClaims* claimsRow(std::vector<LocalClaims>& rows, int star) {
-  for (LocalClaims& row : rows) {
-    if (row.star == star) return &row;
-  }
-  return nullptr;
-}
 
 // Brings a row's remembered mass up to the present.
 void fadeMinedMass(LocalClaims& row, double now) {
@@ -101,7 +94,7 @@ bool Game::playerToggleMining() {
 
 double Game::minedRichnessAt(int star) {
   if (!validAgent(playerAgent)) return 1.0;
-  LocalClaims* row = claimsRow(localClaims, star);
+  LocalClaims* row = findClaimsRow(star);
   if (row == nullptr) return 1.0;
   fadeMinedMass(*row, time);
   const double capacity = std::max(1.0, agents[playerAgent].ship.cargoCapacity);
@@ -110,17 +103,30 @@ double Game::minedRichnessAt(int star) {
 
 double Game::addMinedMass(int star, double mass) {
   if (!validStar(star) || !(mass > 0.0) || !std::isfinite(mass)) return 0.0;
-  LocalClaims* row = claimsRow(localClaims, star);
-  if (row == nullptr) {
-    LocalClaims fresh;
-    fresh.star = star;
-    fresh.minedTime = time;
-    localClaims.push_back(fresh);
-    row = &localClaims.back();
+  LocalClaims& row = claimsRowFor(star, &LocalClaims::minedTime);
+  fadeMinedMass(row, time);
+  row.minedMass += mass;
+  return row.minedMass;
+}
+
+const LocalClaims* Game::findClaimsRow(int star) const {
+  for (const LocalClaims& row : localClaims) {
+    if (row.star == star) return &row;
   }
-  fadeMinedMass(*row, time);
-  row->minedMass += mass;
-  return row->minedMass;
+  return nullptr;
+}
+
+LocalClaims* Game::findClaimsRow(int star) {
+  return const_cast<LocalClaims*>(std::as_const(*this).findClaimsRow(star));
+}
+
+LocalClaims& Game::claimsRowFor(int star, double LocalClaims::*clock) {
+  if (LocalClaims* row = findClaimsRow(star)) return *row;
+  LocalClaims fresh;
+  fresh.star = star;
+  fresh.*clock = time;
+  localClaims.push_back(fresh);
+  return localClaims.back();
 }
 
 void Game::updateMining(double dt) {

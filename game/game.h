@@ -519,6 +519,13 @@ struct Game {
   // row on first use; returns the new remembered mass. 0 and no change for a
   // bad star or a mass that is not a positive finite number.
   double addMinedMass(int star, double mass);
+  // The star's row of localClaims, which mining and local flight share: the
+  // first row of that star, or null.
+  LocalClaims* findClaimsRow(int star);
+  const LocalClaims* findClaimsRow(int star) const;
+  // The star's row, made on first use: appended with the star and every
+  // other column 0 but the given clock (minedTime or bountyTime), set to now.
+  LocalClaims& claimsRowFor(int star, double LocalClaims::*clock);
   // Repairs the player's ship at its star as far as its credits reach; false
   // with a status text when refused (no text without a player ship).
   bool playerRepairHull();

@@ -352,10 +352,16 @@ double shipInertExoticMass(const Ship& s) {
   return s.neutronium * t.neutroniumUnitMass + s.condensate * t.condensateUnitMass;
 }
 
-double shipTotalMass(const Ship& s) {
-  return std::max(1.0, s.dryMass + shipCargoMass(s) + shipFuelMass(s) + shipPropellantMass(s) +
-                           shipInertExoticMass(s));
+namespace {
+
+// The total mass from tank masses already summed.
+double totalMassWithTanks(const Ship& s, double fuel, double propellant) {
+  return std::max(1.0, s.dryMass + shipCargoMass(s) + fuel + propellant + shipInertExoticMass(s));
 }
+
+}  // namespace
+
+double shipTotalMass(const Ship& s) { return totalMassWithTanks(s, shipFuelMass(s), shipPropellantMass(s)); }
 
 double shipExoticRoom(const Ship& s) {
   return std::max(0.0, s.exoticHoldCapacity - (s.antimatter + s.neutronium + s.condensate));
@@ -398,8 +404,7 @@ double shipCurrentAcceleration(const Ship& s) {
   const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
                             ? drives[s.driveIndex].thrustFactor
                             : 1.0;
-  const double total = std::max(1.0, s.dryMass + shipCargoMass(s) + fuel + propellant + shipInertExoticMass(s));
-  return std::max(0.0, std::min(thrust * s.power / total, s.maxAcceleration));
+  return std::max(0.0, std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant), s.maxAcceleration));
 }
 
 double shipReactorPower(const Ship& s) {
