@@ -12,38 +12,22 @@ constexpr double BOUNTY_FLOOR_CAP = 2500.0;
 constexpr double BOUNTY_TURNOVER_SHARE = 0.15;
 constexpr double BOUNTY_RECOVERY_YEARS = 40.0;
 
-const LocalClaims* findClaims(const std::vector<LocalClaims>& rows, int star) {
-  for (const LocalClaims& row : rows)
-    if (row.star == star) return &row;
-  return nullptr;
-}
-
-LocalClaims& claimsRow(Game& game, int star) {
-  for (LocalClaims& row : game.localClaims)
-    if (row.star == star) return row;
-  LocalClaims row;
-  row.star = star;
-  row.bountyTime = game.time;
-  game.localClaims.push_back(row);
-  return game.localClaims.back();
-}
-
 }  // namespace
 
 bool Game::localRadioClaimed(int star, int index) const {
   if (index < 0 || index >= LOCAL_CLAIM_BITS) return false;
-  const LocalClaims* row = findClaims(localClaims, star);
+  const LocalClaims* row = findClaimsRow(star);
   return row && ((row->radioClaimed >> index) & 1u) != 0;
 }
 
 void Game::markLocalRadioClaimed(int star, int index) {
   if (index < 0 || index >= LOCAL_CLAIM_BITS) return;
-  claimsRow(*this, star).radioClaimed |= 1u << index;
+  claimsRowFor(star, &LocalClaims::bountyTime).radioClaimed |= 1u << index;
 }
 
 double Game::payLocalBounty(int star, double amount) {
   if (!(amount > 0.0) || !validAgent(playerAgent)) return 0.0;
-  LocalClaims& row = claimsRow(*this, star);
+  LocalClaims& row = claimsRowFor(star, &LocalClaims::bountyTime);
   // A negative (damaged) paid total counts as nothing paid, so it cannot
   // lift the cap; a bounty time in the future does not decay.
   double paid = row.bountyPaid > 0.0 ? row.bountyPaid : 0.0;
