@@ -4,25 +4,15 @@
 // contracts, and setup's 260 delivery attempts.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
 #include "bench/per_call_timing.h"
+#include "bench/standard_world.h"
 #include "game/agents_internal.h"
 #include "game/game.h"
 
 namespace {
-
-Game& standardWorld() {
-  static std::unique_ptr<Game> world = [] {
-    auto g = std::make_unique<Game>();
-    g->seed = 42;
-    g->init(8192);
-    return g;
-  }();
-  return *world;
-}
 
 // One full pass a game year: the clock moves a year, the timer is due.
 void BM_ContractPassYearly8192(benchmark::State& state) {

@@ -45,9 +45,8 @@ void placeOnStar(Ship& ship, const ClusterStar& star) {
   ship.vx = ship.vy = ship.vz = 0.0;
 }
 
-// Docks the ship at star s. Returns true when the next leg of its journey
-// started (its turn is then over).
-bool arrive(Game& game, int index, int s) {
+// Docks the ship at star s and, when its journey goes on, starts the next leg.
+void arrive(Game& game, int index, int s) {
   {
     Agent& agent = game.agents[index];
     Ship& ship = agent.ship;
@@ -66,7 +65,7 @@ bool arrive(Game& game, int index, int s) {
   game.agentCompleteContracts(index);
   Agent& agent = game.agents[index];
   const int target = agent.journeyTarget;
-  return game.validStar(target) && target != s && startJourney(game, agent, target);
+  if (game.validStar(target) && target != s) startJourney(game, agent, target);
 }
 
 // A ship without thrust in a leg: one beacon, the years adrift counted, a
@@ -114,9 +113,8 @@ void drift(Game& game, int index, double dt) {
   if (!(achieved > 0.0 ? shipCurrentAcceleration(ship) > 0.0 : a > 0.0)) raiseDistress(game, index);
 }
 
-// One tick of a leg toward star s. Returns true when the agent's turn goes on
-// to its role (it arrived and started no next leg).
-bool flyLeg(Game& game, int index, int s, double dt) {
+// One tick of a leg toward star s.
+void flyLeg(Game& game, int index, int s, double dt) {
   Agent& agent = game.agents[index];
   Ship& ship = agent.ship;
   const ClusterStar& star = game.cluster.stars[s];
@@ -126,7 +124,10 @@ bool flyLeg(Game& game, int index, int s, double dt) {
   const double dist = norm(dx, dy, dz);
   const double speed = norm(ship.vx, ship.vy, ship.vz);
   const double a = shipCurrentAcceleration(ship);
-  if (dist < 1e-4 && speed <= a * dt) return !arrive(game, index, s);
+  if (dist < 1e-4 && speed <= a * dt) {
+    arrive(game, index, s);
+    return;
+  }
 
   double burned = 0.0;
   if (a > 0.0) {
@@ -156,7 +157,10 @@ bool flyLeg(Game& game, int index, int s, double dt) {
   }
   coast(ship, dt);
   const double newDist = norm(star.x - ship.x, star.y - ship.y, star.z - ship.z);
-  if (newDist > dist && dist < std::max(2.0 * speed * dt, 0.01) && a > 0.0) return !arrive(game, index, s);
+  if (newDist > dist && dist < std::max(2.0 * speed * dt, 0.01) && a > 0.0) {
+    arrive(game, index, s);
+    return;
+  }
 
   // Not arrived. The acceleration changes only when a burn changed the ship.
   const double after = burned > 0.0 ? shipCurrentAcceleration(ship) : a;
@@ -165,23 +169,19 @@ bool flyLeg(Game& game, int index, int s, double dt) {
   } else {
     agent.strandedTime = 0.0;
   }
-  return false;
 }
 
-// The travel step of a ship in transit. Returns true when its turn goes on
-// to the role step.
-bool travel(Game& game, int index, double dt) {
+// The travel step of a ship in transit.
+void travel(Game& game, int index, double dt) {
   Agent& agent = game.agents[index];
   const int destination = agent.ship.destination;
   if (destination == -2) {
     drift(game, index, dt);
-    return true;
-  }
-  if (!game.validStar(destination)) {
+  } else if (!game.validStar(destination)) {
     settleShipAtRest(game, agent);
-    return true;
+  } else {
+    flyLeg(game, index, destination, dt);
   }
-  return flyLeg(game, index, destination, dt);
 }
 
 // The answering state of an agent whose call is over without a rescue.
@@ -195,18 +195,20 @@ void updateAgent(Game& game, int index, double dt) {
   if (agent.rescueTarget >= 0) {
     const int beacon = agent.rescueTarget;
     if (static_cast<size_t>(beacon) >= game.distressBeacons.size()) {
+      // The beacon is gone: the call is over and the hull stops where it is.
       dropCall(agent);
       settleShipAtRest(game, agent);
-      return;  // the role step comes here once roles exist
+      return;
     }
-    if (agent.ship.destination != -2) return;  // the pursuit comes with rescues
+    // A hull answering a live call holds where it is; one drifting with its
+    // drive cut breaks the call off and brakes.
+    if (agent.ship.destination != -2) return;
     dropCall(agent);
     agent.status = "broke off the call";
     DistressBeacon& b = game.distressBeacons[beacon];
     if (b.rescuerAgent == index) b.rescuerAgent = -1;
   }
   if (agent.ship.inTransit) travel(game, index, dt);
-  // Held jobs, roles and computer decisions follow here as they are built.
 }
 
 thread_local std::vector<Resource> ashScratch;

@@ -117,8 +117,7 @@ int ownerOrClearingHouse(const Game& game, int s) {
 }  // namespace
 
 double rollContractTier(const Game& game, int faction) {
-  if (faction < 0 || static_cast<size_t>(faction) >= game.reputation.size()) return 0.0;
-  const double b = std::min(1.0, std::sqrt(std::max(0.0, game.reputation[faction] / 1000.0)));
+  const double b = game.factionJobTier(faction);
   if (!(b > 0.0)) return 0.0;
   const double u = randomer(1000) / 1000.0;
   return b * u * u * u;
@@ -188,7 +187,7 @@ void tryCreateDeliveryContract(Game& game, int s) {
     return true;
   });
   if (g < 0) return;
-  const double x = std::max(1.0, 60.0 * std::pow(JOB_CARGO_GROWTH, p));
+  const double x = std::max(1.0, Game::jobCargoForTier(p));
   const int e = pickNeededResource(game, s, g, x);
   if (e < 0) return;
   const Market& target = game.markets[g];

@@ -214,10 +214,6 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
   return true;
 }
 
-void payScoutContractHook(Game& game, Contract& contract, Agent& taker) {
-  payContractReward(game, contract, taker, false);
-}
-
 bool Game::agentAcceptContract(int b, int id) {
   if (!validAgent(b)) return false;
   Contract* found = findContractById(contracts, id);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "game/agents_internal.h"
 #include "game/cargo_value.h"
 #include "game/game.h"
 #include "game/knowledge.h"
@@ -449,8 +450,9 @@ void deliverSignal(Game& game, const SignalPacket& p, int S) {
         if (c.id != p.contractId) continue;
         if (!c.completed && !c.failed && c.type == ContractType::Scout && c.reportSent &&
             game.validAgent(c.takerAgent)) {
+          // The report reached its issuer: the job is paid, without signals.
           c.reportReceived = true;
-          payScoutContractHook(game, c, game.agents[c.takerAgent]);
+          payContractReward(game, c, game.agents[c.takerAgent], false);
         }
         break;
       }

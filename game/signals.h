@@ -278,10 +278,3 @@ const SignalMemoryRecord* latestSignalMemoryRecord(const Game& game, int star, S
                                                    int subjectStar);
 // Whether the save file keeps the record.
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& record);
-
-// Pays a scout job whose report reached its issuer (the contract payment
-// without signals). Signal delivery has already set Contract::reportReceived
-// when it calls this.
-struct Contract;
-struct Agent;
-void payScoutContractHook(Game& game, Contract& contract, Agent& taker);

@@ -228,108 +228,6 @@ TEST(Tick, TradeProfitBecomesResearchOnceAYear) {
 
 namespace {
 
-// FNV-1a over the bytes of the state the tick moves.
-struct StateHash {
-  uint64_t h = 1469598103934665603ull;
-  void add(const void* data, std::size_t size) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      h ^= p[i];
-      h *= 1099511628211ull;
-    }
-  }
-  void add(double v) { add(&v, sizeof v); }
-  void add(uint64_t v) { add(&v, sizeof v); }
-};
-
-uint64_t stateHash(const Game& g) {
-  StateHash s;
-  s.add(g.time);
-  s.add(static_cast<uint64_t>(g.marketCursor));
-  s.add(g.marketCarry);
-  for (double c : g.marketClock) s.add(c);
-  for (const Market& m : g.markets) {
-    for (double p : m.prices) s.add(p);
-    for (const Resource& r : m.stock) s.add(r.amount);
-    s.add(m.strain);
-    s.add(m.scale);
-  }
-  for (const ClusterStar& star : g.cluster.stars) {
-    s.add(star.population);
-    s.add(star.industry);
-    s.add(star.defense);
-  }
-  for (const Colony& c : g.colonies) {
-    s.add(c.population);
-    s.add(c.vault);
-    s.add(c.infrastructure);
-    s.add(c.defense);
-    s.add(static_cast<uint64_t>(c.queue.size()));
-  }
-  for (const Faction& f : g.factions) {
-    s.add(f.treasury);
-    s.add(f.armsLevel);
-  }
-  for (const CreditFloat& f : g.creditFloats) {
-    s.add(f.amount);
-    s.add(f.clearTime);
-  }
-  for (const Agent& a : g.agents) s.add(a.credits);
-  // ---- hulls: ships in flight and distress beacons ----
-  for (const Agent& a : g.agents) {
-    const Ship& ship = a.ship;
-    for (double v : {ship.x, ship.y, ship.z, ship.vx, ship.vy, ship.vz, ship.legPropellantEstimate,
-                     ship.legPropellantAtDeparture, ship.legDistance, ship.legDeltaV, ship.legDeltaVSpent,
-                     ship.legReactionMassEstimate, ship.cruiseFraction, ship.tunedExhaustVelocity}) {
-      s.add(v);
-    }
-    for (const std::vector<Resource>* list : {&ship.fuel, &ship.propellant, &ship.cargo}) {
-      s.add(static_cast<uint64_t>(list->size()));
-      for (const Resource& r : *list) {
-        s.add(r.name.data(), r.name.size());
-        s.add(r.amount);
-      }
-    }
-    s.add(static_cast<uint64_t>(static_cast<int64_t>(ship.destination)));
-    s.add(static_cast<uint64_t>(ship.inTransit));
-    s.add(static_cast<uint64_t>(static_cast<int64_t>(a.star)));
-    s.add(static_cast<uint64_t>(static_cast<int64_t>(a.journeyTarget)));
-    s.add(a.strandedTime);
-  }
-  for (const DistressBeacon& b : g.distressBeacons) {
-    for (double v : {b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime}) s.add(v);
-    s.add(static_cast<uint64_t>(static_cast<int64_t>(b.strandedAgent)));
-    s.add(static_cast<uint64_t>(static_cast<int64_t>(b.rescuerAgent)));
-  }
-  // ---- end of hulls ----
-  for (const Transaction& t : g.journal) s.add(t.amount);
-  s.add(static_cast<uint64_t>(g.anomalies.size()));
-  // ---- faction strategy and share books ----
-  for (const std::vector<double>* book : {&g.shareBookValue, &g.shareIncome, &g.shareBookTime, &g.playerShares,
-                                          &g.playerShareCost, &g.factionShares, &g.buyClock, &g.fleetClock}) {
-    s.add(static_cast<uint64_t>(book->size()));
-    for (double v : *book) s.add(v);
-  }
-  for (const Faction& f : g.factions) {
-    for (const FactionOrder& o : f.orders) {
-      s.add(static_cast<uint64_t>(static_cast<int>(o.type)));
-      s.add(static_cast<uint64_t>(o.targetStar));
-      s.add(o.priority);
-    }
-    for (int a : f.fleets) s.add(static_cast<uint64_t>(a));
-    for (int star : f.controlled) s.add(static_cast<uint64_t>(star));
-  }
-  for (int r : g.relations) s.add(static_cast<uint64_t>(static_cast<int64_t>(r)));
-  s.add(static_cast<uint64_t>(g.agents.size()));
-  s.add(static_cast<uint64_t>(g.factionCursor));
-  s.add(static_cast<uint64_t>(g.systemScanCursor));
-  // ---- end faction strategy and share books ----
-  std::mt19937 draws = rng;  // where the game's random draws stand
-  s.add(static_cast<uint64_t>(draws()));
-  return s.h;
-}
-
-// ---- faction strategy and share books ----
 // The books, orders, standings and fleets the yearly faction pass keeps.
 std::string brokenFactionInvariant(const Game& g) {
   const int n = static_cast<int>(g.factions.size());
@@ -362,9 +260,7 @@ std::string brokenFactionInvariant(const Game& g) {
   if (static_cast<double>(g.agents.size()) > g.agentCap()) return "agent cap";
   return "";
 }
-// ---- end faction strategy and share books ----
 
-// ---- contracts in the soak ----
 // Ids, end flags, boards, holders and figures of every job, and the player's
 // standing.
 std::string brokenContractInvariant(const Game& g) {
@@ -407,7 +303,6 @@ bool playerTakesAJob(Game& g) {
   }
   return false;
 }
-// ---- end contracts in the soak ----
 
 // Every invariant the tick must keep; returns the first broken one.
 std::string brokenInvariant(const Game& g) {
@@ -458,7 +353,7 @@ std::string brokenInvariant(const Game& g) {
   for (const Agent& a : g.agents) {
     if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet";
   }
-  // ---- hulls: ships in flight and distress beacons ----
+  // Ships in flight and distress beacons.
   const int agentCount = static_cast<int>(g.agents.size());
   std::vector<int> beaconsOf(static_cast<std::size_t>(agentCount), 0);
   for (const DistressBeacon& b : g.distressBeacons) {
@@ -490,7 +385,6 @@ std::string brokenInvariant(const Game& g) {
       }
     }
   }
-  // ---- end of hulls ----
   for (const CreditFloat& f : g.creditFloats) {
     if (!std::isfinite(f.amount) || !(f.amount > 0.0) || f.clearTime != std::floor(f.clearTime) ||
         f.clearTime <= g.time || !g.validFaction(f.faction)) {
@@ -498,16 +392,11 @@ std::string brokenInvariant(const Game& g) {
     }
   }
   if (!(g.marketCarry >= 0.0 && g.marketCarry < 1.0)) return "market carry";
-  // ---- faction strategy and share books ----
   if (std::string faction = brokenFactionInvariant(g); !faction.empty()) return faction;
-  // ---- end faction strategy and share books ----
-  // ---- contracts in the soak ----
   if (std::string contract = brokenContractInvariant(g); !contract.empty()) return contract;
-  // ---- end contracts in the soak ----
   return "";
 }
 
-// ---- market events and mining in the soak ----------------------------------
 // The player mines at its star now and then and sells the hold off as a sale
 // would; market events run by themselves.
 void miningSoakStep(Game& g, int tick) {
@@ -568,7 +457,6 @@ std::string brokenEventOrMiningInvariant(const Game& g) {
   }
   return "";
 }
-// ---- end of market events and mining in the soak ---------------------------
 
 // Sanitizer builds run the same soak over fewer years.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -583,7 +471,6 @@ uint64_t soak(int years, std::string& broken) {
   g.init(1000);
   Agent& player = g.agents[g.playerAgent];
   player.credits = 5000.0;
-  // ---- faction strategy and share books ----
   // Computer factions rich enough to buy systems, licences, hulls and shares.
   const std::size_t agentsAtStart = g.agents.size();
   std::size_t heldAtStart = 0;
@@ -595,14 +482,13 @@ uint64_t soak(int years, std::string& broken) {
     g.factions[f].strategicTreasury = 5e9;
     licencesAtStart += g.licenceBook[f].licenceCount;
   }
-  // ---- end faction strategy and share books ----
   const int ticks = years * 100;
   int inFlight = 0;  // hulls seen in flight at the checks
-  int jobsTaken = 0;  // contracts: offers the player's hull took
+  int jobsTaken = 0;  // offers the player's hull took
   for (int t = 1; t <= ticks; ++t) {
     g.update(0.01);
     miningSoakStep(g, t);
-    // ---- hulls: every docked computer hull sets out now and then, to a
+    // Every docked computer hull sets out now and then, to a
     // typical hop or back home, so that ships are in flight throughout.
     if (t % 200 == 0) {
       for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
@@ -612,11 +498,9 @@ uint64_t soak(int years, std::string& broken) {
         if (target >= 0) g.commandAgentToStar(i, target);
       }
     }
-    // ---- end of hulls ----
-    // ---- contracts in the soak ----
-    // (In the second half only: the first half the player mines at home.)
+    // The player's hull takes a job now and then, in the second half only (the
+    // first half it mines at home).
     if (t > ticks / 2 && t % 300 == 0 && playerTakesAJob(g)) ++jobsTaken;
-    // ---- end contracts in the soak ----
     if (t % 250 == 0) {
       // The player banks and funds now and then, so floats come and go.
       g.playerAccountDeposit(40.0);
@@ -624,7 +508,7 @@ uint64_t soak(int years, std::string& broken) {
       if (t % 1000 == 0) g.playerAccountWithdraw(0.0);
     }
     if (t % 1000 == 0 || t == ticks) {
-      for (const Agent& a : g.agents) inFlight += a.ship.inTransit ? 1 : 0;  // hulls
+      for (const Agent& a : g.agents) inFlight += a.ship.inTransit ? 1 : 0;
       broken = brokenInvariant(g);
       if (broken.empty()) broken = brokenEventOrMiningInvariant(g);
       if (!broken.empty()) {
@@ -636,12 +520,10 @@ uint64_t soak(int years, std::string& broken) {
   EXPECT_NEAR(g.time, years, 1e-6);
   EXPECT_GT(g.colonies[0].population, 0u);
   EXPECT_FALSE(g.localClaims.empty());  // the player did mine
-  EXPECT_GT(inFlight, years / 10 * 20);  // hulls: ships were under way throughout
-  // ---- contracts in the soak ----
+  EXPECT_GT(inFlight, years / 10 * 20);  // ships were under way throughout
   EXPECT_GT(jobsTaken, 0);
   EXPECT_FALSE(g.contracts.empty());
-  // ---- end contracts in the soak ----
-  // ---- faction strategy and share books ----
+  // A long soak sees the factions buy licences, hulls, shares and systems.
   if (years >= 300) {
     int licences = 0;
     bool shares = false;
@@ -657,8 +539,7 @@ uint64_t soak(int years, std::string& broken) {
     for (const Faction& f : g.factions) held += f.controlled.size();
     EXPECT_GT(held, heldAtStart);  // systems were bought
   }
-  // ---- end faction strategy and share books ----
-  return stateHash(g) ^ worldhash::worldStateHash(g);
+  return worldhash::worldStateHash(g);
 }
 
 }  // namespace
@@ -672,7 +553,6 @@ TEST(TickSoak, AThousandStarWorldKeepsItsInvariantsAndRepeatsFromItsSeed) {
   EXPECT_EQ(first, second);
 }
 
-// ---- market events and mining in the tick ----------------------------------
 TEST(Tick, RunsMarketEventsAndMining) {
   Game g;
   tickworld::buildMarkets(g, 60, 77);
@@ -742,4 +622,3 @@ TEST(TickSoak, MarketEventsAndMiningRepeatFromTheSeedAndAreFingerprinted) {
   }
   rng = kept;
 }
-// ---- end of market events and mining in the tick ---------------------------

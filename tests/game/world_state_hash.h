@@ -112,7 +112,7 @@ inline void addAnomaly(Hasher& h, const Anomaly& a) {
         a.star, a.label);
 }
 
-// ---- market events and local claims, every field -------------------------
+// Market events and local claims, every field.
 inline void addMarketEvents(Hasher& h, const std::vector<MarketEvent>& events) {
   h.add(static_cast<uint64_t>(events.size()));
   for (const MarketEvent& e : events) h.all(e.market, e.type, e.start, e.end, e.magnitude, e.announced, e.elements);
@@ -124,7 +124,6 @@ inline void addLocalClaims(Hasher& h, const std::vector<LocalClaims>& claims) {
     h.all(c.star, static_cast<uint64_t>(c.radioClaimed), c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
   }
 }
-// ---- end of market events and local claims --------------------------------
 
 // The fingerprint of everything the game holds, plus the rng state.
 inline uint64_t worldStateHash(const Game& g) {
