@@ -1,8 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <thread>
 
 #include "bench/resident.h"

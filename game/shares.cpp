@@ -49,6 +49,25 @@ void dropCutCharacter(std::string& text) {
   if (text.size() - (lead - 1) < length) text.resize(lead - 1);
 }
 
+// The hull the player flies, when it is docked: shares change hands only
+// there. Null, with the reason on the status line, in transit.
+Agent* dockedPlayerHull(Game& game) {
+  Agent& hull = game.agents[game.playerAgent];
+  if (hull.ship.inTransit) {
+    game.statusText = "cannot trade in transit";
+    return nullptr;
+  }
+  return &hull;
+}
+
+// The price a share of the power trades at; 0, with the reason on the status
+// line, while it has published no report.
+double quotedSharePrice(Game& game, int f) {
+  const double price = game.factionSharePrice(f);
+  if (!(price > 0.0)) game.statusText = "no published report for this power";
+  return price;
+}
+
 }  // namespace
 
 // ---- sizing -------------------------------------------------------------------
@@ -184,21 +203,15 @@ double Game::playerBuyShares(int f, double shares) {
   resizeShareBooks();
   if (!validFaction(f) || !(shares > 0.0) || !validAgent(playerAgent)) return 0.0;
   if (playerTradingBlocked()) return 0.0;
-  Agent& hull = agents[playerAgent];
-  if (hull.ship.inTransit) {
-    statusText = "cannot trade in transit";
-    return 0.0;
-  }
+  Agent* hull = dockedPlayerHull(*this);
+  if (!hull) return 0.0;
   if (f == playerFaction) {
     statusText = "you cannot buy shares in your own freehold";
     return 0.0;
   }
-  const double price = factionSharePrice(f);
-  if (!(price > 0.0)) {
-    statusText = "no published report for this power";
-    return 0.0;
-  }
-  const double wallet = std::max(0.0, hull.credits);
+  const double price = quotedSharePrice(*this, f);
+  if (!(price > 0.0)) return 0.0;
+  const double wallet = std::max(0.0, hull->credits);
   const double room = std::max(0.0, STAKE_CAP - playerShares[f]);
   const double bought = std::min({shares, room, wallet / price});
   if (!(bought > SHARE_EPSILON)) {
@@ -208,7 +221,7 @@ double Game::playerBuyShares(int f, double shares) {
   // A purchase the wallet limited takes exactly the wallet, never a rounding
   // error past it.
   const double charged = std::min(price * bought, wallet);
-  hull.credits -= charged;
+  hull->credits -= charged;
   playerShares[f] += bought;
   playerShareCost[f] += charged;
   statusText = "bought shares in " + factions[f].name;
@@ -218,16 +231,10 @@ double Game::playerBuyShares(int f, double shares) {
 double Game::playerSellShares(int f, double shares) {
   resizeShareBooks();
   if (!validFaction(f) || !(shares > 0.0) || !validAgent(playerAgent)) return 0.0;
-  Agent& hull = agents[playerAgent];
-  if (hull.ship.inTransit) {
-    statusText = "cannot trade in transit";
-    return 0.0;
-  }
-  const double price = factionSharePrice(f);
-  if (!(price > 0.0)) {
-    statusText = "no published report for this power";
-    return 0.0;
-  }
+  Agent* hull = dockedPlayerHull(*this);
+  if (!hull) return 0.0;
+  const double price = quotedSharePrice(*this, f);
+  if (!(price > 0.0)) return 0.0;
   const double held = playerShares[f];
   const double sold = std::min(shares, held);
   if (!(sold > SHARE_EPSILON)) {
@@ -237,7 +244,7 @@ double Game::playerSellShares(int f, double shares) {
   const double costShare = held > 1e-9 ? sold / held * playerShareCost[f] : 0.0;
   const double proceeds = price * sold;
   const double taken = applyLicenceBuyback(proceeds);
-  agents[playerAgent].credits += proceeds - taken;
+  hull->credits += proceeds - taken;
   playerShares[f] = held - sold;
   playerShareCost[f] = std::max(0.0, playerShareCost[f] - costShare);
   statusText = "sold shares in " + factions[f].name;

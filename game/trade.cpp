@@ -126,8 +126,9 @@ bool sellParcel(Game& game, Agent& agent, int star, double maxAmount, size_t i,
 // Execution cost of buying u units (list price times the execution factor).
 double purchaseCost(const Market& market, int e, double u) { return market.executionPrice(e, u, false) * u; }
 
-// The player-side checks every trade command starts with: false (with the
-// licence text) when the player's licence blocks it.
+// Whether a sale is refused for the player's licence: true (with the licence
+// text) for a player-side hull while the licence is revoked with no buyback
+// left to work off. Computer traders are never refused here.
 bool salesFrozen(Game& game, const Agent& a) {
   if (!a.playerSide) return false;
   const TradingLicence& l = game.licenceOf(game.playerFaction);
@@ -248,13 +249,7 @@ bool Game::agentSellCargoAmount(int agent, double amount, int element) {
   return sellCargo(*this, a, a.star, amount, item);
 }
 
-bool Game::agentSellCargo(int agent) {
-  if (!validAgent(agent)) return false;
-  Agent& a = agents[agent];
-  if (salesFrozen(*this, a)) return false;
-  if (!dockedAtValidStar(*this, a) || a.ship.cargo.empty()) return false;
-  return sellCargo(*this, a, a.star, UNLIMITED, "");
-}
+bool Game::agentSellCargo(int agent) { return agentSellCargoAmount(agent, UNLIMITED, -1); }
 
 int Game::agentSellAllCargo(int agent) {
   if (!validAgent(agent)) return 0;
