@@ -450,6 +450,31 @@ TEST_F(CargoWindowTest, DrawingChangesNothing) {
   EXPECT_EQ(drawAll(), none);
 }
 
+TEST_F(CargoWindowTest, HostileValuesDrawAndPressWithoutHarm) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  Ship& ship = player().ship;
+  ship.cargo = {Resource("Fe", 1e308), Resource("Fe", 3.0), Resource("", 2.0), Resource(std::string(300, 'W'), 1.0)};
+  ship.fuel = {Resource("H", inf)};
+  ship.propellant = {Resource("He", 1e300)};
+  ship.cargoCapacity = nan;
+  ship.propellantVolume = -inf;
+  ship.maxSpeed = inf;
+  ship.throttle = -inf;
+  ship.cruiseFraction = 1e300;
+  player().journeyTarget = std::numeric_limits<int>::min();
+  addSecondHull(nan).ship.name = std::string(400, 'N');
+  const std::uint64_t before = hash();
+  draw();
+  EXPECT_EQ(hash(), before);
+  // Presses anywhere, with any button, are taken.
+  const SDL_Rect w = win().rect;
+  for (int button : {0, 1, 3, 99})
+    for (int dy = 30; dy < w.h; dy += 7)
+      for (int dx = 0; dx < w.w; dx += 29) EXPECT_TRUE(press(w.x + dx, w.y + dy, button));
+  draw();
+}
+
 // ---- text fit -----------------------------------------------------------------
 
 // Each trading window drawn alone at its default place: nothing outside the

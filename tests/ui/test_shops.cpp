@@ -12,6 +12,7 @@
 #include "activities/modules.h"
 #include "game/holdings.h"
 #include "game/world_state_hash.h"
+#include "pixel_checks.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
@@ -32,36 +33,9 @@ namespace {
 constexpr int kW = 1200;
 constexpr int kH = 900;
 
-// True when every pixel the text would light, drawn alone at (x, y), shows
-// the colour in the frame: the line is there, in that colour.
-::testing::AssertionResult textAt(Canvas& frame, int x, int y, const std::string& text, SDL_Color colour) {
-  Canvas ref(frame.width(), frame.height());
-  UI::drawText(ref.r(), x, y, text, SDL_Color{255, 255, 255, 255}, 1);
-  int lit = 0;
-  for (int py = std::max(y, 0); py < std::min(y + 8, frame.height()); ++py) {
-    for (int px = std::max(x, 0); px < frame.width(); ++px) {
-      if (!ref.lit(px, py)) continue;
-      ++lit;
-      if (frame.at(px, py) != rgba(colour))
-        return ::testing::AssertionFailure() << "\"" << text << "\" not drawn at (" << px << ", " << py << ")";
-    }
-  }
-  if (lit == 0) return ::testing::AssertionFailure() << "\"" << text << "\" lights nothing";
-  return ::testing::AssertionSuccess();
-}
-
-// Pixels of the colour within the rectangle.
-int colourCount(Canvas& c, const SDL_Rect& r, SDL_Color colour) {
-  int n = 0;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, c.height()); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, c.width()); ++x) n += c.at(x, y) == rgba(colour) ? 1 : 0;
-  return n;
-}
-
-// A button's label centred in its box, as drawButton places it.
-SDL_Point labelSpot(const SDL_Rect& b, const std::string& label) {
-  return SDL_Point{b.x + (b.w - UI::textWidth(label, 1)) / 2, b.y + (b.h - 7) / 2};
-}
+using uipixels::colourCount;
+using uipixels::labelSpot;
+using uipixels::textAt;
 
 class ShopsTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "game/world_state_hash.h"
+#include "pixel_checks.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
@@ -40,25 +41,8 @@ inline const Game& prototype() {
   return *g;
 }
 
-// True when every pixel the text would light, drawn alone at (x, y), shows
-// the colour in the frame.
-// Only the top `rows` rows are looked at when a later line overlaps the rest.
-inline ::testing::AssertionResult textAt(Canvas& frame, int x, int y, const std::string& text, SDL_Color colour,
-                                         int rows = 8) {
-  Canvas ref(frame.width(), frame.height());
-  UI::drawText(ref.r(), x, y, text, SDL_Color{255, 255, 255, 255}, 1);
-  int lit = 0;
-  for (int py = std::max(y, 0); py < std::min(y + rows, frame.height()); ++py) {
-    for (int px = std::max(x, 0); px < frame.width(); ++px) {
-      if (!ref.lit(px, py)) continue;
-      ++lit;
-      if (frame.at(px, py) != rgba(colour))
-        return ::testing::AssertionFailure() << "\"" << text << "\" not drawn at (" << px << ", " << py << ")";
-    }
-  }
-  if (lit == 0) return ::testing::AssertionFailure() << "\"" << text << "\" lights nothing";
-  return ::testing::AssertionSuccess();
-}
+using uipixels::labelSpot;
+using uipixels::textAt;
 
 // Lit pixels within the rectangle.
 inline int litIn(Canvas& c, const SDL_Rect& r) {
@@ -79,11 +63,6 @@ inline int changedIn(Canvas& a, Canvas& b, const SDL_Rect& r) {
 // Lit pixels outside the rectangle.
 inline int litOutside(Canvas& c, const SDL_Rect& r) {
   return c.litCount() - litIn(c, r);
-}
-
-// Where drawButton puts a label centred in its box.
-inline SDL_Point labelSpot(const SDL_Rect& b, const std::string& label) {
-  return SDL_Point{b.x + (b.w - UI::textWidth(label, 1)) / 2, b.y + (b.h - 7) / 2};
 }
 
 // True when the label's glyphs lie inside the button's box.
