@@ -22,8 +22,9 @@ inline ::testing::AssertionResult textAt(Canvas& frame, int x, int y, const std:
   Canvas ref(frame.width(), frame.height());
   UI::drawText(ref.r(), x, y, text, SDL_Color{255, 255, 255, 255}, 1);
   int lit = 0;
+  const int right = std::min(x + UI::textWidth(text, 1), frame.width());
   for (int py = std::max(y, 0); py < std::min(y + rows, frame.height()); ++py) {
-    for (int px = std::max(x, 0); px < frame.width(); ++px) {
+    for (int px = std::max(x, 0); px < right; ++px) {
       if (!ref.lit(px, py)) continue;
       ++lit;
       if (frame.at(px, py) != rgba(colour))
