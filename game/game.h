@@ -17,6 +17,7 @@
 #include "activities/anomaly.h"
 #include "activities/mining.h"
 #include "activities/spaceevents.h"
+#include "game/arbitrage.h"
 #include "game/contract.h"
 #include "game/distress.h"
 #include "game/finance.h"
@@ -674,6 +675,22 @@ struct Game {
   // than the flown one onto or off its autopilot (true when switched).
   bool agentAutoTrade(int agent);
   bool playerSetAutoTrade(int agent, bool on);
+
+  // ---- trade advisers: the arbitrage board and the best run ---------------
+  // Deals from a star for the player's ship, ranked by profit: every element
+  // (element < 0; at most maxRows rows, 200 when maxRows < 1) with a known
+  // price more than 5 % above the list price here, or one element at every
+  // known market (at most maxRows rows, 2000 when maxRows < 1). Empty for a
+  // bad star or element, without a player hull, with a full hold or an empty
+  // wallet. Rows of equal profit keep the order of the scan (destination,
+  // then element).
+  std::vector<ArbitrageDeal> playerArbitrageBoard(int star, int maxRows, int element) const;
+  // The run with the most profit per year to one of the `candidates` nearest
+  // stars (at least 1, at most all), priced by the player's knowledge at known
+  // markets or by the live prices everywhere; when no run pays for its burn,
+  // the one that best pays for refilling the tanks. The same refusals as the
+  // board give the empty result.
+  BestRun playerBestRun(int star, int candidates, bool knownOnly) const;
 
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
