@@ -1,0 +1,404 @@
+// Local flight's two software shaders: the nebula backdrop and the lit body
+// spheres. Both work at half the window's resolution on a streaming texture
+// that the renderer scales up with linear filtering, and cast one view ray
+// per texel from the eye.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "local/localdraw.h"
+
+namespace {
+
+// One shader's texture and what it was made for.
+struct ShaderCache {
+  SDL_Texture* tex = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  int w = 0, h = 0;
+};
+
+ShaderCache nebulaCache;
+ShaderCache bodyCache;
+
+// The cached texture for (renderer, tw, th), made anew when either changed;
+// null when it cannot be made (a later call tries again).
+SDL_Texture* shaderTexture(ShaderCache& c, SDL_Renderer* renderer, int tw, int th) {
+  if (c.tex != nullptr && c.renderer == renderer && c.w == tw && c.h == th) return c.tex;
+  if (c.tex != nullptr) SDL_DestroyTexture(c.tex);
+  c.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+  c.renderer = renderer;
+  c.w = tw;
+  c.h = th;
+  if (c.tex == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
+  return c.tex;
+}
+
+void releaseCache(ShaderCache& c) {
+  if (c.tex != nullptr) SDL_DestroyTexture(c.tex);
+  c = ShaderCache{};
+}
+
+struct V3 {
+  double x, y, z;
+};
+inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V3 operator*(V3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+inline double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline V3 v3(const double a[3]) { return {a[0], a[1], a[2]}; }
+
+// The view rays of one frame: texel (j, i) samples the screen point
+// (2j + 0.5, 2i + 0.5), its ray is normalize(forward + sx right + sy up).
+struct RayFrame {
+  V3 forward, right, up;
+  double f, w, h;
+  RayFrame(const View3D& view, const CameraBasis& basis, int width, int height)
+      : forward(v3(basis.forward)),
+        right(v3(basis.right)),
+        up(v3(basis.up)),
+        f(std::max(view.focal, 1.0)),
+        w(width),
+        h(height) {}
+  V3 ray(int j, int i) const {
+    const double sx = (2.0 * j + 0.5 - 0.5 * w) / f;
+    const double sy = -(2.0 * i + 0.5 - 0.5 * h) / f;
+    V3 v = forward + right * sx + up * sy;
+    const double l = std::sqrt(dot(v, v));
+    return l > 0.0 ? v * (1.0 / l) : v;
+  }
+};
+
+inline std::uint32_t argb(int a, int r, int g, int b) {
+  return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
+         (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+// Truncated and held to 0..255; NaN counts 0.
+inline int byteOf(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<int>(v);
+}
+
+inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+}  // namespace
+
+void releaseLocalShaderTextures() {
+  releaseCache(nebulaCache);
+  releaseCache(bodyCache);
+}
+
+// ---- nebula -------------------------------------------------------------------
+
+void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                  int w, int h) {
+  const double rho = scene.nebulaDensity;
+  if (w <= 0 || h <= 0 || !(rho > 0.0)) return;
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+  SDL_Texture* tex = shaderTexture(nebulaCache, renderer, tw, th);
+  if (tex == nullptr) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return;
+
+  const double r = scene.nebulaColor[0], g = scene.nebulaColor[1], b = scene.nebulaColor[2];
+  const double t = scene.realTime;
+  V3 G{std::sin(1.3 + 0.021 * r), std::sin(2.7 + 0.017 * g), std::sin(0.6 + 0.013 * b)};
+  const double gl = std::sqrt(dot(G, G));
+  G = gl < 1e-6 ? V3{0.0, 1.0, 0.0} : G * (1.0 / gl);
+  const RayFrame rays(view, basis, w, h);
+  // Terms of the clock, the same for every texel.
+  const double t1 = 0.05 * t, t2 = 0.04 * t, t3 = 0.02 * t, t4 = 0.015 * t, t5 = 0.01 * t, t6 = 0.03 * t,
+               t7 = 0.025 * t;
+
+  for (int i = 0; i < th; ++i) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i) * pitch);
+    for (int j = 0; j < tw; ++j) {
+      const V3 v = rays.ray(j, i);
+      const double X = v.x, Y = v.y, Z = v.z;
+      const double K = 0.4 * std::sin(3.0 * Y + t1) * std::sin(2.6 * Z - t2);
+      const double A = std::sin(2.2 * (X + K) + t3) * std::sin(1.9 * (Y - K) - t4) * std::sin(2.5 * (Z + K) + t5);
+      const double B = std::sin(5.0 * (X + K) - t3) * std::sin(5.5 * (Z + K) + t3);
+      const double C = std::sin(11.0 * (Y - K)) * std::sin(13.0 * (Z + K));
+      double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * dot(G, v))) - 0.18;
+      if (!(P > 0.0)) {
+        row[j] = 0;
+        continue;
+      }
+      P = std::min(P, 1.0);
+      const double Q = 0.35 * std::sin(2.2 * Z - t6) * std::sin(2.8 * X + t7);
+      const double S = std::sin(2.1 * (Y + Q) + 3.4 * (X + Q));
+      const double U = std::sin(6.0 * (Z - Q) - 1.7 * (X + Q));
+      const double filament = std::min(1.0, 1.7 * std::fabs(0.6 * U + S));
+      const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * filament);
+      const double P3 = Pp * Pp * Pp;
+      const int alpha = byteOf(200.0 * rho * Pp * (1.0 + 0.6 * P3));
+      const double m = 0.3 * Pp + 0.55 * P3;
+      row[j] = argb(alpha, byteOf(r + (255.0 - r) * m), byteOf(g + (255.0 - g) * m), byteOf(b + (255.0 - b) * m));
+    }
+  }
+  SDL_UnlockTexture(tex);
+  const SDL_Rect src{0, 0, tw, th}, dst{0, 0, w, h};
+  SDL_RenderCopy(renderer, tex, &src, &dst);
+}
+
+// ---- body spheres -------------------------------------------------------------
+
+namespace {
+
+// The constants of one body for one call.
+struct BodyShade {
+  V3 B;          // centre
+  double R;      // radius
+  double s;      // pattern seed
+  V3 n;          // ring-plane normal and band axis
+  double tau;    // band time
+  bool ring;
+  double ri, ro;
+  int kind;
+  double r, g, b;
+
+  // Ring density at ring radius rr: bands, soft edges and two gaps.
+  double ringDensity(double rr) const {
+    const double u = (rr - ri) / (ro - ri);
+    const double edge = u < 0.1 ? u / 0.1 : (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
+    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
+    return (0.72 + 0.28 * std::sin(2.0 * s + rr * (0.85 + 0.4 * std::sin(1.4 * s)))) * edge *
+           (1.0 - 0.85 * std::exp(-(g1 * g1))) * (1.0 - 0.55 * std::exp(-(g2 * g2)));
+  }
+
+  // The surface pattern value at unit normal N.
+  double pattern(V3 N) const {
+    const double c = dot(N, n);
+    switch (kind) {
+      case LocalBodyKind::GasGiant: {
+        const double w = 0.35 * std::sin(s + 2.0 * tau + 4.0 * (N.x - N.z));
+        const double b1 = std::sin(3.0 * s + w + c * (6.0 + 4.0 * std::sin(1.73 * s)));
+        const double b2 = std::sin(4.0 * tau + c * (14.0 + 6.0 * std::cos(2.11 * s)) - 2.2 * w);
+        return 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * b1 + 0.28 * b2));
+      }
+      case LocalBodyKind::IcePlanet: {
+        const double F1 = 11.0 + 4.0 * std::sin(1.5 * s), F2 = 13.0 + 4.0 * std::cos(1.9 * s);
+        return 1.05 + 0.12 * std::fabs(c) +
+               0.05 * std::sin(s + N.x * F2) * std::sin(N.y * F1 - s) * std::sin(2.0 * s + 0.5 * N.z * (F1 + F2));
+      }
+      case LocalBodyKind::Moon: {
+        const double F1 = 13.0 + 5.0 * std::sin(1.1 * s), F2 = 15.0 + 5.0 * std::cos(2.2 * s);
+        return 0.82 +
+               0.18 * std::sin(2.0 * s + N.x * F2) * std::sin(0.5 * N.y * (F1 + F2) - s) * std::sin(s + N.z * F1);
+      }
+      default: {
+        const double k = 6.0 + 3.0 * std::sin(1.3 * s), F = 11.0 + 4.0 * std::cos(1.8 * s);
+        return 0.86 + 0.14 * std::sin(s + N.x * k) * std::sin(N.y * (k + 2.0) - 1.3 * s) +
+               0.06 * std::sin(F * (N.x + N.y) - s) * std::sin(s + N.z * (F - 2.0));
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness) {
+  const double R = body.radius;
+  if (!(R > 0.0) || w < 1 || h < 1 || centre.behind || !(centre.depth > view.nearPlane)) return false;
+  const double f = std::max(view.focal, 1.0);
+  const double D = centre.depth;
+  const double pr = f * R / D;
+  if (!(pr >= 1.0)) return false;
+
+  BodyShade sh{};
+  sh.B = V3{body.x, body.y, body.z};
+  sh.R = R;
+  sh.kind = body.kind;
+  sh.ri = body.ringInner;
+  sh.ro = body.ringOuter;
+  sh.ring = body.kind == LocalBodyKind::GasGiant && sh.ri > 0.0 && sh.ri < sh.ro;
+  sh.r = body.color[0], sh.g = body.color[1], sh.b = body.color[2];
+
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+  SDL_Texture* tex = shaderTexture(bodyCache, renderer, tw, th);
+  if (tex == nullptr) return false;
+
+  double E = 1.14 * pr + 3.0;
+  if (sh.ring) E = std::min(static_cast<double>(w + h), std::max(E, f * sh.ro / std::max(view.nearPlane, D - sh.ro) + 3.0));
+  // The texel rectangle, in doubles first so a far-off centre cannot
+  // overflow an int.
+  const double fx0 = std::floor((centre.x - E) / 2.0), fy0 = std::floor((centre.y - E) / 2.0);
+  const double fx1 = std::ceil((centre.x + E) / 2.0) + 1.0, fy1 = std::ceil((centre.y + E) / 2.0) + 1.0;
+  const int x0 = static_cast<int>(std::clamp(fx0, 0.0, static_cast<double>(tw)));
+  const int y0 = static_cast<int>(std::clamp(fy0, 0.0, static_cast<double>(th)));
+  const int x1 = static_cast<int>(std::clamp(fx1, 0.0, static_cast<double>(tw)));
+  const int y1 = static_cast<int>(std::clamp(fy1, 0.0, static_cast<double>(th)));
+  if (x1 <= x0 || y1 <= y0) return false;
+
+  // The locked rectangle reaches one texel further on each side, cleared,
+  // so linear filtering at the copy's edge never reads another body's texels.
+  const int lx0 = std::max(0, x0 - 1), ly0 = std::max(0, y0 - 1);
+  const int lx1 = std::min(tw, x1 + 1), ly1 = std::min(th, y1 + 1);
+  const SDL_Rect lock{lx0, ly0, lx1 - lx0, ly1 - ly0};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
+  for (int i = 0; i < lock.h; ++i)
+    std::memset(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i) * pitch, 0,
+                static_cast<std::size_t>(lock.w) * 4);
+
+  sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
+  {
+    V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
+    sh.n = n * (1.0 / std::sqrt(dot(n, n)));
+  }
+  sh.tau = body.kind == LocalBodyKind::GasGiant ? 0.05 * scene.realTime : 0.0;
+  const double rS = scene.starRadius;
+  const bool hasStar = scene.hasStar && rS > 0.0;
+  const V3 C{view.x, view.y, view.z};
+  const double CC = dot(C, C);
+  const bool eyeInStar = hasStar && CC < rS * rS;
+  const double k = std::isfinite(brightness) ? brightness : 0.0;
+
+  if (!eyeInStar) {
+    const RayFrame rays(view, basis, w, h);
+    const V3 oc = C - sh.B;
+    const double ocl2 = dot(oc, oc);
+    const double q = ocl2 - R * R;
+    const double ocn = dot(oc, sh.n);
+    const double BB = dot(sh.B, sh.B);
+    const bool gasOrPale = body.kind == LocalBodyKind::GasGiant || body.kind == LocalBodyKind::IcePlanet;
+    for (int i = y0; i < y1; ++i) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                   static_cast<long>(i - ly0) * pitch) - lx0;
+      for (int j = x0; j < x1; ++j) {
+        const V3 v = rays.ray(j, i);
+        // The sphere.
+        const double bb = dot(v, oc);
+        const double disc = bb * bb - q;
+        double tB = -1.0;
+        bool bodyHit = false;
+        if (disc >= 0.0) {
+          tB = -bb - std::sqrt(disc);
+          bodyHit = tB > 0.0;
+        }
+        // The ring.
+        bool ringHit = false;
+        double tR = 0.0, dd = 0.0, rr = 0.0;
+        V3 P{0.0, 0.0, 0.0};
+        if (sh.ring) {
+          dd = dot(v, sh.n);
+          if (std::fabs(dd) > 1e-6) {
+            tR = -ocn / dd;
+            if (tR > 1e-4) {
+              P = C + v * tR;
+              const V3 pb = P - sh.B;
+              const double r2 = dot(pb, pb);
+              if (r2 >= sh.ri * sh.ri && r2 <= sh.ro * sh.ro) {
+                rr = std::sqrt(r2);
+                ringHit = sh.ringDensity(rr) > 0.02;
+              }
+            }
+          }
+        }
+        // The star in front hides both.
+        if (hasStar && (bodyHit || ringHit)) {
+          const double bs = dot(v, C);
+          const double sd = bs * bs - (CC - rS * rS);
+          if (sd >= 0.0) {
+            const double tS = -bs - std::sqrt(sd);
+            if (tS > 1e-4) {
+              if (bodyHit && tB > tS) bodyHit = false;
+              if (ringHit && tR > tS) ringHit = false;
+            }
+          }
+        }
+        if (!bodyHit && !ringHit) continue;
+
+        double ringR = 0.0, ringG = 0.0, ringB = 0.0, alphaRing = 0.0;
+        if (ringHit) {
+          const double density = sh.ringDensity(rr);
+          double factor = 1.0;
+          const double PP = dot(P, P);
+          if (PP > 1e-9) {
+            const double BP = dot(sh.B, P);
+            const double kk = BP / PP;
+            if (kk > 0.0 && kk < 1.0) {
+              const double delta = std::sqrt(std::max(0.0, BB - BP * BP / PP));
+              const double sigma = (delta - R) / (0.18 * R);
+              factor = 0.15 + 0.85 * (0.16 + 0.84 * clamp01(sigma));
+            }
+          }
+          ringR = factor * (0.45 * sh.r + 117.7);
+          ringG = factor * (0.45 * sh.g + 112.75);
+          ringB = factor * (0.45 * sh.b + 103.4);
+          alphaRing = std::min(0.92, 0.8 * density * std::max(1.0, 0.34 / (std::fabs(dd) + 0.22)));
+        }
+
+        double outR, outG, outB;
+        int alpha;
+        if (bodyHit) {
+          const V3 H = C + v * tB;
+          const V3 N = (H - sh.B) * (1.0 / R);
+          const double Hl = std::sqrt(dot(H, H));
+          double lit, light;
+          if (Hl > 1e-9) {
+            const double lambda = ((-dot(H, N)) / Hl + 0.1) / 1.1;
+            if (lambda < 0.0) {
+              lit = 0.0;
+              light = 0.15;
+            } else {
+              lit = std::min(lambda, 1.0);
+              if (sh.ring && lit > 0.0) {
+                const V3 L = H * (-1.0 / Hl);
+                const double e = dot(L, sh.n);
+                if (std::fabs(e) > 1e-6) {
+                  const double kappa = -dot(sh.n, H - sh.B) / e;
+                  if (kappa > 1e-4 && kappa < Hl) {
+                    const V3 Qp = H * (1.0 - kappa / Hl);
+                    const V3 qb = Qp - sh.B;
+                    const double q2 = dot(qb, qb);
+                    if (q2 >= sh.ri * sh.ri && q2 <= sh.ro * sh.ro)
+                      lit *= 1.0 - std::clamp(0.8 * sh.ringDensity(std::sqrt(q2)), 0.0, 0.85);
+                  }
+                }
+              }
+              light = 0.15 + 0.85 * lit;
+            }
+          } else {
+            lit = light = 1.0;
+          }
+          const double m = sh.pattern(N);
+          double rim = 0.0;
+          if (gasOrPale) {
+            const double mu = dot(v, N);
+            rim = mu > 0.0 ? 85.0 * lit : (mu < -1.0 ? 0.0 : 85.0 * lit * (1.0 + mu) * (1.0 + mu));
+          }
+          if (body.kind == LocalBodyKind::GasGiant) {
+            outR = light * m * sh.r + rim, outG = light * m * sh.g + 0.8 * rim, outB = light * m * sh.b + 0.5 * rim;
+          } else if (body.kind == LocalBodyKind::IcePlanet) {
+            outR = light * m * sh.r + 0.6 * rim, outG = light * m * sh.g + 0.8 * rim;
+            outB = light * std::min(m * sh.b + 8.0, 255.0) + rim;
+          } else {
+            outR = light * m * sh.r, outG = light * m * sh.g, outB = light * m * sh.b;
+          }
+          alpha = 255;
+          if (ringHit && tR < tB) {
+            outR = (1.0 - alphaRing) * outR + alphaRing * ringR;
+            outG = (1.0 - alphaRing) * outG + alphaRing * ringG;
+            outB = (1.0 - alphaRing) * outB + alphaRing * ringB;
+          }
+        } else {
+          outR = ringR, outG = ringG, outB = ringB;
+          alpha = byteOf(255.0 * alphaRing);
+        }
+        row[j] = argb(alpha, byteOf(outR * k), byteOf(outG * k), byteOf(outB * k));
+      }
+    }
+  }
+  SDL_UnlockTexture(tex);
+  const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect dst{2 * x0, 2 * y0, 2 * (x1 - x0), 2 * (y1 - y0)};
+  SDL_RenderCopy(renderer, tex, &src, &dst);
+  return true;
+}
