@@ -39,6 +39,10 @@ void headingTriangle(SDL_Renderer* renderer, int cx, int cy, double angle, doubl
 // the scene has none, or when the texture cannot be made or locked).
 void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
                   int w, int h);
+// The nebula's texels for a w x h window ((w + 1) / 2 by (h + 1) / 2, rows
+// `pitchBytes` apart), as renderNebula copies them: 32-bit ARGB.
+void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                       std::uint32_t* texels, int pitchBytes);
 // One planet or moon as a star-lit, ray-traced sphere (a gas giant with its
 // ring); `centre` is the body's projected centre and `brightness` multiplies
 // every colour channel. False when it drew nothing (too small, behind the

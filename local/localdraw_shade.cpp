@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "world/wide_build.h"
 
 #include "local/localdraw.h"
 
@@ -93,53 +96,155 @@ void releaseLocalShaderTextures() {
 
 // ---- nebula -------------------------------------------------------------------
 
+namespace {
+
+// sin(x) for every lane, in place: the argument reduced by pi in four parts
+// (exact products up to |x| of about 4e8), an odd polynomial on
+// [-pi/2, pi/2] and the sign of the half turn. Within a few units in the
+// last place of the C library's sine, the same on every processor, and
+// written as straight lines over the lanes so the compiler can vectorise it.
+__attribute__((always_inline)) inline void sinLanes(double* v, int n) {
+  constexpr double invPi = 0.318309886183790671537767526745;
+  constexpr double magic = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+  constexpr double piA = 3.1415926218032836914, piB = 3.1786509424591713469e-08;
+  constexpr double piC = 1.2246467864107188502e-16, piD = 1.2736634327021899816e-24;
+  for (int i = 0; i < n; ++i) {
+    const double x = v[i];
+    const double kr = x * invPi + magic;
+    std::uint64_t kbits;
+    std::memcpy(&kbits, &kr, sizeof kbits);
+    const double k = kr - magic;
+    double r = x - k * piA;
+    r = r - k * piB;
+    r = r - k * piC;
+    r = r - k * piD;
+    const double s = r * r;
+    double u = 2.72052416138529567917983e-15;
+    u = u * s + -7.64292594113954471900203e-13;
+    u = u * s + 1.60589370117277896211623e-10;
+    u = u * s + -2.5052106814843123359368e-08;
+    u = u * s + 2.75573192104428224777379e-06;
+    u = u * s + -0.000198412698412046454654947;
+    u = u * s + 0.00833333333333318056201922;
+    u = u * s + -0.166666666666666657414808;
+    double out = r + r * s * u;
+    std::uint64_t obits;
+    std::memcpy(&obits, &out, sizeof obits);
+    obits ^= kbits << 63;  // an odd half turn flips the sign
+    std::memcpy(&out, &obits, sizeof out);
+    v[i] = out;
+  }
+}
+
+// The per-frame terms of the nebula.
+struct NebulaFrame {
+  double r, g, b, rho;
+  V3 G;
+  double t1, t2, t3, t4, t5, t6, t7;
+};
+
+// Working rows of one texel row, reused from row to row.
+struct NebulaRows {
+  std::vector<double> X, Y, Z, K1, K2, Q1, Q2, A1, A2, A3, B1, B2, C1, C2, S, U;
+  void resize(int n) {
+    for (auto* v : {&X, &Y, &Z, &K1, &K2, &Q1, &Q2, &A1, &A2, &A3, &B1, &B2, &C1, &C2, &S, &U})
+      v->resize(static_cast<std::size_t>(n));
+  }
+};
+
+// Shades one row of texels: its rays are in X, Y, Z.
+WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::uint32_t* row) {
+  double* X = w.X.data();
+  double* Y = w.Y.data();
+  double* Z = w.Z.data();
+  double *K1 = w.K1.data(), *K2 = w.K2.data(), *Q1 = w.Q1.data(), *Q2 = w.Q2.data();
+  for (int j = 0; j < n; ++j) {
+    K1[j] = 3.0 * Y[j] + f.t1;
+    K2[j] = 2.6 * Z[j] - f.t2;
+    Q1[j] = 2.2 * Z[j] - f.t6;
+    Q2[j] = 2.8 * X[j] + f.t7;
+  }
+  sinLanes(K1, n);
+  sinLanes(K2, n);
+  sinLanes(Q1, n);
+  sinLanes(Q2, n);
+  double *A1 = w.A1.data(), *A2 = w.A2.data(), *A3 = w.A3.data(), *B1 = w.B1.data(), *B2 = w.B2.data();
+  double *C1 = w.C1.data(), *C2 = w.C2.data(), *S = w.S.data(), *U = w.U.data();
+  for (int j = 0; j < n; ++j) {
+    const double K = 0.4 * K1[j] * K2[j];
+    A1[j] = 2.2 * (X[j] + K) + f.t3;
+    A2[j] = 1.9 * (Y[j] - K) - f.t4;
+    A3[j] = 2.5 * (Z[j] + K) + f.t5;
+    B1[j] = 5.0 * (X[j] + K) - f.t3;
+    B2[j] = 5.5 * (Z[j] + K) + f.t3;
+    C1[j] = 11.0 * (Y[j] - K);
+    C2[j] = 13.0 * (Z[j] + K);
+    const double Q = 0.35 * Q1[j] * Q2[j];
+    S[j] = 2.1 * (Y[j] + Q) + 3.4 * (X[j] + Q);
+    U[j] = 6.0 * (Z[j] - Q) - 1.7 * (X[j] + Q);
+  }
+  for (double* v : {A1, A2, A3, B1, B2, C1, C2, S, U}) sinLanes(v, n);
+  for (int j = 0; j < n; ++j) {
+    const double A = A1[j] * A2[j] * A3[j];
+    const double B = B1[j] * B2[j];
+    const double C = C1[j] * C2[j];
+    const double gv = f.G.x * X[j] + f.G.y * Y[j] + f.G.z * Z[j];
+    double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * gv)) - 0.18;
+    if (!(P > 0.0)) {
+      row[j] = 0;
+      continue;
+    }
+    P = std::min(P, 1.0);
+    const double filament = std::min(1.0, 1.7 * std::fabs(0.6 * U[j] + S[j]));
+    const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * filament);
+    const double P3 = Pp * Pp * Pp;
+    const int alpha = byteOf(200.0 * f.rho * Pp * (1.0 + 0.6 * P3));
+    const double m = 0.3 * Pp + 0.55 * P3;
+    row[j] = argb(alpha, byteOf(f.r + (255.0 - f.r) * m), byteOf(f.g + (255.0 - f.g) * m),
+                  byteOf(f.b + (255.0 - f.b) * m));
+  }
+}
+
+}  // namespace
+
+void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                       std::uint32_t* texels, int pitchBytes) {
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+  NebulaFrame f{};
+  f.r = scene.nebulaColor[0], f.g = scene.nebulaColor[1], f.b = scene.nebulaColor[2];
+  f.rho = scene.nebulaDensity;
+  const double t = scene.realTime;
+  V3 G{std::sin(1.3 + 0.021 * f.r), std::sin(2.7 + 0.017 * f.g), std::sin(0.6 + 0.013 * f.b)};
+  const double gl = std::sqrt(dot(G, G));
+  f.G = gl < 1e-6 ? V3{0.0, 1.0, 0.0} : G * (1.0 / gl);
+  f.t1 = 0.05 * t, f.t2 = 0.04 * t, f.t3 = 0.02 * t, f.t4 = 0.015 * t, f.t5 = 0.01 * t, f.t6 = 0.03 * t;
+  f.t7 = 0.025 * t;
+  const RayFrame rays(view, basis, w, h);
+  static NebulaRows work;  // main thread only; grows to the widest row once
+  work.resize(tw);
+  for (int i = 0; i < th; ++i) {
+    for (int j = 0; j < tw; ++j) {
+      const V3 v = rays.ray(j, i);
+      work.X[static_cast<std::size_t>(j)] = v.x;
+      work.Y[static_cast<std::size_t>(j)] = v.y;
+      work.Z[static_cast<std::size_t>(j)] = v.z;
+    }
+    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
+                                                 static_cast<long>(i) * pitchBytes);
+    shadeNebulaRow(f, work, tw, row);
+  }
+}
+
 void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
                   int w, int h) {
-  const double rho = scene.nebulaDensity;
-  if (w <= 0 || h <= 0 || !(rho > 0.0)) return;
+  if (w <= 0 || h <= 0 || !(scene.nebulaDensity > 0.0)) return;
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
   SDL_Texture* tex = shaderTexture(nebulaCache, renderer, tw, th);
   if (tex == nullptr) return;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return;
-
-  const double r = scene.nebulaColor[0], g = scene.nebulaColor[1], b = scene.nebulaColor[2];
-  const double t = scene.realTime;
-  V3 G{std::sin(1.3 + 0.021 * r), std::sin(2.7 + 0.017 * g), std::sin(0.6 + 0.013 * b)};
-  const double gl = std::sqrt(dot(G, G));
-  G = gl < 1e-6 ? V3{0.0, 1.0, 0.0} : G * (1.0 / gl);
-  const RayFrame rays(view, basis, w, h);
-  // Terms of the clock, the same for every texel.
-  const double t1 = 0.05 * t, t2 = 0.04 * t, t3 = 0.02 * t, t4 = 0.015 * t, t5 = 0.01 * t, t6 = 0.03 * t,
-               t7 = 0.025 * t;
-
-  for (int i = 0; i < th; ++i) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i) * pitch);
-    for (int j = 0; j < tw; ++j) {
-      const V3 v = rays.ray(j, i);
-      const double X = v.x, Y = v.y, Z = v.z;
-      const double K = 0.4 * std::sin(3.0 * Y + t1) * std::sin(2.6 * Z - t2);
-      const double A = std::sin(2.2 * (X + K) + t3) * std::sin(1.9 * (Y - K) - t4) * std::sin(2.5 * (Z + K) + t5);
-      const double B = std::sin(5.0 * (X + K) - t3) * std::sin(5.5 * (Z + K) + t3);
-      const double C = std::sin(11.0 * (Y - K)) * std::sin(13.0 * (Z + K));
-      double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * dot(G, v))) - 0.18;
-      if (!(P > 0.0)) {
-        row[j] = 0;
-        continue;
-      }
-      P = std::min(P, 1.0);
-      const double Q = 0.35 * std::sin(2.2 * Z - t6) * std::sin(2.8 * X + t7);
-      const double S = std::sin(2.1 * (Y + Q) + 3.4 * (X + Q));
-      const double U = std::sin(6.0 * (Z - Q) - 1.7 * (X + Q));
-      const double filament = std::min(1.0, 1.7 * std::fabs(0.6 * U + S));
-      const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * filament);
-      const double P3 = Pp * Pp * Pp;
-      const int alpha = byteOf(200.0 * rho * Pp * (1.0 + 0.6 * P3));
-      const double m = 0.3 * Pp + 0.55 * P3;
-      row[j] = argb(alpha, byteOf(r + (255.0 - r) * m), byteOf(g + (255.0 - g) * m), byteOf(b + (255.0 - b) * m));
-    }
-  }
+  shadeNebulaTexels(scene, view, basis, w, h, static_cast<std::uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(tex);
   const SDL_Rect src{0, 0, tw, th}, dst{0, 0, w, h};
   SDL_RenderCopy(renderer, tex, &src, &dst);
@@ -160,13 +265,27 @@ struct BodyShade {
   double ri, ro;
   int kind;
   double r, g, b;
+  // Terms of the seed alone, hoisted out of the texel loop.
+  double ringWave, gasF1, gasF2, paleF1, paleF2, moonF1, moonF2, rockyK, rockyF;
+
+  void hoist() {
+    ringWave = 0.85 + 0.4 * std::sin(1.4 * s);
+    gasF1 = 6.0 + 4.0 * std::sin(1.73 * s);
+    gasF2 = 14.0 + 6.0 * std::cos(2.11 * s);
+    paleF1 = 11.0 + 4.0 * std::sin(1.5 * s);
+    paleF2 = 13.0 + 4.0 * std::cos(1.9 * s);
+    moonF1 = 13.0 + 5.0 * std::sin(1.1 * s);
+    moonF2 = 15.0 + 5.0 * std::cos(2.2 * s);
+    rockyK = 6.0 + 3.0 * std::sin(1.3 * s);
+    rockyF = 11.0 + 4.0 * std::cos(1.8 * s);
+  }
 
   // Ring density at ring radius rr: bands, soft edges and two gaps.
   double ringDensity(double rr) const {
     const double u = (rr - ri) / (ro - ri);
     const double edge = u < 0.1 ? u / 0.1 : (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
     const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
-    return (0.72 + 0.28 * std::sin(2.0 * s + rr * (0.85 + 0.4 * std::sin(1.4 * s)))) * edge *
+    return (0.72 + 0.28 * std::sin(2.0 * s + rr * ringWave)) * edge *
            (1.0 - 0.85 * std::exp(-(g1 * g1))) * (1.0 - 0.55 * std::exp(-(g2 * g2)));
   }
 
@@ -176,22 +295,22 @@ struct BodyShade {
     switch (kind) {
       case LocalBodyKind::GasGiant: {
         const double w = 0.35 * std::sin(s + 2.0 * tau + 4.0 * (N.x - N.z));
-        const double b1 = std::sin(3.0 * s + w + c * (6.0 + 4.0 * std::sin(1.73 * s)));
-        const double b2 = std::sin(4.0 * tau + c * (14.0 + 6.0 * std::cos(2.11 * s)) - 2.2 * w);
+        const double b1 = std::sin(3.0 * s + w + c * gasF1);
+        const double b2 = std::sin(4.0 * tau + c * gasF2 - 2.2 * w);
         return 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * b1 + 0.28 * b2));
       }
       case LocalBodyKind::IcePlanet: {
-        const double F1 = 11.0 + 4.0 * std::sin(1.5 * s), F2 = 13.0 + 4.0 * std::cos(1.9 * s);
+        const double F1 = paleF1, F2 = paleF2;
         return 1.05 + 0.12 * std::fabs(c) +
                0.05 * std::sin(s + N.x * F2) * std::sin(N.y * F1 - s) * std::sin(2.0 * s + 0.5 * N.z * (F1 + F2));
       }
       case LocalBodyKind::Moon: {
-        const double F1 = 13.0 + 5.0 * std::sin(1.1 * s), F2 = 15.0 + 5.0 * std::cos(2.2 * s);
+        const double F1 = moonF1, F2 = moonF2;
         return 0.82 +
                0.18 * std::sin(2.0 * s + N.x * F2) * std::sin(0.5 * N.y * (F1 + F2) - s) * std::sin(s + N.z * F1);
       }
       default: {
-        const double k = 6.0 + 3.0 * std::sin(1.3 * s), F = 11.0 + 4.0 * std::cos(1.8 * s);
+        const double k = rockyK, F = rockyF;
         return 0.86 + 0.14 * std::sin(s + N.x * k) * std::sin(N.y * (k + 2.0) - 1.3 * s) +
                0.06 * std::sin(F * (N.x + N.y) - s) * std::sin(s + N.z * (F - 2.0));
       }
@@ -248,6 +367,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
                 static_cast<std::size_t>(lock.w) * 4);
 
   sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
+  sh.hoist();
   {
     V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
     sh.n = n * (1.0 / std::sqrt(dot(n, n)));
@@ -284,7 +404,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
         }
         // The ring.
         bool ringHit = false;
-        double tR = 0.0, dd = 0.0, rr = 0.0;
+        double tR = 0.0, dd = 0.0, rr = 0.0, density = 0.0;
         V3 P{0.0, 0.0, 0.0};
         if (sh.ring) {
           dd = dot(v, sh.n);
@@ -296,7 +416,8 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
               const double r2 = dot(pb, pb);
               if (r2 >= sh.ri * sh.ri && r2 <= sh.ro * sh.ro) {
                 rr = std::sqrt(r2);
-                ringHit = sh.ringDensity(rr) > 0.02;
+                density = sh.ringDensity(rr);
+                ringHit = density > 0.02;
               }
             }
           }
@@ -317,7 +438,6 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
 
         double ringR = 0.0, ringG = 0.0, ringB = 0.0, alphaRing = 0.0;
         if (ringHit) {
-          const double density = sh.ringDensity(rr);
           double factor = 1.0;
           const double PP = dot(P, P);
           if (PP > 1e-9) {

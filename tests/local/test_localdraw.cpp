@@ -197,6 +197,69 @@ TEST(LocalNebula, NothingWithoutGasAndTheSameClockGivesTheSameSky) {
   renderNebula(one.r(), s, e.view, e.basis, -5, 3);
 }
 
+namespace {
+
+// The nebula's texel by its formula, in double with the C library's sine.
+std::uint32_t nebulaReference(const LocalScene& sc, double X, double Y, double Z) {
+  const double r = sc.nebulaColor[0], g = sc.nebulaColor[1], b = sc.nebulaColor[2], t = sc.realTime;
+  double Gx = std::sin(1.3 + 0.021 * r), Gy = std::sin(2.7 + 0.017 * g), Gz = std::sin(0.6 + 0.013 * b);
+  const double gl = std::sqrt(Gx * Gx + Gy * Gy + Gz * Gz);
+  Gx /= gl, Gy /= gl, Gz /= gl;
+  const double K = 0.4 * std::sin(3 * Y + 0.05 * t) * std::sin(2.6 * Z - 0.04 * t);
+  const double A = std::sin(2.2 * (X + K) + 0.02 * t) * std::sin(1.9 * (Y - K) - 0.015 * t) *
+                   std::sin(2.5 * (Z + K) + 0.01 * t);
+  const double B = std::sin(5 * (X + K) - 0.02 * t) * std::sin(5.5 * (Z + K) + 0.02 * t);
+  const double C = std::sin(11 * (Y - K)) * std::sin(13 * (Z + K));
+  double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * (Gx * X + Gy * Y + Gz * Z))) - 0.18;
+  if (P <= 0) return 0;
+  P = std::min(P, 1.0);
+  const double Q = 0.35 * std::sin(2.2 * Z - 0.03 * t) * std::sin(2.8 * X + 0.025 * t);
+  const double S = std::sin(2.1 * (Y + Q) + 3.4 * (X + Q));
+  const double U = std::sin(6 * (Z - Q) - 1.7 * (X + Q));
+  const double fil = std::min(1.0, 1.7 * std::fabs(0.6 * U + S));
+  const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * fil);
+  const auto byte = [](double v) { return static_cast<std::uint32_t>(std::min(255.0, std::max(0.0, std::trunc(v)))); };
+  const double m = 0.3 * Pp + 0.55 * Pp * Pp * Pp;
+  return byte(200 * sc.nebulaDensity * Pp * (1 + 0.6 * Pp * Pp * Pp)) << 24 | byte(r + (255 - r) * m) << 16 |
+         byte(g + (255 - g) * m) << 8 | byte(b + (255 - b) * m);
+}
+
+}  // namespace
+
+TEST(LocalNebula, TexelsStayWithinOneOfTheFormula) {
+  LocalScene sc;
+  sc.nebulaDensity = 0.69;
+  sc.nebulaColor = {110, 70, 190};
+  const int w = 301, h = 203, tw = 151, th = 102;
+  View3D v{0, 0, 0, 0, 0, 4.2, true, 180.0, 0.5};
+  const double f[3] = {0.3, -0.8, 0.5}, u[3] = {0, 0, 1};
+  const CameraBasis basis = shipCameraBasis(f, u);
+  for (const double t : {0.0, 17.25, 86400.0 * 30}) {  // up to a month of flying: large clock terms
+    sc.realTime = t;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(tw * th));
+    shadeNebulaTexels(sc, v, basis, w, h, texels.data(), tw * 4);
+    int differing = 0, gas = 0;
+    for (int i = 0; i < th; ++i)
+      for (int j = 0; j < tw; ++j) {
+        // The same ray as the shader's.
+        const double sx = (2.0 * j + 0.5 - 0.5 * w) / 180.0, sy = -(2.0 * i + 0.5 - 0.5 * h) / 180.0;
+        double X = basis.forward[0] + sx * basis.right[0] + sy * basis.up[0];
+        double Y = basis.forward[1] + sx * basis.right[1] + sy * basis.up[1];
+        double Z = basis.forward[2] + sx * basis.right[2] + sy * basis.up[2];
+        const double l = std::sqrt(X * X + Y * Y + Z * Z);
+        const std::uint32_t want = nebulaReference(sc, X / l, Y / l, Z / l);
+        const std::uint32_t got = texels[static_cast<std::size_t>(i * tw + j)];
+        gas += want != 0;
+        if (got == want) continue;
+        ++differing;
+        for (int shift = 0; shift < 32; shift += 8)
+          EXPECT_LE(std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)), 1);
+      }
+    EXPECT_GT(gas, tw * th / 4) << t;
+    EXPECT_LT(differing, tw * th / 1000) << t;
+  }
+}
+
 TEST(LocalBodySphere, RefusalsAndTheEyeInsideTheStar) {
   LocalScene s;
   s.hasStar = true;
