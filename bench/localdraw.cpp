@@ -155,6 +155,15 @@ void BM_LocalBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalBodies)->Unit(benchmark::kMillisecond);
 
+// One body of the worst system alone: 0 rocky 40 px, 1 pale 80 px, 2 ringed
+// giant 150 px, 3 giant 300 px, 4 and 5 moons.
+void BM_LocalOneBody(benchmark::State& state) {
+  LocalScene s = worstSystem(false, false, true, false);
+  s.bodies = {s.bodies[static_cast<std::size_t>(state.range(0))]};
+  drawLoop(state, noStars(), s, 1200, 900, camera(1200));
+}
+BENCHMARK(BM_LocalOneBody)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 void BM_LocalStarAndHalos(benchmark::State& state) {
   LocalScene s = worstSystem(false, true, false, false);
   s.starRadius = 110.0 * static_cast<double>(state.range(0)) / 240.0;

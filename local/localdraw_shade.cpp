@@ -73,6 +73,40 @@ struct RayFrame {
   }
 };
 
+// The view rays of every texel, kept while the basis, the focal length and
+// the window size hold (the ship's camera often stands still between frames
+// and every shader of a frame shares them). Main thread only.
+struct RayTable {
+  int w = -1, h = -1, tw = 0, th = 0;
+  double focal = 0.0;
+  CameraBasis basis{};
+  std::vector<double> X, Y, Z;
+
+  void update(const View3D& view, const CameraBasis& b, int width, int height) {
+    if (width == w && height == h && view.focal == focal && std::memcmp(&b, &basis, sizeof b) == 0) return;
+    w = width, h = height, focal = view.focal, basis = b;
+    tw = (w + 1) / 2, th = (h + 1) / 2;
+    const std::size_t n = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th);
+    X.resize(n), Y.resize(n), Z.resize(n);
+    const RayFrame frame(view, b, w, h);
+    for (int i = 0; i < th; ++i)
+      for (int j = 0; j < tw; ++j) {
+        const V3 v = frame.ray(j, i);
+        const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(j);
+        X[k] = v.x, Y[k] = v.y, Z[k] = v.z;
+      }
+  }
+  V3 at(int j, int i) const {
+    const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(j);
+    return V3{X[k], Y[k], Z[k]};
+  }
+};
+
+RayTable& rayTable() {
+  static RayTable table;
+  return table;
+}
+
 inline std::uint32_t argb(int a, int r, int g, int b) {
   return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
          (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
@@ -145,18 +179,19 @@ struct NebulaFrame {
 
 // Working rows of one texel row, reused from row to row.
 struct NebulaRows {
-  std::vector<double> X, Y, Z, K1, K2, Q1, Q2, A1, A2, A3, B1, B2, C1, C2, S, U;
+  const double *X = nullptr, *Y = nullptr, *Z = nullptr;  // the row's rays
+  std::vector<double> K1, K2, Q1, Q2, A1, A2, A3, B1, B2, C1, C2, S, U;
   void resize(int n) {
-    for (auto* v : {&X, &Y, &Z, &K1, &K2, &Q1, &Q2, &A1, &A2, &A3, &B1, &B2, &C1, &C2, &S, &U})
+    for (auto* v : {&K1, &K2, &Q1, &Q2, &A1, &A2, &A3, &B1, &B2, &C1, &C2, &S, &U})
       v->resize(static_cast<std::size_t>(n));
   }
 };
 
 // Shades one row of texels: its rays are in X, Y, Z.
 WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::uint32_t* row) {
-  double* X = w.X.data();
-  double* Y = w.Y.data();
-  double* Z = w.Z.data();
+  const double* X = w.X;
+  const double* Y = w.Y;
+  const double* Z = w.Z;
   double *K1 = w.K1.data(), *K2 = w.K2.data(), *Q1 = w.Q1.data(), *Q2 = w.Q2.data();
   for (int j = 0; j < n; ++j) {
     K1[j] = 3.0 * Y[j] + f.t1;
@@ -219,16 +254,15 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
   f.G = gl < 1e-6 ? V3{0.0, 1.0, 0.0} : G * (1.0 / gl);
   f.t1 = 0.05 * t, f.t2 = 0.04 * t, f.t3 = 0.02 * t, f.t4 = 0.015 * t, f.t5 = 0.01 * t, f.t6 = 0.03 * t;
   f.t7 = 0.025 * t;
-  const RayFrame rays(view, basis, w, h);
+  RayTable& rays = rayTable();
+  rays.update(view, basis, w, h);
   static NebulaRows work;  // main thread only; grows to the widest row once
   work.resize(tw);
   for (int i = 0; i < th; ++i) {
-    for (int j = 0; j < tw; ++j) {
-      const V3 v = rays.ray(j, i);
-      work.X[static_cast<std::size_t>(j)] = v.x;
-      work.Y[static_cast<std::size_t>(j)] = v.y;
-      work.Z[static_cast<std::size_t>(j)] = v.z;
-    }
+    const std::size_t first = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw);
+    work.X = rays.X.data() + first;
+    work.Y = rays.Y.data() + first;
+    work.Z = rays.Z.data() + first;
     auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
                                                  static_cast<long>(i) * pitchBytes);
     shadeNebulaRow(f, work, tw, row);
@@ -285,8 +319,11 @@ struct BodyShade {
     const double u = (rr - ri) / (ro - ri);
     const double edge = u < 0.1 ? u / 0.1 : (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
     const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
-    return (0.72 + 0.28 * std::sin(2.0 * s + rr * ringWave)) * edge *
-           (1.0 - 0.85 * std::exp(-(g1 * g1))) * (1.0 - 0.55 * std::exp(-(g2 * g2)));
+    // Far from a gap its factor is exactly 1 in double (exp(-40) is below
+    // half a unit in the last place of 1), so the exponential is skipped.
+    const double gap1 = g1 * g1 > 40.0 ? 1.0 : 1.0 - 0.85 * std::exp(-(g1 * g1));
+    const double gap2 = g2 * g2 > 40.0 ? 1.0 : 1.0 - 0.55 * std::exp(-(g2 * g2));
+    return (0.72 + 0.28 * std::sin(2.0 * s + rr * ringWave)) * edge * gap1 * gap2;
   }
 
   // The surface pattern value at unit normal N.
@@ -380,8 +417,11 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
   const bool eyeInStar = hasStar && CC < rS * rS;
   const double k = std::isfinite(brightness) ? brightness : 0.0;
 
+  // The texels written, for copying only the part that can show.
+  int seenX0 = x1, seenX1 = x0, seenY0 = y1, seenY1 = y0;
   if (!eyeInStar) {
-    const RayFrame rays(view, basis, w, h);
+    RayTable& rays = rayTable();
+    rays.update(view, basis, w, h);
     const V3 oc = C - sh.B;
     const double ocl2 = dot(oc, oc);
     const double q = ocl2 - R * R;
@@ -392,7 +432,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                    static_cast<long>(i - ly0) * pitch) - lx0;
       for (int j = x0; j < x1; ++j) {
-        const V3 v = rays.ray(j, i);
+        const V3 v = rays.at(j, i);
         // The sphere.
         const double bb = dot(v, oc);
         const double disc = bb * bb - q;
@@ -513,12 +553,20 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
           alpha = byteOf(255.0 * alphaRing);
         }
         row[j] = argb(alpha, byteOf(outR * k), byteOf(outG * k), byteOf(outB * k));
+        seenX0 = std::min(seenX0, j), seenX1 = std::max(seenX1, j + 1);
+        seenY0 = std::min(seenY0, i), seenY1 = std::max(seenY1, i + 1);
       }
     }
   }
   SDL_UnlockTexture(tex);
-  const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-  const SDL_Rect dst{2 * x0, 2 * y0, 2 * (x1 - x0), 2 * (y1 - y0)};
+  // Only the written texels and a clear margin of two go to the screen: the
+  // rest of the rectangle is transparent and adds nothing.
+  // Nothing written (the eye inside the star, a miss) shows nothing.
+  if (seenX1 <= seenX0) return true;
+  const int cx0 = std::max(x0, seenX0 - 2), cx1 = std::min(x1, seenX1 + 2);
+  const int cy0 = std::max(y0, seenY0 - 2), cy1 = std::min(y1, seenY1 + 2);
+  const SDL_Rect src{cx0, cy0, cx1 - cx0, cy1 - cy0};
+  const SDL_Rect dst{2 * cx0, 2 * cy0, 2 * (cx1 - cx0), 2 * (cy1 - cy0)};
   SDL_RenderCopy(renderer, tex, &src, &dst);
   return true;
 }
