@@ -160,15 +160,23 @@ void drawStar(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vie
   UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.9 * R * p, 0, 3200), 3200), withAlpha(scene.starColor, 34));
 }
 
-// Indices 0..n-1 sorted far to near by their depths: perspective by
-// descending depth, the top view by ascending depth (larger is nearer there).
-void farToNear(const std::vector<double>& depth, bool perspective, std::vector<int>& order) {
-  order.resize(depth.size());
+// Projects every item (anything with x, y, z) and lists their indices far to
+// near: perspective by descending depth, the top view by ascending depth
+// (larger is nearer there). Equal depths keep their order.
+template <typename Item>
+std::vector<int> projectFarToNear(const std::vector<Item>& items, const View3D& view, const CameraBasis& basis, int w,
+                                  int h, std::vector<ProjectedPoint>& at) {
+  at.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    at[i] = projectPointWithBasis(items[i].x, items[i].y, items[i].z, w, h, view, basis);
+  std::vector<int> order(items.size());
   std::iota(order.begin(), order.end(), 0);
+  const bool persp = view.perspective;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const double da = depth[static_cast<std::size_t>(a)], db = depth[static_cast<std::size_t>(b)];
-    return perspective ? da > db : da < db;
+    const double da = at[static_cast<std::size_t>(a)].depth, db = at[static_cast<std::size_t>(b)].depth;
+    return persp ? da > db : da < db;
   });
+  return order;
 }
 
 bool offScreen(const ProjectedPoint& p, int w, int h, int margin) {
@@ -182,15 +190,8 @@ void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& v
   const std::vector<LocalBody>& bodies = scene.bodies;
   if (bodies.empty()) return;
   const bool persp = view.perspective;
-  std::vector<double> depth(bodies.size());
-  std::vector<ProjectedPoint> at(bodies.size());
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    const LocalBody& b = bodies[i];
-    at[i] = projectPointWithBasis(b.x, b.y, b.z, w, h, view, basis);
-    depth[i] = at[i].depth;
-  }
-  std::vector<int> order;
-  farToNear(depth, persp, order);
+  std::vector<ProjectedPoint> at;
+  const std::vector<int> order = projectFarToNear(bodies, view, basis, w, h, at);
 
   for (const int idx : order) {
     const LocalBody& b = bodies[static_cast<std::size_t>(idx)];
@@ -254,14 +255,8 @@ void drawRocks(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vi
   const std::vector<LocalRock>& rocks = scene.rocks;
   if (rocks.empty()) return;
   const bool persp = view.perspective;
-  std::vector<double> depth(rocks.size());
-  std::vector<ProjectedPoint> at(rocks.size());
-  for (std::size_t i = 0; i < rocks.size(); ++i) {
-    at[i] = projectPointWithBasis(rocks[i].x, rocks[i].y, rocks[i].z, w, h, view, basis);
-    depth[i] = at[i].depth;
-  }
-  std::vector<int> order;
-  farToNear(depth, persp, order);
+  std::vector<ProjectedPoint> at;
+  const std::vector<int> order = projectFarToNear(rocks, view, basis, w, h, at);
   for (const int idx : order) {
     const LocalRock& rock = rocks[static_cast<std::size_t>(idx)];
     if (rock.destroyed) continue;
@@ -301,30 +296,11 @@ LocalWorkingCamera localWorkingCamera(const LocalScene& scene, const View3D& vie
     if (!(s > 0.0)) return c;
     const double F = std::max(view.focal, 1.0);
     const double a = std::sin(90.0 * t) * s / F, b = std::cos(70.0 * t) * s / F;
-    double f[3], u[3];
+    // The shaken forward, then the same orthonormal frame as the ship's own
+    // (forward normalised, up made square to it, right = forward x up).
+    double f[3];
     for (int i = 0; i < 3; ++i) f[i] = basis.forward[i] + a * basis.right[i] + b * basis.up[i];
-    const double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-    if (!(fl >= 1e-9)) {
-      f[0] = 0.0, f[1] = 0.0, f[2] = 1.0;
-    } else {
-      for (double& v : f) v /= fl;
-    }
-    const auto orthogonal = [&](const double in[3], double out[3]) {
-      const double d = in[0] * f[0] + in[1] * f[1] + in[2] * f[2];
-      for (int i = 0; i < 3; ++i) out[i] = in[i] - d * f[i];
-      return std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-    };
-    double ul = orthogonal(basis.up, u);
-    if (!(ul >= 1e-9)) {
-      const double axis[3] = {std::fabs(f[0]) < 0.9 ? 1.0 : 0.0, std::fabs(f[0]) < 0.9 ? 0.0 : 1.0, 0.0};
-      ul = orthogonal(axis, u);
-    }
-    for (double& v : u) v /= ul;
-    for (int i = 0; i < 3; ++i) c.basis.forward[i] = f[i], c.basis.up[i] = u[i];
-    c.basis.right[0] = f[1] * u[2] - f[2] * u[1];
-    c.basis.right[1] = f[2] * u[0] - f[0] * u[2];
-    c.basis.right[2] = f[0] * u[1] - f[1] * u[0];
-    c.basis.cosYaw = 1.0, c.basis.sinYaw = 0.0, c.basis.cosPitch = 1.0, c.basis.sinPitch = 0.0;
+    c.basis = shipCameraBasis(f, basis.up);
     return c;
   }
   c.basis = CameraBasis{};
