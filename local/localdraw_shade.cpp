@@ -399,9 +399,21 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
-  for (int i = 0; i < lock.h; ++i)
-    std::memset(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i) * pitch, 0,
-                static_cast<std::size_t>(lock.w) * 4);
+  // Every locked texel ends up cleared or shaded: the margin is cleared here,
+  // the rectangle inside it by the texel loop (a miss writes a clear texel).
+  const auto lockedRow = [&](int i) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i - ly0) * pitch) -
+           lx0;
+  };
+  for (int i = ly0; i < ly1; ++i) {
+    std::uint32_t* row = lockedRow(i);
+    if (i < y0 || i >= y1) {
+      std::fill(row + lx0, row + lx1, 0u);
+    } else {
+      std::fill(row + lx0, row + x0, 0u);
+      std::fill(row + x1, row + lx1, 0u);
+    }
+  }
 
   sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
   sh.hoist();
@@ -419,7 +431,9 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
 
   // The texels written, for copying only the part that can show.
   int seenX0 = x1, seenX1 = x0, seenY0 = y1, seenY1 = y0;
-  if (!eyeInStar) {
+  if (eyeInStar) {
+    for (int i = y0; i < y1; ++i) std::fill(lockedRow(i) + x0, lockedRow(i) + x1, 0u);
+  } else {
     RayTable& rays = rayTable();
     rays.update(view, basis, w, h);
     const V3 oc = C - sh.B;
@@ -429,8 +443,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
     const double BB = dot(sh.B, sh.B);
     const bool gasOrPale = body.kind == LocalBodyKind::GasGiant || body.kind == LocalBodyKind::IcePlanet;
     for (int i = y0; i < y1; ++i) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                   static_cast<long>(i - ly0) * pitch) - lx0;
+      std::uint32_t* row = lockedRow(i);
       for (int j = x0; j < x1; ++j) {
         const V3 v = rays.at(j, i);
         // The sphere.
@@ -474,7 +487,10 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
             }
           }
         }
-        if (!bodyHit && !ringHit) continue;
+        if (!bodyHit && !ringHit) {
+          row[j] = 0;
+          continue;
+        }
 
         double ringR = 0.0, ringG = 0.0, ringB = 0.0, alphaRing = 0.0;
         if (ringHit) {
