@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/input.h"
+#include "app/localflight.h"
 #include "app/mainloop.h"
 #include "app/pending_commands.h"
 #include "game/game.h"
@@ -44,14 +45,14 @@ void mapRow(const Game& game, const AppState& app, std::vector<ButtonEntry>& ent
 }
 
 void localRow(const AppState& app, std::vector<ButtonEntry>& entries) {
-  const LocalFlightState& s = app.local;
+  const LocalScene& s = app.local;
   const bool mining = s.miningRock >= 0;
   const bool overlay = app.localMapOverlay;
   entries = {
       {ButtonAction::Fire, "SPC FIRE", UI::P::red, s.fireCooldown <= 0.0 && !s.destroyed, false},
       {ButtonAction::Mine, mining ? "M STOP" : "M MINE", UI::P::amber, mining || s.minableRock >= 0, mining},
       {ButtonAction::Dock, "K DOCK", UI::P::green, s.dockableBody >= 0, false},
-      {ButtonAction::Lock, "TAB LOCK", UI::P::accent, s.craftCount > 0, s.lockedCraft >= 0},
+      {ButtonAction::Lock, "TAB LOCK", UI::P::accent, !s.craft.empty(), s.lockedCraft >= 0},
       {ButtonAction::ZoomOut, "- ZOOM", UI::P::muted, overlay ? app.localMapZoom > 0.0501 : app.localViewScale > 0.401,
        false},
       {ButtonAction::ZoomIn, "+ ZOOM", UI::P::muted, overlay ? app.localMapZoom < 39.99 : app.localViewScale < 1.599,
@@ -162,7 +163,8 @@ void runButtonAction(Game& game, AppState& app, int action) {
   const int W = app.windowWidth, H = app.windowHeight;
   switch (action) {
     case ButtonAction::EnterLocal:
-      break;  // the game has no local flight yet
+      enterLocalFlight(game, app);
+      break;
     case ButtonAction::GoTo:
       if (app.selectedStar >= 0 && game.commandAgentToStar(game.playerAgent, app.selectedStar)) {
         app.selectedAgent = game.playerAgent;
@@ -225,7 +227,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
       break;
     case ButtonAction::ExitLocal:
       if (app.local.active) {
-        app.local.active = false;
+        leaveLocalFlight(app);
         game.statusText = "exited local flight";
       }
       break;

@@ -25,13 +25,17 @@ struct CameraBasis {
   double forward[3] = {0.0, 0.0, 1.0};
 };
 
-// A projected point: integer screen coordinates and the camera depth.
-struct ScreenPoint {
+// A projected point: integer screen coordinates, the camera depth and the
+// camera-space coordinates before scaling (up positive).
+struct ProjectedPoint {
   int x = 0, y = 0;
   double depth = 0.0;
-  bool behind = false;   // perspective: at or behind the near plane
+  bool behind = false;   // perspective: at or behind the near plane (or not a finite point)
+  double cameraX = 0.0, cameraY = 0.0, cameraZ = 0.0;  // cameraZ equals depth
   bool finite = true;    // false when a coordinate was not a finite number
 };
+// The map's name for the same record.
+using ScreenPoint = ProjectedPoint;
 
 // The map's basis: sines and cosines of the view's own angles, unit axes.
 inline CameraBasis mapCameraBasis(const View3D& v) {
@@ -90,9 +94,11 @@ inline int screenCoordinate(double v, bool& finite) {
 }
 
 // Projects a world point by the view and its basis onto a window of w x h.
-inline ScreenPoint projectPointWithBasis(double px, double py, double pz, int w, int h, const View3D& v,
-                                         const CameraBasis& c) {
-  ScreenPoint s;
+// A point that is not finite is behind the camera in perspective and far off
+// the screen (a million pixels up and left) in the top view.
+inline ProjectedPoint projectPointWithBasis(double px, double py, double pz, int w, int h, const View3D& v,
+                                            const CameraBasis& c) {
+  ProjectedPoint s;
   const double dx = px - v.x, dy = py - v.y, dz = pz - v.z;
   const int hw = w / 2, hh = h / 2;
   if (!v.perspective) {
@@ -100,6 +106,8 @@ inline ScreenPoint projectPointWithBasis(double px, double py, double pz, int w,
     const double d = dx * c.sinYaw + dy * c.cosYaw;
     const double b = d * c.cosPitch - dz * c.sinPitch;
     s.depth = d * c.sinPitch + dz * c.cosPitch;
+    s.cameraX = a;
+    s.cameraY = b;
     s.x = screenCoordinate(hw + v.zoom * a, s.finite);
     s.y = screenCoordinate(hh - v.zoom * b, s.finite);
   } else {
@@ -107,6 +115,8 @@ inline ScreenPoint projectPointWithBasis(double px, double py, double pz, int w,
     const double Y = dx * c.up[0] + dy * c.up[1] + dz * c.up[2];
     const double Z = dx * c.forward[0] + dy * c.forward[1] + dz * c.forward[2];
     s.depth = Z;
+    s.cameraX = X;
+    s.cameraY = Y;
     if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) {
       s.finite = false;
     } else if (Z <= v.nearPlane) {
@@ -118,7 +128,18 @@ inline ScreenPoint projectPointWithBasis(double px, double py, double pz, int w,
       s.y = screenCoordinate(0.5 * h - v.focal * Y / Z, s.finite);
     }
   }
+  s.cameraZ = s.depth;
   if (!std::isfinite(s.depth)) s.finite = false;
+  if (!s.finite) {
+    if (v.perspective) {
+      s.behind = true;
+      s.x = hw;
+      s.y = hh;
+    } else {
+      s.x = -1000000;
+      s.y = -1000000;
+    }
+  }
   return s;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "app/localflight.h"
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/pending_commands.h"
@@ -179,7 +180,7 @@ void mapKey(Game& game, AppState& app, int key) {
 
 void localKey(AppState& app, int key) {
   switch (key) {
-    case SDLK_ESCAPE: app.local.active = false; break;
+    case SDLK_ESCAPE: leaveLocalFlight(app); break;
     case SDLK_m: app.pendingMining = true; break;
     case SDLK_k: app.pendingDock = true; break;
     case SDLK_TAB: app.pendingLock = true; break;
@@ -232,7 +233,10 @@ void handleKey(Game& game, AppState& app, int key) {
     UI::toggleVisualNovel(app.windows, game);
     return;
   }
-  if (key == SDLK_l) return;  // the key of local flight, which the game has not yet
+  if (key == SDLK_l) {
+    toggleLocalFlight(game, app);
+    return;
+  }
   if (app.local.active)
     localKey(app, key);
   else

@@ -6,11 +6,13 @@
 
 #include "app/buttons.h"
 #include "app/input.h"
+#include "app/localflight.h"
 #include "app/mapview.h"
 #include "app/media.h"
 #include "app/music.h"
 #include "app/title.h"
 #include "game/game.h"
+#include "local/localgen.h"
 #include "world/element.h"
 
 AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight) {
@@ -31,6 +33,15 @@ AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, 
   app.localSmokeMode = localSmokeMode;
   app.windowWidth = windowWidth;
   app.windowHeight = windowHeight;
+  if (localSmokeMode) {
+    // A local smoke run starts in flight at the start star, beside the first rock.
+    buildLocalScene(game, std::max(app.selectedStar, 0), app.local);
+    app.local.active = true;
+    if (!app.local.rocks.empty()) {
+      const LocalRock& rock = app.local.rocks.front();
+      app.local.position = {rock.x + 4.0, rock.y, rock.z};
+    }
+  }
   return app;
 }
 
@@ -88,9 +99,14 @@ double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
 void stepFrame(Game& game, AppState& app, double dt) {
   app.escConfirmTimer = std::max(0.0, app.escConfirmTimer - dt);
   app.robConfirmTimer = std::max(0.0, app.robConfirmTimer - dt);
-  // The game has no local flight (its scene and updateLocalScene) yet, so
-  // every frame is a map frame.
-  if (!app.paused) advanceGame(game, app.simSpeed * dt);
+  if (app.local.active) {
+    // Local flight runs on real seconds; the strategic clock stands still.
+    int rx = 0, ry = 0;
+    if (app.relativeMouse) SDL_GetRelativeMouseState(&rx, &ry);
+    stepLocalFlight(game, app, localFrameInput(app, gameKeyboardState(), rx, ry), dt);
+  } else if (!app.paused) {
+    advanceGame(game, app.simSpeed * dt);
+  }
   app.pendingMining = app.pendingDock = app.pendingLock = app.pendingFire = false;
 
   if (game.validAgent(app.selectedAgent) && !game.playerCanSeeAgent(app.selectedAgent)) {
@@ -102,6 +118,7 @@ void stepFrame(Game& game, AppState& app, double dt) {
     app.mapView.y = ship.y;
     app.mapView.z = ship.z;
   }
+  if (app.local.active) return;  // the advisor and the exchange board live on the map
   UI::updateVisualNovel(app.windows, game, dt, app.windowWidth, app.windowHeight);
   UI::updateExchangeBoard(app.windows, game);
 }
@@ -122,9 +139,17 @@ UI::HudSelection hudSelection(const AppState& app) {
 void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait) {
   SDL_SetRenderDrawColor(renderer, 3, 5, 14, 255);
   SDL_RenderClear(renderer);
-  // The game has no local flight yet to draw its own scene here, so every
-  // frame is a map frame.
   const int w = app.windowWidth, h = app.windowHeight;
+  int mx = 0, my = 0;
+  const Uint32 buttons = SDL_GetMouseState(&mx, &my);
+  std::vector<ActionButton> row;
+  if (app.local.active) {
+    // Local flight draws its scene and the button row, nothing of the map.
+    drawLocalFrame(renderer, game, app);
+    buildActionButtons(game, app, row);
+    drawActionButtons(renderer, row, mx, my, (buttons & SDL_BUTTON_LMASK) != 0);
+    return;
+  }
   MapFrameInput in;
   in.view = &app.mapView;
   in.selectedStar = app.selectedStar;
@@ -136,10 +161,7 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SD
   const UI::HudSelection sel = hudSelection(app);
   UI::drawHud(renderer, game, w, h, sel);
   UI::drawWindows(renderer, game, w, h, sel, app.windows);
-  std::vector<ActionButton> row;
   buildActionButtons(game, app, row);
-  int mx = 0, my = 0;
-  const Uint32 buttons = SDL_GetMouseState(&mx, &my);
   drawActionButtons(renderer, row, mx, my, (buttons & SDL_BUTTON_LMASK) != 0);
   UI::drawVisualNovel(renderer, app.windows, w, h, portrait);
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
@@ -164,6 +186,7 @@ void runMainLoop(Game& game, AppState& app, Media& media) {
     }
     // The map turns while W, A, S, D or X is held, unless a text field is
     // taking the letters.
+    syncRelativeMouse(app);
     if (!app.local.active && !UI::textFieldActive(app.windows))
       updateCameraRotation(app.mapView, gameKeyboardState(), std::min(0.05, dt));
 

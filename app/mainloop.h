@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/camera.h"
+#include "local/localscene.h"
 #include "ui/ui.h"
 
 struct Game;
@@ -14,25 +15,12 @@ struct Ship;
 struct Media;
 
 
-// What the loop reads of a local-flight scene (the scene itself joins with
-// local flight; until then it stays inactive).
-struct LocalFlightState {
-  bool active = false;
-  bool destroyed = false;
-  double fireCooldown = 0.0;
-  int miningRock = -1;
-  int minableRock = -1;
-  int dockableBody = -1;
-  int craftCount = 0;
-  int lockedCraft = -1;
-};
-
 // The application state the loop owns besides the Game, passed by reference
 // to whatever needs it.
 struct AppState {
   View3D mapView;
   UI::WindowState windows;
-  LocalFlightState local;
+  LocalScene local;  // the local-flight scene; active decides the mode of each frame
   View3D localView{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, false, 800.0, 0.5};
   int selectedStar = -1;
   int selectedAgent = -1;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "local/localdraw.h"
+
 bool openVideo(Media& media) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
@@ -67,6 +69,7 @@ void closeMedia(Media& media) {
   Mix_CloseAudio();
   if (media.portraitTexture != nullptr) SDL_DestroyTexture(media.portraitTexture);
   media.portraitTexture = nullptr;
+  releaseLocalShaderTextures();  // before the renderer they belong to goes
   if (media.renderer != nullptr) SDL_DestroyRenderer(media.renderer);
   media.renderer = nullptr;
   if (media.window != nullptr) SDL_DestroyWindow(media.window);

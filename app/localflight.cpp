@@ -1,0 +1,102 @@
+#include "app/localflight.h"
+
+#include <algorithm>
+
+#include "app/camera.h"
+#include "app/mainloop.h"
+#include "app/pending_commands.h"
+#include "game/game.h"
+#include "local/localdraw.h"
+#include "local/localgen.h"
+#include "local/localsim.h"
+
+void enterLocalFlight(Game& game, AppState& app) {
+  int star = app.selectedStar < 0 ? -1 : app.selectedStar;
+  if (game.validAgent(game.playerAgent)) {
+    const Agent& p = game.agents[static_cast<std::size_t>(game.playerAgent)];
+    star = p.ship.inTransit ? -1 : p.star;
+  }
+  buildLocalScene(game, star, app.local);
+  app.local.active = true;
+  game.enteredLocalFlight = true;
+  game.statusText = "entered local flight";
+  app.titleCounter = 11;
+}
+
+void leaveLocalFlight(AppState& app) { app.local = LocalScene{}; }
+
+void toggleLocalFlight(Game& game, AppState& app) {
+  if (!app.local.active) {
+    enterLocalFlight(game, app);
+    return;
+  }
+  leaveLocalFlight(app);
+  game.statusText = "exited local flight";
+  app.titleCounter = 11;
+}
+
+LocalInput localFrameInput(const AppState& app, const std::uint8_t* keys, int mouseRelX, int mouseRelY) {
+  LocalInput in;
+  const auto held = [&](int scancode) { return keys != nullptr && keys[scancode] != 0; };
+  in.thrust = held(SDL_SCANCODE_W);
+  in.brake = held(SDL_SCANCODE_S);
+  in.yawLeft = held(SDL_SCANCODE_A);
+  in.yawRight = held(SDL_SCANCODE_D);
+  in.pitchUp = held(SDL_SCANCODE_R);
+  in.pitchDown = held(SDL_SCANCODE_F);
+  in.rollLeft = held(SDL_SCANCODE_Q);
+  in.rollRight = held(SDL_SCANCODE_E);
+  in.fire = held(SDL_SCANCODE_SPACE) || app.mouseFireHeld || app.pendingFire;
+  in.warp = held(SDL_SCANCODE_LSHIFT) || held(SDL_SCANCODE_RSHIFT);
+  in.toggleMining = app.pendingMining;
+  in.dock = app.pendingDock;
+  in.lockTarget = app.pendingLock;
+  if (app.relativeMouse) {
+    in.mouseDx = mouseRelX * 0.0025;
+    in.mouseDy = mouseRelY * -0.0025;
+  }
+  if (app.localSmokeMode) {
+    in.fire = true;
+    in.toggleMining = app.smokeFrames == 0;
+    in.thrust = app.smokeFrames > 3;
+    in.warp = app.smokeFrames > 5;
+  }
+  return in;
+}
+
+void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt) {
+  const int docked = updateLocalScene(game, app.local, input, dt);
+  if (app.local.destroyed) {
+    leaveLocalFlight(app);
+    if (game.validAgent(game.playerAgent)) {
+      pendingDowngradeAgentToEscapePod(game, game.playerAgent);
+      game.rebakePlayerBakedBonuses();
+      Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
+      ship.hull = ship.maxHull;
+    }
+    game.statusText = "ship destroyed - using escape pod";
+    game.pushNews("Ship destroyed! Cargo lost, using escape pod.", 3);
+    return;
+  }
+  if (docked >= 0) {
+    leaveLocalFlight(app);
+    app.selectedStar = docked;
+    UI::openTradeWindow(app.windows, docked, app.windowWidth, app.windowHeight);
+    game.statusText = "docked - market open";
+  }
+}
+
+void syncRelativeMouse(AppState& app) {
+  const bool wanted = app.local.active && !app.localMapOverlay && !app.localSmokeMode;
+  if (wanted == app.relativeMouse) return;
+  SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);  // a refusal leaves the plain mouse
+  SDL_GetRelativeMouseState(nullptr, nullptr);               // drops the motion gathered so far
+  app.relativeMouse = wanted;
+}
+
+void drawLocalFrame(SDL_Renderer* renderer, const Game& game, const AppState& app) {
+  const LocalScene& s = app.local;
+  const LocalCamera cam = localFrameCamera(s.position.data(), s.forward.data(), s.up.data(), app.localMapOverlay,
+                                           app.localMapZoom, app.localViewScale, app.windowWidth);
+  renderLocalScene(renderer, game, s, cam.view, cam.basis, app.windowWidth, app.windowHeight);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Local flight's drawing: the colour and triangle primitives, the two
+// software shaders (the nebula backdrop and the lit body spheres) and the
+// scene renderer, with the occlusion test and the distance shade that every
+// drawing layer of local flight shares. Everything is projected and shaded on
+// the CPU; only points, lines, rectangles and the half-size shader textures
+// reach the renderer.
+//
+// This header (and the sources that include it) may use SDL; the scene
+// records, the generator and the flight step never do.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "app/camera.h"
+#include "local/localscene.h"
+
+struct Game;
+
+// ---- colours and triangles ----------------------------------------------------
+
+// A colour from four channels, each clamped to 0..255.
+SDL_Color rgba(int r, int g, int b, int a);
+// r, g and b times k (truncated, clamped to 0..255; a k that is not a number
+// counts 0); alpha passes through.
+SDL_Color fade(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, double k);
+// Fills the triangle point by point: a pixel is drawn when its three edge
+// values agree in sign, so both windings fill and edges are included. The
+// box is cut to the renderer's viewport first (the same pixels).
+void fillTriangle(SDL_Renderer* renderer, int x0, int y0, int x1, int y1, int x2, int y2, SDL_Color color);
+// An arrowhead centred on (cx, cy) pointing along `angle` (screen radians,
+// 0 right, positive turns toward +y), filled or outlined.
+void headingTriangle(SDL_Renderer* renderer, int cx, int cy, double angle, double size, SDL_Color color,
+                     bool filled);
+
+// ---- shaders -------------------------------------------------------------------
+
+// The coloured gas of the system's nebula over the whole window (nothing when
+// the scene has none, or when the texture cannot be made or locked).
+void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                  int w, int h);
+// The nebula's texels for a w x h window ((w + 1) / 2 by (h + 1) / 2, rows
+// `pitchBytes` apart), as renderNebula copies them: 32-bit ARGB.
+void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                       std::uint32_t* texels, int pitchBytes);
+// One planet or moon as a star-lit, ray-traced sphere (a gas giant with its
+// ring); `centre` is the body's projected centre and `brightness` multiplies
+// every colour channel. False when it drew nothing (too small, behind the
+// camera, no texture): the caller then draws a flat disc.
+bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness);
+// Destroys every local-flight shader texture and empties its cache. Called
+// before the renderer they belong to is destroyed.
+void releaseLocalShaderTextures();
+
+// ---- the scene -----------------------------------------------------------------
+
+// Draws one frame of local flight: backdrop, star, bodies and rocks, in the
+// perspective view from the ship or the orthographic top view.
+void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                      const CameraBasis& basis, int w, int h);
+
+// The working camera of one frame: the view and basis with the camera shake
+// applied (perspective: the basis turns; top view: the look-at point moves,
+// and the basis is rebuilt from the view's yaw and pitch).
+struct LocalWorkingCamera {
+  View3D view;
+  CameraBasis basis;
+};
+LocalWorkingCamera localWorkingCamera(const LocalScene& scene, const View3D& view, const CameraBasis& basis);
+
+// True when the star hides the point from the eye of the (working) view:
+// perspective only, never without a star, always with the eye inside it.
+bool localHiddenByStar(const LocalScene& scene, const View3D& view, double x, double y, double z);
+// The dimming of an object at camera depth `depth`: perspective
+// clamp(1.15 - |depth| / 1700, 0.3, 1), top view max(0.25, 1 - |depth| / 130).
+double localDistanceShade(bool perspective, double depth);

@@ -1,0 +1,357 @@
+// The local scene renderer: one frame of local flight in the perspective view
+// from the ship or in the orthographic top view, with one code path. It reads
+// the Game and the scene and changes neither; every pulse runs on the scene's
+// real-time clock, so the same scene and clock give the same picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "game/game.h"
+#include "local/localdraw.h"
+#include "text/render2d.h"
+
+namespace {
+
+// trunc(v) held to lo..hi; a value that is not a number counts lo.
+int truncClamp(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
+// trunc(v) when it fits an int comfortably, else a value far outside every
+// range the callers test (they drop it).
+int truncOr(double v, int outside) {
+  if (!std::isfinite(v) || v > 1e9 || v < -1e9) return outside;
+  return static_cast<int>(v);
+}
+
+double dot3(const double a[3], double x, double y, double z) { return a[0] * x + a[1] * y + a[2] * z; }
+
+SDL_Color withAlpha(const LocalRgb& c, int a) { return rgba(c[0], c[1], c[2], a); }
+
+// ---- backdrop ------------------------------------------------------------------
+
+// The colour of one star of the cluster field.
+SDL_Color fieldColor(const ClusterStar& s, int index) {
+  switch (s.kind) {
+    case StarKind::NeutronStar: return SDL_Color{205, 224, 255, 255};
+    case StarKind::BlackHole: return SDL_Color{20, 10, 40, 255};
+    case StarKind::WhiteDwarf: return SDL_Color{255, 255, 255, 255};
+    case StarKind::Giant: return SDL_Color{255, 120, 80, 255};
+    default: break;
+  }
+  static constexpr SDL_Color mainSequence[5] = {
+      {255, 214, 170, 255}, {255, 236, 205, 255}, {235, 240, 248, 255}, {200, 216, 255, 255}, {178, 200, 255, 255}};
+  std::uint32_t v = (static_cast<std::uint32_t>(index) + 1u) * 0x9E3779B1u;
+  v ^= v >> 15;
+  v *= 0x85EBCA77u;
+  v ^= v >> 13;
+  return mainSequence[v % 5u];
+}
+
+// The stars of the cluster as directions seen from the scene's star (or from
+// the cluster's mean position in deep space), brighter the nearer they are.
+void drawStarField(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                   const CameraBasis& basis, int w, int h) {
+  const std::vector<ClusterStar>& stars = game.cluster.stars;
+  if (stars.empty()) return;
+  const int own = game.validStar(scene.star) ? scene.star : -1;
+  double rx = 0.0, ry = 0.0, rz = 0.0;
+  if (own >= 0) {
+    rx = stars[static_cast<std::size_t>(own)].x, ry = stars[static_cast<std::size_t>(own)].y;
+    rz = stars[static_cast<std::size_t>(own)].z;
+  } else {
+    for (const ClusterStar& s : stars) rx += s.x, ry += s.y, rz += s.z;
+    const double n = static_cast<double>(stars.size());
+    rx /= n, ry /= n, rz /= n;
+  }
+  double sum = 0.0;
+  int counted = 0;
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    if (static_cast<int>(i) == own) continue;
+    const double dx = stars[i].x - rx, dy = stars[i].y - ry, dz = stars[i].z - rz;
+    sum += std::sqrt(dx * dx + dy * dy + dz * dz);
+    ++counted;
+  }
+  double m = counted > 0 ? sum / counted : 1.0;
+  if (!(m >= 1e-6)) m = 1.0;
+
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    if (static_cast<int>(i) == own) continue;
+    const ClusterStar& s = stars[i];
+    const double dx = s.x - rx, dy = s.y - ry, dz = s.z - rz;
+    const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(dist >= 1e-6)) continue;
+    const double ux = dx / dist, uy = dy / dist, uz = dz / dist;
+    const double z = dot3(basis.forward, ux, uy, uz);
+    if (!(z > 1e-6)) continue;
+    const double fx = dot3(basis.right, ux, uy, uz) * view.focal / z + 0.5 * w;
+    if (!(fx > -3.0 && fx < w + 3.0)) continue;
+    const int sx = static_cast<int>(fx);
+    if (sx < -2 || sx > w + 2) continue;
+    const double fy = 0.5 * h - view.focal / z * dot3(basis.up, ux, uy, uz);
+    if (!(fy > -3.0 && fy < h + 3.0)) continue;
+    const int sy = static_cast<int>(fy);
+    if (sy < -2 || sy > h + 2) continue;
+    const double k = std::min(3.0, m / dist);
+    const int alpha = std::min(235, static_cast<int>(70.0 * k) + 40);
+    SDL_Color c = fieldColor(s, static_cast<int>(i));
+    c.a = static_cast<std::uint8_t>(alpha);
+    if (k > 2.4) {
+      UI::fillRect(renderer, sx - 1, sy, 3, 1, c);
+      UI::fillRect(renderer, sx, sy - 1, 1, 3, c);
+    } else {
+      const int side = k > 1.6 ? 2 : 1;
+      UI::fillRect(renderer, sx, sy, side, side, c);
+    }
+  }
+}
+
+// The top view's backdrop: a wash and three blobs of the nebula's colour,
+// then sixty dim dots fixed to the screen.
+void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, int w, int h) {
+  const double rho = scene.nebulaDensity;
+  const LocalRgb& nc = scene.nebulaColor;
+  if (rho > 0.0) {
+    UI::fillRect(renderer, 0, 0, w, h, withAlpha(nc, truncClamp(60.0 * rho, 0, 255)));
+    const int blobAlpha = truncClamp(30.0 * rho, 0, 255);
+    if (blobAlpha > 0) {
+      for (std::uint32_t n = 1; n <= 3; ++n) {
+        std::uint32_t a = (static_cast<std::uint32_t>(w) * 73856093u) ^ (static_cast<std::uint32_t>(h) * 19349663u) ^
+                          (n * 83492791u);
+        a ^= a >> 13;
+        a *= 0x85EBCA77u;
+        a ^= a >> 16;
+        const std::uint32_t b = a * 0x9E3779B1u;
+        const int x = static_cast<int>(a % static_cast<std::uint32_t>(std::max(w, 1)));
+        const int y = static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(std::max(h, 1)));
+        const int r = std::min(w, h) / 4 + static_cast<int>((a >> 5) % 120u);
+        UI::fillCircle(renderer, x, y, r, withAlpha(nc, blobAlpha));
+      }
+    }
+  }
+  for (std::uint32_t n = 1; n <= 60; ++n) {
+    const std::uint32_t v = n * 0x9E3779B1u;
+    std::uint32_t a = (v ^ (v >> 15)) * 0x85EBCA77u;
+    a ^= a >> 13;
+    const std::uint32_t b = a * 0x27D4EB2Fu;
+    const int g = static_cast<int>((a >> 3) % 46u);
+    const int x = static_cast<int>(a % static_cast<std::uint32_t>(std::max(w, 1)));
+    const int y = static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(std::max(h, 1)));
+    UI::fillRect(renderer, x, y, 1, 1, rgba(44 + g, 44 + g, 54 + g, 150));
+  }
+}
+
+// ---- the star ------------------------------------------------------------------
+
+void drawStar(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
+              int h) {
+  if (!scene.hasStar) return;
+  if (view.perspective && !(dot3(basis.forward, -view.x, -view.y, -view.z) > view.nearPlane)) return;
+  const ProjectedPoint c = projectPointWithBasis(0.0, 0.0, 0.0, w, h, view, basis);
+  const int R = view.perspective ? truncClamp(scene.starRadius * view.focal / c.depth, 3, 2000)
+                                 : truncClamp(scene.starRadius * view.zoom, 3, 2000);
+  const double p = 1.0 + 0.04 * std::sin(2.0 * scene.realTime);
+  UI::fillCircle(renderer, c.x, c.y, R, withAlpha(scene.starColor, 255));
+  UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.4 * R * p, 0, 2600), 2600), withAlpha(scene.starColor, 70));
+  UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.9 * R * p, 0, 3200), 3200), withAlpha(scene.starColor, 34));
+}
+
+// Projects every item (anything with x, y, z) and lists their indices far to
+// near: perspective by descending depth, the top view by ascending depth
+// (larger is nearer there). Equal depths keep their order.
+template <typename Item>
+std::vector<int> projectFarToNear(const std::vector<Item>& items, const View3D& view, const CameraBasis& basis, int w,
+                                  int h, std::vector<ProjectedPoint>& at) {
+  at.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+    at[i] = projectPointWithBasis(items[i].x, items[i].y, items[i].z, w, h, view, basis);
+  std::vector<int> order(items.size());
+  std::iota(order.begin(), order.end(), 0);
+  const bool persp = view.perspective;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const double da = at[static_cast<std::size_t>(a)].depth, db = at[static_cast<std::size_t>(b)].depth;
+    return persp ? da > db : da < db;
+  });
+  return order;
+}
+
+bool offScreen(const ProjectedPoint& p, int w, int h, int margin) {
+  return p.x < -margin || p.x > w + margin || p.y < -margin || p.y > h + margin;
+}
+
+// ---- bodies --------------------------------------------------------------------
+
+void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
+                int h) {
+  const std::vector<LocalBody>& bodies = scene.bodies;
+  if (bodies.empty()) return;
+  const bool persp = view.perspective;
+  std::vector<ProjectedPoint> at;
+  const std::vector<int> order = projectFarToNear(bodies, view, basis, w, h, at);
+
+  for (const int idx : order) {
+    const LocalBody& b = bodies[static_cast<std::size_t>(idx)];
+    const ProjectedPoint& p = at[static_cast<std::size_t>(idx)];
+    if (persp && (p.behind || !(p.depth > view.nearPlane))) continue;
+    if (offScreen(p, w, h, 200)) continue;
+    if (persp && localHiddenByStar(scene, view, b.x, b.y, b.z)) continue;
+    const double k = localDistanceShade(persp, p.depth);
+    const SDL_Color disc = fade(b.color[0], b.color[1], b.color[2], 255, k);
+    int r = 0;
+    if (!persp) {
+      if (b.ringOuter > 0.0) {
+        const int inner = std::max(1, truncOr(b.ringInner * view.zoom, 1));
+        const int outer = truncOr(b.ringOuter * view.zoom, 1000000);
+        if (inner < outer && outer <= 3999)
+          for (int j = 0; j < 4; ++j)
+            UI::strokeCircle(renderer, p.x, p.y, inner + static_cast<int>((outer - inner) * j / 3.0),
+                             fade(b.color[0], b.color[1], b.color[2], static_cast<std::uint8_t>(150.0 - 90.0 * j / 3.0), k));
+      }
+      if (b.kind == LocalBodyKind::Moon && b.parent >= 0 && b.parent < static_cast<int>(bodies.size())) {
+        const int orbit = truncOr(b.orbitRadius * view.zoom, 1000000);
+        if (orbit >= 3 && orbit <= 3999) {
+          const ProjectedPoint& pp = at[static_cast<std::size_t>(b.parent)];
+          UI::strokeCircle(renderer, pp.x, pp.y, orbit, fade(b.color[0], b.color[1], b.color[2], 40, k));
+        }
+      }
+      r = truncClamp(b.radius * view.zoom, 2, 1200);
+      UI::fillCircle(renderer, p.x, p.y, r, disc);
+    } else {
+      r = truncClamp(b.radius * view.focal / p.depth, 2, 1200);
+      const bool shaded = b.kind != LocalBodyKind::Station &&
+                          renderBodySphere(renderer, scene, view, basis, w, h, b, p, k);
+      if (!shaded) UI::fillCircle(renderer, p.x, p.y, r, disc);
+    }
+    if (b.dockable) {
+      UI::strokeCircle(renderer, p.x, p.y, r + 3, withAlpha(LocalRgb{UI::P::green.r, UI::P::green.g, UI::P::green.b}, 150));
+      const double dx = scene.position[0] - b.x, dy = scene.position[1] - b.y, dz = scene.position[2] - b.z;
+      const bool near = dx * dx + dy * dy + dz * dz < 220.0 * 220.0;
+      if (b.kind != LocalBodyKind::Moon && (r > 3 || near) && !b.name.empty())
+        UI::drawText(renderer, p.x - UI::textWidth(b.name, 1) / 2, p.y + r + 4, b.name, UI::P::muted, 1);
+    }
+  }
+}
+
+// The top view's orbit circles of the bodies that orbit the star.
+void drawOrbitCircles(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h) {
+  if (!scene.hasStar) return;
+  const ProjectedPoint c = projectPointWithBasis(0.0, 0.0, 0.0, w, h, view, basis);
+  for (const LocalBody& b : scene.bodies) {
+    if (b.parent != -1) continue;
+    const int r = truncOr(view.zoom * b.orbitRadius, 1000000);
+    if (r >= 1 && r <= 4000) UI::strokeCircle(renderer, c.x, c.y, r, SDL_Color{70, 90, 120, 90});
+  }
+}
+
+// ---- rocks ---------------------------------------------------------------------
+
+void drawRocks(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
+               int h) {
+  const std::vector<LocalRock>& rocks = scene.rocks;
+  if (rocks.empty()) return;
+  const bool persp = view.perspective;
+  std::vector<ProjectedPoint> at;
+  const std::vector<int> order = projectFarToNear(rocks, view, basis, w, h, at);
+  for (const int idx : order) {
+    const LocalRock& rock = rocks[static_cast<std::size_t>(idx)];
+    if (rock.destroyed) continue;
+    const ProjectedPoint& p = at[static_cast<std::size_t>(idx)];
+    if (persp && (p.behind || !(p.depth > view.nearPlane))) continue;
+    if (offScreen(p, w, h, 100)) continue;
+    if (persp && localHiddenByStar(scene, view, rock.x, rock.y, rock.z)) continue;
+    const double q = rock.breakTimer > 0.0 ? std::min(1.0, rock.breakTimer / 1.1) : 0.0;
+    double k = localDistanceShade(persp, p.depth);
+    int r = persp ? truncClamp(rock.radius * view.focal / p.depth, 1, 400) : truncClamp(rock.radius * view.zoom, 1, 400);
+    // The lit rock shader joins later: every rock gets its flat disc.
+    if (q > 0.0) {
+      r = static_cast<int>(r * (0.9 * q + 1.0));
+      k *= 1.0 - q * q;
+    }
+    if (persp && scene.hasStar) {
+      const double px = rock.x, py = rock.y, pz = rock.z;
+      const double vx = scene.position[0] - px, vy = scene.position[1] - py, vz = scene.position[2] - pz;
+      const double pl = std::sqrt(px * px + py * py + pz * pz), vl = std::sqrt(vx * vx + vy * vy + vz * vz);
+      if (pl >= 1e-9 && vl >= 1e-9) k *= ((-(px * vx + py * vy + pz * vz)) / (pl * vl) * 0.5 + 0.5) * 0.72 + 0.28;
+    }
+    UI::fillCircle(renderer, p.x, p.y, r, fade(rock.color[0], rock.color[1], rock.color[2], 255, k));
+    if (idx == scene.miningRock) {
+      UI::strokeCircle(renderer, p.x, p.y, r + 4, SDL_Color{245, 191, 78, 255});
+      UI::strokeCircle(renderer, p.x, p.y, r + 8, SDL_Color{245, 191, 78, 110});
+    }
+  }
+}
+
+}  // namespace
+
+LocalWorkingCamera localWorkingCamera(const LocalScene& scene, const View3D& view, const CameraBasis& basis) {
+  LocalWorkingCamera c{view, basis};
+  const double s = scene.shake;
+  const double t = scene.realTime;
+  if (view.perspective) {
+    if (!(s > 0.0)) return c;
+    const double F = std::max(view.focal, 1.0);
+    const double a = std::sin(90.0 * t) * s / F, b = std::cos(70.0 * t) * s / F;
+    // The shaken forward, then the same orthonormal frame as the ship's own
+    // (forward normalised, up made square to it, right = forward x up).
+    double f[3];
+    for (int i = 0; i < 3; ++i) f[i] = basis.forward[i] + a * basis.right[i] + b * basis.up[i];
+    c.basis = shipCameraBasis(f, basis.up);
+    return c;
+  }
+  c.basis = CameraBasis{};
+  c.basis.cosYaw = std::cos(view.yaw), c.basis.sinYaw = std::sin(view.yaw);
+  c.basis.cosPitch = std::cos(view.pitch), c.basis.sinPitch = std::sin(view.pitch);
+  if (s > 0.0) {
+    const double Z = std::max(view.zoom, 1e-6);
+    c.view.x += std::sin(90.0 * t) * s / Z;
+    c.view.y -= std::cos(70.0 * t) * s / Z;
+  }
+  return c;
+}
+
+bool localHiddenByStar(const LocalScene& scene, const View3D& view, double x, double y, double z) {
+  if (!view.perspective || !scene.hasStar) return false;
+  const double R = scene.starRadius;
+  const double ex = view.x, ey = view.y, ez = view.z;
+  const double dx = x - ex, dy = y - ey, dz = z - ez;
+  const double d2 = dx * dx + dy * dy + dz * dz;
+  if (d2 < 1e-12) return false;
+  const double c = ex * ex + ey * ey + ez * ez - R * R;
+  if (c < 0.0) return true;  // the eye is inside the star
+  const double dl = std::sqrt(d2);
+  const double b = (dx * ex + dy * ey + dz * ez) / dl;
+  const double disc = b * b - c;
+  if (!(disc >= 0.0)) return false;
+  const double t = -b - std::sqrt(disc);
+  return t > 1e-4 && dl > t;
+}
+
+double localDistanceShade(bool perspective, double depth) {
+  const double d = std::fabs(depth);
+  if (perspective) return std::clamp(1.15 - d / 1700.0, 0.3, 1.0);
+  return std::max(0.25, 1.0 - d / 130.0);
+}
+
+void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                      const CameraBasis& basis, int w, int h) {
+  if (renderer == nullptr || w < 1 || h < 1) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  const LocalWorkingCamera cam = localWorkingCamera(scene, view, basis);
+  if (cam.view.perspective) {
+    if (scene.nebulaDensity > 0.0) renderNebula(renderer, scene, cam.view, cam.basis, w, h);
+    drawStarField(renderer, game, scene, cam.view, cam.basis, w, h);
+  } else {
+    drawFlatBackdrop(renderer, scene, w, h);
+    drawOrbitCircles(renderer, scene, cam.view, cam.basis, w, h);
+  }
+  drawStar(renderer, scene, cam.view, cam.basis, w, h);
+  drawBodies(renderer, scene, cam.view, cam.basis, w, h);
+  drawRocks(renderer, scene, cam.view, cam.basis, w, h);
+  // Salvage, effects, craft, shots, links, the beam, sight markers and the
+  // HUD with its radar are drawn by the layers that join them.
+}

@@ -1,0 +1,629 @@
+// Local flight's drawing: the projection, the colour and triangle
+// primitives, the two shaders and the scene renderer, checked on pixels of a
+// software canvas (no window).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../text/sw_canvas.h"
+#include "game/game.h"
+#include "local/localdraw.h"
+#include "local/localgen.h"
+
+using testing_text::Canvas;
+using testing_text::Rgba;
+
+namespace {
+
+// The canvas's pixels, for comparing whole frames.
+std::vector<Rgba> pixels(Canvas& c) {
+  std::vector<Rgba> out;
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) out.push_back(c.at(x, y));
+  return out;
+}
+
+// A perspective camera at the eye looking along +x with +z up.
+struct Eye {
+  View3D view;
+  CameraBasis basis;
+};
+Eye eyeAt(double x, double y, double z, double focal = 400.0) {
+  Eye e;
+  e.view = View3D{x, y, z, 0.0, 0.0, 4.2, true, focal, 0.5};
+  const double f[3] = {1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
+  e.basis = shipCameraBasis(f, u);
+  return e;
+}
+
+// A top view centred on (x, y) at the zoom.
+Eye topAt(double x, double y, double zoom) {
+  Eye e;
+  e.view = View3D{x, y, 0.0, 0.0, 0.0, zoom, false, 800.0, 0.5};
+  e.basis = overlayCameraBasis();
+  return e;
+}
+
+// Releases the shader textures before each canvas's renderer goes.
+struct LocalCanvas : Canvas {
+  LocalCanvas(int w, int h) : Canvas(w, h) {}
+  ~LocalCanvas() { releaseLocalShaderTextures(); }
+};
+
+
+LocalBody body(int kind, double x, double y, double z, double radius, LocalRgb color) {
+  LocalBody b;
+  b.kind = kind;
+  b.x = x, b.y = y, b.z = z;
+  b.radius = radius;
+  b.color = color;
+  return b;
+}
+
+}  // namespace
+
+// ---- projection -------------------------------------------------------------------
+
+TEST(LocalProjection, NearPlaneOddWidthsAndBadPoints) {
+  Eye p = eyeAt(0, 0, 0, 800.0);
+  // Exactly on the near plane is behind, on the integer centre.
+  ProjectedPoint q = projectPointWithBasis(0.5, 0, 0, 801, 601, p.view, p.basis);
+  EXPECT_TRUE(q.behind);
+  EXPECT_EQ(q.x, 400);
+  EXPECT_EQ(q.y, 300);
+  // On the axis both modes give 400 on an odd width (400.5 and 400 truncate alike).
+  q = projectPointWithBasis(10, 0, 0, 801, 601, p.view, p.basis);
+  EXPECT_FALSE(q.behind);
+  EXPECT_EQ(q.x, 400);
+  EXPECT_DOUBLE_EQ(q.depth, 10.0);
+  EXPECT_DOUBLE_EQ(q.cameraZ, 10.0);
+  Eye t = topAt(0, 0, 2.0);
+  q = projectPointWithBasis(0, 0, 0, 801, 601, t.view, t.basis);
+  EXPECT_EQ(q.x, 400);
+  EXPECT_EQ(q.y, 300);
+  // Camera coordinates before scaling: right and up in perspective.
+  q = projectPointWithBasis(10, -3, 2, 800, 600, p.view, p.basis);
+  EXPECT_DOUBLE_EQ(q.cameraX, 3.0);  // right is forward x up = (0, -1, 0)
+  EXPECT_DOUBLE_EQ(q.cameraY, 2.0);
+  EXPECT_EQ(q.x, static_cast<int>(400 + 800 * 3.0 / 10.0));
+  EXPECT_EQ(q.y, static_cast<int>(300 - 800 * 2.0 / 10.0));
+  q = projectPointWithBasis(5, 7, 0, 800, 600, t.view, t.basis);
+  EXPECT_DOUBLE_EQ(q.cameraX, 5.0);
+  EXPECT_DOUBLE_EQ(q.cameraY, 7.0);
+  EXPECT_EQ(q.x, 410);
+  EXPECT_EQ(q.y, 286);
+  // A point that is not finite is behind (perspective) or far off the screen.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (double bad : {nan, inf}) {
+    q = projectPointWithBasis(bad, 0, 0, 800, 600, p.view, p.basis);
+    EXPECT_TRUE(q.behind);
+    EXPECT_EQ(q.x, 400);
+    q = projectPointWithBasis(0, bad, 0, 800, 600, t.view, t.basis);
+    EXPECT_FALSE(q.behind);
+    EXPECT_LT(q.x, -100000);
+    EXPECT_LT(q.y, -100000);
+  }
+  // Huge values are clamped to a million pixels before truncation.
+  q = projectPointWithBasis(1e300, 0, 0, 800, 600, t.view, t.basis);
+  EXPECT_EQ(q.x, 1000000);
+}
+
+// ---- colours and triangles ------------------------------------------------------
+
+TEST(LocalColours, ClampedChannels) {
+  struct Case {
+    SDL_Color got;
+    Rgba want;
+  } cases[] = {
+      {rgba(300, -5, 128, 999), {255, 0, 128, 255}},
+      {fade(200, 100, 50, 77, 1.5), {255, 150, 75, 77}},
+      {fade(200, 100, 50, 77, -1.0), {0, 0, 0, 77}},
+      {fade(200, 100, 51, 9, 0.5), {100, 50, 25, 9}},
+      {fade(200, 100, 50, 77, std::numeric_limits<double>::quiet_NaN()), {0, 0, 0, 77}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing_text::rgba(c.got), c.want);
+}
+
+TEST(LocalTriangles, BothWindingsFillTheSamePixelsEdgesIncluded) {
+  Canvas a(40, 40), b(40, 40);
+  const SDL_Color white{255, 255, 255, 255};
+  fillTriangle(a.r(), 5, 5, 30, 8, 12, 32, white);
+  fillTriangle(b.r(), 5, 5, 12, 32, 30, 8, white);
+  EXPECT_EQ(pixels(a), pixels(b));
+  EXPECT_TRUE(a.lit(5, 5));
+  EXPECT_TRUE(a.lit(30, 8));
+  EXPECT_TRUE(a.lit(12, 32));
+  EXPECT_FALSE(a.lit(30, 30));
+  // A degenerate triangle draws its line; one far off the canvas is cut to it.
+  Canvas c(40, 40);
+  fillTriangle(c.r(), 0, 10, 20, 10, 39, 10, white);
+  EXPECT_EQ(c.litCount(), 40);
+  Canvas d(20, 20);
+  fillTriangle(d.r(), -1000000, -1000000, 1000000, -1000000, 0, 1000000, white);
+  EXPECT_EQ(d.litCount(), 400);
+}
+
+TEST(LocalTriangles, ArrowheadTipAndWingsTruncateTowardZero) {
+  Canvas c(200, 200);
+  const SDL_Color white{255, 255, 255, 255};
+  headingTriangle(c.r(), 100, 100, 0.0, 10.0, white, false);
+  EXPECT_TRUE(c.lit(110, 100));
+  EXPECT_TRUE(c.lit(94, 104));
+  EXPECT_TRUE(c.lit(94, 96));
+  EXPECT_FALSE(c.lit(100, 100));  // outlined: the centre stays empty
+  Canvas f(200, 200);
+  headingTriangle(f.r(), 100, 100, 0.0, 10.0, white, true);
+  EXPECT_TRUE(f.lit(100, 100));
+  EXPECT_FALSE(f.lit(111, 100));
+  // Nonsense sizes draw nothing harmful.
+  headingTriangle(f.r(), 100, 100, std::numeric_limits<double>::quiet_NaN(), 1e300, white, true);
+}
+
+// ---- shaders ---------------------------------------------------------------------
+
+TEST(LocalNebula, NothingWithoutGasAndTheSameClockGivesTheSameSky) {
+  LocalScene s;
+  Eye e = eyeAt(0, 0, 0);
+  {
+    LocalCanvas c(120, 90);
+    renderNebula(c.r(), s, e.view, e.basis, 120, 90);
+    EXPECT_EQ(c.litCount(), 0);
+  }
+  s.nebulaDensity = 0.69;
+  s.nebulaColor = {120, 60, 200};
+  s.realTime = 3.0;
+  LocalCanvas a(120, 90), b(120, 90);
+  renderNebula(a.r(), s, e.view, e.basis, 120, 90);
+  renderNebula(b.r(), s, e.view, e.basis, 120, 90);
+  EXPECT_GT(a.litCount(), 120 * 90 / 4);  // most of the sky holds gas
+  EXPECT_EQ(pixels(a), pixels(b));
+  s.realTime = 60.0;
+  LocalCanvas later(120, 90);
+  renderNebula(later.r(), s, e.view, e.basis, 120, 90);
+  EXPECT_NE(pixels(a), pixels(later));  // the gas drifts with the clock
+  // Gas is tinted toward white, never darker than its own colour's hue order.
+  // Tiny and empty windows are fine.
+  LocalCanvas one(1, 1);
+  renderNebula(one.r(), s, e.view, e.basis, 1, 1);
+  renderNebula(one.r(), s, e.view, e.basis, 0, 0);
+  renderNebula(one.r(), s, e.view, e.basis, -5, 3);
+}
+
+namespace {
+
+// The nebula's texel by its formula, in double with the C library's sine.
+std::uint32_t nebulaReference(const LocalScene& sc, double X, double Y, double Z) {
+  const double r = sc.nebulaColor[0], g = sc.nebulaColor[1], b = sc.nebulaColor[2], t = sc.realTime;
+  double Gx = std::sin(1.3 + 0.021 * r), Gy = std::sin(2.7 + 0.017 * g), Gz = std::sin(0.6 + 0.013 * b);
+  const double gl = std::sqrt(Gx * Gx + Gy * Gy + Gz * Gz);
+  Gx /= gl, Gy /= gl, Gz /= gl;
+  const double K = 0.4 * std::sin(3 * Y + 0.05 * t) * std::sin(2.6 * Z - 0.04 * t);
+  const double A = std::sin(2.2 * (X + K) + 0.02 * t) * std::sin(1.9 * (Y - K) - 0.015 * t) *
+                   std::sin(2.5 * (Z + K) + 0.01 * t);
+  const double B = std::sin(5 * (X + K) - 0.02 * t) * std::sin(5.5 * (Z + K) + 0.02 * t);
+  const double C = std::sin(11 * (Y - K)) * std::sin(13 * (Z + K));
+  double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * (Gx * X + Gy * Y + Gz * Z))) - 0.18;
+  if (P <= 0) return 0;
+  P = std::min(P, 1.0);
+  const double Q = 0.35 * std::sin(2.2 * Z - 0.03 * t) * std::sin(2.8 * X + 0.025 * t);
+  const double S = std::sin(2.1 * (Y + Q) + 3.4 * (X + Q));
+  const double U = std::sin(6 * (Z - Q) - 1.7 * (X + Q));
+  const double fil = std::min(1.0, 1.7 * std::fabs(0.6 * U + S));
+  const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * fil);
+  const auto byte = [](double v) { return static_cast<std::uint32_t>(std::min(255.0, std::max(0.0, std::trunc(v)))); };
+  const double m = 0.3 * Pp + 0.55 * Pp * Pp * Pp;
+  return byte(200 * sc.nebulaDensity * Pp * (1 + 0.6 * Pp * Pp * Pp)) << 24 | byte(r + (255 - r) * m) << 16 |
+         byte(g + (255 - g) * m) << 8 | byte(b + (255 - b) * m);
+}
+
+}  // namespace
+
+TEST(LocalNebula, TexelsStayWithinOneOfTheFormula) {
+  LocalScene sc;
+  sc.nebulaDensity = 0.69;
+  sc.nebulaColor = {110, 70, 190};
+  const int w = 301, h = 203, tw = 151, th = 102;
+  View3D v{0, 0, 0, 0, 0, 4.2, true, 180.0, 0.5};
+  const double f[3] = {0.3, -0.8, 0.5}, u[3] = {0, 0, 1};
+  const CameraBasis basis = shipCameraBasis(f, u);
+  for (const double t : {0.0, 17.25, 86400.0 * 30}) {  // up to a month of flying: large clock terms
+    sc.realTime = t;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(tw * th));
+    shadeNebulaTexels(sc, v, basis, w, h, texels.data(), tw * 4);
+    int differing = 0, gas = 0;
+    for (int i = 0; i < th; ++i)
+      for (int j = 0; j < tw; ++j) {
+        // The same ray as the shader's.
+        const double sx = (2.0 * j + 0.5 - 0.5 * w) / 180.0, sy = -(2.0 * i + 0.5 - 0.5 * h) / 180.0;
+        double X = basis.forward[0] + sx * basis.right[0] + sy * basis.up[0];
+        double Y = basis.forward[1] + sx * basis.right[1] + sy * basis.up[1];
+        double Z = basis.forward[2] + sx * basis.right[2] + sy * basis.up[2];
+        const double l = std::sqrt(X * X + Y * Y + Z * Z);
+        const std::uint32_t want = nebulaReference(sc, X / l, Y / l, Z / l);
+        const std::uint32_t got = texels[static_cast<std::size_t>(i * tw + j)];
+        gas += want != 0;
+        if (got == want) continue;
+        ++differing;
+        for (int shift = 0; shift < 32; shift += 8)
+          EXPECT_LE(std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)), 1);
+      }
+    EXPECT_GT(gas, tw * th / 4) << t;
+    EXPECT_LT(differing, tw * th / 1000) << t;
+  }
+}
+
+TEST(LocalBodySphere, RefusalsAndTheEyeInsideTheStar) {
+  LocalScene s;
+  s.hasStar = true;
+  s.starRadius = 100.0;
+  Eye e = eyeAt(500, 0, 0);
+  const LocalBody planet = body(LocalBodyKind::RockyPlanet, 600, 0, 0, 10, {200, 120, 80});
+  LocalCanvas c(200, 150);
+  const auto draw = [&](const LocalBody& b, const Eye& eye, int w, int h) {
+    const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, eye.view, eye.basis);
+    return renderBodySphere(c.r(), s, eye.view, eye.basis, w, h, b, p, 1.0);
+  };
+  EXPECT_TRUE(draw(planet, e, 200, 150));
+  LocalBody none = planet;
+  none.radius = 0.0;
+  EXPECT_FALSE(draw(none, e, 200, 150));
+  EXPECT_FALSE(draw(planet, e, 0, 150));
+  EXPECT_FALSE(draw(planet, eyeAt(700, 0, 0), 200, 150));  // behind the eye
+  LocalBody tiny = planet;
+  tiny.radius = 0.02;  // 400 x 0.02 / 100 = 0.08 px
+  EXPECT_FALSE(draw(tiny, e, 200, 150));
+  // With the eye inside the star the call draws a clear rectangle.
+  c.clear();
+  Eye inside = eyeAt(50, 0, 0);
+  LocalBody nearBody = planet;
+  nearBody.x = 150;
+  EXPECT_TRUE(draw(nearBody, inside, 200, 150));
+  EXPECT_EQ(c.litCount(), 0);
+  // In deep space nothing hides it.
+  s.hasStar = false;
+  EXPECT_TRUE(draw(nearBody, inside, 200, 150));
+  EXPECT_GT(c.litCount(), 100);
+}
+
+TEST(LocalBodySphere, TheStarLitSideIsBrightAndTheFarSideDim) {
+  // The star at the origin, the planet at (0, 300, 0), the eye beside the
+  // planet looking at it along +x: its -y half faces the star.
+  LocalScene s;
+  s.hasStar = true;
+  s.starRadius = 50.0;
+  Eye e = eyeAt(-200, 300, 0, 400.0);
+  const LocalBody planet = body(LocalBodyKind::RockyPlanet, 0, 300, 0, 40, {200, 200, 200});
+  LocalCanvas c(200, 200);
+  const ProjectedPoint p = projectPointWithBasis(planet.x, planet.y, planet.z, 200, 200, e.view, e.basis);
+  ASSERT_TRUE(renderBodySphere(c.r(), s, e.view, e.basis, 200, 200, planet, p, 1.0));
+  // Right on screen is -y in the world (right = forward x up = (0, -1, 0)).
+  const Rgba lit = c.at(100 + 50, 100), dark = c.at(100 - 50, 100);
+  EXPECT_GT(lit.r, 90);   // about 0.7 of full light
+  EXPECT_LT(dark.r, 45);  // the 0.15 floor of the night side
+  EXPECT_FALSE(c.lit(5, 5));  // outside the disc stays clear
+  // Brightness scales every channel.
+  LocalCanvas half(200, 200);
+  ASSERT_TRUE(renderBodySphere(half.r(), s, e.view, e.basis, 200, 200, planet, p, 0.5));
+  EXPECT_NEAR(half.at(150, 100).r, lit.r / 2, 2);
+}
+
+TEST(LocalBodySphere, OnlyAGasGiantWithAnInnerEdgeHasARing) {
+  LocalScene s;  // deep space: no star light, lit everywhere
+  Eye e = eyeAt(0, 0, 30, 400.0);
+  // Looking down a little at a body ahead: a ring in its equator plane
+  // shows beside the disc.
+  e.view.z = 40;
+  LocalBody giant = body(LocalBodyKind::GasGiant, 200, 0, 0, 20, {180, 150, 110});
+  giant.ringInner = 30;
+  giant.ringOuter = 60;
+  const auto ringPixels = [&](const LocalBody& b) {
+    LocalCanvas c(240, 180);
+    const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, 240, 180, e.view, e.basis);
+    EXPECT_TRUE(renderBodySphere(c.r(), s, e.view, e.basis, 240, 180, b, p, 1.0));
+    // Beyond the disc sideways (right and left of 1.14 radii) only a ring shows.
+    int n = 0;
+    for (int x = 0; x < 240; ++x)
+      for (int y = 0; y < 180; ++y)
+        if (std::abs(x - p.x) > 50 && c.lit(x, y)) ++n;
+    return n;
+  };
+  EXPECT_GT(ringPixels(giant), 20);
+  LocalBody noInner = giant;
+  noInner.ringInner = 0.0;
+  EXPECT_EQ(ringPixels(noInner), 0);
+  LocalBody rocky = giant;
+  rocky.kind = LocalBodyKind::RockyPlanet;
+  EXPECT_EQ(ringPixels(rocky), 0);
+}
+
+TEST(LocalBodySphere, TheTextureFollowsTheWindowSize) {
+  LocalScene s;
+  Eye e = eyeAt(0, 0, 0);
+  const LocalBody b = body(LocalBodyKind::Moon, 50, 0, 0, 5, {150, 150, 150});
+  for (const auto& [w, h] : {std::pair{200, 150}, {201, 151}, {1, 1}, {64, 32}}) {
+    LocalCanvas c(std::max(w, 1), std::max(h, 1));
+    const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, e.view, e.basis);
+    renderBodySphere(c.r(), s, e.view, e.basis, w, h, b, p, 1.0);
+    EXPECT_TRUE(c.lit(w / 2, h / 2)) << w << "x" << h;
+  }
+}
+
+// ---- the renderer ------------------------------------------------------------------
+
+namespace {
+
+// A cluster of three stars: 0 at the origin, 1 straight ahead of a +x view,
+// 2 far behind.
+Game threeStars() {
+  Game g;
+  g.seed = 42;
+  g.cluster.stars.push_back(ClusterStar(0, 0, 0, "HOME"));
+  g.cluster.stars.push_back(ClusterStar(10, 0, 0, "AHEAD"));
+  g.cluster.stars.push_back(ClusterStar(-30, 0, 0, "BEHIND"));
+  return g;
+}
+
+bool sameBasis(const CameraBasis& a, const CameraBasis& b) {
+  for (int i = 0; i < 3; ++i)
+    if (a.right[i] != b.right[i] || a.up[i] != b.up[i] || a.forward[i] != b.forward[i]) return false;
+  return a.cosYaw == b.cosYaw && a.sinYaw == b.sinYaw && a.cosPitch == b.cosPitch && a.sinPitch == b.sinPitch;
+}
+
+}  // namespace
+
+TEST(LocalRenderer, ShakeTurnsThePerspectiveBasisAndMovesTheTopView) {
+  LocalScene s;
+  s.realTime = 0.37;
+  Eye p = eyeAt(1, 2, 3);
+  LocalWorkingCamera c = localWorkingCamera(s, p.view, p.basis);
+  EXPECT_TRUE(sameBasis(c.basis, p.basis));
+  Eye t = topAt(5, 6, 2.0);
+  t.view.yaw = 0.4;
+  c = localWorkingCamera(s, t.view, t.basis);
+  EXPECT_EQ(c.view.x, 5.0);
+  EXPECT_EQ(c.view.y, 6.0);
+  EXPECT_DOUBLE_EQ(c.basis.cosYaw, std::cos(0.4));
+  s.shake = 20.0;
+  c = localWorkingCamera(s, t.view, t.basis);
+  EXPECT_DOUBLE_EQ(c.view.x, 5.0 + std::sin(90 * 0.37) * 20.0 / 2.0);
+  EXPECT_DOUBLE_EQ(c.view.y, 6.0 - std::cos(70 * 0.37) * 20.0 / 2.0);
+  c = localWorkingCamera(s, p.view, p.basis);
+  EXPECT_EQ(c.view.x, 1.0);  // the eye stays
+  EXPECT_FALSE(sameBasis(c.basis, p.basis));
+  const auto len = [](const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  EXPECT_NEAR(len(c.basis.forward), 1.0, 1e-12);
+  EXPECT_NEAR(len(c.basis.up), 1.0, 1e-12);
+  EXPECT_NEAR(c.basis.forward[0] * c.basis.up[0] + c.basis.forward[1] * c.basis.up[1] +
+                  c.basis.forward[2] * c.basis.up[2], 0.0, 1e-12);
+}
+
+TEST(LocalRenderer, TheStarHidesWhatLiesBehindItAndShadesByDepth) {
+  LocalScene s;
+  s.hasStar = true;
+  s.starRadius = 100.0;
+  const Eye e = eyeAt(-500, 0, 0);
+  struct Case {
+    double x, y, z;
+    bool hidden;
+  } cases[] = {
+      {500, 0, 0, true},     // straight through the star
+      {-200, 0, 0, false},   // in front of it
+      {500, 300, 0, false},  // beside it
+      {-500, 0, 0, false},   // at the eye
+  };
+  for (const Case& c : cases) EXPECT_EQ(localHiddenByStar(s, e.view, c.x, c.y, c.z), c.hidden) << c.x << "," << c.y;
+  s.hasStar = false;
+  EXPECT_FALSE(localHiddenByStar(s, e.view, 500, 0, 0));
+  s.hasStar = true;
+  EXPECT_TRUE(localHiddenByStar(s, eyeAt(10, 0, 0).view, -200, 0, 0));  // the eye inside the star
+  EXPECT_FALSE(localHiddenByStar(s, topAt(-500, 0, 1).view, 500, 0, 0));  // never in the top view
+  EXPECT_DOUBLE_EQ(localDistanceShade(true, 0.0), 1.0);
+  EXPECT_DOUBLE_EQ(localDistanceShade(true, -850.0), 0.65);
+  EXPECT_DOUBLE_EQ(localDistanceShade(true, 5000.0), 0.3);
+  EXPECT_DOUBLE_EQ(localDistanceShade(false, 65.0), 0.5);
+  EXPECT_DOUBLE_EQ(localDistanceShade(false, -500.0), 0.25);
+}
+
+TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
+  const Game g = threeStars();
+  const Eye e = eyeAt(-500, 0, 0, 400.0);
+  LocalScene s;
+  s.star = 0;
+  s.hasStar = true;
+  s.starRadius = 10.0;
+  s.starColor = {255, 0, 0};
+  {
+    LocalCanvas c(200, 160);
+    renderLocalScene(c.r(), g, s, e.view, e.basis, 200, 160);
+    // The star disc (radius 400 x 10 / 500 = 8) and AHEAD behind it as a field star.
+    EXPECT_EQ(c.at(100, 80), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(c.at(100, 86).r, 255);
+    EXPECT_FALSE(c.lit(100, 98));  // beyond the outer halo (1.9 x 8)
+  }
+  {
+    // Looking away from the star: the field star BEHIND is ahead now, the disc is not drawn.
+    Eye back = eyeAt(-500, 0, 0, 400.0);
+    const double f[3] = {-1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
+    back.basis = shipCameraBasis(f, u);
+    LocalCanvas c(200, 160);
+    renderLocalScene(c.r(), g, s, back.view, back.basis, 200, 160);
+    EXPECT_TRUE(c.lit(100, 80));
+    EXPECT_NE(c.at(100, 80).r, 255);  // a field star's colour, not the red disc
+    EXPECT_LT(c.litCount(), 10);
+  }
+  {
+    // Deep space: no disc; from the cluster's mean (-6.7, 0, 0) HOME and AHEAD
+    // lie ahead, in one direction.
+    LocalScene deep;
+    LocalCanvas c(200, 160);
+    renderLocalScene(c.r(), g, deep, e.view, e.basis, 200, 160);
+    EXPECT_TRUE(c.lit(100, 80));
+    EXPECT_NE(c.at(100, 80).r, 255);
+    EXPECT_LT(c.litCount(), 10);
+  }
+  {
+    // No stars, no bodies, eye inside the star: nothing but the disc.
+    const Game none;
+    LocalCanvas c(50, 40);
+    renderLocalScene(c.r(), none, s, eyeAt(0, 0, 0).view, eyeAt(0, 0, 0).basis, 50, 40);
+    EXPECT_EQ(c.litCount(), 0);  // the origin is not in front of an eye at the origin
+  }
+}
+
+TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
+  const Game g = threeStars();
+  LocalScene s;
+  s.hasStar = true;
+  s.starRadius = 2.0;  // a 3-pixel disc
+  // The 60 dots are there without a nebula.
+  {
+    LocalCanvas c(300, 200);
+    renderLocalScene(c.r(), g, LocalScene{}, topAt(0, 0, 1.0).view, topAt(0, 0, 1.0).basis, 300, 200);
+    EXPECT_GE(c.litCount(), 50);
+    EXPECT_LE(c.litCount(), 60);
+  }
+  // Orbit circles: drawn at 4000 pixels, not at 4001.
+  LocalBody far = body(LocalBodyKind::RockyPlanet, 0, 9000, 0, 1, {10, 10, 10});  // off the screen
+  far.orbitRadius = 4000;
+  s.bodies = {far};
+  {
+    // The star 4000 px left of the view's centre; its orbit circle passes through the centre.
+    LocalCanvas c(200, 200);
+    const Eye t = topAt(4000, 0, 1.0);
+    renderLocalScene(c.r(), g, s, t.view, t.basis, 200, 200);
+    EXPECT_TRUE(c.lit(100, 99) || c.lit(100, 100));
+    s.bodies[0].orbitRadius = 4001;
+    c.clear();
+    const Eye t2 = topAt(4001, 0, 1.0);
+    renderLocalScene(c.r(), g, s, t2.view, t2.basis, 200, 200);
+    EXPECT_FALSE(c.lit(100, 99) || c.lit(100, 100) || c.lit(101, 100));
+  }
+  // A planet centred 201 px left of the window is culled, at 200 it is drawn.
+  s = LocalScene{};
+  for (const auto& [left, drawn] : {std::pair{201, false}, {200, true}}) {
+    LocalBody big = body(LocalBodyKind::RockyPlanet, -left, 0, 0, 300, {0, 255, 0});
+    s.bodies = {big};
+    LocalCanvas c(100, 100);
+    const Eye t = topAt(50, 0, 1.0);  // screen x = world x
+    renderLocalScene(c.r(), g, s, t.view, t.basis, 100, 100);
+    EXPECT_EQ(c.at(50, 50).g > 200, drawn) << left;
+  }
+  // Ring circles only while the outer ring is within 3999 pixels.
+  for (const auto& [zoom, rings] : {std::pair{1.0, true}, {80.0, false}}) {
+    LocalBody giant = body(LocalBodyKind::GasGiant, 0, 0, 0, 0.01, {0, 0, 255});
+    giant.ringInner = 20;
+    giant.ringOuter = 50;
+    s.bodies = {giant};
+    LocalCanvas c(400, 400);
+    const Eye t = topAt(0, 0, zoom);
+    renderLocalScene(c.r(), g, s, t.view, t.basis, 400, 400);
+    int blue = 0;
+    for (int x = 0; x < 400; ++x) blue += c.at(x, 200).b > 30 ? 1 : 0;
+    EXPECT_EQ(blue > 5, rings) << zoom;
+  }
+}
+
+TEST(LocalRenderer, AStationIsAFlatDiscWithItsRingAndName) {
+  const Game g = threeStars();
+  LocalScene s;
+  LocalBody st = body(LocalBodyKind::Station, 100, 0, 0, 9, {200, 200, 200});
+  st.dockable = true;
+  st.name = "DEPOT";
+  s.bodies = {st};
+  s.position = {-1000, 0, 0};  // far: the name shows only because the disc is large
+  const Eye e = eyeAt(0, 0, 0, 400.0);  // radius 400 x 9 / 100 = 36 px
+  LocalCanvas c(300, 240);
+  renderLocalScene(c.r(), g, s, e.view, e.basis, 300, 240);
+  EXPECT_EQ(c.at(150, 120), (Rgba{200, 200, 200, 255}));  // flat: the centre is the body's own colour
+  EXPECT_EQ(c.at(150 + 30, 120), (Rgba{200, 200, 200, 255}));
+  // The green ring at radius 39 and the name below the disc.
+  const Rgba ring = c.at(150 + 39, 120);
+  EXPECT_GT(ring.g, ring.r);
+  int text = 0;
+  for (int y = 120 + 36 + 4; y < 120 + 36 + 12; ++y)
+    for (int x = 120; x < 180; ++x) text += c.lit(x, y) ? 1 : 0;
+  EXPECT_GT(text, 10);
+}
+
+TEST(LocalRenderer, ABreakingRockGrowsAndDarkensAndTheMinedRockIsRinged) {
+  const Game g = threeStars();
+  LocalScene s;
+  LocalRock rock;
+  rock.radius = 10;
+  rock.color = {200, 100, 0};
+  s.rocks = {rock};
+  const Eye t = topAt(0, 0, 1.0);
+  const auto draw = [&](double breakTimer) {
+    s.rocks[0].breakTimer = breakTimer;
+    auto c = std::make_unique<LocalCanvas>(100, 100);
+    renderLocalScene(c->r(), g, s, t.view, t.basis, 100, 100);
+    return c;
+  };
+  auto whole = draw(0.0);
+  EXPECT_EQ(whole->at(50, 50), (Rgba{200, 100, 0, 255}));
+  EXPECT_FALSE(whole->lit(50 + 13, 50));
+  auto breaking = draw(0.55);  // q = 0.5: radius 14, shade 0.75
+  EXPECT_EQ(breaking->at(50, 50), (Rgba{150, 75, 0, 255}));
+  EXPECT_TRUE(breaking->lit(50 + 13, 50));
+  auto gone = draw(1.1);  // q = 1: black
+  EXPECT_FALSE(gone->lit(50, 50));
+  s.rocks[0].destroyed = true;
+  EXPECT_FALSE(draw(0.0)->lit(50, 50));
+  s.rocks[0].destroyed = false;
+  s.miningRock = 0;
+  EXPECT_EQ(draw(0.0)->at(50 + 14, 50), (Rgba{245, 191, 78, 255}));
+  s.miningRock = 7;  // out of range: no ring, no harm
+  EXPECT_FALSE(draw(0.0)->lit(50 + 14, 50));
+}
+
+TEST(LocalRenderer, AGeneratedSystemDrawsTheSameFrameFromTheSameClock) {
+  Game g;
+  g.seed = 42;
+  for (int i = 0; i < 6; ++i) {
+    ClusterStar st(12.0 * i, 3.0 * i, -2.0 * i, "STAR-" + std::to_string(i));
+    st.population = 2e7;
+    g.cluster.stars.push_back(st);
+  }
+  g.agents.emplace_back("player", Ship("Hauler", 0, 0, 0, 0.3, 0));
+  g.agents[0].star = 0;
+  g.playerAgent = 0;
+  LocalScene s;
+  buildLocalScene(g, 0, s);
+  ASSERT_FALSE(s.bodies.empty());
+  s.nebulaDensity = 0.5;
+  s.nebulaColor = {90, 40, 160};
+  s.realTime = 12.5;
+  // Look from the ship toward the star.
+  const double f[3] = {-s.position[0], -s.position[1], -s.position[2]}, u[3] = {0, 0, 1};
+  View3D v{s.position[0], s.position[1], s.position[2], 0, 0, 4.2, true, 240.0, 0.5};
+  const CameraBasis b = shipCameraBasis(f, u);
+  LocalCanvas a(240, 180), c(240, 180);
+  renderLocalScene(a.r(), g, s, v, b, 240, 180);
+  renderLocalScene(c.r(), g, s, v, b, 240, 180);
+  EXPECT_EQ(pixels(a), pixels(c));
+  EXPECT_GT(a.litCount(), 2000);
+  s.realTime = 13.5;
+  LocalCanvas later(240, 180);
+  renderLocalScene(later.r(), g, s, v, b, 240, 180);
+  EXPECT_NE(pixels(a), pixels(later));
+  // Odd and tiny windows, NaN positions and out-of-range indices draw safely.
+  s.bodies[0].x = std::numeric_limits<double>::quiet_NaN();
+  s.bodies.back().parent = 999;
+  s.miningRock = -5;
+  s.star = 12345;
+  for (const auto& [w, h] : {std::pair{1, 1}, {3, 7}, {241, 181}}) {
+    LocalCanvas t(w, h);
+    renderLocalScene(t.r(), g, s, v, b, w, h);
+    View3D top = v;
+    top.perspective = false;
+    renderLocalScene(t.r(), g, s, top, overlayCameraBasis(), w, h);
+  }
+}
