@@ -84,6 +84,13 @@ shellsmoke)
   run 0 "$work/o" "$work/e" "$game" --shellsmoke --smoke
   seed_line "$work/o" 42
   ;;
+threadedshell)
+  # The scripted shell alone, as the ThreadSanitizer build runs it: a race
+  # report would end it with an error and fill standard error.
+  run 0 "$work/o" "$work/e" "$game" --shellsmoke
+  [ ! -s "$work/o" ] || fail "the shell run printed: $(cat "$work/o")"
+  only_portrait_line "$work/e"
+  ;;
 novideo)
   SDL_VIDEODRIVER=no-such-driver run 1 "$work/o" "$work/e" "$game" --smoke
   [ ! -s "$work/o" ] || fail "standard output: $(cat "$work/o")"
