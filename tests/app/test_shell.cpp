@@ -107,6 +107,26 @@ TEST_F(ShellRun, EnterSkipsTheIntroAClickDoesNotAndUpWrapsToExit) {
   EXPECT_EQ(game.starCount(), 0);  // no world was built
 }
 
+// Each skip key during the intro goes straight to the menu with the cells
+// snapped onto the logo and flying to the title word.
+TEST_F(ShellRun, EverySkipKeyEndsTheIntro) {
+  for (const SDL_Keycode key : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE, SDLK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    int phaseAfter = -1;
+    bool flying = false;
+    runShell([&](const Shell::State& s, int frame) {
+      if (frame == 2) pushKey(key);
+      if (frame == 3) {
+        phaseAfter = s.phase;
+        flying = std::all_of(s.cells.begin(), s.cells.end(), [](const Shell::Cell& c) { return c.moving; });
+        pushQuit();
+      }
+    });
+    EXPECT_EQ(phaseAfter, Shell::Menu);
+    EXPECT_TRUE(flying);
+  }
+}
+
 TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
   std::vector<int> menuIndex;
   I18N::setLang(I18N::Lang::English);
@@ -138,6 +158,7 @@ TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
   std::fclose(f);
   EXPECT_STREQ(buf, "ru\n");
   EXPECT_FALSE(sound);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);  // muted
   ASSERT_GE(menuIndex.size(), 8U);
   EXPECT_EQ(menuIndex[7], 3);  // the click outside left SOUND selected
   EXPECT_EQ(Shell::menuLabel(2, sound), "LANGUAGE: RUS / ENG");
@@ -588,10 +609,14 @@ TEST_F(ShellScreens, PromptsBlinkOnceTheCaptionIsWhole) {
     EXPECT_EQ(more >= 0, on);
     const int begin = draw(Shell::PressEnter, 0.0f, 1, "PRESS ENTER TO BEGIN", 2, h - 34, UI::P::accent, on);
     EXPECT_EQ(begin >= 0, on);
+    s.worldLoaded = true;
     const int resume = draw(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent, on);
     EXPECT_EQ(resume >= 0, on);
+    s.worldLoaded = false;  // the load failed and a new world began
+    const int failed = draw(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent, on);
     if (on) {
       EXPECT_GT(resume, begin);  // the longer prompt after a load
+      EXPECT_EQ(failed, begin);
     }
     seen[on ? 1 : 0] = true;
     SDL_Delay(420 - SDL_GetTicks() % 420 + 5);  // into the other half
