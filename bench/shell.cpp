@@ -141,16 +141,23 @@ void BM_ShellIntroMorphFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShellIntroMorphFrame)->Iterations(420)->Unit(benchmark::kMillisecond);
 
+// The shell at 1200 x 900 once a world has been started: the cells wander
+// (at the size the 1200-pixel logo gives them) over the whole backdrop.
+std::unique_ptr<Shell::State> worldStartedShell(int phase) {
+  auto s = std::make_unique<Shell::State>();
+  Shell::primeLogo(*s);
+  Shell::buildCluster(*s);
+  Shell::retarget(*s, {}, s->logoScale / 2);
+  s->phase = phase;
+  s->clusterFade = 1.0f;
+  return s;
+}
+
 // One comic frame: the wandering cells, the backdrop, and the slide scaled
 // into its panel with the caption typing over it.
 void BM_ShellComicFrame(benchmark::State& state) {
   benchcanvas::Canvas canvas;
-  auto s = std::make_unique<Shell::State>();
-  Shell::primeLogo(*s);
-  Shell::buildCluster(*s);
-  Shell::retarget(*s, {}, 4);
-  s->phase = Shell::Comic;
-  s->clusterFade = 1.0f;
+  auto s = worldStartedShell(Shell::Comic);
   Runtime::Image slide = Runtime::slide(0);
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceFrom(slide.rgba.data(), slide.width, slide.height, 32, 4 * slide.width, 0x000000FFu,
@@ -179,12 +186,7 @@ void BM_ShellFramesWhileTheWorldBuilds(benchmark::State& state) {
   prepareEnvironment();
   benchcanvas::Canvas canvas;
   for (auto _ : state) {
-    auto s = std::make_unique<Shell::State>();
-    Shell::primeLogo(*s);
-    Shell::buildCluster(*s);
-    Shell::retarget(*s, {}, 4);
-    s->phase = Shell::Generating;
-    s->clusterFade = 1.0f;
+    auto s = worldStartedShell(Shell::Generating);
     for (int i = 0; i < 4; ++i) Shell::drawFrame(canvas.r, *s, 42, 8192, true);
     const double residentShell = residentMiB();
 
