@@ -88,6 +88,21 @@ void joinWorker(State& s) {
   s.workerRunning = false;
 }
 
+}  // namespace
+
+void relayout(State& s) {
+  buildCluster(s);
+  if (s.phase == Logo) {
+    primeLogo(s);
+  } else if (s.phase == LogoHold || s.phase == Menu) {
+    retargetTitle(s);
+  } else {
+    scatterCells(s);
+  }
+}
+
+namespace {
+
 bool inside(const SDL_Rect& box, float x, float y) {
   return static_cast<float>(box.x) <= x && x < static_cast<float>(box.x + box.w) && static_cast<float>(box.y) <= y &&
          y < static_cast<float>(box.y + box.h);
@@ -133,14 +148,7 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
         case SDL_WINDOWEVENT:
           if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
           readWindowSize(s, window);
-          buildCluster(s);
-          if (s.phase == Logo) {
-            primeLogo(s);
-          } else if (s.phase == LogoHold || s.phase == Menu) {
-            retargetTitle(s);
-          } else {
-            scatterCells(s);
-          }
+          relayout(s);
           break;
         case SDL_MOUSEMOTION:
           s.cursorX = static_cast<float>(e.motion.x);

@@ -164,6 +164,11 @@ struct WorldTask {
 // The worker's body: loads (falling back to a new world) or builds.
 void buildWorld(const WorldTask& task, const SaveLoader& loader);
 
+// After a change of the window size (width and height already read): a new
+// backdrop, and the intro starts over, the title word is laid out again or
+// the cells go on wandering, by phase.
+void relayout(State& s);
+
 // Called at the start of every frame with the frame's number (from 1): lets
 // a test push the events of that frame and watch the record.
 using FrameHook = std::function<void(const State&, int frame)>;

@@ -186,8 +186,9 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
       // The keys of the game, read while the player is about to begin.
       UI::drawControlsCard(r, s.width, s.height);
       if (blinkOn()) {
-        centred(r, s, s.height - 34, s.result == 2 ? "PRESS ENTER TO RESUME" : "PRESS ENTER TO BEGIN", UI::P::accent,
-                2);
+        // RESUME only after a load that worked: a failed one began a new world.
+        const bool resumed = s.result == 2 && s.worldLoaded.load();
+        centred(r, s, s.height - 34, resumed ? "PRESS ENTER TO RESUME" : "PRESS ENTER TO BEGIN", UI::P::accent, 2);
       }
       break;
     default:

@@ -45,8 +45,8 @@ echo "== ThreadSanitizer (threaded tests)"
 # pick the AVX2 copy at load time; see world/wide_build.h), so the tests that
 # compare them with plain code run here too.
 TSAN_OPTIONS=halt_on_error=1 \
-  CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime" \
-  BUILD_TARGETS="test_text test_world test_game test_app" \
+  CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime|ShellRun\.|Program\.threadedshell" \
+  BUILD_TARGETS="test_text test_world test_game test_app vantorellis" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread
 

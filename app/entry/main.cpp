@@ -18,6 +18,13 @@
 #include "game/game.h"
 #include "text/i18n.h"
 
+// Stars of the world the title shell builds. A ThreadSanitizer build makes a
+// smaller one in the scripted shell run: the shell's threads run the same
+// code, and 8192 stars take many minutes under that sanitizer.
+#ifndef VANTORELLIS_SHELL_SMOKE_SYSTEMS
+#define VANTORELLIS_SHELL_SMOKE_SYSTEMS 8192
+#endif
+
 extern "C" int SDL_main(int argc, char* argv[]) {
   std::random_device device("default");
   const uint32_t randomSeed = device();
@@ -38,7 +45,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     game->seed = options.worldSeed;
     game->init(8192);
   } else {
-    const int shell = Shell::run(media.window, media.renderer, *game, 8192, options.worldSeed, savePath(),
+    const unsigned long long systems = options.shellSmokeMode ? VANTORELLIS_SHELL_SMOKE_SYSTEMS : 8192;
+    const int shell = Shell::run(media.window, media.renderer, *game, systems, options.worldSeed, savePath(),
                                  media.musicEnabled, media.musicTracks, media.music, options.shellSmokeMode);
     if (shell == 0 || options.shellSmokeMode) {
       closeMedia(media);

@@ -66,6 +66,19 @@ econreport)
   [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/e3")" -eq 1 ] || fail "unwritable output: exit $rc, $(cat "$work/e3")"
   ;;
 smoke)
+  # With the build folder and cmake given, the smoke run is made by an
+  # installed copy, from another folder: it finds its run-time files beside
+  # itself and says nothing on standard error.
+  if [ -n "${VANTORELLIS_BUILD_DIR:-}" ] && [ -n "${VANTORELLIS_CMAKE:-}" ]; then
+    "$VANTORELLIS_CMAKE" --install "$VANTORELLIS_BUILD_DIR" --prefix "$work/prefix" >/dev/null \
+      || fail "cmake --install failed"
+    game="$work/prefix/lib/vantorellis/vantorellis"
+    dir="$(dirname "$game")"
+    for f in aurelind.png comic/slide1.png comic/slide2.png comic/slide3.png comic/slide4.png comic/slide5.png; do
+      [ -s "$dir/$f" ] || fail "not installed: $f"
+    done
+    [ "$(find "$dir/music/processed" -name '*.mp3' | wc -l)" -ge 3 ] || fail "fewer than three tracks installed"
+  fi
   run 0 "$work/o" "$work/e" "$game" --seed 7 --smoke --nonsense
   seed_line "$work/o" 42; only_portrait_line "$work/e"
   ;;
@@ -83,6 +96,13 @@ shellsmoke)
   only_portrait_line "$work/e"
   run 0 "$work/o" "$work/e" "$game" --shellsmoke --smoke
   seed_line "$work/o" 42
+  ;;
+threadedshell)
+  # The scripted shell alone, as the ThreadSanitizer build runs it: a race
+  # report would end it with an error and fill standard error.
+  run 0 "$work/o" "$work/e" "$game" --shellsmoke
+  [ ! -s "$work/o" ] || fail "the shell run printed: $(cat "$work/o")"
+  only_portrait_line "$work/e"
   ;;
 novideo)
   SDL_VIDEODRIVER=no-such-driver run 1 "$work/o" "$work/e" "$game" --smoke

@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,6 +40,24 @@ void pushClick(int x, int y) {
   e.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&e);
 }
+
+void pushMotion(int x, int y, int xrel = 3, int yrel = 2) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = xrel;
+  e.motion.yrel = yrel;
+  SDL_PushEvent(&e);
+}
+
+void pushQuit() {
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+}
+
+SDL_Point centreOf(const SDL_Rect& r) { return SDL_Point{r.x + r.w / 2, r.y + r.h / 2}; }
 
 class ShellRun : public SoftwareWindow {
  protected:
@@ -86,6 +107,26 @@ TEST_F(ShellRun, EnterSkipsTheIntroAClickDoesNotAndUpWrapsToExit) {
   EXPECT_EQ(game.starCount(), 0);  // no world was built
 }
 
+// Each skip key during the intro goes straight to the menu with the cells
+// snapped onto the logo and flying to the title word.
+TEST_F(ShellRun, EverySkipKeyEndsTheIntro) {
+  for (const SDL_Keycode key : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE, SDLK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    int phaseAfter = -1;
+    bool flying = false;
+    runShell([&](const Shell::State& s, int frame) {
+      if (frame == 2) pushKey(key);
+      if (frame == 3) {
+        phaseAfter = s.phase;
+        flying = std::all_of(s.cells.begin(), s.cells.end(), [](const Shell::Cell& c) { return c.moving; });
+        pushQuit();
+      }
+    });
+    EXPECT_EQ(phaseAfter, Shell::Menu);
+    EXPECT_TRUE(flying);
+  }
+}
+
 TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
   std::vector<int> menuIndex;
   I18N::setLang(I18N::Lang::English);
@@ -117,6 +158,7 @@ TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
   std::fclose(f);
   EXPECT_STREQ(buf, "ru\n");
   EXPECT_FALSE(sound);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);  // muted
   ASSERT_GE(menuIndex.size(), 8U);
   EXPECT_EQ(menuIndex[7], 3);  // the click outside left SOUND selected
   EXPECT_EQ(Shell::menuLabel(2, sound), "LANGUAGE: RUS / ENG");
@@ -128,8 +170,10 @@ TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
 TEST_F(ShellRun, NewGamePagesTheComicWhileTheWorkerBuildsInRussian) {
   I18N::setLang(I18N::Lang::Russian);
   std::vector<int> phases;
+  int framesWhileBuilding = 0;  // frames drawn after the worker started and before it finished
   const int result = runShell([&](const Shell::State& s, int frame) {
     phases.push_back(s.phase);
+    if (s.workerRunning && !s.worldDone.load()) ++framesWhileBuilding;
     if (frame == 2) pushKey(SDLK_RETURN);  // skip to the menu
     if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
     if (frame == 5) pushClick(1, 1);       // the whole first caption shows
@@ -142,6 +186,56 @@ TEST_F(ShellRun, NewGamePagesTheComicWhileTheWorkerBuildsInRussian) {
   EXPECT_EQ(game.seed, 77U);
   EXPECT_EQ(phases[4], Shell::Comic);
   EXPECT_NE(std::find(phases.begin(), phases.end(), Shell::PressEnter), phases.end());
+  EXPECT_GT(framesWhileBuilding, 0);
+}
+
+TEST_F(ShellRun, HoverSelectsEnterActivatesAClickOnlyOnAnEntry) {
+  std::vector<int> index;
+  bool soundWhenHovered = false;
+  int lastFrame = 0;
+  const int result = runShell([&](const Shell::State& s, int frame) {
+    index.push_back(s.menuIndex);
+    lastFrame = frame;
+    if (frame == 2) pushKey(SDLK_ESCAPE);
+    if (frame < 3 || s.menuItems.size() != 5) return;
+    const SDL_Point loadAt = centreOf(s.menuItems[1]), soundAt = centreOf(s.menuItems[3]);
+    const SDL_Point exitAt = centreOf(s.menuItems[4]);
+    if (frame == 3) pushMotion(loadAt.x, loadAt.y);  // hovering the disabled LOAD GAME selects it
+    if (frame == 4) pushKey(SDLK_RETURN);            // and Enter on it does nothing
+    if (frame == 5) pushMotion(soundAt.x, soundAt.y);
+    if (frame == 6) {
+      soundWhenHovered = sound;
+      pushMotion(4, 4);  // off every entry, then a click there: nothing
+      pushClick(4, 4);
+    }
+    if (frame == 7) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_DOWN;
+      e.key.repeat = 1;  // a key repeat counts as a press
+      SDL_PushEvent(&e);
+    }
+    if (frame == 8) pushKey(SDLK_UP);
+    if (frame == 9) pushKey(SDLK_RETURN);  // SOUND, wherever the cursor is
+    if (frame == 10) {
+      pushMotion(exitAt.x, exitAt.y);
+      pushClick(exitAt.x, exitAt.y);  // a click on an entry selects and activates it
+    }
+  });
+  EXPECT_EQ(result, 0);
+  // index[f] is the selection after frame f.
+  ASSERT_EQ(index.size(), 10U);  // EXIT ended the run on frame 10
+  EXPECT_EQ(lastFrame, 10);
+  EXPECT_EQ(index[3], 1);
+  EXPECT_EQ(index[4], 1);
+  EXPECT_EQ(index[5], 3);
+  EXPECT_TRUE(soundWhenHovered);  // hovering did not activate SOUND
+  EXPECT_EQ(index[6], 3);         // the click off the entries changed nothing
+  EXPECT_EQ(index[7], 4);
+  EXPECT_EQ(index[8], 3);
+  EXPECT_EQ(index[9], 3);
+  EXPECT_FALSE(sound);
+  EXPECT_EQ(game.starCount(), 0);
 }
 
 TEST_F(ShellRun, LoadGameWithStandInLoaders) {
@@ -191,6 +285,148 @@ TEST_F(ShellRun, LoadGameWithStandInLoaders) {
   });
   EXPECT_EQ(result, 2);
   EXPECT_EQ(game.statusText, "loaded vantorellis.save");
+}
+
+// Closing the window while the worker runs: the shell goes on animating and
+// drawing until the worker ends, joins it and returns 0; a second close
+// changes nothing.
+TEST_F(ShellRun, QuitWhileTheWorldIsMadeWaitsForTheWorker) {
+  std::FILE* f = std::fopen(save.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::atomic<bool> release{false};
+  int quitFrame = 0, releaseFrame = 0, lastFrame = 0;
+  float sweepBefore = -1.0f, sweepAfter = -1.0f;
+  const int result = runShell(
+      [&](const Shell::State& s, int frame) {
+        lastFrame = frame;
+        if (frame == 2) pushKey(SDLK_RETURN);
+        if (frame == 3) {
+          pushKey(SDLK_DOWN);
+          pushKey(SDLK_RETURN);  // LOAD GAME: the worker waits in the stand-in loader
+        }
+        if (s.phase == Shell::Generating && quitFrame == 0) {
+          quitFrame = frame;
+          sweepBefore = s.generatingTime;
+          pushQuit();
+        }
+        if (quitFrame != 0 && frame == quitFrame + 6) {
+          EXPECT_TRUE(s.quitRequested);
+          EXPECT_TRUE(s.workerRunning);
+          sweepAfter = s.generatingTime;  // the progress screen kept running
+          pushQuit();
+          releaseFrame = frame;
+          release.store(true);
+        }
+      },
+      [&](Game&, const std::string&) {
+        while (!release.load()) SDL_Delay(1);
+        return true;
+      });
+  EXPECT_EQ(result, 0);
+  ASSERT_GT(quitFrame, 0);
+  EXPECT_GT(sweepAfter, sweepBefore);
+  EXPECT_GE(lastFrame, releaseFrame);
+}
+
+// A world that is ready before the comic ends: the comic goes on, and the
+// progress screen lasts one frame.
+TEST_F(ShellRun, AWorldReadyBeforeTheComicEndsLeavesTheComicToThePlayer) {
+  std::vector<int> phases;
+  int readyFrame = 0;
+  const int result = runShell([&](const Shell::State& s, int frame) {
+    phases.push_back(s.phase);
+    if (frame == 2) pushKey(SDLK_RETURN);
+    if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
+    if (s.phase == Shell::Comic && s.worldDone.load() && readyFrame == 0) {
+      readyFrame = frame;
+      EXPECT_EQ(s.slide, 0);
+    }
+    if (readyFrame != 0 && frame == readyFrame + 3) pushKey(SDLK_ESCAPE);
+    if (s.phase == Shell::PressEnter) pushKey(SDLK_SPACE);
+  });
+  EXPECT_EQ(result, 1);
+  ASSERT_GT(readyFrame, 0);
+  // phases[f] is the phase after frame f.
+  for (int f = readyFrame - 1; f < readyFrame + 2; ++f) EXPECT_EQ(phases[static_cast<std::size_t>(f)], Shell::Comic);
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), Shell::Generating), 1);
+  EXPECT_EQ(phases.back(), Shell::PressEnter);
+}
+
+// The window grows narrow in the menu: the title word is laid out again at
+// the narrow scale, inside the window.
+TEST_F(ShellRun, AResizeInTheMenuLaysOutTheTitleAgain) {
+  Shell::State seen;
+  int sizeFrame = 0;
+  runShell([&](const Shell::State& s, int frame) {
+    if (frame == 2) pushKey(SDLK_RETURN);
+    if (frame == 4) {
+      EXPECT_EQ(s.titleScale, 2);  // the test window is 320 px wide
+      SDL_SetWindowSize(media.window, 900, 700);
+    }
+    if (frame == 5) {
+      sizeFrame = frame;
+      seen.width = s.width;
+      seen.height = s.height;
+      seen.titleScale = s.titleScale;
+      seen.clusterRadius = s.clusterRadius;
+      seen.cells = s.cells;
+      pushQuit();
+    }
+  });
+  ASSERT_EQ(sizeFrame, 5);
+  EXPECT_EQ(seen.width, 900);
+  EXPECT_EQ(seen.height, 700);
+  EXPECT_EQ(seen.titleScale, 4);  // (int)(0.66 x 900) / 130
+  EXPECT_FLOAT_EQ(seen.clusterRadius, 0.13f * 700.0f);
+  std::vector<SDL_Point> title;
+  Shell::layoutWord("VANTORELLIS", 4, 450 - 65 * 4, static_cast<int>(0.13 * 700), title);
+  ASSERT_LE(title.size(), seen.cells.size());
+  EXPECT_FLOAT_EQ(seen.cells[0].targetX, static_cast<float>(title[0].x));
+  for (const Shell::Cell& c : seen.cells) {  // the wanderers' points too
+    EXPECT_TRUE(c.targetX >= 0.0f && c.targetX < 900.0f && c.targetY >= 0.0f && c.targetY < 700.0f);
+  }
+}
+
+// A cursor far outside the window, huge motions, a held button and clicks
+// anywhere: the cells stay under their speed cap and the stars stay finite.
+TEST_F(ShellRun, WildMouseInputKeepsSpeedsCapped) {
+  float fastest = 0.0f;
+  bool finite = true;
+  runShell([&](const Shell::State& s, int frame) {
+    for (const Shell::Cell& c : s.cells) {
+      fastest = std::max(fastest, std::hypot(c.vx, c.vy));
+      finite = finite && std::isfinite(c.x) && std::isfinite(c.y);
+    }
+    for (const Shell::BackdropStar& b : s.cluster) finite = finite && std::isfinite(b.x) && std::isfinite(b.vx);
+    if (frame == 12) pushKey(SDLK_ESCAPE);  // on into the menu, where the backdrop shows
+    const int far = frame % 2 == 0 ? 2000000000 : -2000000000;
+    pushMotion(frame % 3 == 0 ? 160 : far, frame % 3 == 0 ? 100 : -far, far, far);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;  // held down throughout
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = frame % 4 == 0 ? 150 : far;
+    e.button.y = frame % 4 == 0 ? 90 : far;
+    SDL_PushEvent(&e);
+    if (frame == 40) pushQuit();
+  });
+  EXPECT_TRUE(finite);
+  EXPECT_LE(fastest, 1.05f * Shell::CELL_SPEED_CAP);
+}
+
+TEST_F(ShellRun, ALanguageFileThatCannotBeWrittenStillSwitchesTheLanguage) {
+  save = (dir / "no such folder" / "vantorellis.save").string();
+  runShell([&](const Shell::State&, int frame) {
+    if (frame == 2) pushKey(SDLK_RETURN);
+    if (frame == 3) {
+      pushKey(SDLK_DOWN);
+      pushKey(SDLK_DOWN);
+      pushKey(SDLK_RETURN);
+    }
+    if (frame == 4) pushQuit();
+  });
+  EXPECT_EQ(I18N::lang(), I18N::Lang::Russian);
+  EXPECT_FALSE(fs::exists(save + ".lang"));
 }
 
 // The --shellsmoke script: after 7 s of its own clock it confirms every 30th
@@ -285,6 +521,182 @@ TEST_F(ShellScreens, TinyAndEmptyWindowsDrawWithoutFault) {
     }
   }
   SUCCEED();
+}
+
+// An off-screen software canvas of any size, read back pixel by pixel.
+class Canvas {
+ public:
+  Canvas(int w, int h)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer_(surface_ != nullptr ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
+    if (renderer_ != nullptr) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
+  ~Canvas() {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Color at(int x, int y) const {
+    uint8_t px[4] = {};
+    const SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
+    return SDL_Color{px[0], px[1], px[2], px[3]};
+  }
+  // The pixels of [x0, x1) x [y0, y1), row by row (one read).
+  std::vector<SDL_Color> area(int x0, int y0, int x1, int y1) const {
+    std::vector<SDL_Color> px(static_cast<std::size_t>(std::max(x1 - x0, 0) * std::max(y1 - y0, 0)));
+    const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+    if (px.empty() || SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_RGBA32, px.data(), 4 * box.w) != 0) {
+      return {};
+    }
+    return px;
+  }
+  // The rightmost column in [x0, x1) x [y0, y1) holding the colour; -1 when none does.
+  int rightmost(int x0, int y0, int x1, int y1, SDL_Color c) const {
+    const std::vector<SDL_Color> px = area(x0, y0, x1, y1);
+    int found = -1;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+      if (px[i].r == c.r && px[i].g == c.g && px[i].b == c.b) {
+        found = std::max(found, x0 + static_cast<int>(i % static_cast<std::size_t>(x1 - x0)));
+      }
+    }
+    return found;
+  }
+  bool holds(int x0, int y0, int x1, int y1, SDL_Color c) const { return rightmost(x0, y0, x1, y1, c) >= 0; }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+};
+
+// The comic's "CLICK TO CONTINUE" and the closing prompt blink, on while
+// SDL_GetTicks() / 420 is even; "CLICK TO REVEAL" stays on while the caption
+// types. Both halves of the period are looked at.
+TEST_F(ShellScreens, PromptsBlinkOnceTheCaptionIsWhole) {
+  const int w = 1200, h = 900;
+  Canvas canvas(w, h);
+  ASSERT_NE(canvas.renderer(), nullptr);
+  Shell::State s;
+  s.width = w;
+  s.height = h;
+  s.worldDone = true;
+  const auto span = [&](const char* text, int scale, int y, SDL_Color c) {
+    const int tw = UI::textWidth(text, scale);
+    return canvas.rightmost(w / 2 - tw / 2, y, w / 2 + tw / 2 + 1, y + 7 * scale, c);
+  };
+  // Draws the phase and reads the prompt; retries when the blink turned during the draw.
+  const auto draw = [&](int phase, float chars, int result, const char* text, int scale, int y, SDL_Color c,
+                        bool& on) {
+    for (int tries = 0; tries < 3; ++tries) {
+      s.phase = phase;
+      s.captionChars = chars;
+      s.result = result;
+      const Uint32 before = SDL_GetTicks() / 420;
+      Shell::drawFrame(canvas.renderer(), s, 5, 300, true);
+      on = (before % 2) == 0;
+      if (SDL_GetTicks() / 420 == before) return span(text, scale, y, c);
+    }
+    ADD_FAILURE() << "the blink turned during every draw";
+    return -1;
+  };
+  bool seen[2] = {false, false};
+  for (int half = 0; half < 2; ++half) {
+    bool on = false;
+    EXPECT_GE(draw(Shell::Comic, 3.0f, 1, "CLICK TO REVEAL", 1, h - 30, UI::P::muted, on), 0);
+    const int more = draw(Shell::Comic, 1e6f, 1, "CLICK TO CONTINUE", 1, h - 30, UI::P::muted, on);
+    EXPECT_EQ(more >= 0, on);
+    const int begin = draw(Shell::PressEnter, 0.0f, 1, "PRESS ENTER TO BEGIN", 2, h - 34, UI::P::accent, on);
+    EXPECT_EQ(begin >= 0, on);
+    s.worldLoaded = true;
+    const int resume = draw(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent, on);
+    EXPECT_EQ(resume >= 0, on);
+    s.worldLoaded = false;  // the load failed and a new world began
+    const int failed = draw(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent, on);
+    if (on) {
+      EXPECT_GT(resume, begin);  // the longer prompt after a load
+      EXPECT_EQ(failed, begin);
+    }
+    seen[on ? 1 : 0] = true;
+    SDL_Delay(420 - SDL_GetTicks() % 420 + 5);  // into the other half
+  }
+  EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+TEST_F(ShellScreens, NarrowWindowRules) {
+  // Below 350 px the margin is 24, the panel never lower than 140 px, and
+  // below 272 px of panel width a caption line holds 20 code points.
+  {
+    Canvas canvas(300, 300);
+    Shell::State s;
+    s.width = s.height = 300;
+    s.phase = Shell::Comic;
+    s.slide = 2;
+    s.captionChars = 1e6f;
+    Shell::drawFrame(canvas.renderer(), s, 5, 300, true);
+    const SDL_Color outline = blendOver(UI::P::edge, blendOver(Shell::COMIC_PANEL, Shell::SHELL_BACKGROUND));
+    expectNearRgb(canvas.at(24, 30), outline);
+    expectNearRgb(canvas.at(24, 30 + 139), outline);
+    expectRgb(canvas.at(24, 30 + 140), 3, 5, 14);
+    expectRgb(canvas.at(23, 30 + 70), 3, 5, 14);
+    const std::string first = Shell::wrapCaption(Shell::SLIDE_TEXT[2], 20).substr(0, 20);
+    ASSERT_EQ(first, "SO THE REAL CARGO IS");  // a line of exactly 20 code points
+    const int y = 30 + 140 + 18;
+    const int right = canvas.rightmost(0, y, 300, y + 14, UI::P::text);
+    EXPECT_GE(right, 28 + 19 * 12);
+    EXPECT_LT(right, 28 + 20 * 12);
+  }
+  // The progress sweep: none at 124 px or less, and never outside the bar.
+  for (const int w : {124, 125, 300}) {
+    SCOPED_TRACE(w);
+    Canvas canvas(w, 200);
+    Shell::State s;
+    s.width = w;
+    s.height = 200;
+    s.phase = Shell::Generating;
+    const int bw = std::min(w - 120, 520), bx = w / 2 - bw / 2, by = static_cast<int>(0.46 * 200) + 34;
+    const SDL_Color bar = blendOver(Shell::PROGRESS_BAR, Shell::SHELL_BACKGROUND);
+    bool swept = false, outside = false;
+    for (int i = 0; i < 40; ++i) {
+      s.generatingTime = 0.05f * static_cast<float>(i);
+      Shell::drawFrame(canvas.renderer(), s, 5, 8192, true);
+      for (const SDL_Color c : canvas.area(bx + 1, by + 4, bx + bw - 1, by + 5)) {
+        swept = swept || std::abs(c.g - bar.g) > 3 || std::abs(c.b - bar.b) > 3;
+      }
+      for (const int x : {bx - 1, bx + bw}) {
+        const SDL_Color c = canvas.at(x, by + 4);
+        outside = outside || c.r != 3 || c.g != 5 || c.b != 14;
+      }
+    }
+    EXPECT_EQ(swept, w > 124);
+    EXPECT_FALSE(outside);
+  }
+}
+
+TEST_F(ShellScreens, NotesThatComeAndGo) {
+  Canvas canvas(1200, 900);
+  // "CLUSTER FORMING..." only while the world is not done.
+  Shell::State s;
+  s.width = 1200;
+  s.height = 900;
+  s.phase = Shell::Comic;
+  for (const bool done : {false, true}) {
+    s.worldDone = done;
+    Shell::drawFrame(canvas.renderer(), s, 5, 300, true);
+    EXPECT_EQ(canvas.holds(990, 870, 1200, 877, UI::P::muted), !done);
+  }
+  // The scattered-cells note: after the logo only, and only past 30 cells.
+  const struct {
+    int phase, scattered;
+    bool shown;
+  } cases[] = {{Shell::LogoHold, 31, true}, {Shell::LogoHold, 30, false}, {Shell::Logo, 500, false}};
+  for (const auto& c : cases) {
+    s.phase = c.phase;
+    s.scattered = c.scattered;
+    Shell::drawFrame(canvas.renderer(), s, 5, 300, true);
+    EXPECT_EQ(canvas.holds(300, 702, 900, 709, UI::P::muted), c.shown) << c.phase << " " << c.scattered;
+  }
 }
 
 }  // namespace

@@ -285,4 +285,48 @@ TEST(ShellParticles, BackdropStaysBoundAndCentred) {
   EXPECT_NEAR(mvx / 720.0, 0.0, 1e-2);
 }
 
+// A change of window size in each phase: the intro starts over, the title is
+// laid out again, or the cells keep wandering; the backdrop is always new.
+TEST(ShellParticles, ResizeInEachPhase) {
+  for (int phase = Shell::Logo; phase <= Shell::PressEnter; ++phase) {
+    SCOPED_TRACE(phase);
+    SIZED_STATE(s, 1200, 900);
+    Shell::primeLogo(s);
+    Shell::buildCluster(s);
+    Shell::retargetTitle(s);
+    s.phase = phase;
+    for (int i = 0; i < 30; ++i) Shell::fixedStep(s);
+    const std::size_t before = s.cells.size();
+    s.width = 360;
+    s.height = 640;
+    Shell::relayout(s);
+    EXPECT_EQ(s.phase, phase);
+    EXPECT_EQ(s.cluster.size(), 720U);
+    EXPECT_NEAR(s.clusterRadius, 46.8f, 1e-3);
+    if (phase == Shell::Logo) {
+      EXPECT_EQ(s.logoScale, 3);
+      EXPECT_FLOAT_EQ(s.phaseTime, 0.0f);
+      EXPECT_EQ(s.cells.size(), wordPoints("LUMBRIN") + wordPoints("GAMES"));
+      for (const Cell& c : s.cells) EXPECT_FALSE(c.moving);
+    } else if (phase == Shell::LogoHold || phase == Shell::Menu) {
+      EXPECT_EQ(s.titleScale, 2);
+      std::vector<SDL_Point> title;
+      Shell::layoutWord("VANTORELLIS", 2, 180 - 130, static_cast<int>(0.13 * 640), title);
+      ASSERT_EQ(s.cells.size(), before);
+      for (std::size_t i = 0; i < title.size(); ++i) {
+        EXPECT_FLOAT_EQ(s.cells[i].targetX, static_cast<float>(title[i].x));
+        EXPECT_EQ(s.cells[i].mode, 0);
+      }
+      for (std::size_t i = title.size(); i < s.cells.size(); ++i) EXPECT_EQ(s.cells[i].mode, 2);
+    } else {
+      EXPECT_FLOAT_EQ(s.cellSize, 4.0f);  // half the logo's scale of 9
+      ASSERT_EQ(s.cells.size(), before);
+      for (const Cell& c : s.cells) {
+        EXPECT_EQ(c.mode, 2);
+        EXPECT_TRUE(c.targetX >= 0.0f && c.targetX < 360.0f && c.targetY >= 0.0f && c.targetY < 640.0f);
+      }
+    }
+  }
+}
+
 }  // namespace
