@@ -675,6 +675,13 @@ struct Game {
   bool agentAutoTrade(int agent);
   bool playerSetAutoTrade(int agent, bool on);
 
+  // ---- robbery -------------------------------------------------------------
+  // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
+  // the two combat powers); 0 for a bad index. robAgent attacks a hull docked
+  // at the same star: true when the robber robbed or destroyed the victim.
+  double robOdds(int robber, int victim) const;
+  bool robAgent(int robber, int victim);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }
