@@ -351,7 +351,7 @@ std::string brokenInvariant(const Game& g) {
     }
   }
   for (const Agent& a : g.agents) {
-    if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet";
+    if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet of " + a.role + " " + std::to_string(a.credits) + " " + a.status;
   }
   // Ships in flight and distress beacons.
   const int agentCount = static_cast<int>(g.agents.size());
