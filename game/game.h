@@ -679,7 +679,7 @@ struct Game {
   // What the role step of the agent tick has done since this Game was made:
   // decisions taken (steps past the wait), trade runs started, cargo sales,
   // raids that robbed or were repelled, stars claimed and captured, and
-  // settlements. With `timed` set the step also adds up its own run time.
+  // settlements. With `timed` set the decisions also add up their run time.
   // Derived for benchmarks and tests; never saved.
   struct RoleTally {
     uint64_t decisions = 0;

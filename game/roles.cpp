@@ -561,6 +561,8 @@ void leaveDeepSpace(Game& game, Agent& agent) {
   if (target < 0 || !startJourney(game, agent, target)) agent.waitTimer = 0.5;
 }
 
+void decide(Game& game, int index, Role role, bool deepSpace);
+
 void roleStep(Game& game, int index, double dt) {
   if (index == game.playerAgent) return;
   Agent& agent = game.agents[index];
@@ -593,6 +595,15 @@ void roleStep(Game& game, int index, double dt) {
   if (drifting) return;
 
   ++game.roleTally.decisions;
+  const bool timed = game.roleTally.timed;
+  const auto t0 = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  decide(game, index, role, deepSpace);
+  if (timed) game.roleTally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One decision of a computer hull, with the rests of hulls that found nothing
+// to do and the way out of deep space.
+void decide(Game& game, int index, Role role, bool deepSpace) {
   switch (role) {
     case Role::Trader: traderStep(game, index); break;
     case Role::Pirate: pirateStep(game, index); break;
@@ -618,12 +629,5 @@ void roleStep(Game& game, int index, double dt) {
 }  // namespace
 
 void runRoleStep(Game& game, int index, double dt) {
-  if (!game.validAgent(index)) return;
-  if (!game.roleTally.timed) {
-    roleStep(game, index, dt);
-    return;
-  }
-  const auto t0 = std::chrono::steady_clock::now();
-  roleStep(game, index, dt);
-  game.roleTally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (game.validAgent(index)) roleStep(game, index, dt);
 }
