@@ -56,20 +56,6 @@ double priceAt(const Game& game, int star, const std::string& name) {
 
 void countDown(Agent& agent, double dt) { agent.waitTimer = std::max(0.0, agent.waitTimer - dt); }
 
-// The short code of a job type in status texts.
-const char* contractCode(ContractType type) {
-  switch (type) {
-    case ContractType::Delivery: return "DEL";
-    case ContractType::Courier: return "CUR";
-    case ContractType::Scout: return "SCT";
-    case ContractType::Bounty: return "BNT";
-    case ContractType::Escort: return "ESC";
-    case ContractType::Raid: return "RAD";
-    case ContractType::ColonySupply: return "SUP";
-  }
-  return "JOB";
-}
-
 // Reports of a fight and of the standings it leaves, both ways.
 void reportFight(Game& game, int star, int attacker, int victim, double value, uint64_t id, int a, int b,
                  int starOwner) {
@@ -133,7 +119,7 @@ int chooseJob(const Game& game, const Agent& agent) {
     const double w = agentContractRoleWeight(profile, c.type);
     if (c.type == ContractType::Raid && w < 0.35) continue;
     trial.cargo.clear();
-    if (c.type == ContractType::Delivery || c.type == ContractType::ColonySupply) {
+    if (contractTypeIsCargo(c.type)) {
       trial.cargo.emplace_back(elementDefinitions()[c.element].symbol, c.amount);
     }
     const double straight = distanceBetween(game, origin, c.targetStar);
@@ -189,7 +175,7 @@ void traderStep(Game& game, int index) {
         const Contract* c = findContractById(game.contracts, id);
         Agent& a = game.agents[index];
         if (c != nullptr && startJourney(game, a, c->targetStar)) {
-          a.status = std::string(contractCode(c->type)) + " route";
+          a.status = std::string(contractTypeCode(c->type)) + " route";
         } else {
           a.status = "contract wait fuel";
         }
