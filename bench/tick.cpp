@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -70,8 +71,17 @@ Game worldFor(const benchmark::State& state) { return state.range(0) == 0 ? stan
 
 void BM_TickWorld8192(benchmark::State& state) {
   Game g = worldFor(state);
+  g.roleTally = Game::RoleTally();
+  g.roleTally.timed = true;
+  const auto t0 = std::chrono::steady_clock::now();
   timePerCall(state, [&] { g.update(0.01); });
+  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   state.counters["in_flight"] = shipsInFlight(g);
+  // The role step's share of the tick and the role decisions per tick.
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["role_share"] = whole > 0.0 ? g.roleTally.seconds / whole : 0.0;
+  state.counters["role_us"] = 1e6 * g.roleTally.seconds / ticks;
+  state.counters["decisions_per_tick"] = static_cast<double>(g.roleTally.decisions) / ticks;
 }
 BENCHMARK(BM_TickWorld8192)->Arg(0)->Iterations(3000);
 BENCHMARK(BM_TickWorld8192)->Arg(1)->Iterations(200);
@@ -114,6 +124,24 @@ void BM_FortyYearSteps8192(benchmark::State& state) {
     state.ResumeTiming();
     for (int year = 0; year < 40; ++year) g.update(1.0);
     benchmark::DoNotOptimize(g.time);
+    state.PauseTiming();
+    const Game::RoleTally& r = g.roleTally;
+    state.counters["trades"] = static_cast<double>(r.trades + r.sales);
+    state.counters["robberies"] = static_cast<double>(r.robberies);
+    state.counters["claims"] = static_cast<double>(r.claims);
+    state.counters["captures"] = static_cast<double>(r.captures);
+    state.counters["settlements"] = static_cast<double>(r.settlements);
+    // What the forty years must leave sound: no wallet below 0, no NaN, no
+    // cargo below 0.
+    int broken = 0;
+    for (const Agent& a : g.agents) {
+      if (!(a.credits >= 0.0) || !std::isfinite(a.credits)) ++broken;
+      for (const Resource& c : a.ship.cargo) broken += (!std::isfinite(c.amount) || c.amount < 0.0) ? 1 : 0;
+      for (double v : {a.ship.x, a.ship.y, a.ship.z, a.ship.vx, a.ship.vy, a.ship.vz}) broken += std::isfinite(v) ? 0 : 1;
+    }
+    state.counters["broken_agents"] = broken;
+    if (broken > 0) state.SkipWithError("an agent's wallet, cargo or motion went bad");
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_FortyYearSteps8192)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -209,6 +209,7 @@ void updateAgent(Game& game, int index, double dt) {
     if (b.rescuerAgent == index) b.rescuerAgent = -1;
   }
   if (agent.ship.inTransit) travel(game, index, dt);
+  runRoleStep(game, index, dt);
 }
 
 thread_local std::vector<Resource> ashScratch;

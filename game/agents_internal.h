@@ -22,6 +22,13 @@ struct Ship;
 // agent is held by reference in Game::agents.
 bool startJourney(Game& game, Agent& agent, int star);
 
+// ---- roles ------------------------------------------------------------------
+
+// The last step of an agent's tick: the role behaviour of a computer hull
+// (or the autopilot of a player hull) that is docked, at rest in deep space
+// or drifting. A hull still in a leg does nothing here.
+void runRoleStep(Game& game, int index, double dt);
+
 // ---- jobs -------------------------------------------------------------------
 
 // Pays a job to its holder (early bonus or late cut, allowance, deposit back,

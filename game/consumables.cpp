@@ -116,7 +116,9 @@ bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetM
     const double cost = 1.9 * price * bought;
     const double tariff = t * cost;
     market.applyTrade(e, -bought);
-    agent.credits -= cost + tariff;
+    // A purchase the wallet bounds may come out an ulp above it in rounding:
+    // the wallet ends at 0, never below.
+    agent.credits = std::max(agent.credits - (cost + tariff), 0.0);
     const int owner = game.cluster.stars[star].owner;
     if (game.validFaction(owner)) {
       game.factions[owner].treasury += tariff;

@@ -692,6 +692,32 @@ struct Game {
   // board give the empty result.
   BestRun playerBestRun(int star, int candidates, bool knownOnly) const;
 
+  // ---- computer roles and robbery ------------------------------------------
+  // What the role step of the agent tick has done since this Game was made:
+  // decisions taken (steps past the wait), trade runs started, cargo sales,
+  // raids that robbed or were repelled, stars claimed and captured, and
+  // settlements. With `timed` set the decisions also add up their run time.
+  // Derived for benchmarks and tests; never saved.
+  struct RoleTally {
+    uint64_t decisions = 0;
+    uint64_t trades = 0;
+    uint64_t sales = 0;
+    uint64_t robberies = 0;
+    uint64_t raidsRepelled = 0;
+    uint64_t claims = 0;
+    uint64_t captures = 0;
+    uint64_t settlements = 0;
+    bool timed = false;
+    double seconds = 0.0;
+  };
+  RoleTally roleTally;
+
+  // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
+  // the two combat powers); 0 for a bad index. robAgent attacks a hull docked
+  // at the same star: true when the robber robbed or destroyed the victim.
+  double robOdds(int robber, int victim) const;
+  bool robAgent(int robber, int victim);
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

@@ -18,9 +18,10 @@ using namespace hullworld;
 
 namespace {
 
-// A hull of a computer trader in a leg toward `star`, at x with velocity vx.
+// A computer hull in a leg toward `star`, at x with velocity vx. Its role
+// word is one the role step leaves alone, so only the flight law moves it.
 int hullInLeg(Game& g, int star, double x, double vx) {
-  const int a = addHull(g, "trader", "Hauler", NORTH, 0);
+  const int a = addHull(g, "loaded", "Hauler", NORTH, 0);
   Agent& agent = g.agents[a];
   agent.ship.x = x;
   agent.ship.vx = vx;

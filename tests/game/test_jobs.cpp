@@ -221,7 +221,9 @@ TEST(JobComplete, AnEscortWaitsForItsShipAndABountyFightsThePirate) {
 TEST(JobComplete, HeldDeliveriesCompleteWhenTheHullDocksAtTheTarget) {
   JobWorld w;
   const int fe = elementIndex("Fe");
-  const int trader = addHull(w.g, "trader", "Hauler", SOUTH, 0);
+  // A hull with no role of its own: a trader would go on to its next
+  // decision in the same tick and write its status over the completion.
+  const int trader = addHull(w.g, "loaded", "Hauler", SOUTH, 0);
   for (int a : {w.player, trader}) w.g.agents[a].ship.cargo.clear();
   Contract mine = offer(1, ContractType::Delivery, 0, 1);
   mine.element = fe;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -351,7 +352,7 @@ std::string brokenInvariant(const Game& g) {
     }
   }
   for (const Agent& a : g.agents) {
-    if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet";
+    if (!std::isfinite(a.credits) || a.credits < 0.0) return "wallet of " + a.role + " " + std::to_string(a.credits) + " " + a.status;
   }
   // Ships in flight and distress beacons.
   const int agentCount = static_cast<int>(g.agents.size());
@@ -488,12 +489,13 @@ uint64_t soak(int years, std::string& broken) {
   for (int t = 1; t <= ticks; ++t) {
     g.update(0.01);
     miningSoakStep(g, t);
-    // Every docked computer hull sets out now and then, to a
-    // typical hop or back home, so that ships are in flight throughout.
+    // Traders and adventurers trade by themselves; every other docked
+    // computer hull is also sent out now and then, to a typical hop or back
+    // home, so that ships are in flight throughout.
     if (t % 200 == 0) {
       for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
         const Agent& a = g.agents[i];
-        if (i == g.playerAgent || a.ship.inTransit) continue;
+        if (i == g.playerAgent || a.ship.inTransit || a.role == "trader" || a.role == "adventurer") continue;
         const int target = (t / 200 + i) % 3 == 0 ? a.homeStar : g.typicalHopStar(a.star);
         if (target >= 0) g.commandAgentToStar(i, target);
       }
@@ -517,7 +519,28 @@ uint64_t soak(int years, std::string& broken) {
       }
     }
   }
-  EXPECT_NEAR(g.time, years, 1e-6);
+  // Then whole-year steps, as the economy report takes them.
+  for (int y = 0; y < 40; ++y) g.update(1.0);
+  broken = brokenInvariant(g);
+  if (!broken.empty()) {
+    broken += " after the whole-year steps";
+    return 0;
+  }
+  EXPECT_NEAR(g.time, years + 40, 1e-6);
+  // The computer hulls traded, raided and settled by themselves.
+  const Game::RoleTally& roles = g.roleTally;
+  EXPECT_GT(roles.trades, 0u);
+  EXPECT_GT(roles.sales, 0u);
+  if (years >= 300) {  // raids and settlements are rare: journeys take decades
+    EXPECT_GT(roles.robberies + roles.raidsRepelled, 0u);
+    EXPECT_GT(roles.settlements, 0u);
+  }
+  std::printf("roles: %llu decisions, %llu runs, %llu sales, %llu robberies, %llu repelled, %llu claims, "
+              "%llu captures, %llu settlements\n",
+              static_cast<unsigned long long>(roles.decisions), static_cast<unsigned long long>(roles.trades),
+              static_cast<unsigned long long>(roles.sales), static_cast<unsigned long long>(roles.robberies),
+              static_cast<unsigned long long>(roles.raidsRepelled), static_cast<unsigned long long>(roles.claims),
+              static_cast<unsigned long long>(roles.captures), static_cast<unsigned long long>(roles.settlements));
   EXPECT_GT(g.colonies[0].population, 0u);
   EXPECT_FALSE(g.localClaims.empty());  // the player did mine
   EXPECT_GT(inFlight, years / 10 * 20);  // ships were under way throughout

@@ -1,0 +1,134 @@
+// Robbery between two hulls docked at the same star. The attack is a
+// one-shot exchange of fire from each ship's weapons and armour, preceded by
+// a chance for a more agile victim to get away. The winner takes the loser's
+// whole hold; no money changes hands. Every fought attack costs the two
+// factions 50 points of relation each way, an escape 10.
+#include "game/robbery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/game.h"
+#include "game/threats.h"
+#include "world/ship.h"
+
+namespace {
+
+// Damage a defender takes from an attacker's fire: the heavy guns hit as
+// far as the defender cannot dodge, the armour soaks up the guns, and the
+// attacker's sensors always land. A figure that is not finite counts as 0.
+double damageTo(const Ship& defender, const Ship& attacker) {
+  const double dodge = std::max(0.1, 1.0 - 2.0 * defender.maxAcceleration);
+  const double guns = std::max(0.0, dodge * attacker.heavyWeapons + attacker.lightWeapons - defender.armor);
+  const double d = guns + attacker.sensors;
+  return std::isfinite(d) ? std::max(d, 0.0) : 0.0;
+}
+
+// Every cargo entry of from passes to to, merged into to's first entry of
+// the same name or appended; from's hold is emptied and its cost basis goes.
+void passCargo(Agent& from, Agent& to) {
+  for (const Resource& r : from.ship.cargo) listAdd(to.ship.cargo, r.name, r.amount);
+  from.ship.cargo.clear();
+  from.cargoCost = 0.0;
+}
+
+void becomePod(Game& game, int index) {
+  downgradeAgentToEscapePod(game.agents[index]);
+  game.rebakeBakedBonuses(index);
+}
+
+// The ship's hull takes the damage (only when both the damage and its
+// maximum hull are above 0); at 0 or below it becomes an escape pod.
+void takeDamage(Game& game, int index, double damage) {
+  Ship& ship = game.agents[index].ship;
+  if (!(damage > 0.0) || !(ship.maxHull > 0.0)) return;
+  ship.hull -= damage;
+  if (ship.hull <= 0.0) becomePod(game, index);
+}
+
+}  // namespace
+
+void downgradeAgentToEscapePod(Agent& agent) {
+  Ship& ship = agent.ship;
+  ship.name = "Escape Pod";
+  ship.cargo.clear();
+  ship.modules.clear();
+  shipApplyClass(ship, shipClasses().front());
+  agent.cargoCost = 0.0;
+  ship.containmentLevel = 0;
+  ship.platingLevel = 0;
+  ship.antimatter = 0.0;
+  ship.neutronium = 0.0;
+  ship.condensate = 0.0;
+  ship.exoticHoldCapacity = 0.0;
+}
+
+double Game::robOdds(int robber, int victim) const {
+  if (!validAgent(robber) || !validAgent(victim)) return 0.0;
+  const double pr = combatPower(*this, agents[robber]);
+  const double pv = combatPower(*this, agents[victim]);
+  return std::min(1.0, 0.15 + 0.5 * pr / (pr + pv));
+}
+
+bool Game::robAgent(int robber, int victim) {
+  if (!validAgent(robber) || !validAgent(victim) || robber == victim) return false;
+  {
+    const Agent& r = agents[robber];
+    const Agent& v = agents[victim];
+    // Both docked, at one real star: two hulls at rest in deep space are not
+    // side by side merely because neither has a star.
+    if (r.ship.inTransit || v.ship.inTransit || r.star != v.star || !validStar(r.star)) return false;
+  }
+  const int robberOwner = agents[robber].ship.owner;
+  const int victimOwner = agents[victim].ship.owner;
+  const bool factions = validFaction(robberOwner) && validFaction(victimOwner);
+
+  // The more agile victim may get away before a shot is fired.
+  if (agents[victim].ship.maxAcceleration > 1.2 * agents[robber].ship.maxAcceleration &&
+      static_cast<double>(randomer(100)) / 100.0 < 0.6) {
+    agents[robber].status = "failed to catch " + agents[victim].role;
+    agents[victim].status = "fled from " + agents[robber].role;
+    if (factions) adjustFactionRelation(victimOwner, robberOwner, -10);
+    return false;
+  }
+
+  const double roll = static_cast<double>(randomer(100)) / 100.0;
+  if (factions) {
+    adjustFactionRelation(victimOwner, robberOwner, -25);
+    adjustFactionRelation(robberOwner, victimOwner, -25);
+  }
+  const double dv = damageTo(agents[victim].ship, agents[robber].ship);
+  const double dr = damageTo(agents[robber].ship, agents[victim].ship);
+  const double p = dv / (dv + dr + 0.1);
+  const std::string robberRole = agents[robber].role;
+  const std::string victimRole = agents[victim].role;
+
+  if (roll < p + 0.15) {
+    if (dv > 1.5 * dr && roll < p) {
+      agents[robber].status = "destroyed " + victimRole;
+      agents[victim].status = "destroyed by " + robberRole;
+      passCargo(agents[victim], agents[robber]);
+      becomePod(*this, victim);
+      return true;
+    }
+    agents[robber].status = "robbed " + victimRole;
+    agents[victim].status = "robbed by " + robberRole;
+    passCargo(agents[victim], agents[robber]);
+    takeDamage(*this, victim, dv);
+    takeDamage(*this, robber, dr);
+    return true;
+  }
+  if (dr > 1.5 * dv && roll > p + 0.3) {
+    agents[victim].status = "destroyed pirate " + robberRole;
+    agents[robber].status = "destroyed by " + victimRole;
+    passCargo(agents[robber], agents[victim]);
+    becomePod(*this, robber);
+    return false;
+  }
+  agents[robber].status = "repelled by " + victimRole;
+  agents[victim].status = "repelled pirate " + robberRole;
+  takeDamage(*this, robber, dr);
+  takeDamage(*this, victim, dv);
+  return false;
+}
