@@ -233,18 +233,7 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   drawStarPanel(r, game, selection.star, selection.element, 12, sy + 116, tw);
   drawAgentPanel(r, game, selection.agent, 12, sy + 276, tw);
   drawFactionPanel(r, game, W - 260, 12, 248);
-  const std::vector<ObjectiveStep> objectives = objectiveRowsShown(objectiveLadder(game));
-  if (!objectives.empty()) {
-    const int top = objectivesPanelTop(game);
-    panel(r, W - 260, top, 248, 30 + 13 * static_cast<int>(objectives.size()));
-    drawText(r, W - 250, top + 9, "OBJECTIVES", P::amber, 1);
-    for (std::size_t i = 0; i < objectives.size(); ++i) {
-      const int row = top + 26 + 13 * static_cast<int>(i);
-      const ObjectiveStep& step = objectives[i];
-      drawText(r, W - 250, row, step.done ? "[X]" : "[ ]", step.done ? P::green : P::muted, 1);
-      drawText(r, W - 226, row, step.text, step.done ? P::muted : P::text, 1);
-    }
-  }
+  drawObjectivesPanel(r, game, W);
 
   const HudLogLayout log = hudLogLayout(W, H, sy);
   panel(r, log.x, log.y, log.w, log.h);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "game/game.h"
+#include "text/render2d.h"
 #include "ui/panels.h"
 
 namespace UI {
@@ -89,6 +90,20 @@ std::vector<ObjectiveStep> objectiveRowsShown(const std::vector<ObjectiveStep>& 
 
 int objectivesPanelTop(const Game& game) {
   return 66 + 30 * static_cast<int>(std::min<std::size_t>(game.factions.size(), 6));
+}
+
+void drawObjectivesPanel(SDL_Renderer* r, const Game& game, int W) {
+  const std::vector<ObjectiveStep> rows = objectiveRowsShown(objectiveLadder(game));
+  if (rows.empty()) return;
+  const int top = objectivesPanelTop(game);
+  panel(r, W - 260, top, 248, 30 + 13 * static_cast<int>(rows.size()));
+  drawText(r, W - 250, top + 9, "OBJECTIVES", P::amber, 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int y = top + 26 + 13 * static_cast<int>(i);
+    const ObjectiveStep& step = rows[i];
+    drawText(r, W - 250, y, step.done ? "[X]" : "[ ]", step.done ? P::green : P::muted, 1);
+    drawText(r, W - 226, y, step.text, step.done ? P::muted : P::text, 1);
+  }
 }
 
 }  // namespace UI

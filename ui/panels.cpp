@@ -82,7 +82,10 @@ void drawStarPanel(SDL_Renderer* r, const Game& game, int star, int element, int
     if (s.siegeProgress > 0.0 && s.siegeFaction >= 0) {
       std::snprintf(buf, sizeof buf, "CONTEST %s %.0F%%", factionNameOrFree(game, s.siegeFaction),
                     100.0 * s.siegeProgress);
-      drawText(r, x + width - 126, y + 43, buf, P::red, 1);
+      // A long faction name moves the line left rather than past the panel's edge.
+      const int start = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width - 126,
+                                                             static_cast<long long>(x) + width - 10 - textWidth(buf, 1)));
+      drawText(r, start, y + 43, buf, P::red, 1);
     }
     const LabelledBar bars[4] = {{"POPULATION", 58, starPopulationWeight(s) * 0.125, P::green},
                                  {"INDUSTRY", 72, s.industry / 3.0, P::amber},

@@ -82,5 +82,8 @@ std::vector<ObjectiveStep> objectiveLadder(const Game& game, std::size_t audible
 std::vector<ObjectiveStep> objectiveRowsShown(const std::vector<ObjectiveStep>& ladder);
 // Top of the objectives panel below the faction panel.
 int objectivesPanelTop(const Game& game);
+// The objectives panel in the HUD's right column of a screen W wide; nothing
+// without a player agent.
+void drawObjectivesPanel(SDL_Renderer* renderer, const Game& game, int W);
 
 }  // namespace UI

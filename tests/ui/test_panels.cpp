@@ -100,7 +100,16 @@ TEST_F(PanelTest, StarPanelDockedShowsLiveOwnerRoleBarsAndMarket) {
   EXPECT_TRUE(textAt(c, 12 + 66, 302, game.factions[owner].name, UI::P::text));
   EXPECT_TRUE(textAt(c, 12 + 330 - 70, 302, "LIVE 0Y", UI::P::green));
   EXPECT_TRUE(textAt(c, 22, 315, "ROLE " + s.role, UI::P::text));
-  EXPECT_TRUE(textAt(c, 12 + 330 - 126, 315, "CONTEST " + game.factions[0].name + " 40%", UI::P::red));
+  // The contest line at width - 126, moved left as far as a long name needs.
+  const std::string contest = "CONTEST " + game.factions[0].name + " 40%";
+  EXPECT_TRUE(textAt(c, std::min(12 + 330 - 126, 12 + 330 - 10 - UI::textWidth(contest, 1)), 315, contest, UI::P::red));
+  Game shortName = game;
+  shortName.factions[0].name = "AB";
+  c.clear();
+  UI::drawStarPanel(c.r(), shortName, home, kFe, 12, 272, 330);
+  EXPECT_TRUE(textAt(c, 12 + 330 - 126, 315, "CONTEST AB 40%", UI::P::red));
+  c.clear();
+  UI::drawStarPanel(c.r(), game, home, kFe, 12, 272, 330);
   // Population 8e8 fills its bar to the end; industry 1.5 of 3 fills half.
   const int barX = 12 + 95, barW = 330 - 105;
   EXPECT_EQ(c.at(barX + barW - 2, 272 + 58 + 2), rgba(UI::P::green));
