@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the panel, System window and Contracts window tests: a small
-// world from Game::init at a fixed seed (built once, copied per test), and
-// pixel checks on a software-rendered frame.
+// Shared by the interface tests: a small world from Game::init at a fixed
+// seed (built once, copied per test), and pixel checks on a
+// software-rendered frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>

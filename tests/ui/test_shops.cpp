@@ -20,6 +20,7 @@
 #include "ui/ui.h"
 #include "ui/widgets.h"
 #include "ui/windows.h"
+#include "panel_checks.h"
 #include "ui_world.h"
 #include "world/starnames.h"
 
@@ -32,31 +33,8 @@ namespace {
 constexpr int kW = 1200;
 constexpr int kH = 900;
 
-// True when every pixel the text would light, drawn alone at (x, y), shows
-// the colour in the frame: the line is there, in that colour.
-::testing::AssertionResult textAt(Canvas& frame, int x, int y, const std::string& text, SDL_Color colour) {
-  Canvas ref(frame.width(), frame.height());
-  UI::drawText(ref.r(), x, y, text, SDL_Color{255, 255, 255, 255}, 1);
-  int lit = 0;
-  for (int py = std::max(y, 0); py < std::min(y + 8, frame.height()); ++py) {
-    for (int px = std::max(x, 0); px < frame.width(); ++px) {
-      if (!ref.lit(px, py)) continue;
-      ++lit;
-      if (frame.at(px, py) != rgba(colour))
-        return ::testing::AssertionFailure() << "\"" << text << "\" not drawn at (" << px << ", " << py << ")";
-    }
-  }
-  if (lit == 0) return ::testing::AssertionFailure() << "\"" << text << "\" lights nothing";
-  return ::testing::AssertionSuccess();
-}
-
-// Pixels of the colour within the rectangle.
-int colourCount(Canvas& c, const SDL_Rect& r, SDL_Color colour) {
-  int n = 0;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, c.height()); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, c.width()); ++x) n += c.at(x, y) == rgba(colour) ? 1 : 0;
-  return n;
-}
+using panelcheck::colourCount;
+using panelcheck::textAt;
 
 // A button's label centred in its box, as drawButton places it.
 SDL_Point labelSpot(const SDL_Rect& b, const std::string& label) {
