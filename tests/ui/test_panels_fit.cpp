@@ -14,6 +14,7 @@
 #include "text/i18n.h"
 #include "ui/contracts_window.h"
 #include "ui/hud.h"
+#include "ui/panel_parts.h"
 #include "ui/panels.h"
 #include "ui/system_window.h"
 #include "ui/ui.h"
@@ -187,4 +188,45 @@ TEST_F(PanelFitTest, WindowsStayInsideTheirRectanglesAndLabelsFitButtons) {
       EXPECT_LE(UI::textWidth(label, 1) - 1, UI::contractButtonRect(jobs, 0).w) << label;
   }
   EXPECT_EQ(worldhash::worldStateHash(game), before);
+}
+
+TEST_F(PanelFitTest, NamesOfAnyBytesAndColoursOutOfRangeAreDrawnAsData) {
+  const std::string hostile = std::string("%s%n%d%%\xff\xfe\xc3", 11) + std::string(1, '\0') + "X";
+  game.cluster.stars[home].name = hostile;
+  game.cluster.stars[away].name = hostile;
+  game.factions[0].name = hostile;
+  game.factions[0].colorR = 999;
+  game.factions[0].colorG = -40;
+  game.agents[game.playerAgent].ship.name = hostile;
+  game.agents[game.playerAgent].role = hostile;
+  game.cluster.stars[home].role = hostile;
+  game.cluster.stars[home].owner = 0;
+  game.cluster.stars[home].siegeFaction = 0;
+  game.cluster.stars[home].siegeProgress = 0.5;
+  const SDL_Color clamped = UI::factionColour(game.factions[0]);
+  EXPECT_EQ(clamped.r, 255);
+  EXPECT_EQ(clamped.g, 0);
+  EXPECT_EQ(clamped.a, 255);
+  Contract k;
+  k.id = 5;
+  k.originStar = home;
+  k.targetStar = away;
+  k.element = kFe;
+  game.contracts = {k};
+  const std::uint64_t before = worldhash::worldStateHash(game);
+  Canvas c(1200, 900);
+  UI::HudSelection sel;
+  sel.star = home;
+  sel.agent = game.playerAgent;
+  sel.element = kFe;
+  UI::WindowState st;
+  UI::openSystemWindow(st, home, 1200, 900);
+  UI::openContractsWindow(st, home, 1200, 900);
+  UI::resetFactionSummaryCache();
+  UI::drawHud(c.r(), game, 1200, 900, sel);
+  UI::drawWindows(c.r(), game, 1200, 900, sel, st);
+  EXPECT_EQ(worldhash::worldStateHash(game), before);
+  // The name went in as an argument: the terms line carries it byte for byte.
+  const std::string terms = UI::contractTermsText(game, game.contracts[0], 660);
+  EXPECT_NE(terms.find(std::string("%s%n%d%%\xff\xfe\xc3", 11)), std::string::npos);
 }
