@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "text/render2d.h"
 #include "ui/contracts_window.h"
+#include "ui/panel_parts.h"
 #include "ui/widgets.h"
 #include "ui/windows.h"
 #include "world/element.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr SDL_Color kHeldFill{24, 34, 52, 205};
 constexpr SDL_Color kOfferFill{13, 20, 34, 195};
-
-const char* starNameOrDash(const Game& game, int star) {
-  return game.validStar(star) ? game.cluster.stars[static_cast<std::size_t>(star)].name.c_str() : "-";
-}
 
 const char* elementSymbolOrQuery(int element) {
   return element >= 0 && static_cast<std::size_t>(element) < elementCount()

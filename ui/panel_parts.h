@@ -22,6 +22,11 @@ inline const char* factionNameOrFree(const Game& game, int faction) {
   return game.validFaction(faction) ? game.factions[static_cast<std::size_t>(faction)].name.c_str() : "FREE";
 }
 
+// A star's name, or "-" for an index that names no star.
+inline const char* starNameOrDash(const Game& game, int star) {
+  return game.validStar(star) ? game.cluster.stars[static_cast<std::size_t>(star)].name.c_str() : "-";
+}
+
 // A muted label and a 7-pixel gauge one pixel above the label's line.
 struct LabelledBar {
   const char* label;

@@ -118,10 +118,6 @@ SDL_Color agentTypeColour(const Agent& a) {
   return P::accent;
 }
 
-const char* starNameOrDash(const Game& game, int star) {
-  return game.validStar(star) ? game.cluster.stars[static_cast<std::size_t>(star)].name.c_str() : "-";
-}
-
 // The two whereabouts lines, by the first rule that applies.
 void drawWhereabouts(SDL_Renderer* r, const Game& game, const Agent& a, int x, int y) {
   const double speed = shipSpeed(a.ship);
