@@ -231,7 +231,7 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
 
     // Objective ladder.
     {"MEET THE QUOTA - OR SETTLE IT (E)", "ЗАКРЫТЬ КВОТУ ИЛИ ОТКУПИТЬСЯ (E)"},
-    {"BUY A LICENCE (E), THEN A HULL (U)", "КУПИТЬ ЛИЦЕНЗИЮ (E), ЗАТЕМ КОРПУС (U)"},
+    {"BUY A LICENCE (E), THEN A HULL (U)", "ЛИЦЕНЗИЯ (E), ЗАТЕМ КОРПУС (U)"},
     {"BUY A SYSTEM (C)", "КУПИТЬ СИСТЕМУ (C)"},
     {"FIT A CONTAINMENT BAY (Y)", "УСТАНОВИТЬ ОТСЕК УДЕРЖАНИЯ (Y)"},
     {"RUN EXOTIC MATTER (Y)", "ПЕРЕВЕЗТИ ЭКЗОТИЧЕСКОЕ ВЕЩЕСТВО (Y)"},

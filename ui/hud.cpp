@@ -1,6 +1,7 @@
 // The strategic HUD: title and clock, the player's status, the ship's
-// systems, the news log, the status text and the follow tag. Every line is
-// formatted in English into a fixed buffer and translated when drawn.
+// systems, the selection, faction and objective panels, the news log, the
+// status text and the follow tag. Every line is formatted in English into a
+// fixed buffer and translated when drawn.
 #include "ui/hud.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "activities/chromo.h"
 #include "game/game.h"
 #include "text/render2d.h"
+#include "ui/panels.h"
 #include "ui/widgets.h"
 
 namespace UI {
@@ -228,8 +230,10 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   }
   if (hudSpeedCapped(game)) drawText(r, 22, sy + 92, "* HULL AT 0.5C LIMIT", P::amber, 1);
 
-  // The star, agent and faction panels and the objectives have their places
-  // here (left column from sy + 116, right column from the top).
+  drawStarPanel(r, game, selection.star, selection.element, 12, sy + 116, tw);
+  drawAgentPanel(r, game, selection.agent, 12, sy + 276, tw);
+  drawFactionPanel(r, game, W - 260, 12, 248);
+  drawObjectivesPanel(r, game, W);
 
   const HudLogLayout log = hudLogLayout(W, H, sy);
   panel(r, log.x, log.y, log.w, log.h);

@@ -83,6 +83,10 @@ void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, in
 // The key card over the whole screen, dimming what lies beneath.
 void drawControlsCard(SDL_Renderer* renderer, int w, int h);
 
+// Makes the HUD's faction panel rebuild its rows on the next draw: after a
+// load, whose world may have the same counts at the same address.
+void resetFactionSummaryCache();
+
 // ---- input ----------------------------------------------------------------
 
 // The advisor overlay's keys: V, and Return (false when the overlay is not

@@ -208,12 +208,13 @@ TEST(MainLoop, FrameStepClockTimersAndFollow) {
 using WindowedLoop = SoftwareWindow;
 
 TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
-  // With the camera looking far away from the cluster, the night shows.
+  // With the camera looking far away from the cluster, the night shows
+  // (right of the faction panel, which ends at x = 308 on this screen).
   const Game& g = smallWorld();
   AppState app = initialAppState(g, false, false, 320, 200);
   app.mapView.x = 1e5;
   drawFrame(media.renderer, g, app);
-  expectRgb(pixelAt(300, 100), 3, 5, 14);
+  expectRgb(pixelAt(316, 100), 3, 5, 14);
   expectRgb(pixelAt(319, 199), 3, 5, 14);
 }
 

@@ -88,7 +88,8 @@ TEST_F(HudTest, PanelPositionsAt1200x900And800x600) {
     EXPECT_EQ(c.at(13, log.y + 2), fill) << W;       // the log
     EXPECT_EQ(c.at(log.w + 10, log.y + log.h - 2), fill) << W;
     EXPECT_FALSE(c.lit(13, log.y - 1)) << W;
-    EXPECT_FALSE(anyLit(c, W - 260, 12, 248, 100)) << W;  // faction and objectives panels: not drawn
+    EXPECT_EQ(c.at(W - 259, 12 + 30 * 4 + 44 - 2), fill) << W;  // the faction panel, four factions
+    EXPECT_FALSE(c.lit(W - 261, 20)) << W;
   }
 }
 
