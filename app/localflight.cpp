@@ -4,7 +4,7 @@
 
 #include "app/camera.h"
 #include "app/mainloop.h"
-#include "app/pending_commands.h"
+#include "game/robbery.h"
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
@@ -69,7 +69,7 @@ void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double 
   if (app.local.destroyed) {
     leaveLocalFlight(app);
     if (game.validAgent(game.playerAgent)) {
-      pendingDowngradeAgentToEscapePod(game, game.playerAgent);
+      downgradeAgentToEscapePod(game.agents[static_cast<std::size_t>(game.playerAgent)]);
       game.rebakePlayerBakedBonuses();
       Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
       ship.hull = ship.maxHull;

@@ -2,4 +2,3 @@
 
 std::vector<int> pendingAudibleDistress(const Game&, int) { return {}; }
 bool pendingCommandAgentToDistress(Game&, int, int) { return false; }
-void pendingDowngradeAgentToEscapePod(Game&, int) {}

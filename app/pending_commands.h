@@ -8,5 +8,3 @@ struct Game;
 
 std::vector<int> pendingAudibleDistress(const Game& game, int agent);
 bool pendingCommandAgentToDistress(Game& game, int agent, int beacon);
-// Turns a lost ship into an escape pod (nothing yet).
-void pendingDowngradeAgentToEscapePod(Game& game, int agent);

@@ -157,6 +157,8 @@ TEST(LocalFlight, ALostShipGoesHomeInAnEscapePodAtFullHull) {
     EXPECT_EQ(g.news.back().text, "Ship destroyed! Cargo lost, using escape pod.");
     EXPECT_EQ(g.news.back().kind, 3);
     if (withPlayer) {
+      EXPECT_EQ(ship.name, "Escape Pod");
+      EXPECT_TRUE(ship.cargo.empty());
       EXPECT_EQ(ship.hull, ship.maxHull);
     }
   }
