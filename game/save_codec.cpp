@@ -205,7 +205,8 @@ SaveReader::SaveReader(std::string_view bytes)
 
 SaveReader::SaveReader(Source source, std::uint64_t totalBytes)
     : source_(std::move(source)), total_(totalBytes), sourceDone_(false) {
-  chunk_.resize(READ_CHUNK + SAVE_TOKEN_LIMIT + 1);
+  // A small file needs no full chunk.
+  chunk_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(READ_CHUNK, totalBytes)) + SAVE_TOKEN_LIMIT + 1);
   data_ = chunk_.data();
 }
 

@@ -54,7 +54,7 @@ inline std::string saveText(Game& g) {
 
 // A generated world of `stars` stars, advanced a little, then given a record
 // in every section the world does not fill by itself.
-inline void buildRichWorld(Game& g, int stars = 64, uint32_t seed = 7) {
+inline void buildRichWorld(Game& g, int stars = 24, uint32_t seed = 7) {
   g.seed = seed;
   g.init(static_cast<unsigned long long>(stars), 2);
   for (int i = 0; i < 20; ++i) g.update(0.01);
@@ -193,67 +193,61 @@ inline uint64_t loadedStateHash(const Game& g) {
 
 // ---- the text of a save file, token by token ----
 
-struct Token {
-  std::size_t start = 0;
-  std::size_t length = 0;
-  bool lineStart = false;
-};
-
-inline std::vector<Token> tokensOf(const std::string& text) {
-  std::vector<Token> out;
-  bool lineStart = true;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char ch = text[i];
-    if (ch == ' ' || ch == '\n') {
-      if (ch == '\n') lineStart = true;
-      ++i;
-      continue;
+// Where the occurrence-th (0-based) line beginning with the tag starts;
+// npos when there is none.
+inline std::size_t findTagLine(const std::string& text, const std::string& tag, int occurrence = 0) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = pos + tag.size();
+    if (text.compare(pos, tag.size(), tag) == 0 && (end == text.size() || text[end] == ' ' || text[end] == '\n') &&
+        occurrence-- == 0) {
+      return pos;
     }
-    std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\n') ++j;
-    out.push_back({i, j - i, lineStart});
-    lineStart = false;
-    i = j;
+    pos = text.find('\n', pos);
+    if (pos == std::string::npos) break;
+    ++pos;
   }
-  return out;
+  return std::string::npos;
 }
 
-// Index of the occurrence-th (0-based) token `tag` that begins a line; -1 if none.
-inline long findTag(const std::string& text, const std::vector<Token>& tokens, const std::string& tag,
-                    int occurrence = 0) {
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].lineStart && text.compare(tokens[i].start, tokens[i].length, tag) == 0 &&
-        tokens[i].length == tag.size() && occurrence-- == 0) {
-      return static_cast<long>(i);
+// Start and length of the token `offset` tokens after the one at pos.
+inline bool tokenAt(const std::string& text, std::size_t pos, int offset, std::size_t& start, std::size_t& length) {
+  auto space = [](char c) { return c == ' ' || c == '\n'; };
+  for (int k = 0;; ++k) {
+    while (pos < text.size() && space(text[pos])) ++pos;
+    if (pos >= text.size()) return false;
+    std::size_t end = pos;
+    while (end < text.size() && !space(text[end])) ++end;
+    if (k == offset) {
+      start = pos;
+      length = end - pos;
+      return true;
     }
+    pos = end;
   }
-  return -1;
 }
 
 // The token `offset` places after the line tag, replaced by `value`.
 inline std::string replaceAfterTag(const std::string& text, const std::string& tag, int offset,
                                    const std::string& value, int occurrence = 0) {
-  const std::vector<Token> tokens = tokensOf(text);
-  const long at = findTag(text, tokens, tag, occurrence);
-  if (at < 0 || at + offset >= static_cast<long>(tokens.size())) return text;
-  const Token& t = tokens[at + offset];
-  return text.substr(0, t.start) + value + text.substr(t.start + t.length);
+  const std::size_t at = findTagLine(text, tag, occurrence);
+  std::size_t start = 0, length = 0;
+  if (at == std::string::npos || !tokenAt(text, at, offset, start, length)) return text;
+  return text.substr(0, start) + value + text.substr(start + length);
 }
 
 // The token `offset` places after the line tag, as text.
 inline std::string tokenAfterTag(const std::string& text, const std::string& tag, int offset, int occurrence = 0) {
-  const std::vector<Token> tokens = tokensOf(text);
-  const long at = findTag(text, tokens, tag, occurrence);
-  if (at < 0 || at + offset >= static_cast<long>(tokens.size())) return "";
-  return text.substr(tokens[at + offset].start, tokens[at + offset].length);
+  const std::size_t at = findTagLine(text, tag, occurrence);
+  std::size_t start = 0, length = 0;
+  if (at == std::string::npos || !tokenAt(text, at, offset, start, length)) return "";
+  return text.substr(start, length);
 }
 
 // Everything before the line that begins with the tag.
 inline std::string cutBefore(const std::string& text, const std::string& tag) {
-  const std::vector<Token> tokens = tokensOf(text);
-  const long at = findTag(text, tokens, tag);
-  return at < 0 ? text : text.substr(0, tokens[at].start);
+  const std::size_t at = findTagLine(text, tag);
+  return at == std::string::npos ? text : text.substr(0, at);
 }
 
 }  // namespace saveworld

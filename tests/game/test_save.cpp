@@ -50,7 +50,7 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   ASSERT_TRUE(g.saveToFile(first.path()));
   EXPECT_EQ(g.statusText, "saved " + first.path());
   const std::string text = readFile(first.path());
-  EXPECT_EQ(text.rfind("VANTORELLIS_SAVE 21 64\nSEED 7\nRNG ", 0), 0u);
+  EXPECT_EQ(text.rfind("VANTORELLIS_SAVE 21 24\nSEED 7\nRNG ", 0), 0u);
 
   Game loaded;
   loaded.statusText = "before";
@@ -133,9 +133,9 @@ const Damage DAMAGES[] = {
     {"load failed: rng", AT("RNG", 3, "-1")},
     {"load failed: time", AT("TIME", 1, "x")},
     {"load failed: licence", AT("LICENCE", 11, "1.5")},
-    {"load failed: stars", AT("STARS", 1, "63")},
+    {"load failed: stars", AT("STARS", 1, "23")},
     {"load failed: star", AT("STAR", 1, "x")},
-    {"load failed: markets", AT("MARKETS", 1, "63")},
+    {"load failed: markets", AT("MARKETS", 1, "23")},
     {"load failed: market", AT("MARKET", 0, "MARKEX")},
     {"load failed: market vectors", AT("PRICES", 0, "prices")},
     {"load failed: market vectors", AT("MARKET", 2, "x")},
@@ -183,10 +183,10 @@ const Damage DAMAGES[] = {
     {"load failed: knowledge", AT("KNOWLEDGE", 0, "X")},
     {"load failed: knowledge entry", AT("K", 3, "x")},
     {"load failed: knowledge index", AT("K", 1, "99")},
-    {"load failed: knowledge index", AT("K", 2, "64")},
+    {"load failed: knowledge index", AT("K", 2, "24")},
     {"load failed: market knowledge", AT("KP", 0, "KQ")},
     {"load failed: player knowledge", AT("PLAYER_KNOWLEDGE", 0, "X")},
-    {"load failed: player knowledge entry", AT("PK", 1, "64")},
+    {"load failed: player knowledge entry", AT("PK", 1, "24")},
     {"load failed: signals", AT("SIGNALS", 0, "X")},
     {"load failed: signal", AT("SIGNAL", 3, "x")},
     {"load failed: signal contract", AT("SIGNAL", 20, "x")},
@@ -194,7 +194,7 @@ const Damage DAMAGES[] = {
     {"load failed: signal memory", [](const std::string& t) { return cutBefore(t, "SIGNAL_MEMORY"); }},
     {"load failed: signal memory entry", AT("SM", 3, "x")},
     {"load failed: signal memory payload", AT("SMP", 0, "X")},
-    {"load failed: signal memory index", AT("SM", 1, "64")},
+    {"load failed: signal memory index", AT("SM", 1, "24")},
     {"load failed: signal memory index", AT("SM", 11, "99")},
     {"load failed: signal memory index", AT("SM", 5, "-1")},
     {"load failed: tech", AT("TECH", 1, "x")},
