@@ -276,3 +276,52 @@ TEST(LoadGame, EachDamageFailsWithItsMessageAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int CONTINUATION_STARS = 200;
+constexpr int YEARS_BEFORE = 2;
+constexpr int YEARS_AFTER = 1;
+#else
+constexpr int CONTINUATION_STARS = 1200;
+constexpr int YEARS_BEFORE = 10;
+constexpr int YEARS_AFTER = 5;
+#endif
+
+void advanceSteps(Game& g, int steps) {
+  for (int i = 0; i < steps; ++i) g.update(0.01);
+}
+
+// A game saved and loaded goes on exactly as the game it came from.
+TEST(LoadGame, ALoadedGameContinuesAsTheUnsavedOne) {
+  Game source;
+  source.seed = 1234;
+  source.init(CONTINUATION_STARS, 2);
+  advanceSteps(source, YEARS_BEFORE * 100);
+  TempFile f("continuation.save");
+  ASSERT_TRUE(source.saveToFile(f.path()));
+  Game loaded;
+  ASSERT_TRUE(loaded.loadFromFile(f.path())) << loaded.statusText;
+  const std::mt19937 atLoad = rng;
+  const double levelAtLoad = marketClusterLevel();
+  const std::size_t journalAtLoad = loaded.journal.size();
+
+  // The unsaved game, given what a load forgets on purpose.
+  asLoadGivesBack(source);
+  advanceSteps(source, YEARS_AFTER * 100);
+  worldhash::HashOptions o;
+  o.statusText = false;
+  o.routeCacheTime = false;
+  const uint64_t expected = worldhash::worldStateHash(source, o);
+
+  rng = atLoad;
+  marketSetClusterLevel(levelAtLoad);
+  loaded.update(0.01);
+  // The idle player's wallet check writes no line on the first tick.
+  EXPECT_EQ(loaded.journal.size(), journalAtLoad);
+  advanceSteps(loaded, YEARS_AFTER * 100 - 1);
+  EXPECT_EQ(worldhash::worldStateHash(loaded, o), expected);
+}
+
+}  // namespace
