@@ -4,6 +4,7 @@
 // version gives the fields it does not hold. Also the reader's row rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,159 @@ TEST(LoadOlderVersions, ALegacyRefitWithoutAPlayerShipIsReadAndDropped) {
   Game h;
   EXPECT_FALSE(h.loadFromFile(f.path()));
   EXPECT_EQ(h.statusText, "load failed: legacy refit");
+}
+
+}  // namespace
+
+namespace {
+
+// Inserts text before the line that begins with the tag.
+std::string insertBefore(const std::string& text, const std::string& tag, const std::string& lines) {
+  const std::size_t at = findTagLine(text, tag);
+  return at == std::string::npos ? text : text.substr(0, at) + lines + text.substr(at);
+}
+
+// The whole line that begins with the tag, replaced.
+std::string replaceLine(const std::string& text, const std::string& tag, const std::string& line) {
+  const std::size_t at = findTagLine(text, tag);
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + line + text.substr(text.find('\n', at));
+}
+
+std::string bumpCount(const std::string& text, const std::string& tag, int delta) {
+  return replaceAfterTag(text, tag, 1, std::to_string(std::stoll(tokenAfterTag(text, tag, 1)) + delta));
+}
+
+TEST(LoadRows, RowsBeyondTheirTablesAreReadAndDropped) {
+  Game source = richWorld();
+  const std::string text = saveText(source);
+  std::string t = text;
+  t = insertBefore(bumpCount(t, "SHARES", 1), "LICENCEBOOK", "SH 1 2 3 4 5\n");
+  t = insertBefore(bumpCount(t, "LICENCEBOOK", 1), "BUYCLOCK", "LB 1 2 3 4 5 6 1 7\n");
+  t = insertBefore(bumpCount(t, "RESCUERS", 1), "MARKETCLOCK", "RS 99999 1 1 2 3.5\n");
+  t = bumpCount(t, "MARKETSTATE", 1) + "0.5 2 3\n";
+  t = replaceAfterTag(t, "JOBX", 1, "987654");  // the first row matches no contract
+  t = replaceLine(t, "LEAN", "LEAN 9 1 2 3 4 5 6 7 8 9");
+  t += "TRAILING 1 2 3\n";  // bytes after the last section
+  const Game g = loadText(t, "rows.save");
+  EXPECT_EQ(g.shareBookValue.size(), source.factions.size());
+  EXPECT_EQ(g.licenceBook.size(), source.factions.size());
+  EXPECT_EQ(g.agents.size(), source.agents.size());
+  EXPECT_EQ(g.markets.size(), source.markets.size());
+  EXPECT_EQ(g.contracts[0].tier, 0.0);
+  EXPECT_EQ(g.contracts[0].carriers, std::vector<int32_t>{});
+  EXPECT_EQ(g.contracts[1].tier, source.contracts[1].tier);
+  EXPECT_EQ(g.researchLean, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(LoadRows, ClampsAndShortListsOnReading) {
+  Game source = richWorld();
+  source.factions[0].orders.back().type = static_cast<FactionOrderType>(9);
+  std::string t = saveText(source);
+  // An order of type 9 is written as 3.
+  const int orders = std::stoi(tokenAfterTag(t, "ORDERS", 1));
+  EXPECT_EQ(tokenAfterTag(t, "ORDER", 1, orders - 1), "3");
+  t = replaceAfterTag(t, "ORDER", 1, "-1");
+  t = replaceAfterTag(t, "ITEM", 4, "4");
+  const uint64_t clampedPacket = std::stoull(tokenAfterTag(t, "SIGNAL", 2));
+  t = replaceAfterTag(t, "SIGNAL", 1, "6");
+  t = replaceAfterTag(t, "SIGNAL", 19, "9");
+  t = replaceAfterTag(t, "CONTRACT", 2, "7");
+  t = replaceAfterTag(t, "JLINE", 1, "4");
+  t = replaceLine(t, "LEAN", "LEAN 3 1 2 3");
+  // The first K row with market knowledge keeps only two prices.
+  std::string kp;
+  {
+    const std::size_t at = findTagLine(t, "KP");
+    t = replaceLine(t, "KP", "KP 2 5 6");
+    // The K row just before it names the pair.
+    const std::size_t row = t.rfind("\nK ", at);
+    kp = t.substr(row + 1, t.find('\n', row + 1) - row - 1);
+  }
+  const std::vector<std::string> k = splitWords(kp);
+  const Game g = loadText(t, "clamps.save");
+  EXPECT_EQ(g.factions[0].orders[0].type, FactionOrderType::Scout);
+  bool itemSeen = false;
+  for (const Colony& c : g.colonies) {
+    for (const ConstructionItem& item : c.queue) {
+      if (!itemSeen) {
+        EXPECT_EQ(item.effect, 0);
+      }
+      itemSeen = true;
+    }
+  }
+  EXPECT_TRUE(itemSeen);
+  bool signalSeen = false;
+  for (const SignalPacket& p : g.pendingSignals) {
+    if (p.eventId != clampedPacket) continue;
+    EXPECT_EQ(p.contractType, 0);
+    EXPECT_EQ(p.type, SignalType::OwnerReport);
+    signalSeen = true;
+  }
+  EXPECT_TRUE(signalSeen);
+  EXPECT_EQ(g.contracts[0].type, ContractType::Delivery);
+  EXPECT_EQ(g.journal[0].kind, JournalKind::Balance);
+  EXPECT_EQ(g.researchLean, (std::vector<double>{1, 2, 3, 0, 0, 0, 0}));
+  const int kf = std::stoi(k[1]), ks = std::stoi(k[2]);
+  EXPECT_EQ(g.knownPriceEntry(kf, ks, 0), 5.0);
+  EXPECT_EQ(g.knownPriceEntry(kf, ks, 1), 6.0);
+  EXPECT_EQ(g.knownPriceEntry(kf, ks, 2), 0.0);
+}
+
+TEST(LoadRows, MemoryListsStopAt24AndEqualPacketsKeepTheirOrder) {
+  Game source = richWorld();
+  std::vector<SignalMemoryRecord>& list = source.signalMemory[5];
+  list.clear();
+  for (int i = 0; i < 30; ++i) {
+    SignalMemoryRecord r;
+    r.type = SignalType::OwnerReport;
+    r.eventId = source.takeSignalEventId();
+    r.addresseeFaction = 1;
+    r.subjectStar = i % source.starCount();
+    r.sentTime = source.time;
+    list.push_back(r);
+  }
+  source.news.clear();
+  for (int i = 0; i < 80; ++i) source.news.push_back({"item " + std::to_string(i), source.time, 1});
+  // Two packets with equal arrival, send time and subject.
+  SignalPacket p;
+  p.type = SignalType::OwnerReport;
+  p.sentTime = source.time;
+  p.arrivalTime = source.time + 3.0;
+  p.subjectStar = 4;
+  p.originStar = 4;
+  p.nextStar = 5;
+  p.destinationStar = 5;
+  p.addresseeFaction = 0;
+  p.eventId = source.takeSignalEventId();
+  ASSERT_TRUE(enqueuePendingSignal(source, p));
+  p.eventId = source.takeSignalEventId();
+  p.reportedOwner = 2;
+  ASSERT_TRUE(enqueuePendingSignal(source, p));
+  std::vector<uint64_t> sourceOrder;
+  for (const SignalPacket& q : source.pendingSignals) {
+    if (q.arrivalTime == p.arrivalTime && q.subjectStar == 4) sourceOrder.push_back(q.eventId);
+  }
+  ASSERT_EQ(sourceOrder.size(), 2u);
+
+  const std::string t = saveText(source);
+  const Game g = loadText(t, "memory.save");
+  ASSERT_EQ(g.signalMemory[5].size(), 24u);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(g.signalMemory[5][i].eventId, list[i].eventId);
+  EXPECT_EQ(g.news.size(), 80u);
+  std::vector<uint64_t> loadedOrder;
+  for (const SignalPacket& q : g.pendingSignals) {
+    if (q.arrivalTime == p.arrivalTime && q.subjectStar == 4) loadedOrder.push_back(q.eventId);
+  }
+  EXPECT_EQ(loadedOrder, sourceOrder);
+  EXPECT_GT(g.nextSignalId, p.eventId);
+
+  // A MARKETCLOCK count other than the market count restarts the clocks.
+  std::string shortClock = bumpCount(t, "MARKETCLOCK", -1);
+  shortClock = replaceAfterTag(shortClock, "MARKETCLOCK", 6, "");
+  const Game h = loadText(shortClock, "clock.save");
+  for (double clock : h.marketClock) EXPECT_EQ(clock, h.time - 1.0);
+  EXPECT_EQ(h.marketCursor, 0);
 }
 
 }  // namespace
