@@ -239,7 +239,8 @@ TEST(LoadRows, ClampsAndShortListsOnReading) {
   EXPECT_EQ(tokenAfterTag(t, "ORDER", 1, orders - 1), "3");
   t = replaceAfterTag(t, "ORDER", 1, "-1");
   t = replaceAfterTag(t, "ITEM", 4, "4");
-  const uint64_t clampedPacket = std::stoull(tokenAfterTag(t, "SIGNAL", 2));
+  const uint64_t clampedPacket = 777777777;
+  t = replaceAfterTag(t, "SIGNAL", 2, std::to_string(clampedPacket));
   t = replaceAfterTag(t, "SIGNAL", 1, "6");
   t = replaceAfterTag(t, "SIGNAL", 19, "9");
   t = replaceAfterTag(t, "CONTRACT", 2, "7");
