@@ -2,13 +2,16 @@
 // and every failure message with the running game left as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/game.h"
 #include "game/save_file.h"
+#include "text/i18n.h"
 #include "tests/game/save_world.h"
 #include "tests/game/world_state_hash.h"
 #include "world/market.h"
@@ -322,6 +325,38 @@ TEST(LoadGame, ALoadedGameContinuesAsTheUnsavedOne) {
   EXPECT_EQ(loaded.journal.size(), journalAtLoad);
   advanceSteps(loaded, YEARS_AFTER * 100 - 1);
   EXPECT_EQ(worldhash::worldStateHash(loaded, o), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The title shell's pattern: the load runs on a worker thread while the main
+// thread keeps drawing, which translates text (and star names) all the time.
+TEST(LoadGame, LoadsOnAWorkerThreadWhileTextIsTranslated) {
+  Game source = richWorld();
+  TempFile f("worker.save");
+  ASSERT_TRUE(source.saveToFile(f.path()));
+  const std::string starName = source.cluster.stars[5].name;
+
+  I18N::setLang(I18N::Lang::Russian);
+  Game loaded;
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::thread worker([&] {
+    ok = loaded.loadFromFile(f.path());
+    done.store(true);
+  });
+  std::size_t translated = 0;
+  while (!done.load()) {
+    translated += I18N::tr("loaded " + starName).size();
+    translated += I18N::tr("Player Freehold").size();
+  }
+  worker.join();
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_TRUE(ok) << loaded.statusText;
+  EXPECT_GT(translated, 0u);
+  EXPECT_EQ(loaded.cluster.stars[5].name, starName);
 }
 
 }  // namespace
