@@ -1,10 +1,14 @@
 // Saving the game: the whole state in one text file, always the newest
 // version with every section, in one pass through a buffered writer.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/game.h"
 #include "game/save_codec.h"
@@ -24,6 +28,50 @@ void sectionLine(SaveWriter& out, const char* tag, std::size_t count) {
   out.put(tag);
   out.fields(static_cast<std::uint64_t>(count));
   out.endLine();
+}
+
+void writeMarket(SaveWriter& out, const Market& m) {
+  line(out, "MARKET");
+  out.fields(SaveText{m.role});
+  out.blank();
+  writeResourceList(out, m.stock);
+  out.blank();
+  writeResourceList(out, m.reserve);
+  out.endLine();
+  writeDoubleVector(out, "PRICES", m.prices);
+  writeDoubleVector(out, "PROD", m.production);
+  writeDoubleVector(out, "DRATE", m.demandRate);
+}
+
+// The markets are nearly all of a save's bytes: their text is made side by
+// side in pieces of a few dozen markets, a batch of pieces at a time, and
+// the pieces are written in market order, so the file is the same as one
+// written market by market.
+void writeMarkets(const Game& g, SaveWriter& out) {
+  constexpr std::size_t PIECE = 64;  // markets per piece, about 0.8 MB of text
+  const std::size_t n = g.markets.size();
+  unsigned workers = std::thread::hardware_concurrency();
+  if (workers == 0) workers = 4;
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, (n + PIECE - 1) / PIECE));
+  if (workers <= 1) {
+    for (const Market& m : g.markets) writeMarket(out, m);
+    return;
+  }
+  std::vector<std::unique_ptr<SaveWriter>> pieces(workers);
+  for (std::size_t batch = 0; batch < n; batch += PIECE * workers) {
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+      pieces[w] = std::make_unique<SaveWriter>();
+      const std::size_t from = std::min(n, batch + w * PIECE);
+      const std::size_t to = std::min(n, from + PIECE);
+      pool.emplace_back([&g, piece = pieces[w].get(), from, to] {
+        for (std::size_t i = from; i < to; ++i) writeMarket(*piece, g.markets[i]);
+      });
+    }
+    for (std::thread& t : pool) t.join();
+    for (const auto& piece : pieces) out.put(piece->text());
+  }
 }
 
 void writeHeaderAndWorld(Game& g, SaveWriter& out) {
@@ -66,18 +114,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   }
 
   sectionLine(out, "MARKETS", g.markets.size());
-  for (const Market& m : g.markets) {
-    line(out, "MARKET");
-    out.fields(SaveText{m.role});
-    out.blank();
-    writeResourceList(out, m.stock);
-    out.blank();
-    writeResourceList(out, m.reserve);
-    out.endLine();
-    writeDoubleVector(out, "PRICES", m.prices);
-    writeDoubleVector(out, "PROD", m.production);
-    writeDoubleVector(out, "DRATE", m.demandRate);
-  }
+  writeMarkets(g, out);
 
   sectionLine(out, "FACTIONS", g.factions.size());
   for (const Faction& f : g.factions) {
