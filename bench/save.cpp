@@ -71,12 +71,13 @@ bool resetPeak() {
   return static_cast<bool>(f);
 }
 
-// The resident peak in MiB since the last reset (VmHWM), 0 when unknown.
-double peakMiB() {
+// A figure of /proc/self/status in MiB ("VmHWM:" the resident peak since the
+// last reset, "VmRSS:" the resident set now), 0 when unknown.
+double statusMiB(const char* field) {
   std::ifstream f("/proc/self/status");
   std::string key;
   while (f >> key) {
-    if (key == "VmHWM:") {
+    if (key == field) {
       double kb = 0.0;
       f >> kb;
       return kb / 1024.0;
@@ -152,6 +153,7 @@ void saveBenchmark(benchmark::State& state, Game& world, const char* label) {
 // route table (the table is built once); the parts are timed on their own.
 void loadBenchmark(benchmark::State& state, Game& world) {
   const std::string path = benchFile("vantorellis_bench_load.save");
+  const std::string statusInFile = world.statusText;
   if (!world.saveToFile(path)) {
     state.SkipWithError("save failed");
     return;
@@ -160,14 +162,28 @@ void loadBenchmark(benchmark::State& state, Game& world) {
   double readSeconds = 0.0, generateSeconds = 0.0, routeSeconds = 0.0, peak = 0.0;
   double readCpu = 0.0, generateCpu = 0.0, routeCpu = 0.0;
   std::unique_ptr<Game> running;
+  bool roundTripChecked = false, identical = false;
+  double before = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     running = std::make_unique<Game>();
     const bool canReset = resetPeak();
+    before = statusMiB("VmRSS:");
     state.ResumeTiming();
     if (!running->loadFromFile(path)) state.SkipWithError(running->statusText.c_str());
     state.PauseTiming();
-    if (canReset) peak = std::max(peak, peakMiB());
+    if (canReset) peak = std::max(peak, statusMiB("VmHWM:"));
+    // The round trip: the loaded game writes the same file but for the
+    // status text on the TIME line.
+    if (!roundTripChecked) {
+      roundTripChecked = true;
+      running->statusText = statusInFile;
+      SaveWriter again;
+      writeSaveText(*running, again);
+      std::ifstream in(path, std::ios::binary);
+      const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      identical = again.text() == original;
+    }
     // Reading alone (with generation and seeding), into a fresh game.
     {
       Game scratch;
@@ -210,6 +226,8 @@ void loadBenchmark(benchmark::State& state, Game& world) {
   state.counters["route_table_s"] = routeSeconds / n;
   state.counters["parse_MB_per_s"] = bytes / 1e6 / ((readSeconds - generateSeconds) / n);
   state.counters["peak_MiB"] = peak;
+  state.counters["resident_before_MiB"] = before;
+  state.counters["round_trip_identical"] = identical ? 1 : 0;
   state.counters["read_parse_cpu_s"] = (readCpu - generateCpu) / n;
   state.counters["generate_seed_cpu_s"] = generateCpu / n;
   state.counters["route_table_cpu_s"] = routeCpu / n;
