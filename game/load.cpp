@@ -3,18 +3,17 @@
 // the running one's place, with the generator read from the file. A failed
 // load leaves the running game as it was but for the status text.
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_file.h"
+#include "game/workers.h"
 #include "text/i18n.h"
 
 // ---- the generator's state -------------------------------------------------
@@ -177,42 +176,25 @@ class Loader {
   }
 
   void reseedMarkets() {
-    const int n = static_cast<int>(g_.markets.size());
-    if (n == 0) return;
     marketReferencePrice(0);  // the shared reference table, built before any worker starts
-    unsigned workers = std::thread::hardware_concurrency();
-    if (workers == 0) workers = 4;
-    workers = std::min<unsigned>(workers, static_cast<unsigned>((n + 63) / 64));
-    std::atomic<int> next{0};
-    auto work = [this, n, &next] {
-      for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
-        Market& m = g_.markets[i];
-        const ClusterStar& s = g_.cluster.stars[i];
-        Market saved;
-        saved.stock = std::move(m.stock);
-        saved.reserve = std::move(m.reserve);
-        saved.prices = std::move(m.prices);
-        saved.production = std::move(m.production);
-        saved.demandRate = std::move(m.demandRate);
-        const std::string role = m.role;
-        m.seed(s.deposits, s.elementWeights, role, s.population, s.industry);
-        m.role = role;
-        m.stock = std::move(saved.stock);
-        m.reserve = std::move(saved.reserve);
-        m.prices = std::move(saved.prices);
-        m.production = std::move(saved.production);
-        m.demandRate = std::move(saved.demandRate);
-      }
-    };
-    if (workers <= 1) {
-      work();
-      return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    runOnWorkers(static_cast<int>(g_.markets.size()), 0, 64, [this](int i) {
+      Market& m = g_.markets[i];
+      const ClusterStar& s = g_.cluster.stars[i];
+      Market saved;
+      saved.stock = std::move(m.stock);
+      saved.reserve = std::move(m.reserve);
+      saved.prices = std::move(m.prices);
+      saved.production = std::move(m.production);
+      saved.demandRate = std::move(m.demandRate);
+      const std::string role = m.role;
+      m.seed(s.deposits, s.elementWeights, role, s.population, s.industry);
+      m.role = role;
+      m.stock = std::move(saved.stock);
+      m.reserve = std::move(saved.reserve);
+      m.prices = std::move(saved.prices);
+      m.production = std::move(saved.production);
+      m.demandRate = std::move(saved.demandRate);
+    });
   }
 
   bool factions() {
@@ -495,9 +477,7 @@ class Loader {
                       p.addresseeFaction, p.reportedOwner, p.contractId, p.value, p.value2)) {
         return fail("load failed: signal");
       }
-      if (!in_.fields(p.contractType, p.contractOrigin, p.contractTarget, p.contractTargetAgent, p.contractElement,
-                      p.contractTaker, p.contractAmount, p.contractReward, p.contractDeposit, p.contractCreated,
-                      p.contractDue, p.contractRisk, p.contractProgress, p.contractCompleted, p.contractFailed)) {
+      if (!readContractCopy(in_, p)) {
         return fail("load failed: signal contract");
       }
       if (!readDoubleVector(in_, "MP", prices) || !readDoubleVector(in_, "MS", supply) ||
@@ -528,10 +508,8 @@ class Loader {
       if (!tagged("SM") ||
           !in_.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
                       r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
-                      r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed,
-                      r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
-                      r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated,
-                      r.contractDue, r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed)) {
+                      r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed) ||
+          !readContractCopy(in_, r)) {
         return fail("load failed: signal memory entry");
       }
       if (!readDoubleVector(in_, "SMP", prices) || !readDoubleVector(in_, "SMS", supply) ||

@@ -281,9 +281,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     out.fields(clampedKind(static_cast<int>(p.type), 5, 0), p.eventId, p.sentTime, p.legDepartTime, p.arrivalTime,
                p.originStar, p.destinationStar, p.nextStar, p.subjectStar, p.attackerAgent, p.victimAgent,
                p.actorFaction, p.otherFaction, p.addresseeFaction, p.reportedOwner, p.contractId, p.value, p.value2);
-    out.fields(p.contractType, p.contractOrigin, p.contractTarget, p.contractTargetAgent, p.contractElement,
-               p.contractTaker, p.contractAmount, p.contractReward, p.contractDeposit, p.contractCreated,
-               p.contractDue, p.contractRisk, p.contractProgress, p.contractCompleted, p.contractFailed);
+    writeContractCopy(out, p);
     out.endLine();
     writeDoubleVector(out, "MP", p.prices);
     writeDoubleVector(out, "MS", p.supplyPressure);

@@ -454,9 +454,7 @@ void writeSignalMemoryRecord(SaveWriter& out, int star, const SignalMemoryRecord
   out.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
              r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
              r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed);
-  out.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
-             r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated,
-             r.contractDue, r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
+  writeContractCopy(out, r);
   out.endLine();
   writeDoubleVector(out, "SMP", r.prices);
   writeDoubleVector(out, "SMS", r.supplyPressure);

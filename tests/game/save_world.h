@@ -167,6 +167,16 @@ inline void buildRichWorld(Game& g, int stars = 24, uint32_t seed = 7) {
   g.statusText = "ready to save";
 }
 
+// The rich world of buildRichWorld, built once per test program: tests copy it.
+inline const Game& richWorld() {
+  static const Game world = [] {
+    Game g;
+    buildRichWorld(g);
+    return g;
+  }();
+  return world;
+}
+
 // What a loaded game is compared with: the source as a load gives it back
 // (memory records the save filter rejects forgotten, the queue re-sorted).
 inline void asLoadGivesBack(Game& g) {

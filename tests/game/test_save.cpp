@@ -20,16 +20,6 @@ using namespace saveworld;
 
 namespace {
 
-// One rich world, built once: the tests copy it.
-const Game& richWorld() {
-  static const Game world = [] {
-    Game g;
-    buildRichWorld(g);
-    return g;
-  }();
-  return world;
-}
-
 // The text of a save with the TIME line's status token left out.
 std::string withoutStatus(const std::string& text) { return replaceAfterTag(text, "TIME", 10, "<status>"); }
 

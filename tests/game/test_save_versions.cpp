@@ -18,14 +18,6 @@ using namespace saveworld;
 
 namespace {
 
-const Game& richWorld() {
-  static const Game world = [] {
-    Game g;
-    buildRichWorld(g);
-    return g;
-  }();
-  return world;
-}
 
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> out;
