@@ -300,8 +300,11 @@ TEST(LoadGame, ALoadedGameContinuesAsTheUnsavedOne) {
   const double levelAtLoad = marketClusterLevel();
   const std::size_t journalAtLoad = loaded.journal.size();
 
-  // The unsaved game, given what a load forgets on purpose.
+  // The unsaved game, given what a load forgets on purpose: then it writes
+  // the loaded game's file.
   asLoadGivesBack(source);
+  loaded.statusText = source.statusText;
+  EXPECT_EQ(firstDifference(saveText(loaded), saveText(source)), "");
   advanceSteps(source, YEARS_AFTER * 100);
   worldhash::HashOptions o;
   o.statusText = false;
