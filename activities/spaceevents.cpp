@@ -173,23 +173,32 @@ void Game::updateMarketEvents(double dt) {
 
   // The running events rebuild their markets' shocks from 1, so that two
   // events on one market multiply and an event just ended leaves no trace.
-  for (const MarketEvent& e : marketEvents) {
-    if (!marketEventActive(e, time) || !validMarket(e.market)) continue;
-    Market& m = markets[e.market];
-    m.shocks.assign(m.prices.size(), 1.0);
-  }
+  rebuildMarketShocksFromEvents();
   for (MarketEvent& e : marketEvents) {
     if (!marketEventActive(e, time) || !validMarket(e.market)) continue;
-    std::vector<double>& shocks = markets[e.market].shocks;
-    const double factor = marketEventShockFactor(e);
-    for (int element : e.elements) {
-      if (element >= 0 && element < static_cast<int>(shocks.size())) shocks[element] *= factor;
-    }
     if (!e.announced) {
       const std::string where = validStar(e.market) ? cluster.stars[e.market].name : std::string("a colony");
       const char* direction = marketEventIsCrash(e.type) ? ": prices crash" : ": prices surge";
       pushNews(std::string(marketEventNewsName(e.type)) + " at " + where + direction, 1);
       e.announced = true;
+    }
+  }
+}
+
+void Game::rebuildMarketShocksFromEvents() {
+  const int marketCount = static_cast<int>(markets.size());
+  auto validMarket = [marketCount](int m) { return m >= 0 && m < marketCount; };
+  for (const MarketEvent& e : marketEvents) {
+    if (!marketEventActive(e, time) || !validMarket(e.market)) continue;
+    Market& m = markets[e.market];
+    m.shocks.assign(m.prices.size(), 1.0);
+  }
+  for (const MarketEvent& e : marketEvents) {
+    if (!marketEventActive(e, time) || !validMarket(e.market)) continue;
+    std::vector<double>& shocks = markets[e.market].shocks;
+    const double factor = marketEventShockFactor(e);
+    for (int element : e.elements) {
+      if (element >= 0 && element < static_cast<int>(shocks.size())) shocks[element] *= factor;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "app/localflight.h"
 #include "app/mainloop.h"
 #include "app/mapview.h"
+#include "app/paths.h"
 #include "app/pending_commands.h"
 #include "game/game.h"
 #include "world/element.h"
@@ -66,13 +67,38 @@ void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
   if (game.commandAgentToStar(game.playerAgent, s)) selectPlayerShip(game, app, true);
 }
 
+std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? savePath() : app.saveFile; }
+
+// F5: the game to the save file in the preference folder.
+void saveKey(Game& game, AppState& app) {
+  game.statusText = game.saveToFile(saveFileOf(app)) ? std::string("saved ") + SAVE_FILE_NAME : "save failed";
+  refreshTitle(app);
+}
+
+// F9: the save file from the preference folder, else from the working
+// folder; a load leaves local flight and selects the player's ship.
+void loadKey(Game& game, AppState& app) {
+  const bool ok = game.loadFromFile(saveFileOf(app)) || game.loadFromFile(SAVE_FILE_NAME);
+  if (ok) {
+    game.statusText = std::string("loaded ") + SAVE_FILE_NAME;
+    app.local = LocalFlightState{};
+    resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
+                            app.selectedAgent, app.followSelected);
+  } else {
+    game.statusText = "load failed";
+  }
+  refreshTitle(app);
+}
+
 void escapeOnMap(Game& game, AppState& app) {
   if (!app.windows.windows.empty()) {
     UI::closeWindow(app.windows, app.windows.windows.back().id);
     app.escConfirmTimer = 0.0;
   } else if (app.escConfirmTimer > 0.0) {
-    // The game has no saving yet: until it does, the second ESC just quits.
-    app.quitRequested = true;
+    // Save and quit; a save that failed keeps the game running, with
+    // "save failed" on the status line, so that nothing is lost.
+    if (game.saveToFile(saveFileOf(app))) app.quitRequested = true;
+    app.escConfirmTimer = 0.0;
   } else {
     game.statusText = "press ESC again to save and quit";
     app.escConfirmTimer = 3.0;
@@ -227,7 +253,14 @@ void handleKey(Game& game, AppState& app, int key) {
     refreshTitle(app);
     return;
   }
-  if (key == SDLK_F5 || key == SDLK_F9) return;  // the keys of saving and loading, which the game has not yet
+  if (key == SDLK_F5) {
+    saveKey(game, app);
+    return;
+  }
+  if (key == SDLK_F9) {
+    loadKey(game, app);
+    return;
+  }
   if (UI::handleKeyDown(app.windows, game, key)) return;
   if (key == SDLK_v) {
     UI::toggleVisualNovel(app.windows, game);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "app/camera.h"
 #include "local/localscene.h"
@@ -44,6 +45,7 @@ struct AppState {
   int windowWidth = 1200, windowHeight = 900;
   bool smokeMode = false;
   bool localSmokeMode = false;
+  std::string saveFile;  // where F5, F9 and ESC save and load; empty: savePath()
 };
 
 // A smoke run ends after presenting this many frames.

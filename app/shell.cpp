@@ -322,9 +322,10 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
 int run(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
         const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
         bool scripted) {
-  // The game cannot load a saved game (Game::loadFromFile) yet, so there is
-  // no save to offer.
-  return runWith(window, renderer, game, systems, seed, savePath, soundOn, tracks, music, scripted, SaveLoader{});
+  // LOAD GAME reads the save file on the worker; a file that fails to load
+  // falls back to a new world.
+  const SaveLoader load = [](Game& g, const std::string& path) { return g.loadFromFile(path); };
+  return runWith(window, renderer, game, systems, seed, savePath, soundOn, tracks, music, scripted, load);
 }
 
 }  // namespace Shell

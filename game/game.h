@@ -718,6 +718,22 @@ struct Game {
   double robOdds(int robber, int victim) const;
   bool robAgent(int robber, int victim);
 
+  // ---- saving and loading ------------------------------------------------
+  // Writes the whole game to one text file (always the newest version) and
+  // sets the status text to "saved " + path or "save failed". The file is
+  // written beside the path and moved over it only when complete.
+  bool saveToFile(const std::string& path);
+  // Reads a save file of version 14 to 21 into a second game and, only when
+  // every section was read, puts it and its generator in place of this game
+  // and rng, then rebuilds what the file does not hold (market clocks of older
+  // files, price level, exotic holds, event shocks, route table). The status
+  // text becomes "loaded " + path, or on failure the message of the part that
+  // failed, with nothing else of the game changed.
+  bool loadFromFile(const std::string& path);
+  // Sets the shock vector of every market with a running event again from
+  // the events alone (no news, nothing marked announced).
+  void rebuildMarketShocksFromEvents();
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

@@ -205,7 +205,8 @@ SaveReader::SaveReader(std::string_view bytes)
 
 SaveReader::SaveReader(Source source, std::uint64_t totalBytes)
     : source_(std::move(source)), total_(totalBytes), sourceDone_(false) {
-  chunk_.resize(READ_CHUNK + SAVE_TOKEN_LIMIT + 1);
+  // A small file needs no full chunk.
+  chunk_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(READ_CHUNK, totalBytes)) + SAVE_TOKEN_LIMIT + 1);
   data_ = chunk_.data();
 }
 
@@ -453,9 +454,7 @@ void writeSignalMemoryRecord(SaveWriter& out, int star, const SignalMemoryRecord
   out.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
              r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
              r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed);
-  out.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
-             r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated,
-             r.contractDue, r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
+  writeContractCopy(out, r);
   out.endLine();
   writeDoubleVector(out, "SMP", r.prices);
   writeDoubleVector(out, "SMS", r.supplyPressure);

@@ -228,6 +228,21 @@ void writeMarketStateBlock(SaveWriter& out, std::size_t count,
 // count must already have passed readCount.
 bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values);
 
+// The copy of a contract that a report carries, the last fifteen values of
+// its SIGNAL or SM row, written and read in the same order.
+template <class Report>
+void writeContractCopy(SaveWriter& out, const Report& r) {
+  out.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
+             r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated, r.contractDue,
+             r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
+}
+template <class Report>
+bool readContractCopy(SaveReader& in, Report& r) {
+  return in.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
+                   r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated,
+                   r.contractDue, r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
+}
+
 // One SM row (the star whose memory holds the record, then the record) and its
 // SMP, SMS and SMD vectors. The signal type is written as 0 when it is outside
 // 0 to 5; every other value as held.

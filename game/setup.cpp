@@ -3,14 +3,13 @@
 // cluster generator's own engine or from the game-wide rng, which setup
 // reseeds first, so the same seed and count always give the same world.
 #include "game/setup.h"
+#include "game/workers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "game/agents_internal.h"
@@ -135,27 +134,10 @@ void Game::seedMarkets(unsigned workers) {
   // with the same result as one after another. The reference price table is
   // built here first, once, before any worker starts.
   marketReferencePrice(0);
-  if (workers == 0) {
-    workers = std::thread::hardware_concurrency();
-    if (workers == 0) workers = 4;
-  }
-  workers = std::min<unsigned>(workers, static_cast<unsigned>((n + 63) / 64));
-  std::atomic<int> next{0};
-  auto work = [this, n, &next] {
-    for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
-      const ClusterStar& s = cluster.stars[i];
-      markets[i].seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
-    }
-  };
-  if (workers <= 1) {
-    work();
-    return;
-  }
-  std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  runOnWorkers(n, workers, 64, [this](int i) {
+    const ClusterStar& s = cluster.stars[i];
+    markets[i].seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
+  });
 }
 
 void Game::seedInitialKnowledge(int startStar) {

@@ -105,8 +105,23 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
   EXPECT_FALSE(app.quitRequested);
   stepFrame(g, app, 0.25);  // still within 3 seconds
+  // The second ESC saves, then quits.
+  const std::string file = testing::TempDir() + "esc_quit.save";
+  app.saveFile = file;
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_TRUE(app.quitRequested);
+  EXPECT_EQ(g.statusText, "saved " + file);
+  std::FILE* saved = std::fopen(file.c_str(), "rb");
+  EXPECT_NE(saved, nullptr);
+  if (saved != nullptr) std::fclose(saved);
+  std::remove(file.c_str());
+  // A save that fails does not quit.
+  app.quitRequested = false;
+  app.saveFile = testing::TempDir() + "no-such-folder/x.save";
+  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE));
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_EQ(g.statusText, "save failed");
   // After 3 seconds a fourth ESC prompts again.
   app.quitRequested = false;
   app.escConfirmTimer = 0.0;
@@ -120,6 +135,54 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_FALSE(app.showControls);
   EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+}
+
+// F5 saves to the save file; F9 loads it back, leaves local flight, closes
+// the windows and selects the player's ship; a file that cannot be loaded
+// leaves everything else as it was.
+TEST(Keys, F5SavesAndF9LoadsTheGame) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "keys.save";
+  std::remove(app.saveFile.c_str());
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.statusText, "load failed");
+  send(g, app, key(SDLK_F5));
+  EXPECT_EQ(g.statusText, "saved vantorellis.save");
+  EXPECT_EQ(app.titleCounter, 11);
+  const double savedTime = g.time;
+  const int playerStar = g.agents[g.playerAgent].star;
+  for (int i = 0; i < 5; ++i) g.update(0.01);
+  UI::openSystemWindow(app.windows, 3, 1200, 900);
+  app.local.active = true;
+  app.selectedAgent = 4;
+  app.selectedStar = 7;
+  app.titleCounter = 0;
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.statusText, "loaded vantorellis.save");
+  EXPECT_EQ(g.time, savedTime);
+  EXPECT_FALSE(app.local.active);
+  // The windows start again: only the system window of the player's star.
+  ASSERT_EQ(app.windows.windows.size(), 1u);
+  EXPECT_EQ(app.windows.windows[0].kind, UI::WindowKind::System);
+  EXPECT_EQ(app.selectedAgent, g.playerAgent);
+  EXPECT_EQ(app.selectedStar, playerStar);
+  EXPECT_EQ(app.titleCounter, 11);
+  // A damaged file: the game goes on as it was.
+  {
+    std::FILE* f = std::fopen(app.saveFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("VANTORELLIS_SAVE 99 3\n", f);
+    std::fclose(f);
+  }
+  app.selectedAgent = 2;
+  g.update(0.01);
+  const double before = g.time;
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.statusText, "load failed");
+  EXPECT_EQ(g.time, before);
+  EXPECT_EQ(app.selectedAgent, 2);
+  std::remove(app.saveFile.c_str());
 }
 
 TEST(Keys, ATextFieldTakesTheLettersButNotTheLoopsOwnKeys) {

@@ -13,6 +13,16 @@
 
 namespace worldhash {
 
+// What a hash may leave out: the members a load changes or forgets on
+// purpose (everything is included by default).
+struct HashOptions {
+  bool statusText = true;
+  bool routeCacheTime = true;
+  bool walletBaseline = true;   // lastPlayerCredits and journaledCredits
+  bool legEstimates = true;     // each ship's current-leg estimates
+  bool marketScratch = true;    // each market's functionResponse and demandWave
+};
+
 class Hasher {
  public:
   void bytes(const void* data, size_t n) {
@@ -58,9 +68,10 @@ inline void addStar(Hasher& h, const ClusterStar& s) {
         s.needElements);
 }
 
-inline void addMarket(Hasher& h, const Market& m) {
-  h.all(m.stock, m.reserve, m.prices, m.production, m.demandRate, m.shocks, m.demandWave, m.needs, m.meanServiceCost,
-        m.functionResponse, m.availability, m.role, m.strain, m.sizeWeight, m.scale);
+inline void addMarket(Hasher& h, const Market& m, const HashOptions& o = {}) {
+  h.all(m.stock, m.reserve, m.prices, m.production, m.demandRate, m.shocks, m.needs, m.meanServiceCost,
+        m.availability, m.role, m.strain, m.sizeWeight, m.scale);
+  if (o.marketScratch) h.all(m.demandWave, m.functionResponse);
 }
 
 inline void addFaction(Hasher& h, const Faction& f) {
@@ -81,20 +92,20 @@ inline void addColony(Hasher& h, const Colony& c) {
   for (const ConstructionItem& q : c.queue) h.all(q.name, q.cost, q.progress, q.effect);
 }
 
-inline void addShip(Hasher& h, const Ship& s) {
+inline void addShip(Hasher& h, const Ship& s, const HashOptions& o = {}) {
   h.all(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power, s.handling,
         s.driveIndex, s.fuel, s.fuelVolume, s.propellant, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
         s.cruiseFraction, s.cargo, s.cargoCapacity, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
         s.containmentLevel, s.platingLevel, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.drillingRate, s.hull,
         s.maxHull, s.modules, s.moduleSlots, s.owner, s.destination, s.inTransit);
   // The current leg (not saved, but the flight law steers by it).
-  h.all(s.legPropellantEstimate, s.legPropellantAtDeparture, s.legDistance, s.legDeltaV, s.legDeltaVSpent,
+  if (o.legEstimates) h.all(s.legPropellantEstimate, s.legPropellantAtDeparture, s.legDistance, s.legDeltaV, s.legDeltaVSpent,
         s.legReactionMassEstimate);
 }
 
-inline void addAgent(Hasher& h, const Agent& a) {
+inline void addAgent(Hasher& h, const Agent& a, const HashOptions& o = {}) {
   h.add(a.role);
-  addShip(h, a.ship);
+  addShip(h, a.ship, o);
   h.all(a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost, a.lastProfit, a.tradeCount,
         a.waitTimer, a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.reservedIndex, a.playerSide,
         a.autoTrade, a.commerce, a.diligence, a.aggression, a.curiosity, a.boldness, a.status);
@@ -126,13 +137,13 @@ inline void addLocalClaims(Hasher& h, const std::vector<LocalClaims>& claims) {
 }
 
 // The fingerprint of everything the game holds, plus the rng state.
-inline uint64_t worldStateHash(const Game& g) {
+inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   Hasher h;
   h.all(g.cluster.centerX, g.cluster.centerY, g.cluster.centerZ, g.cluster.radius);
   h.add(static_cast<uint64_t>(g.cluster.stars.size()));
   for (const ClusterStar& s : g.cluster.stars) addStar(h, s);
   h.add(static_cast<uint64_t>(g.markets.size()));
-  for (const Market& m : g.markets) addMarket(h, m);
+  for (const Market& m : g.markets) addMarket(h, m, o);
   h.add(static_cast<uint64_t>(g.factions.size()));
   for (const Faction& f : g.factions) addFaction(h, f);
   h.add(static_cast<uint64_t>(g.colonies.size()));
@@ -140,7 +151,7 @@ inline uint64_t worldStateHash(const Game& g) {
   h.add(static_cast<uint64_t>(g.contracts.size()));
   for (const Contract& c : g.contracts) addContract(h, c);
   h.add(static_cast<uint64_t>(g.agents.size()));
-  for (const Agent& a : g.agents) addAgent(h, a);
+  for (const Agent& a : g.agents) addAgent(h, a, o);
   h.add(static_cast<uint64_t>(g.factionStarKnowledge.size()));
   for (const FactionStarKnowledge& k : g.factionStarKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
   h.add(static_cast<uint64_t>(g.playerKnowledge.size()));
@@ -169,9 +180,11 @@ inline uint64_t worldStateHash(const Game& g) {
   }
   h.add(static_cast<uint64_t>(g.routeNextHop.size()));
   h.bytes(g.routeNextHop.data(), g.routeNextHop.size() * sizeof(uint16_t));
-  h.all(g.marketClock, g.distressTimer, g.routeCacheTime, g.marketCursor, g.marketCarry, g.time, g.contractTimer,
-        g.factionTimer, g.nextContractId, g.nextSignalId, g.playerAgent, g.playerFaction, g.clearingHouse,
-        g.foundedCount, g.captureCount, static_cast<uint64_t>(g.seed), g.statusText);
+  h.all(g.marketClock, g.distressTimer, g.marketCursor, g.marketCarry, g.time, g.contractTimer, g.factionTimer,
+        g.nextContractId, g.nextSignalId, g.playerAgent, g.playerFaction, g.clearingHouse, g.foundedCount,
+        g.captureCount, static_cast<uint64_t>(g.seed));
+  if (o.routeCacheTime) h.add(g.routeCacheTime);
+  if (o.statusText) h.add(g.statusText);
   h.add(static_cast<uint64_t>(g.licenceBook.size()));
   for (const TradingLicence& l : g.licenceBook) {
     h.all(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked, l.renewals);
@@ -189,7 +202,8 @@ inline uint64_t worldStateHash(const Game& g) {
   h.add(g.reputation);
   h.add(static_cast<uint64_t>(g.journal.size()));
   for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
-  h.all(g.lastPlayerCredits, g.journaledCredits, g.enteredLocalFlight);
+  if (o.walletBaseline) h.all(g.lastPlayerCredits, g.journaledCredits);
+  h.add(g.enteredLocalFlight);
   addLocalClaims(h, g.localClaims);
   h.add(static_cast<uint64_t>(g.exoticStocks.size()));
   for (const ExoticStock& e : g.exoticStocks) h.all(e.star, e.stock[0], e.stock[1], e.stock[2], e.time);

@@ -1,0 +1,852 @@
+// Loading a saved game: the file is read into a second, freshly built Game;
+// only when every section of its version has been read does that game take
+// the running one's place, with the generator read from the file. A failed
+// load leaves the running game as it was but for the status text.
+#include <algorithm>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "game/game.h"
+#include "game/save_codec.h"
+#include "game/save_file.h"
+#include "game/workers.h"
+#include "text/i18n.h"
+
+// ---- the generator's state -------------------------------------------------
+
+// The engine's standard text form is its 624 state words and its position
+// index; it is produced and parsed here in the "C" locale and checked word by
+// word, so the file never depends on a stream's flags or locale.
+void rngState(const std::mt19937& engine, std::array<std::uint32_t, MT_STATE_WORDS>& words, std::uint32_t& index) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << engine;
+  std::istringstream in(text.str());
+  in.imbue(std::locale::classic());
+  for (std::uint32_t& w : words) in >> w;
+  in >> index;
+}
+
+bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE_WORDS>& words, std::uint32_t index) {
+  if (index > MT_STATE_WORDS) return false;
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  for (std::uint32_t w : words) text << w << ' ';
+  text << index;
+  std::istringstream in(text.str());
+  in.imbue(std::locale::classic());
+  std::mt19937 staged;
+  in >> staged;
+  if (in.fail()) return false;
+  engine = staged;
+  return true;
+}
+
+namespace {
+
+// Fewest bytes a star takes in a file: its STAR row and its market's four
+// lines, each value a character and a separator. A header whose star count
+// the rest of the file cannot hold is refused before a cluster is built.
+constexpr std::uint64_t MIN_BYTES_PER_STAR = 64;
+
+int clampedKind(int value, int max, int fallback) { return value < 0 || value > max ? fallback : value; }
+
+class Loader {
+ public:
+  Loader(SaveReader& in, Game& game, std::mt19937& engine) : in_(in), g_(game), engine_(engine) {}
+
+  SaveReadResult run() {
+    SaveReadResult r;
+    r.ok = readAll();
+    r.message = message_;
+    r.version = version_;
+    r.marketClockComplete = marketClockComplete_;
+    return r;
+  }
+
+ private:
+  bool fail(const char* message) {
+    message_ = message;
+    return false;
+  }
+  bool tagged(const char* tag) { return expectTag(in_, tag); }
+
+  bool readAll() {
+    return header() && seed() && rngLine() && timeLine() && licenceLine() && stars() && markets() && factions() &&
+           relations() && colonies() && contracts() && (version_ < 15 || (jobExtra() && reputation() && journal())) &&
+           agents() && knowledge() && playerKnowledge() && signals() && signalMemory() && tech() && marketEvents() &&
+           anomalies() && news() && mining() && creditFloats() &&
+           (version_ < 16 || (localClaims() && shares() && (version_ < 19 || (licenceBook() && buyClock() &&
+                                                                              factionShares())) &&
+                              exotic())) &&
+           (version_ < 18 || progress()) && (version_ < 20 || (distress() && rescuers())) &&
+           (version_ < 21 || (marketClock() && lean() && marketState()));
+  }
+
+  // ---- header and world ----
+
+  bool header() {
+    std::string_view word;
+    if (!in_.token(word) || word != "VANTORELLIS_SAVE") return fail("load failed: version");
+    if (!in_.readInt(version_) || !in_.readU64(starCount_)) return fail("load failed: version");
+    if (version_ < SAVE_OLDEST_VERSION || version_ > SAVE_VERSION) return fail("load failed: version");
+    return true;
+  }
+
+  bool seed() {
+    if (!tagged("SEED") || !in_.readU32(g_.seed)) return fail("load failed: seed");
+    // The star count comes from the file: it must fit a cluster and the
+    // bytes that follow before anything is built from it.
+    if (starCount_ > CLUSTER_MAX_STARS || starCount_ > in_.bytesLeft() / MIN_BYTES_PER_STAR) {
+      return fail("load failed: stars");
+    }
+    if (!g_.cluster.generate(starCount_, g_.seed)) return fail("load failed: stars");
+    namesTouched_ = true;
+    const std::size_t n = g_.cluster.stars.size();
+    g_.markets.assign(n, Market());
+    g_.playerKnowledge.assign(n, FactionStarKnowledge());
+    return true;
+  }
+
+  bool rngLine() {
+    std::array<std::uint32_t, MT_STATE_WORDS> words{};
+    std::uint32_t index = 0;
+    if (!tagged("RNG")) return fail("load failed: rng");
+    for (std::uint32_t& w : words) {
+      if (!in_.readU32(w)) return fail("load failed: rng");
+    }
+    if (!in_.readU32(index) || !rngFromState(engine_, words, index)) return fail("load failed: rng");
+    return true;
+  }
+
+  bool timeLine() {
+    if (!tagged("TIME") || !in_.fields(g_.time, g_.contractTimer, g_.factionTimer, g_.nextContractId, g_.playerAgent,
+                                       g_.playerFaction, g_.foundedCount, g_.captureCount, g_.nextSignalId,
+                                       g_.statusText)) {
+      return fail("load failed: time");
+    }
+    if (g_.nextSignalId == 0) g_.nextSignalId = 1;
+    return true;
+  }
+
+  bool licenceLine() {
+    TradingLicence& l = stagedLicence_;
+    if (!tagged("LICENCE") || !in_.fields(l.paid, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount,
+                                          l.revoked, l.renewals, l.baseQuota, g_.clusterLevel, g_.baseClusterLevel,
+                                          g_.clearingHouse)) {
+      return fail("load failed: licence");
+    }
+    return true;
+  }
+
+  bool stars() {
+    std::uint64_t n = 0;
+    if (!tagged("STARS") || !in_.readCount(n, 30) || n != g_.cluster.stars.size()) return fail("load failed: stars");
+    for (ClusterStar& s : g_.cluster.stars) {
+      if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
+                                         s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
+                                         s.siegeTime)) {
+        return fail("load failed: star");
+      }
+    }
+    g_.cluster.registerNames();
+    return true;
+  }
+
+  bool markets() {
+    std::uint64_t n = 0;
+    if (!tagged("MARKETS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: markets");
+    // The lines are read first; every market is then seeded from its star and
+    // role (side by side, as world setup seeds them) and given back the five
+    // lists the file holds.
+    for (Market& m : g_.markets) {
+      if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
+      if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
+          !readDoubleVector(in_, "PRICES", m.prices) || !readDoubleVector(in_, "PROD", m.production) ||
+          !readDoubleVector(in_, "DRATE", m.demandRate)) {
+        return fail("load failed: market vectors");
+      }
+    }
+    reseedMarkets();
+    return true;
+  }
+
+  void reseedMarkets() {
+    marketReferencePrice(0);  // the shared reference table, built before any worker starts
+    runOnWorkers(static_cast<int>(g_.markets.size()), 0, 64, [this](int i) {
+      Market& m = g_.markets[i];
+      const ClusterStar& s = g_.cluster.stars[i];
+      Market saved;
+      saved.stock = std::move(m.stock);
+      saved.reserve = std::move(m.reserve);
+      saved.prices = std::move(m.prices);
+      saved.production = std::move(m.production);
+      saved.demandRate = std::move(m.demandRate);
+      const std::string role = m.role;
+      m.seed(s.deposits, s.elementWeights, role, s.population, s.industry);
+      m.role = role;
+      m.stock = std::move(saved.stock);
+      m.reserve = std::move(saved.reserve);
+      m.prices = std::move(saved.prices);
+      m.production = std::move(saved.production);
+      m.demandRate = std::move(saved.demandRate);
+    });
+  }
+
+  bool factions() {
+    std::uint64_t n = 0;
+    if (!tagged("FACTIONS") || !in_.readCount(n, 60)) return fail("load failed: factions");
+    g_.factions.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      Faction f("");
+      if (!tagged("FACTION") ||
+          !in_.fields(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury,
+                      f.fleetBudget, f.shareBudget, f.expansionReserve, f.armsLevel, f.aggression, f.boldness,
+                      f.traderShare, f.expansion, f.defenseDrive, f.tension, f.borderPressure, f.threat,
+                      f.friendship)) {
+        return fail("load failed: faction");
+      }
+      if (!tagged("CONTROLLED") || !readIntList(in_, f.controlled) || !tagged("FLEETS") ||
+          !readIntList(in_, f.fleets)) {
+        return fail("load failed: faction lists");
+      }
+      std::uint64_t orders = 0;
+      if (!tagged("ORDERS") || !in_.readCount(orders, 18)) return fail("load failed: orders");
+      f.orders.reserve(static_cast<std::size_t>(orders));
+      for (std::uint64_t k = 0; k < orders; ++k) {
+        FactionOrder o;
+        int type = 0;
+        if (!tagged("ORDER") ||
+            !in_.fields(type, o.fromStar, o.targetStar, o.spareA, o.priority, o.time, o.spareB, o.closed)) {
+          return fail("load failed: order");
+        }
+        o.type = static_cast<FactionOrderType>(clampedKind(type, 7, 3));
+        f.orders.push_back(o);
+      }
+      g_.factions.push_back(std::move(f));
+    }
+    g_.resizeFactionLicence();
+    if (g_.validFaction(g_.playerFaction)) g_.licenceBook[g_.playerFaction] = stagedLicence_;
+    return true;
+  }
+
+  bool relations() {
+    std::uint64_t n = 0;
+    if (!tagged("RELATIONS") || !in_.readCount(n)) return fail("load failed: relations");
+    g_.relations.clear();
+    g_.relations.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      int v = 0;
+      if (!in_.readInt(v)) return fail("load failed: relation");
+      g_.relations.push_back(v);
+    }
+    const std::size_t f = g_.factions.size();
+    if (n != static_cast<std::uint64_t>(f) * f) return fail("load failed: relation size");
+    for (std::size_t i = 0; i < f; ++i) g_.factions[i].relationRow = static_cast<int>(i * f);
+    return true;
+  }
+
+  bool colonies() {
+    std::uint64_t n = 0;
+    if (!tagged("COLONIES") || !in_.readCount(n, 50)) return fail("load failed: colonies");
+    g_.colonies.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      std::string name, role;
+      std::uint64_t population = 0;
+      if (!tagged("COLONY") || !in_.fields(name, population, role)) return fail("load failed: colony");
+      Colony c(name, population, role);
+      if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
+                      c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue)) {
+        return fail("load failed: colony state");
+      }
+      if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
+      std::uint64_t items = 0;
+      if (!tagged("QUEUE") || !in_.readCount(items, 10)) return fail("load failed: queue");
+      c.queue.reserve(static_cast<std::size_t>(items));
+      for (std::uint64_t k = 0; k < items; ++k) {
+        std::string itemName;
+        double cost = 0.0, progress = 0.0;
+        int effect = 0;
+        if (!tagged("ITEM") || !in_.fields(itemName, cost, progress, effect)) return fail("load failed: item");
+        if (effect < 1 || effect > 3) effect = 0;
+        ConstructionItem item(itemName, cost, effect);
+        item.progress = progress;
+        c.queue.push_back(std::move(item));
+      }
+      g_.colonies.push_back(std::move(c));
+    }
+    return true;
+  }
+
+  // ---- jobs, agents, knowledge and signals ----
+
+  bool contracts() {
+    std::uint64_t n = 0;
+    if (!tagged("CONTRACTS") || !in_.readCount(n, 44)) return fail("load failed: contracts");
+    g_.contracts.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      Contract c;
+      int type = 0;
+      if (!tagged("CONTRACT") ||
+          !in_.fields(c.id, type, c.issuerFaction, c.originStar, c.targetStar, c.targetAgent, c.element, c.amount,
+                      c.reward, c.deposit, c.createdTime, c.dueTime, c.risk, c.progress, c.reportSent,
+                      c.reportReceived, c.escorted, c.takerAgent, c.completed, c.failed)) {
+        return fail("load failed: contract");
+      }
+      c.type = static_cast<ContractType>(clampedKind(type, 6, 0));
+      g_.contracts.push_back(std::move(c));
+    }
+    return true;
+  }
+
+  bool jobExtra() {
+    std::uint64_t n = 0;
+    if (!tagged("JOBEXTRA") || !in_.readCount(n, 10)) return fail("load failed: job tiers");
+    // A row goes to the first contract with its id.
+    std::unordered_map<int, std::size_t> firstWithId;
+    for (std::size_t i = 0; i < g_.contracts.size(); ++i) firstWithId.emplace(g_.contracts[i].id, i);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      int id = 0;
+      double tier = 0.0, payFactor = 1.0, fuelAllowance = 0.0;
+      std::uint64_t carrierCount = 0;
+      bool destroyed = false;
+      if (!tagged("JOBX") || !in_.fields(id, tier, payFactor) || !in_.readCount(carrierCount)) {
+        return fail("load failed: job tier");
+      }
+      std::vector<int> carriers;
+      carriers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(carrierCount, 1024)));
+      for (std::uint64_t k = 0; k < carrierCount; ++k) {
+        int a = 0;
+        if (!in_.readInt(a)) return fail("load failed: job carriers");
+        carriers.push_back(a);
+      }
+      if (version_ >= 17 && !in_.readFlag(destroyed)) return fail("load failed: job target");
+      if (version_ >= 18 && !in_.readDouble(fuelAllowance)) return fail("load failed: job fuel allowance");
+      const auto it = firstWithId.find(id);
+      if (it == firstWithId.end()) continue;
+      Contract& c = g_.contracts[it->second];
+      c.tier = tier;
+      c.payFactor = payFactor;
+      c.carriers = std::move(carriers);
+      c.targetDestroyed = destroyed;
+      c.fuelAllowance = fuelAllowance;
+    }
+    return true;
+  }
+
+  bool reputation() {
+    std::uint64_t n = 0;
+    if (!tagged("REPUTATION") || !in_.readCount(n)) return fail("load failed: reputation");
+    if (!readDoubles(in_, n, g_.reputation)) return fail("load failed: reputation value");
+    return true;
+  }
+
+  bool journal() {
+    std::uint64_t n = 0;
+    if (!tagged("JOURNAL") || !in_.readCount(n, 12)) return fail("load failed: journal");
+    g_.journal.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      Transaction t;
+      int kind = 0;
+      if (!tagged("JLINE") || !in_.fields(kind, t.time, t.star, t.amount, t.text)) {
+        return fail("load failed: journal line");
+      }
+      t.kind = static_cast<JournalKind>(clampedKind(kind, 3, 0));
+      g_.journal.push_back(std::move(t));
+    }
+    return true;
+  }
+
+  bool agents() {
+    std::uint64_t n = 0;
+    if (!tagged("AGENTS") || !in_.readCount(n, 120)) return fail("load failed: agents");
+    g_.agents.reserve(static_cast<std::size_t>(n));
+    const Ship blank("loaded", 0.0, 0.0, 0.0, 0.1, -1);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      Agent a("loaded", blank);
+      Ship& s = a.ship;
+      if (!tagged("AGENT") ||
+          !in_.fields(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost,
+                      a.lastProfit, a.tradeCount, a.waitTimer, a.reservedIndex, a.playerSide, a.commerce,
+                      a.diligence, a.aggression, a.curiosity, a.boldness, a.status)) {
+        return fail("load failed: agent");
+      }
+      if (!tagged("SHIP") ||
+          !in_.fields(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
+                      s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle,
+                      s.tunedExhaustVelocity, s.cruiseFraction, s.cargoCapacity, s.owner, s.destination,
+                      s.inTransit, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.hull, s.maxHull,
+                      s.moduleSlots, s.drillingRate)) {
+        return fail("load failed: ship");
+      }
+      if (!tagged("CARGO") || !readResourceList(in_, s.cargo)) return fail("load failed: cargo");
+      if (!tagged("FUEL") || !readResourceList(in_, s.fuel)) return fail("load failed: fuel");
+      if (!tagged("PROPELLANT") || !readResourceList(in_, s.propellant)) return fail("load failed: propellant");
+      if (!tagged("MODULES") || !readIntList(in_, s.modules)) return fail("load failed: modules");
+      if (version_ >= 16) {
+        if (!tagged("EXOHOLD") || !in_.fields(s.antimatter, s.neutronium, s.condensate)) {
+          return fail("load failed: exotic hold");
+        }
+        if (version_ >= 17 && !in_.fields(a.autoTrade, s.containmentLevel, s.platingLevel)) {
+          return fail("load failed: refit block");
+        }
+      }
+      g_.agents.push_back(std::move(a));
+    }
+    return true;
+  }
+
+  bool knowledge() {
+    std::uint64_t n = 0;
+    if (!tagged("KNOWLEDGE") || !in_.readCount(n, 20)) return fail("load failed: knowledge");
+    g_.resizeFactionKnowledge();
+    const int stars = g_.starCount();
+    std::vector<double> prices, supply, demand;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      int f = 0, s = 0;
+      FactionStarKnowledge sk;
+      FactionMarketKnowledge mk;
+      if (!tagged("K") || !in_.fields(f, s, sk.known, sk.owner, sk.time, sk.firsthand, mk.known, mk.time,
+                                      mk.meanSupplyPressure, mk.meanDemandPressure)) {
+        return fail("load failed: knowledge entry");
+      }
+      if (!g_.validFaction(f) || !g_.validStar(s)) return fail("load failed: knowledge index");
+      const std::size_t pair = static_cast<std::size_t>(f) * stars + s;
+      g_.factionStarKnowledge[pair] = sk;
+      g_.factionMarketKnowledge[pair] = mk;
+      if (!mk.known) continue;
+      if (!readDoubleVector(in_, "KP", prices) || !readDoubleVector(in_, "KS", supply) ||
+          !readDoubleVector(in_, "KD", demand)) {
+        return fail("load failed: market knowledge");
+      }
+      g_.storeKnownMarketRow(f, s, shared(prices), shared(supply), shared(demand));
+    }
+    return true;
+  }
+
+  // Lists with equal values share one payload, as the running game shares a
+  // report's lists between every star that keeps them.
+  SharedDoubles shared(std::vector<double>& values) {
+    if (values.empty()) return SharedDoubles();
+    std::string key(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
+    auto it = payloads_.find(key);
+    if (it != payloads_.end()) return SharedDoubles(it->second);
+    auto payload = std::make_shared<const std::vector<double>>(std::move(values));
+    values.clear();
+    payloads_.emplace(std::move(key), payload);
+    return SharedDoubles(payload);
+  }
+
+  bool playerKnowledge() {
+    std::uint64_t n = 0;
+    if (!tagged("PLAYER_KNOWLEDGE") || !in_.readCount(n, 8)) return fail("load failed: player knowledge");
+    for (std::uint64_t i = 0; i < n; ++i) {
+      int s = 0;
+      FactionStarKnowledge k;
+      if (!tagged("PK") || !in_.fields(s, k.owner, k.time, k.firsthand) || !g_.validStar(s) ||
+          static_cast<std::size_t>(s) >= g_.playerKnowledge.size()) {
+        return fail("load failed: player knowledge entry");
+      }
+      k.known = true;
+      g_.playerKnowledge[s] = k;
+    }
+    return true;
+  }
+
+  void raiseSignalId(std::uint64_t id) {
+    if (id < g_.nextSignalId) return;
+    g_.nextSignalId = id == UINT64_MAX ? 1 : id + 1;
+  }
+
+  bool signals() {
+    std::uint64_t n = 0;
+    if (!tagged("SIGNALS") || !in_.readCount(n, 80)) return fail("load failed: signals");
+    std::vector<SignalPacket> packets;
+    packets.reserve(static_cast<std::size_t>(n));
+    std::vector<double> prices, supply, demand;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      SignalPacket p;
+      int type = 0;
+      if (!tagged("SIGNAL") ||
+          !in_.fields(type, p.eventId, p.sentTime, p.legDepartTime, p.arrivalTime, p.originStar, p.destinationStar,
+                      p.nextStar, p.subjectStar, p.attackerAgent, p.victimAgent, p.actorFaction, p.otherFaction,
+                      p.addresseeFaction, p.reportedOwner, p.contractId, p.value, p.value2)) {
+        return fail("load failed: signal");
+      }
+      if (!readContractCopy(in_, p)) {
+        return fail("load failed: signal contract");
+      }
+      if (!readDoubleVector(in_, "MP", prices) || !readDoubleVector(in_, "MS", supply) ||
+          !readDoubleVector(in_, "MD", demand)) {
+        return fail("load failed: signal payload");
+      }
+      p.type = static_cast<SignalType>(clampedKind(type, 5, 0));
+      p.contractType = clampedKind(p.contractType, 6, 0);
+      p.prices = shared(prices);
+      p.supplyPressure = shared(supply);
+      p.demandPressure = shared(demand);
+      raiseSignalId(p.eventId);
+      packets.push_back(std::move(p));
+    }
+    std::stable_sort(packets.begin(), packets.end(), signalArrivalLess);
+    g_.pendingSignals.assign(packets);
+    return true;
+  }
+
+  bool signalMemory() {
+    std::uint64_t n = 0;
+    if (!tagged("SIGNAL_MEMORY") || !in_.readCount(n, 80)) return fail("load failed: signal memory");
+    g_.signalMemory.assign(static_cast<std::size_t>(starCount_), {});
+    std::vector<double> prices, supply, demand;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      SignalMemoryRecord r;
+      int star = 0, type = 0;
+      if (!tagged("SM") ||
+          !in_.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
+                      r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
+                      r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed) ||
+          !readContractCopy(in_, r)) {
+        return fail("load failed: signal memory entry");
+      }
+      if (!readDoubleVector(in_, "SMP", prices) || !readDoubleVector(in_, "SMS", supply) ||
+          !readDoubleVector(in_, "SMD", demand)) {
+        return fail("load failed: signal memory payload");
+      }
+      if (!g_.validStar(star) || static_cast<std::size_t>(star) >= g_.signalMemory.size() ||
+          !g_.validFaction(r.addresseeFaction) || !g_.validStar(r.subjectStar)) {
+        return fail("load failed: signal memory index");
+      }
+      r.type = static_cast<SignalType>(clampedKind(type, 5, 0));
+      r.contractType = clampedKind(r.contractType, 6, 0);
+      raiseSignalId(r.eventId);
+      std::vector<SignalMemoryRecord>& list = g_.signalMemory[star];
+      if (static_cast<int>(list.size()) >= SIGNAL_MEMORY_LIMIT) continue;
+      r.prices = shared(prices);
+      r.supplyPressure = shared(supply);
+      r.demandPressure = shared(demand);
+      list.push_back(std::move(r));
+    }
+    return true;
+  }
+
+  // ---- later sections ----
+
+  bool tech() {
+    if (!tagged("TECH") || !in_.fields(g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus,
+                                       g_.sensorBonus, g_.luckBonus, g_.chromocoreCount, g_.researchPoints)) {
+      return fail("load failed: tech");
+    }
+    return true;
+  }
+
+  bool marketEvents() {
+    std::uint64_t n = 0;
+    if (!tagged("MARKET_EVENTS") || !in_.readCount(n, 16)) return fail("load failed: market events");
+    g_.marketEvents.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      MarketEvent e;
+      if (!tagged("MEV") || !in_.fields(e.market, e.type, e.start, e.end, e.magnitude, e.announced)) {
+        return fail("load failed: market event");
+      }
+      if (!readIntList(in_, e.elements)) return fail("load failed: market event elements");
+      g_.marketEvents.push_back(std::move(e));
+    }
+    return true;
+  }
+
+  bool anomalies() {
+    std::uint64_t n = 0;
+    if (!tagged("ANOMALIES") || !in_.readCount(n, 28)) return fail("load failed: anomalies");
+    g_.anomalies.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      Anomaly a;
+      if (!tagged("ANOM") || !in_.fields(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount,
+                                         a.credits, a.chromocoreStat, a.strength, a.star, a.label)) {
+        return fail("load failed: anomaly");
+      }
+      g_.anomalies.push_back(std::move(a));
+    }
+    return true;
+  }
+
+  bool news() {
+    std::uint64_t n = 0;
+    if (!tagged("NEWS") || !in_.readCount(n, 8)) return fail("load failed: news");
+    g_.news.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      NewsItem item;
+      if (!tagged("NEWSITEM") || !in_.fields(item.time, item.kind, item.text)) return fail("load failed: news item");
+      g_.news.push_back(std::move(item));
+    }
+    return true;
+  }
+
+  bool mining() {
+    if (!tagged("MINING") || !in_.fields(g_.miningActive, g_.miningClock, g_.miningStar, g_.minedMass)) {
+      return fail("load failed: mining");
+    }
+    return true;
+  }
+
+  bool creditFloats() {
+    std::uint64_t n = 0;
+    if (!tagged("CREDIT_FLOAT") || !in_.readCount(n, 8)) return fail("load failed: credit float");
+    g_.creditFloats.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      CreditFloat c;
+      if (!tagged("CF") || !in_.fields(c.faction, c.amount, c.clearTime)) return fail("load failed: credit float entry");
+      g_.creditFloats.push_back(c);
+    }
+    return true;
+  }
+
+  bool localClaims() {
+    std::uint64_t n = 0;
+    if (!tagged("LOCAL_CLAIMS") || !in_.readCount(n, 10) || !in_.readDouble(g_.shieldFraction)) {
+      return fail("load failed: local claims");
+    }
+    g_.localClaims.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      LocalClaims c;
+      if (!tagged("LC") || !in_.fields(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime)) {
+        return fail("load failed: local claim entry");
+      }
+      if (version_ >= 21 && !in_.fields(c.minedMass, c.minedTime)) return fail("load failed: local claim mining");
+      g_.localClaims.push_back(c);
+    }
+    return true;
+  }
+
+  bool shares() {
+    std::uint64_t n = 0;
+    if (!tagged("SHARES") || !in_.readCount(n, 12) || !in_.readInt(g_.factionCursor)) {
+      return fail("load failed: shares");
+    }
+    g_.resizeShareBooks();
+    for (std::uint64_t i = 0; i < n; ++i) {
+      double value = 0.0, income = 0.0, time = 0.0, held = 0.0, cost = 0.0;
+      if (!tagged("SH") || !in_.fields(value, income, time, held, cost)) return fail("load failed: share entry");
+      if (i >= g_.shareBookValue.size()) continue;
+      g_.shareBookValue[i] = value;
+      g_.shareIncome[i] = income;
+      g_.shareBookTime[i] = time;
+      g_.playerShares[i] = held;
+      g_.playerShareCost[i] = cost;
+    }
+    return true;
+  }
+
+  bool licenceBook() {
+    std::uint64_t n = 0;
+    if (!tagged("LICENCEBOOK") || !in_.readCount(n, 18)) return fail("load failed: licence book");
+    g_.resizeFactionLicence();
+    for (std::uint64_t i = 0; i < n; ++i) {
+      TradingLicence l;
+      if (!tagged("LB") || !in_.fields(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice,
+                                       l.licenceCount, l.revoked, l.renewals)) {
+        return fail("load failed: licence row");
+      }
+      if (i < g_.licenceBook.size()) g_.licenceBook[i] = l;
+    }
+    return true;
+  }
+
+  bool buyClock() {
+    std::uint64_t b = 0, f = 0;
+    if (!tagged("BUYCLOCK") || !in_.readCount(b) || !in_.readCount(f)) return fail("load failed: buy clock");
+    if (!readDoubles(in_, b, g_.buyClock)) return fail("load failed: buy clock row");
+    if (!readDoubles(in_, f, g_.fleetClock)) return fail("load failed: fleet clock row");
+    return true;
+  }
+
+  bool factionShares() {
+    std::uint64_t n = 0;
+    if (!tagged("FACTIONSHARES") || !in_.readCount(n) || !in_.readInt(g_.systemScanCursor)) {
+      return fail("load failed: faction shares");
+    }
+    if (!readDoubles(in_, n, g_.factionShares)) return fail("load failed: faction share");
+    return true;
+  }
+
+  bool exotic() {
+    std::uint64_t n = 0;
+    if (!tagged("EXOTIC") || !in_.readCount(n, 12)) return fail("load failed: exotics");
+    if (version_ == 16) {
+      int containment = 0, plating = 0;
+      if (!in_.fields(containment, plating)) return fail("load failed: legacy refit");
+      if (g_.validAgent(g_.playerAgent)) {
+        g_.agents[g_.playerAgent].ship.containmentLevel = containment;
+        g_.agents[g_.playerAgent].ship.platingLevel = plating;
+      }
+    } else if (!in_.readInt(g_.forgedCores)) {
+      return fail("load failed: forged cores");
+    }
+    g_.exoticStocks.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      ExoticStock e;
+      if (!tagged("EX") || !in_.fields(e.star, e.time)) return fail("load failed: exotic entry");
+      if (!in_.fields(e.stock[0], e.stock[1], e.stock[2])) return fail("load failed: exotic stock");
+      g_.exoticStocks.push_back(e);
+    }
+    return true;
+  }
+
+  bool progress() {
+    if (!tagged("PROGRESS") ||
+        !in_.fields(g_.enteredLocalFlight, g_.pendingTradeProfit, g_.researchTimer, g_.exoticsSold)) {
+      return fail("load failed: progress");
+    }
+    return true;
+  }
+
+  bool distress() {
+    std::uint64_t n = 0;
+    if (!tagged("DISTRESS") || !in_.readCount(n, 24) || !in_.readDouble(g_.distressTimer)) {
+      return fail("load failed: distress");
+    }
+    g_.distressBeacons.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      DistressBeacon b;
+      if (!tagged("DB") || !in_.fields(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime,
+                                       b.rescuerAgent, b.cutterDispatched, b.looted)) {
+        return fail("load failed: distress beacon");
+      }
+      g_.distressBeacons.push_back(b);
+    }
+    return true;
+  }
+
+  bool rescuers() {
+    std::uint64_t n = 0;
+    if (!tagged("RESCUERS") || !in_.readCount(n, 12)) return fail("load failed: rescuers");
+    for (std::uint64_t i = 0; i < n; ++i) {
+      std::uint64_t index = 0;
+      int target = -1, aux = -1;
+      bool reached = false;
+      double stranded = 0.0;
+      if (!tagged("RS") || !in_.fields(index, target, reached, aux, stranded)) return fail("load failed: rescuer row");
+      if (index >= g_.agents.size()) continue;
+      Agent& a = g_.agents[index];
+      a.rescueTarget = target;
+      a.rescueReached = reached;
+      a.rescueAux = aux;
+      a.strandedTime = stranded;
+    }
+    return true;
+  }
+
+  bool marketClock() {
+    std::uint64_t n = 0;
+    if (!tagged("MARKETCLOCK") || !in_.readCount(n) ||
+        !in_.fields(g_.marketCursor, g_.marketCarry, g_.marketEventClock, g_.anomalyClock)) {
+      return fail("load failed: market clock");
+    }
+    if (!readDoubles(in_, n, g_.marketClock)) return fail("load failed: market clock row");
+    clockCount_ = n;
+    return true;
+  }
+
+  bool lean() {
+    std::uint64_t n = 0;
+    if (!tagged("LEAN") || !in_.readCount(n)) return fail("load failed: research lean");
+    g_.researchLean.assign(7, 0.0);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      double v = 0.0;
+      if (!in_.readDouble(v)) return fail("load failed: research lean row");
+      if (i < 7) g_.researchLean[i] = v;
+    }
+    return true;
+  }
+
+  bool marketState() {
+    std::uint64_t n = 0;
+    if (!tagged("MARKETSTATE") || !in_.readCount(n, 6)) return fail("load failed: market state");
+    for (std::uint64_t i = 0; i < n; ++i) {
+      double strain = 0.0, cost = 0.0, scale = 0.0;
+      if (!in_.fields(strain, cost, scale)) return fail("load failed: market state row");
+      if (i >= g_.markets.size()) continue;
+      Market& m = g_.markets[i];
+      m.strain = strain;
+      m.meanServiceCost = cost;
+      m.restoreScale(scale);
+    }
+    marketClockComplete_ = clockCount_ == g_.markets.size();
+    return true;
+  }
+
+  SaveReader& in_;
+  Game& g_;
+  std::mt19937& engine_;
+  int version_ = 0;
+  std::uint64_t starCount_ = 0;
+  std::string message_ = "load failed";
+  TradingLicence stagedLicence_;
+  std::uint64_t clockCount_ = 0;
+  bool marketClockComplete_ = false;
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<double>>> payloads_;
+
+ public:
+  bool namesTouched_ = false;
+};
+
+}  // namespace
+
+SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine) {
+  Loader loader(in, game, engine);
+  return loader.run();
+}
+
+bool Game::loadFromFile(const std::string& path) {
+  std::ifstream file(path, std::ios::in | std::ios::binary);
+  if (!file.is_open()) {
+    statusText = "load failed";
+    return false;
+  }
+  SaveReadResult result;
+  bool namesTouched = false;
+  {
+    Game next;
+    std::mt19937 engine;  // default seed 5489 until the RNG line replaces it whole
+    SaveReader in(file);
+    Loader loader(in, next, engine);
+    result = loader.run();
+    namesTouched = loader.namesTouched_;
+    if (result.ok) {
+      // The finish. The running game's route table is handed over: when the
+      // loaded stars are the same it is kept and only restamped.
+      next.routeNextHop = std::move(routeNextHop);
+      next.routeCacheStars = routeCacheStars;
+      *this = std::move(next);
+      rng = engine;
+    }
+  }
+  if (!result.ok) {
+    statusText = result.message;
+    // The file's cluster replaced the translator's star names: the running
+    // game's come back.
+    if (namesTouched) {
+      I18N::clearProperNouns();
+      cluster.registerNames();
+    }
+    return false;
+  }
+  const std::size_t stars = cluster.stars.size();
+  if (signalMemory.size() != stars) signalMemory.assign(stars, {});
+  if (!result.marketClockComplete) {
+    marketClock.assign(markets.size(), time - 1.0);
+    marketCursor = 0;
+    marketCarry = 0.0;
+  }
+  marketSetClusterLevel(clusterLevel);
+  for (Agent& a : agents) a.ship.exoticHoldCapacity = 90.0 * a.ship.containmentLevel;
+  // Shocks are not saved: the loaded events set them again now, so that the
+  // first market pass after loading already prices every running event.
+  rebuildMarketShocksFromEvents();
+  rebuildRouteCache();
+  statusText = "loaded " + path;
+  return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The save file's writer and reader as the save and load code and their tests
+// share them; nothing else includes this header. Game::saveToFile and
+// Game::loadFromFile wrap them with the file and the status text.
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "game/save_codec.h"
+
+struct Game;
+
+// The format version the writer writes, and the oldest the reader accepts.
+inline constexpr int SAVE_VERSION = 21;
+inline constexpr int SAVE_OLDEST_VERSION = 14;
+
+// The state words of an MT19937 and its position index (0..624), in the
+// engine's standard text order.
+inline constexpr std::size_t MT_STATE_WORDS = 624;
+void rngState(const std::mt19937& engine, std::array<std::uint32_t, MT_STATE_WORDS>& words, std::uint32_t& index);
+// Puts an engine into that state; false (the engine unchanged) for an index
+// above 624.
+bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE_WORDS>& words, std::uint32_t index);
+
+// Writes the whole game, header first, every section of the newest version.
+void writeSaveText(Game& game, SaveWriter& out);
+
+// What a read gave: on success `game` holds the loaded world (not yet
+// finished: no route table, market clocks as read) and `engine` the staged
+// generator; on failure `message` is the status text of the failure.
+struct SaveReadResult {
+  bool ok = false;
+  std::string message;
+  int version = 0;
+  bool marketClockComplete = false;  // a version-21 MARKETCLOCK with one value per market
+};
+SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine);

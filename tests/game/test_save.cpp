@@ -1,0 +1,355 @@
+// Saving and loading the whole game: the round trip, what a load gives back,
+// and every failure message with the running game left as it was.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/game.h"
+#include "game/save_file.h"
+#include "text/i18n.h"
+#include "tests/game/save_world.h"
+#include "tests/game/world_state_hash.h"
+#include "world/market.h"
+
+using namespace saveworld;
+
+namespace {
+
+// The text of a save with the TIME line's status token left out.
+std::string withoutStatus(const std::string& text) { return replaceAfterTag(text, "TIME", 10, "<status>"); }
+
+// The first line where two texts differ (both forms), or "" when equal.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool ga = static_cast<bool>(std::getline(x, la));
+    const bool gb = static_cast<bool>(std::getline(y, lb));
+    if (!ga && !gb) return "";
+    if (ga != gb || la != lb) {
+      return "line " + std::to_string(line) + ":\n" + la.substr(0, 300) + "\n" + lb.substr(0, 300);
+    }
+  }
+}
+
+TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
+  Game g = richWorld();
+  TempFile first("first.save"), second("second.save");
+  ASSERT_TRUE(g.saveToFile(first.path()));
+  EXPECT_EQ(g.statusText, "saved " + first.path());
+  const std::string text = readFile(first.path());
+  EXPECT_EQ(text.rfind("VANTORELLIS_SAVE 21 24\nSEED 7\nRNG ", 0), 0u);
+
+  Game loaded;
+  loaded.statusText = "before";
+  ASSERT_TRUE(loaded.loadFromFile(first.path())) << loaded.statusText;
+  EXPECT_EQ(loaded.statusText, "loaded " + first.path());
+  ASSERT_TRUE(loaded.saveToFile(second.path()));
+  const std::string again = readFile(second.path());
+  EXPECT_NE(text, again);  // the status token differs
+  EXPECT_EQ(firstDifference(withoutStatus(text), withoutStatus(again)), "");
+  EXPECT_EQ(tokenAfterTag(again, "TIME", 10), saveToken("loaded " + first.path()));
+
+  // The state, given what a load changes or forgets on purpose.
+  asLoadGivesBack(g);
+  EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(g));
+  // Derived again at the finish.
+  EXPECT_EQ(loaded.routeNextHop, g.routeNextHop);
+  EXPECT_EQ(loaded.routeCacheTime, loaded.time);
+  EXPECT_EQ(loaded.lastPlayerCredits, -1.0);
+  EXPECT_EQ(marketClusterLevel(), loaded.clusterLevel);
+  EXPECT_EQ(loaded.agents[loaded.playerAgent].ship.exoticHoldCapacity, 180.0);
+  // Particular records.
+  EXPECT_EQ(loaded.cluster.stars[3].name, "New Hope 100%");
+  EXPECT_EQ(loaded.signalMemory[3].size(), g.signalMemory[3].size());
+  EXPECT_EQ(loaded.journal.back().text, "paid 100% in\tfull");
+  EXPECT_EQ(loaded.news.back().text, "Новая звезда  and 50% more");
+  EXPECT_EQ(loaded.markets[4].shocks[5], 2.5);
+}
+
+TEST(SaveGame, SavingTwiceWithoutATickDiffersOnlyInTheStatus) {
+  Game g = richWorld();
+  TempFile a("twice_a.save"), b("twice_b.save");
+  ASSERT_TRUE(g.saveToFile(a.path()));
+  ASSERT_TRUE(g.saveToFile(b.path()));
+  const std::string first = readFile(a.path()), second = readFile(b.path());
+  EXPECT_EQ(tokenAfterTag(first, "TIME", 10), "ready%20to%20save");
+  EXPECT_EQ(firstDifference(withoutStatus(first), withoutStatus(second)), "");
+}
+
+TEST(SaveGame, AnUnwritablePathFailsAndKeepsTheOldFile) {
+  Game g = richWorld();
+  EXPECT_FALSE(g.saveToFile("/nonexistent-folder/x/vantorellis.save"));
+  EXPECT_EQ(g.statusText, "save failed");
+  // A save that fails keeps the previous file whole.
+  TempFile f("keep.save");
+  writeFile(f.path(), "old");
+  std::filesystem::create_directory(f.path() + ".tmp");  // the staging file cannot be opened
+  EXPECT_FALSE(g.saveToFile(f.path()));
+  std::filesystem::remove(f.path() + ".tmp");
+  EXPECT_EQ(readFile(f.path()), "old");
+}
+
+TEST(SaveGame, AnEmptyGameSavesAndLoads) {
+  Game g;
+  TempFile f("empty.save");
+  ASSERT_TRUE(g.saveToFile(f.path()));
+  const std::string text = readFile(f.path());
+  EXPECT_NE(text.find("\nSHARES 0 0\nLICENCEBOOK 0\nBUYCLOCK 0 0\nFACTIONSHARES 0 0\nEXOTIC"), std::string::npos);
+  EXPECT_NE(text.find("\nKNOWLEDGE 0\n"), std::string::npos);
+  Game loaded;
+  EXPECT_TRUE(loaded.loadFromFile(f.path())) << loaded.statusText;
+  EXPECT_EQ(loaded.starCount(), 0);
+}
+
+// Each damage of a good file and the message it must give.
+struct Damage {
+  const char* message;
+  std::string (*apply)(const std::string&);
+};
+
+#define AT(tag, offset, value) [](const std::string& t) { return replaceAfterTag(t, tag, offset, value); }
+
+const Damage DAMAGES[] = {
+    {"load failed: version", [](const std::string& t) { return "vantorellis_save" + t.substr(16); }},
+    {"load failed: version", AT("VANTORELLIS_SAVE", 1, "13")},
+    {"load failed: version", AT("VANTORELLIS_SAVE", 1, "22")},
+    {"load failed: version", [](const std::string&) { return std::string("VANTORELLIS_SAVE 21"); }},
+    {"load failed: seed", AT("SEED", 1, "x")},
+    {"load failed: stars", AT("VANTORELLIS_SAVE", 2, "65535")},
+    {"load failed: rng", AT("RNG", 625, "625")},
+    {"load failed: rng", AT("RNG", 3, "-1")},
+    {"load failed: time", AT("TIME", 1, "x")},
+    {"load failed: licence", AT("LICENCE", 11, "1.5")},
+    {"load failed: stars", AT("STARS", 1, "23")},
+    {"load failed: star", AT("STAR", 1, "x")},
+    {"load failed: markets", AT("MARKETS", 1, "23")},
+    {"load failed: market", AT("MARKET", 0, "MARKEX")},
+    {"load failed: market vectors", AT("PRICES", 0, "prices")},
+    {"load failed: market vectors", AT("MARKET", 2, "x")},
+    {"load failed: factions", AT("FACTIONS", 1, "x")},
+    {"load failed: faction", AT("FACTION", 2, "x")},
+    {"load failed: faction lists", AT("CONTROLLED", 0, "X")},
+    {"load failed: faction lists", AT("FLEETS", 1, "x")},
+    {"load failed: orders", AT("ORDERS", 0, "X")},
+    {"load failed: order", AT("ORDER", 1, "x")},
+    {"load failed: relations", AT("RELATIONS", 0, "X")},
+    {"load failed: relation", AT("RELATIONS", 2, "x")},
+    {"load failed: relation size",
+     [](const std::string& t) {
+       // One value fewer, and the count to match.
+       const std::string n = tokenAfterTag(t, "RELATIONS", 1);
+       std::string u = replaceAfterTag(t, "RELATIONS", std::stoi(n), "");
+       return replaceAfterTag(u, "RELATIONS", 1, std::to_string(std::stoi(n) - 1));
+     }},
+    {"load failed: colonies", AT("COLONIES", 0, "X")},
+    {"load failed: colony", AT("COLONY", 2, "-5")},
+    {"load failed: colony state", AT("COLONY", 4, "x")},
+    {"load failed: stockpile", AT("STOCKPILE", 0, "X")},
+    {"load failed: queue", AT("QUEUE", 0, "X")},
+    {"load failed: item", AT("ITEM", 2, "x")},
+    {"load failed: contracts", AT("CONTRACTS", 0, "X")},
+    {"load failed: contract", AT("CONTRACT", 1, "x")},
+    {"load failed: job tiers", AT("JOBEXTRA", 0, "X")},
+    {"load failed: job tier", AT("JOBX", 2, "x")},
+    {"load failed: job carriers", AT("JOBX", 5, "x")},
+    {"load failed: job target", AT("JOBX", 7, "x")},
+    {"load failed: job fuel allowance", AT("JOBX", 8, "x")},
+    {"load failed: reputation", AT("REPUTATION", 0, "X")},
+    {"load failed: reputation value", AT("REPUTATION", 2, "x")},
+    {"load failed: journal", AT("JOURNAL", 0, "X")},
+    {"load failed: journal line", AT("JLINE", 1, "x")},
+    {"load failed: agents", AT("AGENTS", 0, "X")},
+    {"load failed: agent", AT("AGENT", 2, "x")},
+    {"load failed: ship", AT("SHIP", 2, "x")},
+    {"load failed: cargo", AT("CARGO", 0, "X")},
+    {"load failed: fuel", AT("FUEL", 0, "X")},
+    {"load failed: propellant", AT("PROPELLANT", 0, "X")},
+    {"load failed: modules", AT("MODULES", 0, "X")},
+    {"load failed: exotic hold", AT("EXOHOLD", 1, "x")},
+    {"load failed: refit block", AT("EXOHOLD", 5, "x")},
+    {"load failed: knowledge", AT("KNOWLEDGE", 0, "X")},
+    {"load failed: knowledge entry", AT("K", 3, "x")},
+    {"load failed: knowledge index", AT("K", 1, "99")},
+    {"load failed: knowledge index", AT("K", 2, "24")},
+    {"load failed: market knowledge", AT("KP", 0, "KQ")},
+    {"load failed: player knowledge", AT("PLAYER_KNOWLEDGE", 0, "X")},
+    {"load failed: player knowledge entry", AT("PK", 1, "24")},
+    {"load failed: signals", AT("SIGNALS", 0, "X")},
+    {"load failed: signal", AT("SIGNAL", 3, "x")},
+    {"load failed: signal contract", AT("SIGNAL", 20, "x")},
+    {"load failed: signal payload", AT("MP", 0, "mp")},
+    {"load failed: signal memory", [](const std::string& t) { return cutBefore(t, "SIGNAL_MEMORY"); }},
+    {"load failed: signal memory entry", AT("SM", 3, "x")},
+    {"load failed: signal memory payload", AT("SMP", 0, "X")},
+    {"load failed: signal memory index", AT("SM", 1, "24")},
+    {"load failed: signal memory index", AT("SM", 11, "99")},
+    {"load failed: signal memory index", AT("SM", 5, "-1")},
+    {"load failed: tech", AT("TECH", 1, "x")},
+    {"load failed: market events", AT("MARKET_EVENTS", 0, "X")},
+    {"load failed: market event", AT("MEV", 3, "x")},
+    {"load failed: market event elements", AT("MEV", 7, "x")},
+    {"load failed: anomalies", AT("ANOMALIES", 0, "X")},
+    {"load failed: anomaly", AT("ANOM", 1, "x")},
+    {"load failed: news", AT("NEWS", 0, "X")},
+    {"load failed: news item", AT("NEWSITEM", 1, "x")},
+    {"load failed: mining", AT("MINING", 2, "x")},
+    {"load failed: credit float", AT("CREDIT_FLOAT", 0, "X")},
+    {"load failed: credit float entry", AT("CF", 2, "x")},
+    {"load failed: local claims", AT("LOCAL_CLAIMS", 2, "x")},
+    {"load failed: local claim entry", AT("LC", 2, "-1")},
+    {"load failed: local claim mining", AT("LC", 5, "x")},
+    {"load failed: shares", AT("SHARES", 2, "x")},
+    {"load failed: share entry", AT("SH", 1, "x")},
+    {"load failed: licence book", AT("LICENCEBOOK", 0, "X")},
+    {"load failed: licence row", AT("LB", 1, "x")},
+    {"load failed: buy clock", AT("BUYCLOCK", 0, "X")},
+    {"load failed: buy clock row", AT("BUYCLOCK", 3, "x")},
+    {"load failed: fleet clock row",
+     [](const std::string& t) { return replaceAfterTag(t, "BUYCLOCK", 3 + std::stoi(tokenAfterTag(t, "BUYCLOCK", 1)), "x"); }},
+    {"load failed: faction shares", AT("FACTIONSHARES", 2, "x")},
+    {"load failed: faction share", AT("FACTIONSHARES", 3, "x")},
+    {"load failed: exotics", AT("EXOTIC", 0, "X")},
+    {"load failed: forged cores", AT("EXOTIC", 2, "x")},
+    {"load failed: exotic entry", AT("EX", 1, "x")},
+    {"load failed: exotic stock", AT("EX", 3, "x")},
+    {"load failed: progress", AT("PROGRESS", 1, "x")},
+    {"load failed: distress", AT("DISTRESS", 2, "x")},
+    {"load failed: distress beacon", AT("DB", 1, "x")},
+    {"load failed: rescuers", AT("RESCUERS", 0, "X")},
+    {"load failed: rescuer row", AT("RS", 2, "x")},
+    {"load failed: market clock", AT("MARKETCLOCK", 2, "x")},
+    {"load failed: market clock row", AT("MARKETCLOCK", 6, "x")},
+    {"load failed: research lean", AT("LEAN", 0, "X")},
+    {"load failed: research lean row", AT("LEAN", 2, "x")},
+    {"load failed: market state", AT("MARKETSTATE", 0, "X")},
+    {"load failed: market state row", AT("MARKETSTATE", 2, "x")},
+    {"load failed: market state row", [](const std::string& t) {
+       // The file ends before the last market's last value.
+       const std::size_t end = t.find_last_not_of(" \n");
+       return t.substr(0, t.find_last_of(" \n", end) + 1);
+     }},
+};
+
+#undef AT
+
+TEST(LoadGame, EachDamageFailsWithItsMessageAndChangesNothing) {
+  Game source = richWorld();
+  const std::string good = saveText(source);
+  TempFile f("damaged.save");
+  Game running = richWorld();
+  running.statusText = "";
+  const uint64_t before = loadedStateHash(running);
+  const std::mt19937 engineBefore = rng;
+  const double levelBefore = marketClusterLevel();
+  for (const Damage& d : DAMAGES) {
+    const std::string bad = d.apply(good);
+    SCOPED_TRACE(d.message);
+    ASSERT_NE(bad, good);
+    writeFile(f.path(), bad);
+    EXPECT_FALSE(running.loadFromFile(f.path()));
+    EXPECT_EQ(running.statusText, d.message);
+    EXPECT_EQ(loadedStateHash(running), before);
+    EXPECT_TRUE(rng == engineBefore);
+    EXPECT_EQ(marketClusterLevel(), levelBefore);
+  }
+  // A missing file.
+  EXPECT_FALSE(running.loadFromFile(f.path() + ".missing"));
+  EXPECT_EQ(running.statusText, "load failed");
+  // Worldhash covers the route table and its stamp: both are as they were.
+  EXPECT_EQ(worldhash::worldStateHash(running, {.statusText = false}), worldhash::worldStateHash(richWorld(), {.statusText = false}));
+  // The undamaged file still loads.
+  writeFile(f.path(), good);
+  EXPECT_TRUE(running.loadFromFile(f.path())) << running.statusText;
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int CONTINUATION_STARS = 200;
+constexpr int YEARS_BEFORE = 2;
+constexpr int YEARS_AFTER = 1;
+#else
+constexpr int CONTINUATION_STARS = 1200;
+constexpr int YEARS_BEFORE = 10;
+constexpr int YEARS_AFTER = 5;
+#endif
+
+void advanceSteps(Game& g, int steps) {
+  for (int i = 0; i < steps; ++i) g.update(0.01);
+}
+
+// A game saved and loaded goes on exactly as the game it came from.
+TEST(LoadGame, ALoadedGameContinuesAsTheUnsavedOne) {
+  Game source;
+  source.seed = 1234;
+  source.init(CONTINUATION_STARS, 2);
+  advanceSteps(source, YEARS_BEFORE * 100);
+  TempFile f("continuation.save");
+  ASSERT_TRUE(source.saveToFile(f.path()));
+  Game loaded;
+  ASSERT_TRUE(loaded.loadFromFile(f.path())) << loaded.statusText;
+  const std::mt19937 atLoad = rng;
+  const double levelAtLoad = marketClusterLevel();
+  const std::size_t journalAtLoad = loaded.journal.size();
+
+  // The unsaved game, given what a load forgets on purpose: then it writes
+  // the loaded game's file.
+  asLoadGivesBack(source);
+  loaded.statusText = source.statusText;
+  EXPECT_EQ(firstDifference(saveText(loaded), saveText(source)), "");
+  advanceSteps(source, YEARS_AFTER * 100);
+  worldhash::HashOptions o;
+  o.statusText = false;
+  o.routeCacheTime = false;
+  const uint64_t expected = worldhash::worldStateHash(source, o);
+
+  rng = atLoad;
+  marketSetClusterLevel(levelAtLoad);
+  loaded.update(0.01);
+  // The idle player's wallet check writes no line on the first tick.
+  EXPECT_EQ(loaded.journal.size(), journalAtLoad);
+  advanceSteps(loaded, YEARS_AFTER * 100 - 1);
+  EXPECT_EQ(worldhash::worldStateHash(loaded, o), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The title shell's pattern: the load runs on a worker thread while the main
+// thread keeps drawing, which translates text (and star names) all the time.
+TEST(LoadGame, LoadsOnAWorkerThreadWhileTextIsTranslated) {
+  Game source = richWorld();
+  TempFile f("worker.save");
+  ASSERT_TRUE(source.saveToFile(f.path()));
+  const std::string starName = source.cluster.stars[5].name;
+
+  I18N::setLang(I18N::Lang::Russian);
+  Game loaded;
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::thread worker([&] {
+    ok = loaded.loadFromFile(f.path());
+    done.store(true);
+  });
+  std::size_t translated = 0;
+  while (!done.load()) {
+    translated += I18N::tr("loaded " + starName).size();
+    translated += I18N::tr("Player Freehold").size();
+  }
+  worker.join();
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_TRUE(ok) << loaded.statusText;
+  EXPECT_GT(translated, 0u);
+  EXPECT_EQ(loaded.cluster.stars[5].name, starName);
+}
+
+}  // namespace
