@@ -81,7 +81,7 @@ void loadKey(Game& game, AppState& app) {
   const bool ok = game.loadFromFile(saveFileOf(app)) || game.loadFromFile(SAVE_FILE_NAME);
   if (ok) {
     game.statusText = std::string("loaded ") + SAVE_FILE_NAME;
-    app.local = LocalFlightState{};
+    leaveLocalFlight(app);
     resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
                             app.selectedAgent, app.followSelected);
   } else {
