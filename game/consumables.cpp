@@ -116,7 +116,9 @@ bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetM
     const double cost = 1.9 * price * bought;
     const double tariff = t * cost;
     market.applyTrade(e, -bought);
-    agent.credits -= cost + tariff;
+    // A purchase the wallet limits spends all of it; rounding must not leave
+    // the wallet a hair below zero.
+    agent.credits = std::max(agent.credits - (cost + tariff), 0.0);
     const int owner = game.cluster.stars[star].owner;
     if (game.validFaction(owner)) {
       game.factions[owner].treasury += tariff;
