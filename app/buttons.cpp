@@ -6,7 +6,6 @@
 #include "app/input.h"
 #include "app/localflight.h"
 #include "app/mainloop.h"
-#include "app/pending_commands.h"
 #include "game/game.h"
 #include "text/render2d.h"
 

@@ -8,7 +8,6 @@
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/paths.h"
-#include "app/pending_commands.h"
 #include "game/game.h"
 #include "world/element.h"
 
@@ -165,8 +164,8 @@ void mapKey(Game& game, AppState& app, int key) {
       break;
     case SDLK_h:
       if (p >= 0) {
-        const std::vector<int> beacons = pendingAudibleDistress(game, p);
-        if (!beacons.empty() && pendingCommandAgentToDistress(game, p, beacons.front()))
+        const std::vector<int> beacons = game.audibleDistress(p);
+        if (!beacons.empty() && game.commandAgentToDistress(p, beacons.front()))
           selectPlayerShip(game, app, true);
       }
       break;

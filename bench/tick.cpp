@@ -115,14 +115,36 @@ BENCHMARK(BM_AgentPass8192)->Arg(1)->Iterations(200);
 
 // The economy report's workload: a freshly set-up world advanced forty
 // whole years, one call a year (setup itself not timed).
+// The counters tell what the distress calls came to, as seen between the
+// yearly steps (calls raised and closed within one step are not seen).
 void BM_FortyYearSteps8192(benchmark::State& state) {
+  double beacons = 0, rescues = 0, lootings = 0, tows = 0, cutters = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Game g;
     g.seed = 42;
     g.init(8192);
+    std::vector<std::string> status;
+    std::map<std::pair<int, double>, bool> calls;
+    const std::size_t initial = g.agents.size();
     state.ResumeTiming();
-    for (int year = 0; year < 40; ++year) g.update(1.0);
+    for (int year = 0; year < 40; ++year) {
+      g.update(1.0);
+      state.PauseTiming();
+      for (const DistressBeacon& b : g.distressBeacons) calls[{b.strandedAgent, b.raisedTime}] = true;
+      status.resize(g.agents.size());
+      for (std::size_t i = 0; i < g.agents.size(); ++i) {
+        const std::string& now = g.agents[i].status;
+        if (now == status[i]) continue;
+        rescues += now == "answered a distress call";
+        lootings += now == "stripped a distress call";
+        tows += now == "towed in";
+        status[i] = now;
+      }
+      state.ResumeTiming();
+    }
+    beacons += static_cast<double>(calls.size());
+    for (std::size_t i = initial; i < g.agents.size(); ++i) cutters += g.agents[i].role == "rescue" ? 1.0 : 0.0;
     benchmark::DoNotOptimize(g.time);
     state.PauseTiming();
     const Game::RoleTally& r = g.roleTally;
@@ -143,6 +165,12 @@ void BM_FortyYearSteps8192(benchmark::State& state) {
     if (broken > 0) state.SkipWithError("an agent's wallet, cargo or motion went bad");
     state.ResumeTiming();
   }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["beacons_raised"] = beacons / runs;
+  state.counters["rescues"] = rescues / runs;
+  state.counters["lootings"] = lootings / runs;
+  state.counters["tows"] = tows / runs;
+  state.counters["cutters"] = cutters / runs;
 }
 BENCHMARK(BM_FortyYearSteps8192)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -184,30 +184,10 @@ void travel(Game& game, int index, double dt) {
   }
 }
 
-// The answering state of an agent whose call is over without a rescue.
-void dropCall(Agent& agent) {
-  agent.rescueTarget = -1;
-  agent.rescueReached = false;
-}
-
 void updateAgent(Game& game, int index, double dt) {
+  // A hull answering a distress call flies its pursuit first.
+  if (game.agents[index].rescueTarget >= 0 && !rescuePursuitStep(game, index, dt)) return;
   Agent& agent = game.agents[index];
-  if (agent.rescueTarget >= 0) {
-    const int beacon = agent.rescueTarget;
-    if (static_cast<size_t>(beacon) >= game.distressBeacons.size()) {
-      // The beacon is gone: the call is over and the hull stops where it is.
-      dropCall(agent);
-      settleShipAtRest(game, agent);
-      return;
-    }
-    // A hull answering a live call holds where it is; one drifting with its
-    // drive cut breaks the call off and brakes.
-    if (agent.ship.destination != -2) return;
-    dropCall(agent);
-    agent.status = "broke off the call";
-    DistressBeacon& b = game.distressBeacons[beacon];
-    if (b.rescuerAgent == index) b.rescuerAgent = -1;
-  }
   if (agent.ship.inTransit) travel(game, index, dt);
   runRoleStep(game, index, dt);
 }

@@ -107,6 +107,40 @@ void towStrandedShip(Game& game, int agent);
 // agents answering later ones.
 void closeDistress(Game& game, int beacon);
 
+struct DistressBeacon;
+// Where the beacon's hull would be at `time` if it kept its broadcast drift.
+void beaconPredictedPosition(const DistressBeacon& beacon, double time, double& x, double& y, double& z);
+// Whether light from the broadcast has reached the point by `time`.
+bool distressHeardAt(const DistressBeacon& beacon, double time, double x, double y, double z);
+double distanceShipToPoint(const Ship& ship, double x, double y, double z);
+// Years for the agent to reach the broadcast point and then overhaul a hull
+// drifting at driftSpeed since the broadcast; 1e300 when it never can.
+struct Agent;
+double rescueEtaYears(const Game& game, const Agent& agent, const DistressBeacon& beacon, double driftSpeed);
+// Whether the tanks aboard carry the agent's ship over `range` in one burn,
+// with the planning margin, at its current market's prices.
+bool rescuerCanReach(const Game& game, const Agent& agent, double range);
+// Whether this responder strips the victim rather than rescuing it.
+bool answersDistressAsLooter(const Game& game, const Agent& responder, const Agent& victim);
+// The price of the ship's hull class, by name or else by dry mass; 0 for none.
+double hullClassPrice(const Ship& ship);
+// The authority's fallback responder for a beacon: an idle cutter that can
+// make it, else a new one commissioned at its nearest star that has heard
+// the call; -1 for none. Fills the distance to the broadcast point and the
+// rescue time.
+int dispatchStateCutter(Game& game, int beacon, double driftSpeed, double& distance, double& etaYears);
+// Sends an agent to a beacon at full cruise, buying the consumables for the
+// chase where it is docked; false (the cruise setting restored) when its
+// tanks cannot carry it that far.
+bool launchRescuer(Game& game, int beacon, int agent, double distance, double etaYears);
+// The responder catches the hull: strips its hold, or tows it in and is paid.
+void lootDistress(Game& game, int beacon, int looter);
+void completeRescue(Game& game, int beacon, int rescuer);
+// The first step of the agent tick for an agent answering a call: the flight
+// to the broadcast point, the run-down of the hull and the catch. True when
+// the rest of the agent's tick (travel, role) runs as usual.
+bool rescuePursuitStep(Game& game, int agent, double dt);
+
 // ---- trade ------------------------------------------------------------------
 
 // A run the trade planner proposes: what to buy here and where to sell it.

@@ -734,6 +734,18 @@ struct Game {
   // the events alone (no news, nothing marked announced).
   void rebuildMarketShocksFromEvents();
 
+  // ---- distress calls and rescue ------------------------------------------
+  // The distress pass, every 0.25 years while any beacon is open: closes the
+  // calls of hulls no longer adrift, keeps or drops each call's responder and
+  // chooses a new one (an idle or new cutter of the authority last).
+  void updateDistress(double dt);
+  // The command to answer a beacon with a hull that has heard it; a refusal
+  // of a player-side hull writes "rescue blocked: ..." as the status text.
+  bool commandAgentToDistress(int agent, int beacon);
+  // The beacons other than its own that the agent hears now, newest
+  // broadcast first (equal times by index).
+  std::vector<int> audibleDistress(int agent) const;
+
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }

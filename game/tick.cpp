@@ -31,6 +31,7 @@ void Game::update(double dt) {
   updateFactions(dt);
   updateContracts(dt);
   updateAgents(dt);
+  updateDistress(dt);
   processSignals();
   updateAnomalies(dt);
   updateLicence(dt);

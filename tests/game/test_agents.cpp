@@ -396,7 +396,7 @@ TEST(Distress, ClosingTheFirstOfThreeBeaconsRenumbersTheLaterCalls) {
   EXPECT_EQ(g.distressBeacons.size(), 2u);
 }
 
-TEST(Distress, AnsweringAgentsDropGoneCallsBreakOffWhenDriftingAndElseHold) {
+TEST(Distress, AnsweringAgentsDropGoneCallsBreakOffWhenDriftingAndElseChase) {
   Game g = lineWorld(3, 2.0);
   const int adrift = hullInLeg(g, 1, 1.0, 0.01);
   raiseDistress(g, adrift);
@@ -425,5 +425,5 @@ TEST(Distress, AnsweringAgentsDropGoneCallsBreakOffWhenDriftingAndElseHold) {
   EXPECT_LT(speedOf(g.agents[stopped].ship), 0.02);  // braking
 
   EXPECT_EQ(g.agents[chasing].rescueTarget, 0);
-  EXPECT_EQ(g.agents[chasing].ship.x, 0.0);  // holds where it is
+  EXPECT_GT(g.agents[chasing].ship.x, 0.0);  // flies toward the broadcast point
 }

@@ -258,7 +258,9 @@ std::string brokenFactionInvariant(const Game& g) {
   for (int f = 0; f < n; ++f) {
     if (!(g.playerShares[f] >= 0.0 && g.playerShares[f] <= 250000.0)) return "player holding";
   }
-  if (static_cast<double>(g.agents.size()) > g.agentCap()) return "agent cap";
+  // Hulls are added (by the factions and as cutters) while the count is
+  // below the cap, so a fractional cap may be passed by the last one.
+  if (static_cast<double>(g.agents.size()) > std::ceil(g.agentCap())) return "agent cap";
   return "";
 }
 
@@ -360,6 +362,10 @@ std::string brokenInvariant(const Game& g) {
   for (const DistressBeacon& b : g.distressBeacons) {
     if (!g.validAgent(b.strandedAgent)) return "beacon of no hull";
     if (++beaconsOf[b.strandedAgent] > 1) return "two beacons for one hull";
+    if (b.rescuerAgent != -1 && !g.validAgent(b.rescuerAgent)) return "beacon rescuer";
+  }
+  for (const Agent& a : g.agents) {
+    if (a.rescueTarget >= static_cast<int>(g.distressBeacons.size())) return "rescue target beyond the beacons";
   }
   for (int i = 0; i < agentCount; ++i) {
     const Agent& a = g.agents[i];
@@ -485,10 +491,52 @@ uint64_t soak(int years, std::string& broken) {
   }
   const int ticks = years * 100;
   int inFlight = 0;  // hulls seen in flight at the checks
+  // Distress: hulls whose tanks the soak drains in flight, the most beacons
+  // open at once, and what the calls came to.
+  int drained = 0;
+  std::size_t mostBeacons = 0;
+  int rescues = 0, lootings = 0, tows = 0;
+  bool distressCheckDue = false;
+  std::vector<std::string> lastStatus;
   int jobsTaken = 0;  // offers the player's hull took
   for (int t = 1; t <= ticks; ++t) {
     g.update(0.01);
     miningSoakStep(g, t);
+    // Now and then a few computer hulls in a leg lose their tanks.
+    if (t % 700 == 0) {
+      int left = 3;
+      for (int k = 0; k < static_cast<int>(g.agents.size()) && left > 0; ++k) {
+        const int i = (k + t / 7) % static_cast<int>(g.agents.size());
+        Agent& a = g.agents[i];
+        if (a.playerSide || !a.ship.inTransit || a.ship.destination < 0) continue;
+        a.ship.fuel.clear();
+        --left;
+        ++drained;
+      }
+    }
+    mostBeacons = std::max(mostBeacons, g.distressBeacons.size());
+    // Each outcome writes its status once: count the changes.
+    lastStatus.resize(g.agents.size());
+    for (std::size_t i = 0; i < g.agents.size(); ++i) {
+      const std::string& now = g.agents[i].status;
+      if (now == lastStatus[i]) continue;
+      rescues += now == "answered a distress call";
+      lootings += now == "stripped a distress call";
+      tows += now == "towed in";
+      lastStatus[i] = now;
+    }
+    if (t % 1000 == 0) distressCheckDue = true;
+    if (distressCheckDue && g.distressTimer == 0.0) {
+      // Right after a distress pass: every open call is of a hull adrift.
+      distressCheckDue = false;
+      for (const DistressBeacon& b : g.distressBeacons) {
+        const Agent& a = g.agents[b.strandedAgent];
+        if (!a.ship.inTransit || shipCurrentAcceleration(a.ship) > 0.0) {
+          broken = "an open call of a hull not adrift at year " + std::to_string(g.time);
+          return 0;
+        }
+      }
+    }
     // Traders and adventurers trade by themselves; every other docked
     // computer hull is also sent out now and then, to a typical hop or back
     // home, so that ships are in flight throughout.
@@ -545,6 +593,15 @@ uint64_t soak(int years, std::string& broken) {
   EXPECT_FALSE(g.localClaims.empty());  // the player did mine
   EXPECT_GT(inFlight, years / 10 * 20);  // ships were under way throughout
   EXPECT_GT(jobsTaken, 0);
+  EXPECT_GT(drained, 0);
+  EXPECT_GT(mostBeacons, 0u);
+  if (years >= 300) {
+    EXPECT_GT(rescues, 0);
+    EXPECT_GT(lootings, 0);
+    EXPECT_GT(tows, 0);
+  }
+  std::printf("distress soak: %d drained, at most %zu beacons, %d rescues, %d lootings, %d tows\n", drained,
+              mostBeacons, rescues, lootings, tows);
   EXPECT_FALSE(g.contracts.empty());
   // A long soak sees the factions buy licences, hulls, shares and systems.
   if (years >= 300) {

@@ -1,4 +1,0 @@
-#include "app/pending_commands.h"
-
-std::vector<int> pendingAudibleDistress(const Game&, int) { return {}; }
-bool pendingCommandAgentToDistress(Game&, int, int) { return false; }
