@@ -4,6 +4,39 @@
 # libraries are made by vantorellis_link_libraries() once every folder has
 # been read, so a folder may name one that comes later (the world model and
 # the activities call each other) or one whose code has not landed yet.
+
+# Precompiled headers: each test program and the benchmarks parse the heavy
+# standard headers, GoogleTest or Google Benchmark (and the Game record where
+# nearly every test includes it) once instead of once per source. Only
+# headers whose names cannot clash with a source's own are forced in. The
+# libraries build without: g++ 12's string diagnostics at -O3 come and go
+# with a precompiled header, so a library source that builds clean one way
+# could fail the other. ccache does not cache sources built with a
+# precompiled header unless told to, so with a compiler launcher set (a
+# developer's ccache build) they are off by default.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(_pch_default OFF)
+else()
+  set(_pch_default ON)
+endif()
+option(VANTORELLIS_PCH "Build with precompiled headers" ${_pch_default})
+set(VANTORELLIS_PCH_STD
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+  <random> <string> <string_view> <unordered_map> <utility> <vector>)
+
+# vantorellis_precompile(TARGET [header...]): the standard set plus the
+# headers given (plus the Game record for the tests of the game folders).
+function(vantorellis_precompile target)
+  if(NOT VANTORELLIS_PCH)
+    return()
+  endif()
+  set(_headers ${VANTORELLIS_PCH_STD} ${ARGN})
+  if(target MATCHES "^test_(game|activities|local)$")
+    list(APPEND _headers "${PROJECT_SOURCE_DIR}/game/game.h")
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_headers})
+endfunction()
+
 function(vantorellis_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -396,60 +396,85 @@ double Game::factionKnownOwnerAgeAt(int faction, int atStar, int star) const {
   return factionOwnerViewAt(*this, faction, atStar, star).age;
 }
 
+FactionMarketView factionMarketViewAt(const Game& g, int faction, int atStar, int star) {
+  FactionMarketView v;
+  v.game = &g;
+  v.faction = faction;
+  v.star = star;
+  if (!atArgumentsValid(g, faction, atStar, star)) return v;
+  v.valid = true;
+  v.here = atStar == star;
+  v.live = v.here && hasMarket(g, star);
+  v.tableKnown = g.factionKnowsMarket(faction, star);
+  v.report = latestSignalMemoryRecord(g, atStar, SignalType::MarketReport, faction, star);
+  v.known = v.live || (v.report != nullptr && !v.report->prices.empty()) || v.tableKnown;
+  if (v.live) {
+    v.age = 0.0;
+  } else if (v.report != nullptr) {
+    v.age = std::max(0.0, g.time - v.report->sentTime);
+  } else {
+    v.age = g.factionKnownMarketAge(faction, star);
+  }
+  return v;
+}
+
+double FactionMarketView::price(int element) const {
+  if (!valid || !validElement(element)) return 0.0;
+  const size_t e = static_cast<size_t>(element);
+  if (live && e < game->markets[star].prices.size()) return game->markets[star].prices[e];
+  if (report != nullptr && e < report->prices.size()) return report->prices[e];
+  return tableKnown ? game->knownPriceEntry(faction, star, element) : 0.0;
+}
+
+double FactionMarketView::supplyPressure(int element) const {
+  if (!valid || !validElement(element)) return 1.0;
+  if (live) return marketSupplyPressureOf(game->markets[star], element);
+  if (report != nullptr && static_cast<size_t>(element) < report->supplyPressure.size()) {
+    return report->supplyPressure[element];
+  }
+  return tableKnown ? game->knownSupplyEntry(faction, star, element) : 1.0;
+}
+
+double FactionMarketView::demandPressure(int element) const {
+  if (!valid || !validElement(element)) return 1.0;
+  if (live) return marketDemandPressureOf(game->markets[star], element);
+  if (report != nullptr && static_cast<size_t>(element) < report->demandPressure.size()) {
+    return report->demandPressure[element];
+  }
+  return tableKnown ? game->knownDemandEntry(faction, star, element) : 1.0;
+}
+
+double FactionMarketView::confidence(int element) const {
+  if (!valid) return 0.0;
+  if (!live && (report == nullptr || report->prices.empty()) && !tableKnown) return 0.0;
+  if (!validElement(element)) return 0.0;
+  if (here) return 1.0;
+  if (age < 0.0) return 0.0;
+  return confidenceFor(age, element);
+}
+
 bool Game::factionKnowsMarketAt(int faction, int atStar, int star) const {
-  if (!atArgumentsValid(*this, faction, atStar, star)) return false;
-  if (atStar == star && hasMarket(*this, star)) return true;
-  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
-  if (r && !r->prices.empty()) return true;
-  return factionKnowsMarket(faction, star);
+  return factionMarketViewAt(*this, faction, atStar, star).known;
 }
 
 double Game::factionKnownPriceAt(int faction, int atStar, int star, int element) const {
-  if (!atArgumentsValid(*this, faction, atStar, star) || !validElement(element)) return 0.0;
-  if (atStar == star && hasMarket(*this, star) && static_cast<size_t>(element) < markets[star].prices.size()) {
-    return markets[star].prices[element];
-  }
-  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
-  if (r && static_cast<size_t>(element) < r->prices.size()) return r->prices[element];
-  return factionKnownPrice(faction, star, element);
+  return factionMarketViewAt(*this, faction, atStar, star).price(element);
 }
 
 double Game::factionKnownMarketAgeAt(int faction, int atStar, int star) const {
-  if (!atArgumentsValid(*this, faction, atStar, star)) return -1.0;
-  if (atStar == star && hasMarket(*this, star)) return 0.0;
-  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star)) {
-    return std::max(0.0, time - r->sentTime);
-  }
-  return factionKnownMarketAge(faction, star);
+  return factionMarketViewAt(*this, faction, atStar, star).age;
 }
 
 double Game::factionKnownSupplyPressureAt(int faction, int atStar, int star, int element) const {
-  if (!atArgumentsValid(*this, faction, atStar, star) || !validElement(element)) return 1.0;
-  if (atStar == star && hasMarket(*this, star)) return marketSupplyPressureOf(markets[star], element);
-  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
-  if (r && static_cast<size_t>(element) < r->supplyPressure.size()) return r->supplyPressure[element];
-  return factionKnownSupplyPressure(faction, star, element);
+  return factionMarketViewAt(*this, faction, atStar, star).supplyPressure(element);
 }
 
 double Game::factionKnownDemandPressureAt(int faction, int atStar, int star, int element) const {
-  if (!atArgumentsValid(*this, faction, atStar, star) || !validElement(element)) return 1.0;
-  if (atStar == star && hasMarket(*this, star)) return marketDemandPressureOf(markets[star], element);
-  const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
-  if (r && static_cast<size_t>(element) < r->demandPressure.size()) return r->demandPressure[element];
-  return factionKnownDemandPressure(faction, star, element);
+  return factionMarketViewAt(*this, faction, atStar, star).demandPressure(element);
 }
 
 double Game::factionKnownMarketConfidenceAt(int faction, int atStar, int star, int element) const {
-  if (!atArgumentsValid(*this, faction, atStar, star)) return 0.0;
-  if (!(atStar == star && hasMarket(*this, star))) {
-    const SignalMemoryRecord* r = latestSignalMemoryRecord(*this, atStar, SignalType::MarketReport, faction, star);
-    if ((r == nullptr || r->prices.empty()) && !factionKnowsMarket(faction, star)) return 0.0;
-  }
-  if (!validElement(element)) return 0.0;
-  if (atStar == star) return 1.0;
-  const double age = factionKnownMarketAgeAt(faction, atStar, star);
-  if (age < 0.0) return 0.0;
-  return confidenceFor(age, element);
+  return factionMarketViewAt(*this, faction, atStar, star).confidence(element);
 }
 
 // ---- the player's view ---------------------------------------------------

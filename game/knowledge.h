@@ -46,5 +46,31 @@ FactionOwnerView factionOwnerViewAt(const Game& game, int faction, int atStar, i
 // The same from the faction's own table alone.
 FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
 
+// What a faction standing at atStar knows of a star's market, looked up once
+// for many elements (the trade planner asks of every element): live at the
+// star itself when it has a market, else the newest market report in atStar's
+// memory, else the faction's table. Each answer is the one
+// Game::factionKnowsMarketAt, Game::factionKnownPriceAt and their siblings
+// give; a bad index answers as they do.
+struct SignalMemoryRecord;
+struct FactionMarketView {
+  const Game* game = nullptr;
+  int faction = -1;
+  int star = -1;
+  bool valid = false;       // faction and both stars are good
+  bool here = false;        // standing at the star itself
+  bool live = false;        // ... and it has a market
+  bool tableKnown = false;  // the faction's table holds the market
+  const SignalMemoryRecord* report = nullptr;  // the newest report at atStar
+  bool known = false;       // Game::factionKnowsMarketAt
+  double age = -1.0;        // Game::factionKnownMarketAgeAt
+
+  double price(int element) const;
+  double supplyPressure(int element) const;
+  double demandPressure(int element) const;
+  double confidence(int element) const;
+};
+FactionMarketView factionMarketViewAt(const Game& game, int faction, int atStar, int star);
+
 // How many years a known price of the element stays trustworthy (4..42).
 double elementTrustTime(int element);

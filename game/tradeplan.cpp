@@ -26,6 +26,7 @@ constexpr int PLAN_CANDIDATES = 96;
 // What the planner resolves once per destination, not per element.
 struct Candidate {
   int star = -1;
+  FactionMarketView market;  // the newest report or table row, looked up once
   double threat = 0.0;  // H: the route's known threat risk
   double owned = 1.0;   // J: 1.08 when the faction knows the star as its own
   double ownerAge = 0.0;   // Ow: the weight of the owner report's age
@@ -33,17 +34,20 @@ struct Candidate {
   double minTime = 0.0;    // no route there takes less (years)
 };
 
-// An element and a destination the known prices favour.
+// An element and a destination whose known price beats the price here, with
+// a quick upper bound of its score: everything else (confidence, pressures,
+// losses) is worked out only when the pair comes up for costing.
 struct Pair {
-  size_t order = 0;      // position in element order, then candidate order
+  double quick = 0.0;  // no score of this pair exceeds it
+  size_t order = 0;    // position in element order, then candidate order
   int element = -1;
-  size_t candidate = 0;
-  double full = 0.0;     // units hold, wallet and stock allow
-  double w = 0.0;        // known price there
-  double B = 0.0;        // confidence in it
-  double P = 1.0;        // demand over supply pressure there
-  double bound = 0.0;    // no score of this pair exceeds it
+  int candidate = -1;
 };
+
+// Heap order: the highest quick bound first, the earliest pair among equals.
+bool comesLater(const Pair& a, const Pair& b) {
+  return a.quick < b.quick || (a.quick == b.quick && a.order > b.order);
+}
 
 // A run to one destination of q units of an element, costed with the loaded
 // ship; false when the route is too short, infeasible or unaffordable.
@@ -103,17 +107,20 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   for (int i = 0; i < k; ++i) {
     const int g = n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1);
     if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
-    if (!game.factionKnowsOwnerAt(f, s, g) || !game.factionKnowsMarketAt(f, s, g)) continue;
+    const FactionOwnerView owner = factionOwnerViewAt(game, f, s, g);
+    if (!owner.known) continue;
     Candidate c;
+    c.market = factionMarketViewAt(game, f, s, g);
+    if (!c.market.known) continue;
     c.star = g;
+    c.owned = owner.owner == f ? 1.08 : 1.0;
+    c.ownerAge = std::min(0.04 * owner.age, 12.0);
+    c.marketAge = std::min(0.08 * c.market.age, 18.0);
     candidates.push_back(c);
   }
   if (candidates.empty()) return best;
   for (Candidate& c : candidates) {
     c.threat = game.factionRouteThreatRisk(f, s, c.star);
-    c.owned = game.factionKnownOwnerAt(f, s, c.star) == f ? 1.08 : 1.0;
-    c.ownerAge = std::min(0.04 * game.factionKnownOwnerAgeAt(f, s, c.star), 12.0);
-    c.marketAge = std::min(0.08 * game.factionKnownMarketAgeAt(f, s, c.star), 18.0);
     // Below light speed no route is quicker than the straight distance in
     // years (the margin covers rounding).
     if (agent.ship.maxSpeed <= 1.0) c.minTime = 0.999 * distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
@@ -126,12 +133,29 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const double threatWeight = 1.0 + 2.5 * (1.0 - b);
   const double doubtWeight = (1.0 - b) * 0.75 + 0.45;
   const double riskWeight = 1.15 - 0.65 * b;
-  // The score bound below holds for traits in 0..1.
+  // The score bounds below hold for traits in 0..1.
   const bool boundHolds = b >= 0.0 && b <= 1.0;
-  // Every pair the known prices favour, with an upper bound of its score:
-  // route costs, refill and losses only lower it (for traits in 0..1).
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  // The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
+  // with the straight flight time): the pressure factor is at most 2.5, the
+  // confidence at most 1, and the losses, the refill and the longer route
+  // only lower the score. It needs a known threat of 0 or more; a relative
+  // margin of 1e-6 covers the rounding of both formulas.
+  std::vector<double> quickFactor(candidates.size(), INF);
+  for (size_t ci = 0; ci < candidates.size(); ++ci) {
+    const Candidate& c = candidates[ci];
+    const double divisor = threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge;
+    if (boundHolds && c.threat >= 0.0 && divisor > 0.0) quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
+  }
+
+  // Every pair the known prices favour, costed in the order of its quick
+  // bound until no bound can beat the best. The plan is the one the pairs in
+  // their own order would give: the highest score, the earliest pair among
+  // equal scores.
   std::vector<Pair> pairs;
+  std::vector<double> fullOf(elementCount(), 0.0);
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
+  size_t order = 0;
   for (size_t ei = 0; ei < elements; ++ei) {
     const int e = static_cast<int>(ei);
     const double m = market.prices[ei];
@@ -139,54 +163,51 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     if (!(m > 0.0) || !(stock > 0.01)) continue;
     const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
+    fullOf[ei] = full;
     for (size_t ci = 0; ci < candidates.size(); ++ci) {
-      const Candidate& c = candidates[ci];
-      const int v = c.star;
-      const double w = game.factionKnownPriceAt(f, s, v, e);
+      const double w = candidates[ci].market.price(e);
       if (!(w > m)) continue;
-      const double B = game.factionKnownMarketConfidenceAt(f, s, v, e);
-      if (!(B > 0.05)) continue;
       Pair p;
-      p.order = pairs.size();
+      p.quick = quickFactor[ci] * (full * (w - m));
+      if (!(p.quick >= 0.0)) p.quick = INF;
+      p.order = order++;
       p.element = e;
-      p.candidate = ci;
-      p.full = full;
-      p.w = w;
-      p.B = B;
-      p.P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
-                           std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
-                       0.4, 2.5);
-      p.bound = std::numeric_limits<double>::infinity();
-      if (boundHolds && B <= 1.0) {
-        // The run's net before the refill is linear in the units bought; a
-        // relative slack of 1e-9 covers the rounding of the real formula.
-        const double gain = B * full * (w - m);
-        const double net = gain - doubtWeight * (full * w) * (1.0 - B) - (full * w) * 0.11 * c.threat * riskWeight;
-        const double slack = 1e-9 * (gain + doubtWeight * full * w + full * w * 0.11 * c.threat * riskWeight);
-        if (net + slack <= 0.0) continue;  // no amount of this run can pay
-        p.bound = p.P * c.owned * (std::max(net, 0.0) + slack) /
-                  (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
-      }
+      p.candidate = static_cast<int>(ci);
       pairs.push_back(p);
     }
   }
-  // Cost the most promising pairs first and stop once no bound can beat the
-  // best. The plan is the one the pairs in their own order would give: the
-  // highest score, the earliest pair among equal scores.
-  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.bound > b.bound; });
+  std::make_heap(pairs.begin(), pairs.end(), comesLater);
   size_t bestOrder = pairs.size();
   Ship loaded = agent.ship;
-  for (const Pair& p : pairs) {
-    if (p.bound < best.score) break;
-    if (p.bound == best.score && p.order > bestOrder) continue;
-    const Candidate& c = candidates[p.candidate];
+  while (!pairs.empty()) {
+    const Pair p = pairs.front();
+    if (p.quick < best.score) break;
+    std::pop_heap(pairs.begin(), pairs.end(), comesLater);
+    pairs.pop_back();
+    if (p.quick == best.score && p.order > bestOrder) continue;
+    const Candidate& c = candidates[static_cast<size_t>(p.candidate)];
     const int v = c.star;
     const int e = p.element;
+    const double B = c.market.confidence(e);
+    if (!(B > 0.05)) continue;
     const double m = market.prices[static_cast<size_t>(e)];
-    const double w = p.w;
-    const double B = p.B;
+    const double w = c.market.price(e);
+    const double full = fullOf[static_cast<size_t>(e)];
+    const double P = std::clamp(std::max(c.market.demandPressure(e), 0.35) / std::max(c.market.supplyPressure(e), 0.35),
+                                0.4, 2.5);
+    if (boundHolds && B <= 1.0) {
+      // The run's net before the refill is linear in the units bought; a
+      // relative slack of 1e-9 covers the rounding of the real formula.
+      const double gain = B * full * (w - m);
+      const double net = gain - doubtWeight * (full * w) * (1.0 - B) - (full * w) * 0.11 * c.threat * riskWeight;
+      const double slack = 1e-9 * (gain + doubtWeight * full * w + full * w * 0.11 * c.threat * riskWeight);
+      if (net + slack <= 0.0) continue;  // no amount of this run can pay
+      const double bound = P * c.owned * (std::max(net, 0.0) + slack) /
+                           (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
+      if (bound < best.score || (bound == best.score && p.order > bestOrder)) continue;
+    }
     const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
-    double q = p.full;
+    double q = full;
     loadOnly(loaded, symbol, q);
     RunCost run;
     if (!costRun(game, loaded, s, v, V, run)) continue;
@@ -201,7 +222,7 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     const double H = c.threat;
     const double net = B * q * (w - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
     if (!(net > 0.0)) continue;
-    const double score = p.P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
+    const double score = P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
     if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
       best = TradePlan{v, e, q, run.refill, m, w, score};
       bestOrder = p.order;

@@ -2,12 +2,16 @@
 // choice and sizing, the private seeds, the autopilot's cycle and its switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 
 #include "game/agents_internal.h"
 #include "game/game.h"
+#include "game/relations.h"
+#include "game/routecost.h"
 #include "hull_world.h"
 #include "world/element.h"
 #include "world/market.h"
@@ -21,6 +25,72 @@ const int FE = elementIndex("Fe");
 void giveStar(Game& g, int star, int faction) {
   g.cluster.stars[star].owner = faction;
   if (faction >= 0) g.factions[faction].controlled.push_back(star);
+}
+
+// The planner as plainly written: every favoured element and destination
+// costed in element order, then candidate order, with one query per value.
+TradePlan plainBestTrade(const Game& game, const Agent& agent, std::mt19937& engine) {
+  TradePlan best;
+  const int s = agent.star;
+  const int f = agent.ship.owner;
+  if (!game.validStar(s) || !game.validFaction(f)) return best;
+  const int n = game.starCount();
+  std::vector<int> candidates;
+  for (int i = 0; i < std::min(n, 96); ++i) {
+    const int g = n <= 96 ? i : randomer(engine, n - 1);
+    if (g == s) continue;
+    if (!game.factionKnowsOwnerAt(f, s, g) || !game.factionKnowsMarketAt(f, s, g)) continue;
+    candidates.push_back(g);
+  }
+  const Market& market = game.markets[s];
+  const double V = tariffFor(game, s, f, 0.014);
+  const double free = std::max(agent.ship.cargoCapacity - shipCargoMass(agent.ship), 0.0);
+  const double b = agent.boldness;
+  Ship loaded = agent.ship;
+  for (size_t ei = 0; ei < elementCount(); ++ei) {
+    const int e = static_cast<int>(ei);
+    const double m = market.prices[ei];
+    if (!(m > 0.0) || !(market.stock[ei].amount > 0.01)) continue;
+    const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, market.stock[ei].amount});
+    if (!(full > 0.01)) continue;
+    for (int v : candidates) {
+      const double w = game.factionKnownPriceAt(f, s, v, e);
+      if (!(w > m)) continue;
+      const double B = game.factionKnownMarketConfidenceAt(f, s, v, e);
+      if (!(B > 0.05)) continue;
+      const double P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
+                                      std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
+                                  0.4, 2.5);
+      double q = full;
+      double time = 0.0, refill = 0.0;
+      auto cost = [&]() {
+        loaded.cargo.assign(1, Resource(elementDefinitions()[ei].symbol, q));
+        if (!(plannedRouteDistance(game, loaded, s, v) > 0.0)) return false;
+        time = plannedRouteTravelTime(game, loaded, s, v);
+        const RouteCost c = plannedRouteCost(game, loaded, s, v);
+        if (!c.feasible) return false;
+        refill = (1.0 + V) * refillCost(game, loaded, s, c);
+        return true;
+      };
+      if (!cost()) continue;
+      if (refill + (1.0 + V) * m * q > agent.credits) {
+        q = (agent.credits - refill) / ((1.0 + V) * m);
+        if (!(q > 0.01) || !cost() || refill + (1.0 + V) * m * q > agent.credits) continue;
+      }
+      const double G = q * w;
+      const double H = game.factionRouteThreatRisk(f, s, v);
+      const double net = B * q * (w - m) - refill - ((1.0 - b) * 0.75 + 0.45) * G * (1.0 - B) -
+                         G * 0.11 * H * (1.15 - 0.65 * b);
+      if (!(net > 0.0)) continue;
+      const double J = game.factionKnownOwnerAt(f, s, v) == f ? 1.08 : 1.0;
+      const double score = P * J * net /
+                           ((1.0 + 2.5 * (1.0 - b)) * H + 0.25 + time +
+                            std::min(0.04 * game.factionKnownOwnerAgeAt(f, s, v), 12.0) +
+                            std::min(0.08 * game.factionKnownMarketAgeAt(f, s, v), 18.0));
+      if (score > best.score) best = TradePlan{v, e, q, refill, m, w, score};
+    }
+  }
+  return best;
 }
 
 // Three identical markets one light year apart; iron costs `here` at star 0
@@ -279,3 +349,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
+  // Generated worlds whose factions know part of the cluster first-hand and
+  // part from reports that travelled and aged; every docked hull plans with
+  // wallets, holds and boldness of every kind, by both planners.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const int hulls = 4;
+#else
+  const int hulls = 12;
+#endif
+  int plans = 0;
+  for (uint32_t seed : {3u, 42u}) {
+    Game g;
+    g.seed = seed;
+    g.init(300);
+    for (int y = 0; y < 5; ++y) g.update(1.0);
+    for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+      for (int s = f % 3; s < g.starCount(); s += 3) {
+        g.observeStarForFaction(f, s);
+        g.observeMarketForFaction(f, s);
+      }
+    }
+    g.time += 6.0;  // the tables age past some elements' trust
+    int tried = 0;
+    for (int i = 0; i < static_cast<int>(g.agents.size()) && tried < hulls; ++i) {
+      const Agent& docked = g.agents[i];
+      if (docked.ship.inTransit || !g.validStar(docked.star) || !g.validFaction(docked.ship.owner)) continue;
+      ++tried;
+      for (double credits : {80.0, 4000.0, 1e7}) {
+        for (double boldness : {0.0, 0.7, 1.0, 1.6}) {
+          Agent a = docked;
+          a.credits = credits;
+          a.boldness = boldness;
+          a.ship.cargo.clear();
+          std::mt19937 fastDraws(seed * 31u + static_cast<uint32_t>(i));
+          std::mt19937 plainDraws = fastDraws;
+          const TradePlan fast = findBestTrade(g, a, &fastDraws);
+          const TradePlan plain = plainBestTrade(g, a, plainDraws);
+          const std::string where = std::to_string(seed) + " hull " + std::to_string(i) + " credits " +
+                                    std::to_string(credits) + " boldness " + std::to_string(boldness);
+          EXPECT_EQ(fast.destStar, plain.destStar) << where;
+          EXPECT_EQ(fast.element, plain.element) << where;
+          EXPECT_EQ(fast.amount, plain.amount) << where;
+          EXPECT_EQ(fast.refillCost, plain.refillCost) << where;
+          EXPECT_EQ(fast.sellPrice, plain.sellPrice) << where;
+          EXPECT_EQ(fast.score, plain.score) << where;
+          EXPECT_TRUE(fastDraws == plainDraws) << where;
+          plans += plain.destStar >= 0 ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_EQ(tried, hulls) << seed;
+  }
+  EXPECT_GT(plans, 10);  // the comparison covers real plans, not only empty ones
+}
