@@ -491,6 +491,16 @@ TEST_F(MoneyWindowsTest, ScrollButtonsWorkOnEveryPageByTheStoredWindow) {
   const UI::Window copy = win();
   EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, copy, centre(l.scrollDown).x, centre(l.scrollDown).y));
   EXPECT_EQ(win().scroll, 20);
+
+  // In a narrow window DOWN lies over SHARES; the scroll comes first.
+  win().rect.w = 600;
+  st.exchangeSharesPage = false;
+  win().scroll = 0;
+  const UI::ExchangeLayout narrow = layout();
+  ASSERT_TRUE(UI::inRect(narrow.sharesToggle, narrow.scrollDown.x + 2, narrow.scrollDown.y + 2));
+  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), narrow.scrollDown.x + 2, narrow.scrollDown.y + 2));
+  EXPECT_EQ(win().scroll, 20);
+  EXPECT_FALSE(st.exchangeSharesPage);
 }
 
 TEST_F(MoneyWindowsTest, PagesFilterAndPickerFollowTheClickOrder) {
