@@ -16,15 +16,17 @@ namespace UI {
 ExchangeLine transactionLine(const Game& game, const Transaction& line) {
   const char* place = game.validStar(line.star) ? game.cluster.stars[line.star].name.c_str() : "Deep Space";
   const bool gain = line.amount >= 0.0;  // NaN counts as a loss
-  if (line.kind == JournalKind::Took || line.kind == JournalKind::Paid || line.kind == JournalKind::Expired) {
-    const SDL_Color colour =
-        line.kind == JournalKind::Took ? P::text : line.kind == JournalKind::Paid ? P::green : P::red;
-    return ExchangeLine{formatLine("[YEAR %.2f] @ %s : %s", line.time, place, line.text.c_str()), colour};
+  // A Balance line reads its amount; every other kind its own text.
+  const std::string text =
+      line.kind == JournalKind::Balance
+          ? formatLine("[YEAR %.2f] @ %s : %c%.0f Cr", line.time, place, gain ? '+' : '-', std::fabs(line.amount))
+          : formatLine("[YEAR %.2f] @ %s : %s", line.time, place, line.text.c_str());
+  switch (line.kind) {
+    case JournalKind::Took: return ExchangeLine{text, P::text};
+    case JournalKind::Paid: return ExchangeLine{text, P::green};
+    case JournalKind::Expired: return ExchangeLine{text, P::red};
+    default: return ExchangeLine{text, gain ? P::green : P::red};  // Balance, and a kind the journal does not know
   }
-  // A Balance line, and any kind value the journal does not know.
-  return ExchangeLine{formatLine("[YEAR %.2f] @ %s : %c%.0f Cr", line.time, place, gain ? '+' : '-',
-                                 std::fabs(line.amount)),
-                      gain ? P::green : P::red};
 }
 
 void drawTransactionsWindow(SDL_Renderer* r, const Game& game, const Window& window, bool active,

@@ -104,8 +104,8 @@ TEST_F(MoneyWindowsTest, JournalLinesReadTheirPlaceAmountAndKindColour) {
       {JournalKind::Took, -40.0, 3, "took job", "[YEAR 12.50] @ Vega : took job", UI::P::text},
       {JournalKind::Paid, -1.0, 3, "paid 5%s %n", "[YEAR 12.50] @ Vega : paid 5%s %n", UI::P::green},
       {JournalKind::Expired, 90.0, 3, "lost", "[YEAR 12.50] @ Vega : lost", UI::P::red},
-      {static_cast<JournalKind>(7), 12.0, -1, "odd", "[YEAR 12.50] @ Deep Space : +12 Cr", UI::P::green},
-      {static_cast<JournalKind>(-3), -12.0, 1 << 30, "odd", "[YEAR 12.50] @ Deep Space : -12 Cr", UI::P::red},
+      {static_cast<JournalKind>(7), 12.0, -1, "odd", "[YEAR 12.50] @ Deep Space : odd", UI::P::green},
+      {static_cast<JournalKind>(-3), -12.0, 1 << 30, "odd", "[YEAR 12.50] @ Deep Space : odd", UI::P::red},
   };
   for (const Case& k : cases) {
     const Transaction t{12.5, k.star, k.amount, k.kind, k.text};
