@@ -15,6 +15,4 @@ bool advanceVisualNovel(WindowState& /*state*/, Game& /*game*/, int /*w*/, int /
 void drawVisualNovel(SDL_Renderer* /*renderer*/, const WindowState& /*state*/, int /*w*/, int /*h*/,
                      SDL_Texture* /*portrait*/) {}
 
-void updateExchangeBoard(WindowState& /*state*/, const Game& /*game*/) {}
-
 }  // namespace UI

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/arbitrage.h"
+
 struct Game;
 
 namespace UI {
@@ -43,6 +45,7 @@ struct Window {
 // gives no open window and both text fields idle.
 struct WindowState {
   std::vector<Window> windows;       // bottom to top: the last is drawn last, hit first
+  std::vector<ArbitrageDeal> exchangeBoard;  // the brokerage's cached deals, as the game ranked them
   int exchangeBoardStar = -1;        // star the brokerage board was computed for
   double exchangeBoardTime = -1e18;  // game time of that computation
   int exchangeFilter = -1;           // element picked on the brokerage, -1 all
