@@ -186,6 +186,13 @@ std::string slide11(const Game& game, const VisualNovelState& state) {
                   dest, run.sellPrice, run.distance, run.travelTime, run.profit, dest);
 }
 
+// The report of a found run: element, its price here and there, the
+// destination, the distance, the years and the profit.
+std::string runLine(const Game& game, const BestRun& run, const char* english) {
+  return fillLine(LINE_CAP, english, elementNameAt(run.element).c_str(), run.unitCost, run.sellPrice,
+                  starNameAt(game, run.destStar), run.distance, run.travelTime, run.profit);
+}
+
 double priceAt(const Game& game, int star, int element) {
   if (!game.validStar(star) || static_cast<std::size_t>(star) >= game.markets.size() || element < 0) return 0.0;
   const Market& m = game.markets[static_cast<std::size_t>(star)];
@@ -198,11 +205,9 @@ std::string slide100(const Game& game) {
   const int star = player->star;
   const BestRun run = game.playerBestRun(star, 128, true);
   if (runUsable(game, run))
-    return fillLine(LINE_CAP,
-                    "A market report, Master: %s goes for %.2f here and fetches %.2f in %s - %.1f ly, %.0f years, "
-                    "some %.0f Cr. Best of everything we have seen.",
-                    elementNameAt(run.element).c_str(), run.unitCost, run.sellPrice, starNameAt(game, run.destStar),
-                    run.distance, run.travelTime, run.profit);
+    return runLine(game, run,
+                   "A market report, Master: %s goes for %.2f here and fetches %.2f in %s - %.1f ly, %.0f years, "
+                   "some %.0f Cr. Best of everything we have seen.");
   const int surplus = localSurplusElement(game, star);
   const double price = priceAt(game, star, surplus);
   const int surveyed = game.playerSurveyedMarketCount();
@@ -231,11 +236,9 @@ std::string slide101(const Game& game) {
   if (!player) return std::string();
   const BestRun run = game.playerBestRun(player->star, 512, false);
   if (runUsable(game, run))
-    return fillLine(LINE_CAP,
-                    "Deep model, Master - and the reactor pays for it: %s goes for %.2f here and fetches %.2f in %s, "
-                    "%.1f ly, %.0f years, some %.0f Cr. Nothing within reach beats it.",
-                    elementNameAt(run.element).c_str(), run.unitCost, run.sellPrice, starNameAt(game, run.destStar),
-                    run.distance, run.travelTime, run.profit);
+    return runLine(game, run,
+                   "Deep model, Master - and the reactor pays for it: %s goes for %.2f here and fetches %.2f in %s, "
+                   "%.1f ly, %.0f years, some %.0f Cr. Nothing within reach beats it.");
   if (tanksDry(player->ship)) return I18N::tr(DRY_TANKS);
   return I18N::tr("I ran the model, Master, and it comes back empty: with this hold and this purse there is no "
                   "run out of here worth its fuel.");

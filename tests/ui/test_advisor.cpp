@@ -30,7 +30,7 @@ class AdvisorTest : public tradingworld::TradingTest {
     vn() = UI::VisualNovelState{};
     vn().tutorialDone = true;
     vn().slide = 30;
-    vn().seenStars.insert(home());
+    if (game.validAgent(game.playerAgent)) vn().seenStars.insert(home());
   }
   int starWhere(bool exotic, int avoid) {
     for (int s = 0; s < game.starCount(); ++s)
