@@ -53,6 +53,9 @@ inline constexpr int SMOKE_FRAMES = 12;
 
 // The state a loop starts with on a built (or loaded) world.
 AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight);
+// The advisor greets a world built new: every smoke run, and a normal start
+// unless the title shell loaded a save (it returned 2).
+bool advisorVisibleAtStart(bool smokeMode, int shellResult);
 
 // SDL's keyboard state, indexed by scancode.
 const uint8_t* gameKeyboardState();

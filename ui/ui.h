@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/arbitrage.h"
+#include "ui/advisor_state.h"
 
 struct Game;
 
@@ -60,6 +61,7 @@ struct WindowState {
   int renameStar = -1;               // star being renamed, -1 none
   std::string renameText;            // at most 12 code points, no byte of 32 or below
   int shipyardConfirmClass = -1;     // hull class awaiting the shipyard's second click
+  VisualNovelState visualNovel;      // the advisor overlay
 };
 
 // The map selection and clock that the main loop packs before every call.

@@ -41,14 +41,15 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   media.musicEnabled = true;
   I18N::loadPreference(savePath() + ".lang");
 
+  int shellResult = 1;
   if (options.smokeMode) {
     game->seed = options.worldSeed;
     game->init(8192);
   } else {
     const unsigned long long systems = options.shellSmokeMode ? VANTORELLIS_SHELL_SMOKE_SYSTEMS : 8192;
-    const int shell = Shell::run(media.window, media.renderer, *game, systems, options.worldSeed, savePath(),
-                                 media.musicEnabled, media.musicTracks, media.music, options.shellSmokeMode);
-    if (shell == 0 || options.shellSmokeMode) {
+    shellResult = Shell::run(media.window, media.renderer, *game, systems, options.worldSeed, savePath(),
+                             media.musicEnabled, media.musicTracks, media.music, options.shellSmokeMode);
+    if (shellResult == 0 || options.shellSmokeMode) {
       closeMedia(media);
       return 0;
     }
@@ -59,6 +60,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   int w = START_WINDOW_WIDTH, h = START_WINDOW_HEIGHT;
   SDL_GetWindowSize(media.window, &w, &h);
   AppState app = initialAppState(*game, options.smokeMode, options.localSmokeMode, w, h);
+  app.windows.visualNovel.visible = advisorVisibleAtStart(options.smokeMode, shellResult);
   runMainLoop(*game, app, media);
 
   closeMedia(media);
