@@ -619,6 +619,7 @@ Game soakWorld() {
   g.setFactionRelation(PF, SOUTH, -100);
   Ship ship("Hauler", 0, 0, 0, 0.3, 0);
   ship.heavyWeapons = 30.0;
+  ship.hull = ship.maxHull = 4000.0;  // lives long enough to fight
   g.agents.emplace_back("player", ship);
   g.playerAgent = 0;
   for (int i = 0; i < 4; ++i) {
@@ -655,7 +656,7 @@ SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
     c.bounty = c.wanted ? 300.0 : 0.0;
     c.faction = i % 4 == 0 ? (i % 8 ? NORTH : SOUTH) : (i % 4 == 2 ? NORTH : -1);
     c.agent = (i % 4 == 2 && i / 4 < 4) ? 1 + i / 4 : -1;
-    c.x = 40.0 * std::cos(i) + 300.0, c.y = 40.0 * std::sin(i), c.z = i;
+    c.x = 40.0 * std::cos(i) + 1500.0, c.y = 40.0 * std::sin(i), c.z = 200.0 + i;
     c.hull = c.maxHull = 40.0;
     c.shield = c.maxShield = 10.0;
     c.maxSpeed = 60.0, c.acceleration = 20.0;
@@ -663,7 +664,7 @@ SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
     c.routeBody = scene.bodies.empty() ? -1 : i % static_cast<int>(scene.bodies.size());
     scene.craft.push_back(c);
   }
-  scene.position = {300.0, -200.0, 0.0};
+  scene.position = {1500.0, -200.0, 200.0};
   const Game before = g;
   const std::mt19937 rngBefore = rng;
   const double timeBefore = g.time;
@@ -681,6 +682,23 @@ SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
     in.fire = i % 4 != 0;
     in.warp = seed % 2 ? i % 200 > 150 : false;
     in.lockTarget = i % 37 == 0;
+    // Every other stretch the pilot points the nose at the target craft.
+    const int t = scene.targetCraft;
+    if (i % 300 < 150 && t >= 0 && t < static_cast<int>(scene.craft.size())) {
+      const LocalCraft& c = scene.craft[static_cast<size_t>(t)];
+      LocalVec d{c.x - scene.position[0], c.y - scene.position[1], c.z - scene.position[2]};
+      const double len = std::hypot(d[0], d[1], d[2]);
+      if (len > 1.0) {
+        scene.forward = {d[0] / len, d[1] / len, d[2] / len};
+        scene.up = std::abs(scene.forward[2]) < 0.9 ? LocalVec{0.0, 0.0, 1.0} : LocalVec{1.0, 0.0, 0.0};
+      }
+    }
+    // A careful pilot brakes instead of thrusting near a surface.
+    bool starNearest = false;
+    if (localNearestSurface(scene, scene.position, starNearest) < 250.0) {
+      in.thrust = false;
+      in.brake = true;
+    }
     double dt = 1.0 / 60;
     if (seed % 3 == 1) {
       const std::uint32_t r = script() % 8;
