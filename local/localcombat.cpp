@@ -288,15 +288,8 @@ void explodeCraft(const Game& game, LocalScene& scene, double x, double y, doubl
                              localSeedTerm(1000.0 * scene.time) ^
                              localSeedTerm(16.0 * std::abs(x) + 4.0 * std::abs(y) + std::abs(z));
   LocalRandom random = localGenerator(seed);
-  LocalFx fx;
-  fx.x = x, fx.y = y, fx.z = z;
-
-  LocalFx ring = fx;
-  ring.kind = LocalFxKind::Ring;
-  ring.life = ring.maxLife = 0.8;
-  ring.size = 18.0;
-  ring.color = {r, g, b, 255};
-  localAddFx(scene, ring);
+  const LocalFx fx = localcraft::fxAt(x, y, z, LocalFxKind::Ring, 0.8, 18.0, {r, g, b, 255});
+  localAddFx(scene, fx);
   // Every draw is taken whether or not the effect cap takes the effect, so
   // the pods come out the same either way; once the cap refuses one effect
   // it refuses the rest.

@@ -405,30 +405,16 @@ void jumpFlash(LocalScene& scene, double x, double y, double z) {
   const std::uint32_t seed = localSeedTerm(8.0 * std::abs(x) + 2.0 * std::abs(y) + std::abs(z)) ^
                              localSeedTerm(977.0 * scene.time) ^ localSalt(scene.fx.size());
   LocalRandom random = localGenerator(seed);
-  LocalFx fx;
-  fx.x = x, fx.y = y, fx.z = z;
-  LocalFx ring = fx;
-  ring.kind = LocalFxKind::Ring;
-  ring.life = ring.maxLife = 0.9;
-  ring.size = 26.0;
-  ring.color = {90, 210, 255, 255};
-  if (!localAddFx(scene, ring)) return;
-  LocalFx glow = fx;
-  glow.kind = LocalFxKind::Glow;
-  glow.life = glow.maxLife = 0.5;
-  glow.size = 2.6;
-  glow.color = {150, 230, 255, 255};
-  if (!localAddFx(scene, glow)) return;
+  if (!localAddFx(scene, localcraft::fxAt(x, y, z, LocalFxKind::Ring, 0.9, 26.0, {90, 210, 255, 255}))) return;
+  if (!localAddFx(scene, localcraft::fxAt(x, y, z, LocalFxKind::Glow, 0.5, 2.6, {150, 230, 255, 255}))) return;
   for (int k = 0; k < 8; ++k) {
-    LocalFx s = fx;
-    s.kind = LocalFxKind::Flash;
+    LocalFx s = localcraft::fxAt(x, y, z, LocalFxKind::Flash, 0.0, 0.0, {120, 220, 255, 255});
     const double sp = 20.0 + 40.0 * random.unit();
     s.vx = (2.0 * random.unit() - 1.0) * sp;
     s.vy = (2.0 * random.unit() - 1.0) * sp;
     s.vz = (2.0 * random.unit() - 1.0) * sp * 0.6;
     s.size = 1.0 + 1.2 * random.unit();
     s.life = s.maxLife = 0.4 + 0.4 * random.unit();
-    s.color = {120, 220, 255, 255};
     if (!localAddFx(scene, s)) return;
   }
 }

@@ -17,6 +17,17 @@ inline double dist2(double ax, double ay, double az, double bx, double by, doubl
 inline double dist2(const LocalCraft& a, const LocalCraft& b) { return dist2(a.x, a.y, a.z, b.x, b.y, b.z); }
 inline double dist2(const LocalCraft& a, const LocalVec& p) { return dist2(a.x, a.y, a.z, p[0], p[1], p[2]); }
 
+// An effect standing at a point: no velocity, life and maxLife equal.
+inline LocalFx fxAt(double x, double y, double z, int kind, double life, double size, LocalRgba color) {
+  LocalFx fx;
+  fx.x = x, fx.y = y, fx.z = z;
+  fx.kind = kind;
+  fx.life = fx.maxLife = life;
+  fx.size = size;
+  fx.color = color;
+  return fx;
+}
+
 inline constexpr double R750 = 750.0 * 750.0;
 inline constexpr double R1400 = 1400.0 * 1400.0;
 

@@ -24,6 +24,23 @@ constexpr int PF = 0;     // the player's faction
 constexpr int NORTH = 1;  // a faction with patrols and traders
 constexpr int SOUTH = 2;
 
+// A star with a market of every element, and the three factions.
+void addMarketStar(Game& g, ClusterStar star) {
+  marketSetClusterLevel(1.0);
+  std::vector<Resource> deposits;
+  for (const ElementDefinition& d : elementDefinitions()) deposits.emplace_back(d.symbol, d.abundance);
+  g.cluster.stars.push_back(star);
+  Market m;
+  m.seed(deposits, {}, "refinery", 2e7, 1.0);
+  g.markets.push_back(m);
+}
+
+void addFactions(Game& g) {
+  for (const char* name : {"Player Freehold", "North", "South"}) g.factions.emplace_back(name);
+  g.playerFaction = PF;
+  g.resizeFactionRelations();
+}
+
 // What the tests use as the escape-pod command: the hold is emptied.
 void emptyHold(Game& game, int agent) { game.agents[static_cast<size_t>(agent)].ship.cargo.clear(); }
 
@@ -36,17 +53,10 @@ struct Fight {
 
   Fight() {
     setLocalEscapePodHook(emptyHold);
-    marketSetClusterLevel(1.0);
-    std::vector<Resource> deposits;
-    for (const ElementDefinition& d : elementDefinitions()) deposits.emplace_back(d.symbol, d.abundance);
-    game.cluster.stars.emplace_back(0.0, 0.0, 0.0, "VESTA");
-    game.cluster.stars.back().population = 1e6;
-    Market m;
-    m.seed(deposits, {}, "refinery", 2e7, 1.0);
-    game.markets.push_back(m);
-    for (const char* name : {"Player Freehold", "North", "South"}) game.factions.emplace_back(name);
-    game.playerFaction = PF;
-    game.resizeFactionRelations();
+    ClusterStar star(0.0, 0.0, 0.0, "VESTA");
+    star.population = 1e6;
+    addMarketStar(game, star);
+    addFactions(game);
     Ship ship("Hauler", 0, 0, 0, 0.3, 0);
     ship.hull = ship.maxHull = 60.0;
     ship.heavyWeapons = 10.0;
@@ -79,6 +89,17 @@ struct Fight {
     return scene.craft.back();
   }
   LocalCraft& craft(int i) { return scene.craft[static_cast<size_t>(i)]; }
+
+  // The player's shot placed a unit short of a craft at (x, 0, 0), then a
+  // short frame.
+  void pointBlank(double x) {
+    LocalProjectile shot;
+    shot.x = x - 1.0;
+    shot.vx = 520.0;
+    shot.damage = 10.0;
+    scene.projectiles.push_back(shot);
+    step(0.001);
+  }
 
   // An agent of the faction docked at the star, with the given hold.
   int agent(int faction, std::vector<Resource> hold) {
@@ -494,13 +515,7 @@ TEST(LocalCraftCombat, KillConsequencesFollowTheVictim) {
     if (k.raiding) f.add(LocalCraftRole::Trader, 1050.0).faction = SOUTH;  // the convoy
     LocalCraft& mate = f.add(LocalCraftRole::Trader, 3000.0, 3000.0);
     mate.faction = k.faction;
-    // Point-blank: a shot placed at the victim.
-    LocalProjectile shot;
-    shot.x = 999.0;
-    shot.vx = 520.0;
-    shot.damage = 10.0;
-    f.scene.projectiles.push_back(shot);
-    f.step(0.001);
+    f.pointBlank(1000.0);
     EXPECT_EQ(f.scene.alert, k.alert);
     const int changed = k.faction < 0 ? SOUTH : k.faction;  // a raid was on a SOUTH convoy
     EXPECT_EQ(f.game.factionRelation(PF, changed) - before, k.relationChange);
@@ -514,6 +529,29 @@ TEST(LocalCraftCombat, KillConsequencesFollowTheVictim) {
   }
 }
 
+TEST(LocalCraftCombat, TheLawJudgesTheKillOfAWantedPirate) {
+  for (const int rel : {0, -60}) {
+    Fight f;
+    f.relation(NORTH, rel);
+    LocalCraft& v = f.add(LocalCraftRole::Pirate, 1000.0);
+    v.wanted = true;
+    v.bounty = 300.0;
+    v.hull = 0.5;
+    v.maxHull = 1.0;
+    v.acceleration = 0.0;
+    LocalCraft& law = f.add(LocalCraftRole::Patrol, 1000.0, 900.0);  // pursues the pirate
+    law.faction = NORTH;
+    f.pointBlank(1000.0);
+    EXPECT_EQ(f.scene.alert, rel == 0 ? "LAW GRATEFUL +REP" : "FACTION REPRISAL -REP");
+    // The pirate had turned on the patrol, which counts as a raid on NORTH
+    // (+6), before the law's verdict (+6 or -6).
+    EXPECT_EQ(f.game.factionRelation(PF, NORTH), rel == 0 ? 12 : -60);
+    ASSERT_FALSE(f.game.news.empty());
+    EXPECT_EQ(f.game.news.back().text, rel == 0 ? "Bounty served: the law honors your kill"
+                                                : "Reprisal: you gunned down a hostile faction's quarry");
+  }
+}
+
 TEST(LocalCraftCombat, AKilledAgentBecomesAnEscapePodAndItsCargoDriftsOnce) {
   Fight f;
   const int a = f.agent(SOUTH, {{"Fe", 40.0}, {"Module: Shield", 1.0}});
@@ -521,12 +559,7 @@ TEST(LocalCraftCombat, AKilledAgentBecomesAnEscapePodAndItsCargoDriftsOnce) {
   v.agent = a;
   v.hull = 0.5;
   v.acceleration = 0.0;
-  LocalProjectile shot;
-  shot.x = 999.0;
-  shot.vx = 520.0;
-  shot.damage = 10.0;
-  f.scene.projectiles.push_back(shot);
-  f.step(0.001);
+f.pointBlank(1000.0);
   ASSERT_EQ(f.scene.salvage.size(), 1u);
   EXPECT_EQ(f.scene.salvage[0].amount, 40.0);
   EXPECT_STREQ(elementDefinitions()[static_cast<size_t>(f.scene.salvage[0].element)].symbol, "Fe");
@@ -601,21 +634,13 @@ TEST(LocalCraftRelations, HuntersPackRaidersAndBackup) {
 Game soakWorld() {
   Game g;
   g.seed = 42;
-  marketSetClusterLevel(1.0);
-  std::vector<Resource> deposits;
-  for (const ElementDefinition& d : elementDefinitions()) deposits.emplace_back(d.symbol, d.abundance);
   for (int i = 0; i < 3; ++i) {
     ClusterStar s(10.0 * i, 0, 0, "VESTA-" + std::to_string(i));
     s.population = 2e7;
     s.qcSourceFactor = 0.7;
-    g.cluster.stars.push_back(s);
-    Market m;
-    m.seed(deposits, {}, "refinery", 2e7, 1.0);
-    g.markets.push_back(m);
+    addMarketStar(g, s);
   }
-  for (const char* name : {"Player Freehold", "North", "South"}) g.factions.emplace_back(name);
-  g.playerFaction = PF;
-  g.resizeFactionRelations();
+  addFactions(g);
   g.setFactionRelation(PF, SOUTH, -100);
   Ship ship("Hauler", 0, 0, 0, 0.3, 0);
   ship.heavyWeapons = 30.0;
