@@ -207,7 +207,7 @@ void playerKilledCraft(Game& game, LocalScene& scene, int i) {
       game.addResearch(2.0, TACTICS);
       localShowAlert(scene, "CONVOY SAVED +" + credits(paid + paid2) + " CR", 3.0);
       localRaiseShake(scene, 18.0);
-      if (c.raidedFaction >= 0 && factionValid) {
+      if (game.validFaction(c.raidedFaction) && factionValid) {
         game.adjustFactionRelation(pf, c.raidedFaction, 6);
         game.pushNews("Convoy saved: pirate destroyed", 2);
       }
@@ -221,8 +221,8 @@ void playerKilledCraft(Game& game, LocalScene& scene, int i) {
         localRaiseShake(scene, 16.0);
       }
       const int law = factionValid ? judgingPatrol(scene, i) : -1;
-      if (law >= 0) {
-        const int lawFaction = scene.craft[static_cast<size_t>(law)].faction;
+      const int lawFaction = law >= 0 ? scene.craft[static_cast<size_t>(law)].faction : -1;
+      if (game.validFaction(lawFaction)) {
         if (playerHostileTo(game, lawFaction)) {
           game.adjustFactionRelation(pf, lawFaction, -6);
           game.pushNews("Reprisal: you gunned down a hostile faction's quarry", 3);
@@ -237,14 +237,14 @@ void playerKilledCraft(Game& game, LocalScene& scene, int i) {
     }
   } else if (ownHull) {
     // The player's own hull: no reprisal against the player's own faction.
-  } else if (c.role == LocalCraftRole::Patrol && c.faction >= 0 && factionValid) {
+  } else if (c.role == LocalCraftRole::Patrol && game.validFaction(c.faction) && factionValid) {
     // 4. A police kill.
     game.adjustFactionRelation(pf, c.faction, -16);
     game.pushNews("Cop killed: this faction's law will hunt you", 3);
     localShowAlert(scene, "COP KILLED -REP", 3.0);
     localRaiseShake(scene, 20.0);
     factionTurnsHostile(scene, c.faction, i);
-  } else if (c.faction >= 0 && !c.pirate && factionValid) {
+  } else if (game.validFaction(c.faction) && !c.pirate && factionValid) {
     // 5. Any other faction ship not already hostile.
     game.adjustFactionRelation(pf, c.faction, -8);
     game.pushNews("Reprisal: faction ship destroyed", 3);
