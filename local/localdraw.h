@@ -55,10 +55,38 @@ void releaseLocalShaderTextures();
 
 // ---- the scene -----------------------------------------------------------------
 
-// Draws one frame of local flight: backdrop, star, bodies and rocks, in the
-// perspective view from the ship or the orthographic top view.
+// Draws one frame of local flight: the world (backdrop, star, bodies and
+// rocks) in the perspective view from the ship or the orthographic top view,
+// then the HUD over it.
 void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                       const CameraBasis& basis, int w, int h);
+// The world pass of renderLocalScene alone, without the HUD.
+void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                      const CameraBasis& basis, int w, int h);
+
+// ---- the HUD -------------------------------------------------------------------
+
+// The overlay drawn over the scene, in screen space: markers for what is off
+// screen, radio signals, warp streaks, the damage vignette, the panels,
+// prompts, the alert line, the pack warning and the key help line.
+void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                  const CameraBasis& basis, int w, int h);
+// An arrowhead on a frame 28 pixels inside the window pointing at a world
+// point that is off screen or behind the camera; nothing for a point on
+// screen. (cx, cy) is the screen centre.
+void drawEdgeMarker(SDL_Renderer* renderer, int cx, int cy, int w, int h, double x, double y, double z,
+                    const View3D& view, const CameraBasis& basis, SDL_Color color);
+// The locked or nearest craft's panel at the top right, and the radar at the
+// bottom right: they draw nothing yet.
+void localDrawTargetPanel(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, int w, int h);
+void localDrawRadar(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                    const CameraBasis& basis, int w, int h);
+// The colour of the player's standing toward a faction: false for no
+// faction, no player faction, the player's own and a neutral standing.
+bool standingCue(const Game& game, int faction, SDL_Color& out);
+// The colour of a craft hunting the player: its standing colour (red
+// without one) turning pale as the relation falls below -48; `heat` 0..1.
+SDL_Color vendettaHuntColor(const Game& game, const LocalCraft& craft, double& heat);
 
 // The working camera of one frame: the view and basis with the camera shake
 // applied (perspective: the basis turns; top view: the look-at point moves,

@@ -337,7 +337,7 @@ double localDistanceShade(bool perspective, double depth) {
   return std::max(0.25, 1.0 - d / 130.0);
 }
 
-void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                       const CameraBasis& basis, int w, int h) {
   if (renderer == nullptr || w < 1 || h < 1) return;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -352,6 +352,14 @@ void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene
   drawStar(renderer, scene, cam.view, cam.basis, w, h);
   drawBodies(renderer, scene, cam.view, cam.basis, w, h);
   drawRocks(renderer, scene, cam.view, cam.basis, w, h);
-  // Salvage, effects, craft, shots, links, the beam, sight markers and the
-  // HUD with its radar are drawn by the layers that join them.
+  // Salvage, effects, craft, shots, links, the beam and sight markers are
+  // drawn by the layers that join them.
+}
+
+void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                      const CameraBasis& basis, int w, int h) {
+  if (renderer == nullptr || w < 1 || h < 1) return;
+  renderLocalWorld(renderer, game, scene, view, basis, w, h);
+  const LocalWorkingCamera cam = localWorkingCamera(scene, view, basis);
+  localDrawHud(renderer, game, scene, cam.view, cam.basis, w, h);
 }

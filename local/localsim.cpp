@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/game.h"
+#include "local/localcraft.h"
 #include "world/ship.h"
 
 namespace {
@@ -364,20 +366,19 @@ void removeSpentShots(LocalScene& scene) {
 
 // The sub-steps, at most 64 of at most 0.05 world seconds each.
 void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
+  static std::vector<LocalVec> craftMoves;  // main thread only; kept to spare the allocation
   const double wanted = std::ceil(worldStep / SUB_STEP);
   const int n = wanted < 1.0 ? 1 : wanted > MAX_SUB_STEPS ? MAX_SUB_STEPS : static_cast<int>(wanted);
   const double h = worldStep / n;
   for (int i = 0; i < n; ++i) {
     const LocalVec before = scene.position;
     movePlayer(scene, input, h);
-    // Craft steer toward their waypoints here once craft behaviour lands;
-    // until then they hold still where they were generated.
+    localMoveCraft(game, scene, h, craftMoves);
     moveShots(scene, h);
     enemyShotsAtPlayer(game, scene, minus(scene.position, before), h);
-    // The player's shots against craft join here with combat; until then
-    // they pass through every craft.
+    localPlayerShotsAtCraft(game, scene, craftMoves, h);
     playerCollisions(game, scene, h);
-    // Craft crashing into the star or a body join here with craft behaviour.
+    localCraftCrashes(game, scene, h);
     removeSpentShots(scene);
   }
 }
@@ -623,20 +624,14 @@ int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, dou
   scene.time += steps.world;
   // 5. Shield and gun.
   shieldAndGun(game, scene, input, steps.world);
-  // 6. Traffic arriving and leaving at the edge of the system
-  // (localSceneRadius) joins here with craft behaviour.
-  // 7. Craft: the per-frame flags are cleared; the decisions, the craft's
-  // timers and the convoy raid alert join here with craft behaviour.
-  for (LocalCraft& c : scene.craft) {
-    c.underRaid = false;
-    c.raiding = false;
-    c.raidedFaction = -1;
-    c.pursuingWanted = false;
-  }
+  // 6. Where traffic arrives and leaves.
+  const double sceneRadius = localSceneRadius(scene);
+  // 7. Craft: timers, decisions and the convoy raid alert.
+  localCraftBehaviour(game, scene, steps.real, steps.world, sceneRadius);
   // 8. Sub-steps.
   runSubSteps(game, scene, input, steps.world);
-  // 9. Removal of lost and departed craft and ambient arrivals join here
-  // with craft behaviour.
+  // 9. Removal of lost and departed craft, then ambient arrivals.
+  localCraftTraffic(scene, steps.world, sceneRadius);
   // 10. Exhaust.
   emitExhaust(game, scene, input);
   // 11. The mining toggle and drilling join here with drilling.
@@ -647,8 +642,9 @@ int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, dou
   selectTarget(scene, input);
   // 15. Effects.
   ageEffects(scene, steps.world);
-  // 16. The shield left over; agent hulls join with craft behaviour.
+  // 16. The shield left over, then the hulls of agent craft.
   if (scene.maxShield > 1e-9) game.shieldFraction = std::clamp(scene.shield / scene.maxShield, 0.0, 1.0);
+  localWriteBackCraftHulls(game, scene);
   // 17. Alert timers, then the dock result.
   scene.alertTimer = std::max(0.0, scene.alertTimer - steps.real);
   scene.tradeAlertCooldown = std::max(0.0, scene.tradeAlertCooldown - steps.real);

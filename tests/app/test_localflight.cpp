@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/buttons.h"
@@ -11,6 +12,7 @@
 #include "app/localflight.h"
 #include "app/mainloop.h"
 #include "game/game.h"
+#include "local/localsim.h"
 #include "sdl_window.h"
 #include "text/render2d.h"
 
@@ -244,10 +246,14 @@ TEST_F(LocalWindow, TheLocalFrameDrawsTheSceneAndItsButtonRow) {
   Game g = world();
   AppState app = initialAppState(g, false, false, 320, 200);
   enterLocalFlight(g, app);
-  // Look straight at the star from the start position.
-  app.local.forward = {-app.local.position[0], -app.local.position[1], -app.local.position[2]};
+  // Look at the star from the start position, turned so that it sits 125
+  // pixels right of the centre, clear of the HUD's panels.
+  LocalVec& f = app.local.forward;
+  f = {-app.local.position[0], -app.local.position[1], -app.local.position[2]};
+  const double focal = 320 * app.localViewScale;
+  rodriguesRotate(f[0], f[1], f[2], 0.0, 0.0, 1.0, std::atan(125.0 / focal));
   drawFrame(media.renderer, g, app);
-  const SDL_Color star = pixelAt(160, 100);
+  const SDL_Color star = pixelAt(285, 100);
   expectRgb(star, app.local.starColor[0], app.local.starColor[1], app.local.starColor[2]);
   // The local row sits 58 pixels above the bottom edge, outlined in its colours.
   std::vector<ActionButton> row;

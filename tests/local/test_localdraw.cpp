@@ -442,7 +442,7 @@ TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
   s.starColor = {255, 0, 0};
   {
     LocalCanvas c(200, 160);
-    renderLocalScene(c.r(), g, s, e.view, e.basis, 200, 160);
+    renderLocalWorld(c.r(), g, s, e.view, e.basis, 200, 160);
     // The star disc (radius 400 x 10 / 500 = 8) and AHEAD behind it as a field star.
     EXPECT_EQ(c.at(100, 80), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(c.at(100, 86).r, 255);
@@ -454,7 +454,7 @@ TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
     const double f[3] = {-1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
     back.basis = shipCameraBasis(f, u);
     LocalCanvas c(200, 160);
-    renderLocalScene(c.r(), g, s, back.view, back.basis, 200, 160);
+    renderLocalWorld(c.r(), g, s, back.view, back.basis, 200, 160);
     EXPECT_TRUE(c.lit(100, 80));
     EXPECT_NE(c.at(100, 80).r, 255);  // a field star's colour, not the red disc
     EXPECT_LT(c.litCount(), 10);
@@ -464,7 +464,7 @@ TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
     // lie ahead, in one direction.
     LocalScene deep;
     LocalCanvas c(200, 160);
-    renderLocalScene(c.r(), g, deep, e.view, e.basis, 200, 160);
+    renderLocalWorld(c.r(), g, deep, e.view, e.basis, 200, 160);
     EXPECT_TRUE(c.lit(100, 80));
     EXPECT_NE(c.at(100, 80).r, 255);
     EXPECT_LT(c.litCount(), 10);
@@ -473,7 +473,7 @@ TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
     // No stars, no bodies, eye inside the star: nothing but the disc.
     const Game none;
     LocalCanvas c(50, 40);
-    renderLocalScene(c.r(), none, s, eyeAt(0, 0, 0).view, eyeAt(0, 0, 0).basis, 50, 40);
+    renderLocalWorld(c.r(), none, s, eyeAt(0, 0, 0).view, eyeAt(0, 0, 0).basis, 50, 40);
     EXPECT_EQ(c.litCount(), 0);  // the origin is not in front of an eye at the origin
   }
 }
@@ -486,7 +486,7 @@ TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
   // The 60 dots are there without a nebula.
   {
     LocalCanvas c(300, 200);
-    renderLocalScene(c.r(), g, LocalScene{}, topAt(0, 0, 1.0).view, topAt(0, 0, 1.0).basis, 300, 200);
+    renderLocalWorld(c.r(), g, LocalScene{}, topAt(0, 0, 1.0).view, topAt(0, 0, 1.0).basis, 300, 200);
     EXPECT_GE(c.litCount(), 50);
     EXPECT_LE(c.litCount(), 60);
   }
@@ -498,12 +498,12 @@ TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
     // The star 4000 px left of the view's centre; its orbit circle passes through the centre.
     LocalCanvas c(200, 200);
     const Eye t = topAt(4000, 0, 1.0);
-    renderLocalScene(c.r(), g, s, t.view, t.basis, 200, 200);
+    renderLocalWorld(c.r(), g, s, t.view, t.basis, 200, 200);
     EXPECT_TRUE(c.lit(100, 99) || c.lit(100, 100));
     s.bodies[0].orbitRadius = 4001;
     c.clear();
     const Eye t2 = topAt(4001, 0, 1.0);
-    renderLocalScene(c.r(), g, s, t2.view, t2.basis, 200, 200);
+    renderLocalWorld(c.r(), g, s, t2.view, t2.basis, 200, 200);
     EXPECT_FALSE(c.lit(100, 99) || c.lit(100, 100) || c.lit(101, 100));
   }
   // A planet centred 201 px left of the window is culled, at 200 it is drawn.
@@ -513,7 +513,7 @@ TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
     s.bodies = {big};
     LocalCanvas c(100, 100);
     const Eye t = topAt(50, 0, 1.0);  // screen x = world x
-    renderLocalScene(c.r(), g, s, t.view, t.basis, 100, 100);
+    renderLocalWorld(c.r(), g, s, t.view, t.basis, 100, 100);
     EXPECT_EQ(c.at(50, 50).g > 200, drawn) << left;
   }
   // Ring circles only while the outer ring is within 3999 pixels.
@@ -524,7 +524,7 @@ TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
     s.bodies = {giant};
     LocalCanvas c(400, 400);
     const Eye t = topAt(0, 0, zoom);
-    renderLocalScene(c.r(), g, s, t.view, t.basis, 400, 400);
+    renderLocalWorld(c.r(), g, s, t.view, t.basis, 400, 400);
     int blue = 0;
     for (int x = 0; x < 400; ++x) blue += c.at(x, 200).b > 30 ? 1 : 0;
     EXPECT_EQ(blue > 5, rings) << zoom;
@@ -541,7 +541,7 @@ TEST(LocalRenderer, AStationIsAFlatDiscWithItsRingAndName) {
   s.position = {-1000, 0, 0};  // far: the name shows only because the disc is large
   const Eye e = eyeAt(0, 0, 0, 400.0);  // radius 400 x 9 / 100 = 36 px
   LocalCanvas c(300, 240);
-  renderLocalScene(c.r(), g, s, e.view, e.basis, 300, 240);
+  renderLocalWorld(c.r(), g, s, e.view, e.basis, 300, 240);
   EXPECT_EQ(c.at(150, 120), (Rgba{200, 200, 200, 255}));  // flat: the centre is the body's own colour
   EXPECT_EQ(c.at(150 + 30, 120), (Rgba{200, 200, 200, 255}));
   // The green ring at radius 39 and the name below the disc.
@@ -564,7 +564,7 @@ TEST(LocalRenderer, ABreakingRockGrowsAndDarkensAndTheMinedRockIsRinged) {
   const auto draw = [&](double breakTimer) {
     s.rocks[0].breakTimer = breakTimer;
     auto c = std::make_unique<LocalCanvas>(100, 100);
-    renderLocalScene(c->r(), g, s, t.view, t.basis, 100, 100);
+    renderLocalWorld(c->r(), g, s, t.view, t.basis, 100, 100);
     return c;
   };
   auto whole = draw(0.0);

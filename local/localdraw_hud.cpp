@@ -1,0 +1,361 @@
+// The local flight HUD: everything drawn over the scene in screen space.
+// Arrowheads for things off screen or behind the camera, radio signals, warp
+// streaks, the damage vignette, the location and flight panels, drilling and
+// docking prompts, the alert line, the pack warning and the key help line.
+// Every text goes through the translator; names enter only as %s arguments
+// of 192-byte buffers, cut silently.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/game.h"
+#include "local/localcraft.h"
+#include "local/localdraw.h"
+#include "local/localgen.h"
+#include "text/render2d.h"
+#include "world/faction.h"
+#include "world/ship.h"
+
+namespace {
+
+constexpr int TEXT_CAP = 192;
+
+// trunc(v) held to lo..hi; a value that is not a number counts lo.
+int clampInt(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
+// A whole number for a text: truncated, held to the range of an int.
+int wholeForText(double v) { return clampInt(v, -2000000000, 2000000000); }
+
+void centred(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale) {
+  UI::drawText(r, x - UI::textWidth(text, scale) / 2, y, text, c, scale);
+}
+
+double distanceFrom(const LocalScene& s, double x, double y, double z) {
+  const double dx = x - s.position[0], dy = y - s.position[1], dz = z - s.position[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The nearest element passing `pick`, lowest index on ties; -1 for none.
+template <class List, class Pick>
+int nearestOf(const LocalScene& s, const List& list, Pick pick) {
+  int best = -1;
+  double bestD = 0.0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!pick(static_cast<int>(i))) continue;
+    const double d = distanceFrom(s, list[i].x, list[i].y, list[i].z);
+    if (best < 0 || d < bestD) {
+      best = static_cast<int>(i);
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+void offScreenMarkers(SDL_Renderer* r, const Game& game, const LocalScene& s, const View3D& view,
+                      const CameraBasis& basis, int w, int h) {
+  const auto mark = [&](const auto& list, int i, SDL_Color c) {
+    if (i < 0) return;
+    const auto& e = list[static_cast<size_t>(i)];
+    drawEdgeMarker(r, w / 2, h / 2, w, h, e.x, e.y, e.z, view, basis, c);
+  };
+  const auto& craft = s.craft;
+  const auto liveWith = [&](bool LocalCraft::*flag) {
+    return nearestOf(s, craft, [&](int i) { return localCraftLive(s, i) && craft[static_cast<size_t>(i)].*flag; });
+  };
+  mark(s.bodies, nearestOf(s, s.bodies, [&](int i) { return s.bodies[static_cast<size_t>(i)].dockable; }),
+       UI::P::green);
+  mark(craft, nearestOf(s, craft, [&](int i) { return craft[static_cast<size_t>(i)].pirate; }), UI::P::red);
+  mark(craft, liveWith(&LocalCraft::underRaid), rgba(238, 88, 82, 255));
+  mark(craft, liveWith(&LocalCraft::pursuingWanted), rgba(90, 220, 130, 255));
+  mark(craft, liveWith(&LocalCraft::wanted), rgba(255, 205, 60, 255));
+  const int hunter = nearestOf(s, craft, [&](int i) { return localHunter(s, i); });
+  if (hunter >= 0) {
+    double heat = 0.0;
+    mark(craft, hunter, vendettaHuntColor(game, craft[static_cast<size_t>(hunter)], heat));
+  }
+  mark(s.salvage, nearestOf(s, s.salvage, [](int) { return true; }), UI::P::amber);
+}
+
+SDL_Color signalColor(int kind) {
+  switch (kind) {
+    case LocalSignalKind::SupplyCache:
+      return rgba(245, 191, 78, 255);
+    case LocalSignalKind::DistressCall:
+      return rgba(238, 88, 82, 255);
+    case LocalSignalKind::Anomaly:
+      return rgba(190, 110, 240, 255);
+    default:
+      return rgba(150, 200, 210, 255);
+  }
+}
+
+void radioSignals(SDL_Renderer* r, const LocalScene& s, const View3D& view, const CameraBasis& basis, int w, int h) {
+  const double t = s.realTime;
+  for (size_t i = 0; i < s.signals.size(); ++i) {
+    const LocalSignal& sig = s.signals[i];
+    if (!sig.revealed || sig.claimed) continue;
+    const double m = sig.strength < 0.0 ? 80.0 : std::min(1.0, sig.strength) * 55.0 + 80.0;
+    const int a = clampInt((0.5 * std::sin(4.0 * t + static_cast<double>(i)) + 0.5) * m, 0, 255) + 120;
+    SDL_Color c = signalColor(sig.kind);
+    c.a = static_cast<std::uint8_t>(std::min(a, 255));
+    const ProjectedPoint p = projectPointWithBasis(sig.x, sig.y, sig.z, w, h, view, basis);
+    if (!p.finite) continue;
+    const bool shown = !(view.perspective && p.behind) && !localHiddenByStar(s, view, sig.x, sig.y, sig.z) &&
+                       p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
+    if (!shown) {
+      drawEdgeMarker(r, w / 2, h / 2, w, h, sig.x, sig.y, sig.z, view, basis, c);
+      continue;
+    }
+    const int x = p.x, y = p.y;
+    fillTriangle(r, x, y - 6, x + 6, y, x, y + 6, c);
+    fillTriangle(r, x, y - 6, x, y + 6, x - 6, y, c);
+    SDL_Color half = c;
+    half.a = static_cast<std::uint8_t>(c.a / 2);
+    UI::color(r, half);
+    SDL_RenderDrawLine(r, x, y - 9, x + 9, y);
+    SDL_RenderDrawLine(r, x + 9, y, x, y + 9);
+    SDL_RenderDrawLine(r, x, y + 9, x - 9, y);
+    SDL_RenderDrawLine(r, x - 9, y, x, y - 9);
+    if (!sig.label.empty()) centred(r, x, y + 12, sig.label, rgba(c.r, c.g, c.b, 255), 1);
+    char buf[TEXT_CAP];
+    std::snprintf(buf, sizeof buf, "%d LU", wholeForText(distanceFrom(s, sig.x, sig.y, sig.z)));
+    centred(r, x, y + 22, buf, UI::P::muted, 1);
+  }
+}
+
+void warpStreaks(SDL_Renderer* r, const LocalScene& s, int w, int h) {
+  if (!s.warp) return;
+  const double t = s.realTime;
+  const double radius = 0.5 * std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h);
+  const double cx = w / 2, cy = h / 2;
+  for (std::uint32_t j = 0; j < 40; ++j) {
+    std::uint32_t hash = (j + 1u) * 0x9E3779B1u;
+    hash ^= hash >> 13;
+    hash *= 0x85EBCA77u;
+    hash ^= hash >> 15;
+    const double angle = 0.157 * j;
+    const double start = std::fmod(260.0 * t + hash % 46u, 46.0) + 60.0;
+    const double end = ((hash >> 7) % 100u / 100.0 * 0.28 + 0.72) * radius;
+    if (!std::isfinite(start)) continue;
+    const double c = std::cos(angle), sn = std::sin(angle);
+    UI::color(r, rgba(160, 220, 255, static_cast<int>((hash >> 3) % 46u) + 40));
+    SDL_RenderDrawLine(r, clampInt(cx + start * c, -1000000, 1000000), clampInt(cy + start * sn, -1000000, 1000000),
+                       clampInt(cx + end * c, -1000000, 1000000), clampInt(cy + end * sn, -1000000, 1000000));
+  }
+}
+
+const Ship* playerShip(const Game& game) {
+  return game.validAgent(game.playerAgent) ? &game.agents[static_cast<size_t>(game.playerAgent)].ship : nullptr;
+}
+
+void damageVignette(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int h) {
+  const double f = s.hitFlash / 0.6;
+  double g = 0.0;
+  if (const Ship* ship = playerShip(game)) {
+    const double ratio = ship->hull / std::max(ship->maxHull, 1.0);
+    if (ratio < 0.3) g = (0.3 - ratio) / 0.3 * 0.7;
+  }
+  const double m = std::max(f, g);
+  double intensity = 0.0;
+  if (m > 1.0) {
+    intensity = 150.0;
+  } else if (m > 0.0) {
+    intensity = 150.0 * m;
+  } else {
+    return;
+  }
+  const SDL_Color c = rgba(220, 42, 36, clampInt((0.15 * std::sin(6.0 * s.realTime) + 0.85) * intensity, 0, 255));
+  UI::fillRect(r, 0, 0, w, 26, c);
+  UI::fillRect(r, 0, h - 26, w, 26, c);
+  UI::fillRect(r, 0, 0, 26, h, c);
+  UI::fillRect(r, w - 26, 0, 26, h, c);
+}
+
+void locationPanel(SDL_Renderer* r, const Game& game, const LocalScene& s) {
+  UI::panel(r, 12, 12, 230, 66);
+  const std::string title =
+      game.validStar(s.star) ? game.cluster.stars[static_cast<size_t>(s.star)].name : std::string("DEEP SPACE");
+  UI::drawText(r, 20, 18, title, UI::P::text, 2);
+  char buf[TEXT_CAP];
+  const double time = std::isfinite(s.time) ? s.time : 0.0;
+  std::snprintf(buf, sizeof buf, "T +%dD %02dH", wholeForText(time / 24.0), wholeForText(std::fmod(time, 24.0)));
+  UI::drawText(r, 20, 40, buf, UI::P::muted, 1);
+  if (s.warp) {
+    std::snprintf(buf, sizeof buf, "WARP X%d", 60);
+    UI::drawText(r, 120, 40, buf, UI::P::amber, 1);
+  } else {
+    UI::drawText(r, 120, 40, "WARP OFF", UI::P::muted, 1);
+  }
+}
+
+void flightPanel(SDL_Renderer* r, const Game& game, const LocalScene& s, int h) {
+  UI::panel(r, 12, h - 130, 236, 104);
+  char buf[TEXT_CAP];
+  const LocalVec& v = s.velocity;
+  const double speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  std::snprintf(buf, sizeof buf, "SPD %.0F / %.0F LU/H", speed, s.maxSpeed);
+  UI::drawText(r, 20, h - 122, buf, UI::P::text, 1);
+  UI::bar(r, 20, h - 110, 220, 6, speed / std::max(s.maxSpeed, 1.0), UI::P::accent);
+  std::snprintf(buf, sizeof buf, "SHD %.0F/%.0F", s.shield, s.maxShield);
+  UI::drawText(r, 20, h - 90, buf, rgba(120, 200, 255, 255), 1);
+  UI::bar(r, 20, h - 78, 220, 6, s.maxShield > 0.0 ? s.shield / s.maxShield : 0.0, rgba(90, 170, 255, 255));
+  const Ship* ship = playerShip(game);
+  if (!ship) return;
+  std::snprintf(buf, sizeof buf, "HULL %.0F/%.0F", ship->hull, ship->maxHull);
+  UI::drawText(r, 20, h - 58, buf, UI::P::text, 1);
+  const double ratio = ship->hull / std::max(ship->maxHull, 1.0);
+  UI::bar(r, 20, h - 46, 220, 6, ratio, ratio > 0.5 ? UI::P::green : ratio > 0.25 ? UI::P::amber : UI::P::red);
+}
+
+const char* rockWord(int element) {
+  switch (rockClass(element)) {
+    case RockClass::Ice:
+      return "ICE";
+    case RockClass::Carbon:
+      return "CARBON";
+    case RockClass::Metal:
+      return "METAL";
+    default:
+      return "SILICATE";
+  }
+}
+
+void prompts(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int h) {
+  char buf[TEXT_CAP];
+  const auto rockAt = [&](int i) -> const LocalRock* {
+    return i >= 0 && static_cast<size_t>(i) < s.rocks.size() ? &s.rocks[static_cast<size_t>(i)] : nullptr;
+  };
+  if (const LocalRock* rock = rockAt(s.miningRock)) {
+    const Ship* ship = playerShip(game);
+    const double fuel = ship ? 100.0 * shipFuelFill(*ship) : 0.0;
+    std::snprintf(buf, sizeof buf, "MINING %s  GRADE X%.2F  +%.0F  ORE %.0F  FUEL %.0F%%", rockWord(rock->element),
+                  rock->grade, s.minedFromRock, rock->ore, fuel);
+    centred(r, w / 2, h - 182, buf, UI::P::amber, 2);
+  }
+  if (s.dockableBody >= 0 && static_cast<size_t>(s.dockableBody) < s.bodies.size()) {
+    const std::string text = "PRESS K TO DOCK " + s.bodies[static_cast<size_t>(s.dockableBody)].name;
+    // The name is cut like every text of the HUD.
+    const std::string cut = text.size() < TEXT_CAP ? text : text.substr(0, TEXT_CAP - 1);
+    const int tw = UI::textWidth(cut, 2);
+    UI::panel(r, w / 2 - tw / 2 - 10, h - 158, tw + 20, 26);
+    UI::drawText(r, w / 2 - tw / 2, h - 152, cut, UI::P::green, 2);
+  }
+  const LocalRock* minable = rockAt(s.minableRock);
+  if (minable && !rockAt(s.miningRock)) {
+    std::snprintf(buf, sizeof buf, "PRESS M TO MINE - %s  GRADE X%.2F  ORE %.0F", rockWord(minable->element),
+                  minable->grade, minable->ore);
+    centred(r, w / 2, h - 124, buf, UI::P::amber, 2);
+  }
+}
+
+void alertAndPack(SDL_Renderer* r, const Game& game, const LocalScene& s, int w) {
+  if (s.alertTimer > 0.0 && !s.alert.empty()) {
+    const std::string cut = s.alert.size() < TEXT_CAP ? s.alert : s.alert.substr(0, TEXT_CAP - 1);
+    centred(r, w / 2, 24, cut, UI::P::text, 2);
+  }
+  int count = 0;
+  double hottest = -1.0;
+  SDL_Color colour{};
+  for (size_t i = 0; i < s.craft.size(); ++i) {
+    if (!localHunter(s, static_cast<int>(i))) continue;
+    ++count;
+    double heat = 0.0;
+    const SDL_Color c = vendettaHuntColor(game, s.craft[i], heat);
+    if (heat >= hottest) {
+      hottest = heat;
+      colour = c;
+    }
+  }
+  if (count < 2) return;
+  const double hh = hottest;
+  colour.a = static_cast<std::uint8_t>(
+      std::min(255, clampInt((0.5 * std::sin((3.7 * hh + 7.4) * s.realTime) + 0.5) * 55.0, 0, 55) +
+                        clampInt(50.0 * hh, 0, 50) + 150));
+  char buf[TEXT_CAP];
+  std::snprintf(buf, sizeof buf, "PACK HUNT X%d", count);
+  centred(r, w / 2, 46, buf, colour, 2);
+}
+
+}  // namespace
+
+bool standingCue(const Game& game, int faction, SDL_Color& out) {
+  if (faction < 0 || game.playerFaction < 0 || faction == game.playerFaction) return false;
+  switch (classifyFactionRelationTension(game.factionRelation(game.playerFaction, faction))) {
+    case 0:
+      out = rgba(238, 88, 82, 255);
+      return true;
+    case 1:
+      out = rgba(238, 120, 82, 255);
+      return true;
+    case 2:
+      out = rgba(245, 191, 78, 255);
+      return true;
+    case 4:
+      out = rgba(90, 220, 132, 255);
+      return true;
+    case 5:
+      out = rgba(120, 240, 150, 255);
+      return true;
+    default:
+      return false;
+  }
+}
+
+SDL_Color vendettaHuntColor(const Game& game, const LocalCraft& craft, double& heat) {
+  SDL_Color base = UI::P::red;
+  if (!standingCue(game, craft.faction, base)) base = UI::P::red;
+  const int relation = game.factionRelation(game.playerFaction, craft.faction);
+  heat = std::clamp((-48.0 - relation) / 80.0, 0.0, 1.0);
+  return rgba(std::min(255, base.r + static_cast<int>(40.0 * heat)), std::min(255, base.g + static_cast<int>(150.0 * heat)),
+              std::min(255, base.b + static_cast<int>(150.0 * heat)), 255);
+}
+
+void drawEdgeMarker(SDL_Renderer* renderer, int cx, int cy, int w, int h, double x, double y, double z,
+                    const View3D& view, const CameraBasis& basis, SDL_Color color) {
+  const ProjectedPoint p = projectPointWithBasis(x, y, z, w, h, view, basis);
+  double dx, dy;
+  if (view.perspective && p.behind) {
+    if (!std::isfinite(p.cameraX) || !std::isfinite(p.cameraY)) return;
+    dx = p.cameraX;
+    dy = -p.cameraY;
+    if (std::abs(dx) < 1e-9 && std::abs(dy) < 1e-9) dy = 1.0;
+  } else {
+    if (!p.finite) return;
+    if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) return;
+    dx = static_cast<double>(p.x) - cx;
+    dy = static_cast<double>(p.y) - cy;
+    if (std::abs(dx) < 1e-6 && std::abs(dy) < 1e-6) return;
+  }
+  const double rx = std::max(0.5 * w - 28.0, 10.0);
+  const double ry = std::max(0.5 * h - 28.0, 10.0);
+  // Where the ray from the centre meets the frame; dividing by the true
+  // component keeps the arrowhead on the frame however short the ray.
+  const double k = ry * std::abs(dx) > rx * std::abs(dy) ? rx / std::abs(dx) : ry / std::abs(dy);
+  headingTriangle(renderer, cx + clampInt(dx * k, -1000000, 1000000), cy + clampInt(dy * k, -1000000, 1000000),
+                  std::atan2(dy, dx), 9.0, color, true);
+}
+
+void localDrawTargetPanel(SDL_Renderer*, const Game&, const LocalScene&, int, int) {}
+void localDrawRadar(SDL_Renderer*, const Game&, const LocalScene&, const View3D&, const CameraBasis&, int, int) {}
+
+void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                  const CameraBasis& basis, int w, int h) {
+  offScreenMarkers(renderer, game, scene, view, basis, w, h);
+  radioSignals(renderer, scene, view, basis, w, h);
+  warpStreaks(renderer, scene, w, h);
+  damageVignette(renderer, game, scene, w, h);
+  locationPanel(renderer, game, scene);
+  flightPanel(renderer, game, scene, h);
+  localDrawTargetPanel(renderer, game, scene, w, h);
+  prompts(renderer, game, scene, w, h);
+  alertAndPack(renderer, game, scene, w);
+  localDrawRadar(renderer, game, scene, view, basis, w, h);
+  UI::drawText(renderer, 12, h - 14,
+               "W/S THRUST  A/D YAW  R/F PITCH  Q/E ROLL  SHIFT WARP  M MINE  K DOCK  TAB LOCK    C VIEW  L EXIT",
+               UI::P::muted, 1);
+}
