@@ -17,8 +17,6 @@ void enterLocalFlight(Game& game, AppState& app) {
     const Agent& p = game.agents[static_cast<std::size_t>(game.playerAgent)];
     star = p.ship.inTransit ? -1 : p.star;
   }
-  // Agents killed in the scene turn into escape pods through the Game's command.
-  setLocalEscapePodHook(pendingDowngradeAgentToEscapePod);
   buildLocalScene(game, star, app.local);
   app.local.active = true;
   game.enteredLocalFlight = true;

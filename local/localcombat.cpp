@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/robbery.h"
 #include "local/localcraft.h"
 #include "local/localcraft_internal.h"
 #include "local/localsim.h"
@@ -19,8 +20,6 @@ constexpr double SHOT_LIFE = 1.2;
 constexpr double CRAFT_FIRE_COOLDOWN = 0.15;
 constexpr int TACTICS = 3;  // the research track of every combat grant
 constexpr double MAX_BOUNTY = 1500.0;
-
-LocalEscapePodHook escapePodHook = nullptr;
 
 double craftDamage(const LocalCraft& c) { return 0.6 * c.heavyWeapons + 0.4 * c.lightWeapons + 1.0; }
 
@@ -111,8 +110,6 @@ int judgingPatrol(const LocalScene& scene, int c) {
 
 }  // namespace
 
-void setLocalEscapePodHook(LocalEscapePodHook hook) { escapePodHook = hook; }
-
 namespace localcraft {
 
 bool playerFactionValid(const Game& game) { return game.validFaction(game.playerFaction); }
@@ -124,7 +121,7 @@ bool playerHostileTo(const Game& game, int faction) {
 
 void downgradeKilledAgent(Game& game, int agent) {
   if (!game.validAgent(agent) || agent == game.playerAgent) return;
-  if (escapePodHook) escapePodHook(game, agent);
+  downgradeAgentToEscapePod(game.agents[static_cast<size_t>(agent)]);
   game.rebakeBakedBonuses(agent);
 }
 

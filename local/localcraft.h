@@ -43,13 +43,6 @@ void localWriteBackCraftHulls(Game& game, const LocalScene& scene);
 void explodeCraft(const Game& game, LocalScene& scene, double x, double y, double z, double vx, double vy, double vz,
                   std::uint8_t r, std::uint8_t g, std::uint8_t b, int agent);
 
-// The escape-pod conversion of a killed agent. The Game's own command is
-// connected by the program; until then (and in tests that leave it unset)
-// a kill leaves the agent as it was. After each conversion the agent's
-// baked bonuses are made again.
-using LocalEscapePodHook = void (*)(Game& game, int agent);
-void setLocalEscapePodHook(LocalEscapePodHook hook);
-
 // Craft lost by crashing into the star or a body since the program started,
 // by the mode they were in (Cruise, Attack, Flee); for tests and soaks.
 std::uint64_t localCrashDeaths(int mode);

@@ -13,10 +13,8 @@ namespace UI {
 
 namespace {
 
-// How many distress calls the player's hull can hear now. The rescue code's
-// Game::audibleDistress is not part of this tree yet; until it is connected
-// here the player hears none, and the ladder never shows the call alert.
-std::size_t playerAudibleDistressCalls(const Game& /*game*/) { return 0; }
+// How many distress calls the player's hull can hear now.
+std::size_t playerAudibleDistressCalls(const Game& game) { return game.audibleDistress(game.playerAgent).size(); }
 
 double playerReputationSum(const Game& game) {
   double sum = 0.0;

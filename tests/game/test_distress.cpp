@@ -237,6 +237,10 @@ TEST_F(RescueWorld, TheNearestLawfulHullTowsTheHullInAndIsPaid) {
   EXPECT_EQ(g.distressBeacons[0].rescuerAgent, helper);
   EXPECT_EQ(g.agents[helper].ship.cruiseFraction, 1.0);
   EXPECT_EQ(g.agents[helper].status, "answering a distress call");
+  // From here both hulls only fly: as traders their role steps would trade
+  // at the star once docked, over the statuses and wallets checked below.
+  g.agents[helper].role = "loaded";
+  g.agents[adrift].role = "loaded";
   run(40.0);
   ASSERT_TRUE(g.distressBeacons.empty());
   const Agent& towed = g.agents[adrift];

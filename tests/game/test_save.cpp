@@ -306,9 +306,13 @@ TEST(LoadGame, ALoadedGameContinuesAsTheUnsavedOne) {
   loaded.statusText = source.statusText;
   EXPECT_EQ(firstDifference(saveText(loaded), saveText(source)), "");
   advanceSteps(source, YEARS_AFTER * 100);
+  // Besides the status text and the route table's stamp, a load forgets the
+  // estimates of the legs in flight, which computer hulls on decades-long
+  // runs keep past the five years.
   worldhash::HashOptions o;
   o.statusText = false;
   o.routeCacheTime = false;
+  o.legEstimates = false;
   const uint64_t expected = worldhash::worldStateHash(source, o);
 
   rng = atLoad;

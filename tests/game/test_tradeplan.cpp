@@ -374,8 +374,21 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
     g.time += 6.0;  // the tables age past some elements' trust
     int tried = 0;
     for (int i = 0; i < static_cast<int>(g.agents.size()) && tried < hulls; ++i) {
-      const Agent& docked = g.agents[i];
-      if (docked.ship.inTransit || !g.validStar(docked.star) || !g.validFaction(docked.ship.owner)) continue;
+      // Computer hulls are mostly out on their runs by now: a hull in flight
+      // plans as if docked at its home star.
+      Agent docked = g.agents[i];
+      if (docked.ship.inTransit || !g.validStar(docked.star)) {
+        if (!g.validStar(docked.homeStar)) continue;
+        const ClusterStar& home = g.cluster.stars[docked.homeStar];
+        docked.star = docked.homeStar;
+        docked.ship.inTransit = false;
+        docked.ship.destination = -1;
+        docked.ship.x = home.x;
+        docked.ship.y = home.y;
+        docked.ship.z = home.z;
+        docked.ship.vx = docked.ship.vy = docked.ship.vz = 0.0;
+      }
+      if (!g.validFaction(docked.ship.owner)) continue;
       ++tried;
       for (double credits : {80.0, 4000.0, 1e7}) {
         for (double boldness : {0.0, 0.7, 1.0, 1.6}) {

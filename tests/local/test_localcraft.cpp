@@ -41,9 +41,6 @@ void addFactions(Game& g) {
   g.resizeFactionRelations();
 }
 
-// What the tests use as the escape-pod command: the hold is emptied.
-void emptyHold(Game& game, int agent) { game.agents[static_cast<size_t>(agent)].ship.cargo.clear(); }
-
 // One star with a market, three factions, the player's hull docked there,
 // and a scene of that star with no star sphere, no bodies and no craft; the
 // ship at the origin facing +x.
@@ -52,7 +49,6 @@ struct Fight {
   LocalScene scene;
 
   Fight() {
-    setLocalEscapePodHook(emptyHold);
     ClusterStar star(0.0, 0.0, 0.0, "VESTA");
     star.population = 1e6;
     addMarketStar(game, star);
@@ -559,11 +555,12 @@ TEST(LocalCraftCombat, AKilledAgentBecomesAnEscapePodAndItsCargoDriftsOnce) {
   v.agent = a;
   v.hull = 0.5;
   v.acceleration = 0.0;
-f.pointBlank(1000.0);
+  f.pointBlank(1000.0);
   ASSERT_EQ(f.scene.salvage.size(), 1u);
   EXPECT_EQ(f.scene.salvage[0].amount, 40.0);
   EXPECT_STREQ(elementDefinitions()[static_cast<size_t>(f.scene.salvage[0].element)].symbol, "Fe");
   EXPECT_TRUE(f.game.agents[static_cast<size_t>(a)].ship.cargo.empty());
+  EXPECT_EQ(f.game.agents[static_cast<size_t>(a)].ship.name, "Escape Pod");
 }
 
 TEST(LocalCraftCombat, ModulesOnlyGiveRandomPodsAndTwoHundredPodsAreTheLimit) {
@@ -667,7 +664,6 @@ struct SoakResult {
 // with hand-added craft of every kind; checks the invariants as it goes.
 SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
   Game g = soakWorld();
-  setLocalEscapePodHook(emptyHold);
   LocalScene scene;
   buildLocalScene(g, star, scene);
   if (!bodies) scene.bodies.clear();
