@@ -43,11 +43,13 @@ echo "== ThreadSanitizer (threaded tests)"
 # Only the test programs that hold threaded tests are built here. This build
 # also has the one portable copy of the functions built twice (the others
 # pick the AVX2 copy at load time; see world/wide_build.h), so the tests that
-# compare them with plain code run here too.
+# compare them with plain code run here too. It goes without precompiled
+# headers: with them g++ 12 reports a false -Warray-bounds under this
+# sanitizer.
 TSAN_OPTIONS=halt_on_error=1 \
   CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime|ShellRun\.|Program\.threadedshell" \
   BUILD_TARGETS="test_text test_world test_game test_app vantorellis" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
-  -DVANTORELLIS_SANITIZE=thread
+  -DVANTORELLIS_SANITIZE=thread -DVANTORELLIS_PCH=OFF
 
 echo "all test builds passed"
