@@ -34,6 +34,8 @@
 #include "world/faction.h"
 #include "world/market.h"
 
+class SaveReader;
+
 // One headline of the news feed.
 struct NewsItem {
   std::string text;
@@ -730,6 +732,9 @@ struct Game {
   // text becomes "loaded " + path, or on failure the message of the part that
   // failed, with nothing else of the game changed.
   bool loadFromFile(const std::string& path);
+  // The same from a reader over any source (a file, a buffer in memory);
+  // path only names the source in the status text.
+  bool loadFromReader(SaveReader& in, const std::string& path);
   // Sets the shock vector of every market with a running event again from
   // the events alone (no news, nothing marked announced).
   void rebuildMarketShocksFromEvents();

@@ -806,12 +806,16 @@ bool Game::loadFromFile(const std::string& path) {
     statusText = "load failed";
     return false;
   }
+  SaveReader in(file);
+  return loadFromReader(in, path);
+}
+
+bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   SaveReadResult result;
   bool namesTouched = false;
   {
     Game next;
     std::mt19937 engine;  // default seed 5489 until the RNG line replaces it whole
-    SaveReader in(file);
     Loader loader(in, next, engine);
     result = loader.run();
     namesTouched = loader.namesTouched_;
