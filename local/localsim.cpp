@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "local/localcraft.h"
+#include "local/localmining.h"
 #include "world/ship.h"
 
 namespace {
@@ -634,10 +635,13 @@ int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, dou
   localCraftTraffic(scene, steps.world, sceneRadius);
   // 10. Exhaust.
   emitExhaust(game, scene, input);
-  // 11. The mining toggle and drilling join here with drilling.
-  // 12. Docking probe; the nearest minable rock joins with drilling.
+  // 11. The mining toggle and drilling.
+  localMiningStep(game, scene, input, steps.world);
+  // 12. Docking probe, then the nearest minable rock.
   probeDocking(scene);
-  // 13. Salvage and radio signals join here.
+  localProbeMinableRock(scene);
+  // 13. Salvage, then radio signals.
+  localSalvageAndSignals(game, scene, steps.world);
   // 14. Target selection.
   selectTarget(scene, input);
   // 15. Effects.

@@ -4,7 +4,9 @@
 // the relations the HUD shows, and a soak of whole scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -658,12 +660,127 @@ Game soakWorld() {
 struct SoakResult {
   uint64_t hash = 0;
   int kills = 0;
+  double ore = 0.0;     // mass drilled
+  double picked = 0.0;  // mass of the pods picked up
+  int claims = 0;       // signals claimed
 };
+
+// What the player's hold may gain in one frame: the ore the rocks lost (by
+// mass), pods that left the scene other than by running out of life, the
+// loot of the signals claimed, and reactor ash no heavier than the fuel
+// burned. Taken before a frame and checked after it.
+class HoldLedger {
+ public:
+  HoldLedger(const Game& g, const LocalScene& scene) : ship_(g.agents[0].ship) {
+    cargo_ = shipCargoMass(ship_);
+    fuel_ = shipFuelMass(ship_);
+    for (const LocalRock& r : scene.rocks) ore_.push_back(r.ore);
+    pods_ = pods(scene);
+    for (const LocalSignal& sig : scene.signals) claimed_.push_back(sig.claimed);
+  }
+
+  // Checks the frame; adds what the hold took to `out` and returns the
+  // credits of the signals it claimed.
+  double check(const LocalScene& scene, int frame, SoakResult& out) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const double gain = shipCargoMass(ship_) - cargo_;
+    const double burned = fuel_ - shipFuelMass(ship_);
+    EXPECT_LE(shipCargoMass(ship_), ship_.cargoCapacity * (1.0 + 1e-12));
+    EXPECT_GE(burned, -1e-12);
+    double ore = 0.0;
+    for (size_t i = 0; i < ore_.size(); ++i) {
+      EXPECT_LE(scene.rocks[i].ore, ore_[i]);
+      ore += ore_[i] - scene.rocks[i].ore;
+    }
+    // Pods gone from the scene: picked up for sure when they had more life
+    // than any frame's world step (6 s), else perhaps expired.
+    std::vector<Pod> now = pods(scene);
+    std::vector<Pod> gone;
+    std::set_difference(pods_.begin(), pods_.end(), now.begin(), now.end(), std::back_inserter(gone), samePod);
+    double picked = 0.0;
+    double maybe = 0.0;
+    for (const Pod& p : gone) (p.life > 6.0 ? picked : maybe) += p.amount * unitMass(p.element);
+    double loot = 0.0;
+    double credits = 0.0;
+    for (size_t i = 0; i < claimed_.size(); ++i) {
+      const LocalSignal& sig = scene.signals[i];
+      if (claimed_[i] || !sig.claimed) continue;
+      credits += sig.credits;
+      ++out.claims;
+      if (sig.element >= 0 && sig.amount > 0.0) loot += sig.amount * unitMass(sig.element);
+    }
+    const double tol = 1e-9 * std::max(1.0, ship_.cargoCapacity);
+    EXPECT_GE(gain, ore + picked - tol);
+    EXPECT_LE(gain, ore + picked + maybe + loot + std::max(burned, 0.0) + tol);
+    out.ore += ore;
+    out.picked += picked;
+    return credits;
+  }
+
+ private:
+  struct Pod {
+    int element;
+    double amount;
+    double life;
+  };
+  static bool samePod(const Pod& a, const Pod& b) {
+    return a.element != b.element ? a.element < b.element : a.amount < b.amount;
+  }
+  static std::vector<Pod> pods(const LocalScene& scene) {
+    std::vector<Pod> out;
+    for (const LocalSalvage& p : scene.salvage) out.push_back({p.element, p.amount, p.life});
+    std::sort(out.begin(), out.end(), samePod);
+    return out;
+  }
+  static double unitMass(int element) {
+    return std::max(resourceUnitMassByIndex(std::clamp(element, 0, static_cast<int>(elementCount()) - 1)), 0.001);
+  }
+
+  const Ship& ship_;
+  double cargo_ = 0.0;
+  double fuel_ = 0.0;
+  std::vector<double> ore_;
+  std::vector<Pod> pods_;
+  std::vector<bool> claimed_;
+};
+
+// The scripted pilot's errands: now and then the hold is emptied, the ship
+// parks beside a rock with ore and drills it, visits the next signal it has
+// not claimed, or flies to a pod.
+void soakErrands(Game& g, LocalScene& scene, int frame, LocalInput& in) {
+  const int phase = frame % 500;
+  const auto park = [&](double x, double y, double z) {
+    scene.position = {x, y, z};
+    scene.velocity = {0.0, 0.0, 0.0};
+  };
+  if (phase == 0) g.agents[0].ship.cargo.clear();
+  if (phase == 100) {
+    for (const LocalRock& r : scene.rocks) {
+      if (r.destroyed || !(r.ore > 0.0)) continue;
+      park(r.x + r.radius + 3.0, r.y, r.z);
+      in.toggleMining = scene.miningRock == -1;
+      break;
+    }
+  }
+  if (phase >= 100 && phase < 180) {
+    in.thrust = false;
+    in.brake = true;
+  }
+  if (phase == 300) {
+    for (const LocalSignal& sig : scene.signals) {
+      if (sig.claimed) continue;
+      park(sig.x + 10.0, sig.y, sig.z);
+      break;
+    }
+  }
+  if (phase == 400 && !scene.salvage.empty()) park(scene.salvage[0].x, scene.salvage[0].y, scene.salvage[0].z);
+}
 
 // A few thousand frames of a scripted fight on star `star` (-1: deep space)
 // with hand-added craft of every kind; checks the invariants as it goes.
 SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
   Game g = soakWorld();
+  g.sensorBonus = 1.3;  // the best detector: every signal can be found
   LocalScene scene;
   buildLocalScene(g, star, scene);
   if (!bodies) scene.bodies.clear();
@@ -694,6 +811,7 @@ SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
   double fe0 = 0.0;
   for (size_t a = 1; a < g.agents.size(); ++a)
     for (const Resource& r : g.agents[a].ship.cargo) fe0 += r.name == "Fe" ? r.amount : 0.0;
+  double signalCredits = 0.0;
   SoakResult out;
   for (int i = 0; i < frames; ++i) {
     LocalInput in;
@@ -726,7 +844,11 @@ SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
       const double table[] = {0.0, -0.02, 1e-6, 0.3, 0.016, 0.05, 0.1, 0.033};
       dt = table[r];
     }
+    soakErrands(g, scene, i, in);
+    HoldLedger ledger(g, scene);
     updateLocalScene(g, scene, in, dt);
+    signalCredits += ledger.check(scene, i, out);
+    if (::testing::Test::HasFailure()) return out;
     bool finite = std::isfinite(scene.position[0]) && std::isfinite(scene.velocity[1]);
     for (const LocalCraft& c : scene.craft) finite = finite && std::isfinite(c.x) && std::isfinite(c.vx) && std::isfinite(c.hull);
     EXPECT_TRUE(finite) << "frame " << i;
@@ -753,7 +875,19 @@ SoakResult soak(int star, bool bodies, int frames, std::uint32_t seed) {
   for (const LocalClaims& row : g.localClaims) paid += row.bountyPaid;
   double paid0 = 0.0;
   for (const LocalClaims& row : before.localClaims) paid0 += row.bountyPaid;
-  EXPECT_NEAR(g.agents[0].credits - credits0, paid - paid0, 1e-6);
+  EXPECT_NEAR(g.agents[0].credits - credits0, paid - paid0 + signalCredits, 1e-6);
+  // The signals claimed stay claimed when the scene is built again, and pay
+  // nothing when the ship returns to them.
+  LocalScene again;
+  buildLocalScene(g, star, again);
+  const double credits1 = g.agents[0].credits;
+  for (size_t k = 0; k < scene.signals.size() && k < LOCAL_CLAIM_BITS; ++k) {
+    if (!scene.signals[k].claimed) continue;
+    EXPECT_TRUE(again.signals[k].claimed) << k;
+    again.position = {again.signals[k].x, again.signals[k].y, again.signals[k].z};
+    updateLocalScene(g, again, LocalInput{}, 0.0);
+  }
+  EXPECT_EQ(g.agents[0].credits, credits1);
   out.hash = scenehash::sceneHash(scene) ^ worldhash::worldStateHash(g);
   return out;
 }
@@ -770,10 +904,14 @@ TEST(LocalCraftSoak, FightsRepeatFromTheSameSeedAndKeepTheirInvariants) {
       SCOPED_TRACE(std::to_string(seed) + " star " + std::to_string(star));
       const SoakResult a = soak(star, bodies, SOAK_FRAMES, seed);
       if (HasFatalFailure()) return;
+      // The errands did their work: signals claimed, pods picked, ore drilled
+      // (deep space has no rocks).
+      EXPECT_GT(a.claims, 0);
+      EXPECT_GT(a.picked, 0.0);
+      EXPECT_EQ(a.ore > 0.0, star >= 0);
       const SoakResult b = soak(star, bodies, SOAK_FRAMES / 4, seed);
       const SoakResult c = soak(star, bodies, SOAK_FRAMES / 4, seed);
       EXPECT_EQ(b.hash, c.hash);
-      (void)a;
     }
   }
   std::printf("crash deaths: cruise %llu, attack %llu, flee %llu\n",

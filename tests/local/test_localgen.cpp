@@ -13,6 +13,7 @@
 #include "local/localgen.h"
 #include "local/localrandom.h"
 #include "scene_hash.h"
+#include "seed42_world.h"
 #include "world/element.h"
 
 using scenehash::sceneHash;
@@ -176,27 +177,12 @@ std::string systemFault(const Game& g, int star, const LocalScene& s) {
 // built from small worlds by the tests above.
 class SetUpWorld : public ::testing::Test {
  protected:
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  static constexpr bool kSanitized = true;
-#else
-  static constexpr bool kSanitized = false;
-#endif
   void SetUp() override {
-    if (kSanitized) GTEST_SKIP() << "the whole-world walk runs in the optimised build";
+    if (kSeed42WorldSkipped) GTEST_SKIP() << "the whole-world walk runs in the optimised build";
+    world = &seed42World();
   }
-  static void SetUpTestSuite() {
-    if (kSanitized) return;
-    world = new Game();
-    world->seed = 42;
-    world->init(8192);
-  }
-  static void TearDownTestSuite() {
-    delete world;
-    world = nullptr;
-  }
-  static Game* world;
+  const Game* world = nullptr;
 };
-Game* SetUpWorld::world = nullptr;
 
 }  // namespace
 
