@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "local/localgen.h"
+#include "local/localmining.h"
 #include "local/localsim.h"
 #include "per_call_timing.h"
 
@@ -100,5 +101,90 @@ void BM_LocalFlightHeavyFrame(benchmark::State& state) {
   state.counters["shots_left"] = static_cast<double>(run.scene.projectiles.size());
 }
 BENCHMARK(BM_LocalFlightHeavyFrame)->Arg(3600)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- drilling, salvage and signals --------------------------------------------------------
+// Frame steps 11 to 13 alone while drilling under warp (a world step of 6 s):
+// the toggle and drilling, the minable-rock probe, 200 drifting pods and 7
+// revealed signals. Argument 0: the pods and signals lie out of reach (the
+// common frame); 1: the ship sits on all of them, so every pod is picked up
+// (while the hold has room) and every signal claimed in the one frame.
+
+namespace {
+
+Setup drillingFrame(bool inReach) {
+  Setup s;
+  Game& g = s.game;
+  g.seed = 42;
+  ClusterStar star(0, 0, 0, "VESTA");
+  star.population = 2e7;
+  star.qcSourceFactor = 0.7;
+  g.cluster.stars.push_back(star);
+  Ship ship("Heavy Freighter", 0, 0, 0, 0.3, 0);
+  ship.cargoCapacity = 1e6;  // room for the whole frame's haul
+  g.agents.emplace_back("player", ship);
+  g.playerAgent = 0;
+  buildLocalScene(g, 0, s.scene);
+  LocalScene& sc = s.scene;
+  sc.active = true;
+  sc.craft.clear();
+  const LocalRock& rock = sc.rocks.front();
+  sc.position = {rock.x + rock.radius + 4.0, rock.y, rock.z};
+  sc.rocks.front().ore = 1e6;  // a rock that outlasts the frame
+  sc.miningRock = 0;
+  sc.detectorTier = 2;
+  const double far = inReach ? 0.0 : 200.0;
+  sc.salvage.clear();
+  for (int i = 0; i < 200; ++i) {
+    LocalSalvage p;
+    p.x = sc.position[0] + far + 0.01 * i;
+    p.y = sc.position[1];
+    p.z = sc.position[2];
+    p.vx = 0.001;
+    p.element = i % 100;
+    p.amount = 0.5;
+    sc.salvage.push_back(p);
+  }
+  sc.signals.resize(7);
+  for (size_t i = 0; i < sc.signals.size(); ++i) {
+    LocalSignal& sig = sc.signals[i];
+    sig = LocalSignal{};
+    sig.x = sc.position[0] - far - 0.1 * static_cast<double>(i);
+    sig.y = sc.position[1];
+    sig.z = sc.position[2];
+    sig.tier = static_cast<int>(i % 3);
+    sig.credits = 100.0;
+    sig.research = 1.0;
+    sig.element = static_cast<int>(i);
+    sig.amount = 2.0;
+    sig.label = "DERELICT";
+  }
+  return s;
+}
+
+void BM_LocalDrillSalvageSignals(benchmark::State& state) {
+  const Setup start = drillingFrame(state.range(0) != 0);
+  Setup run = start;
+  LocalInput in;
+  in.warp = true;
+  const double worldStep = 0.1 * 60.0;
+  timePerCall(
+      state,
+      [&] {
+        run.scene = start.scene;
+        run.game.agents[0].ship = start.game.agents[0].ship;
+        run.game.news.clear();
+        run.game.localClaims.clear();
+      },
+      [&] {
+        localMiningStep(run.game, run.scene, in, worldStep);
+        localProbeMinableRock(run.scene);
+        localSalvageAndSignals(run.game, run.scene, worldStep);
+      });
+  state.counters["pods_left"] = static_cast<double>(run.scene.salvage.size());
+  state.counters["drilling"] = run.scene.miningRock == 0 ? 1.0 : 0.0;
+}
+BENCHMARK(BM_LocalDrillSalvageSignals)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "game/game.h"
@@ -49,10 +50,35 @@ const char* symbolOf(int element) { return elementDefinitions()[static_cast<size
 
 double unitMassOf(int element) { return std::max(resourceUnitMassByIndex(clampedElement(element)), 0.001); }
 
-// Whether `units` of the element fit the hold on top of what it carries.
-bool fitsHold(const Ship& ship, int element, double units) {
-  return shipCargoMass(ship) + units * unitMassOf(element) <= ship.cargoCapacity;
-}
+// The player's hold during step 13: its mass is read from the ship once,
+// on first use, and kept up to date as pods and loot go in, so a frame that
+// picks up many pods does not sum the hold again for each one.
+class Hold {
+ public:
+  explicit Hold(Ship& ship) : ship_(ship) {}
+
+  // Whether `units` of the element fit on top of what the hold carries.
+  bool fits(int element, double units) { return mass() + units * unitMassOf(element) <= ship_.cargoCapacity; }
+
+  // Puts `units` (> 0) of the element in; returns its symbol.
+  const char* add(int element, double units) {
+    const char* symbol = symbolOf(element);
+    listAdd(ship_.cargo, symbol, units);
+    mass_ = mass() + units * unitMassOf(element);
+    return symbol;
+  }
+
+ private:
+  double mass() {
+    if (!known_) mass_ = shipCargoMass(ship_);
+    known_ = true;
+    return mass_;
+  }
+
+  Ship& ship_;
+  double mass_ = 0.0;
+  bool known_ = false;
+};
 
 void stopDrilling(LocalScene& scene, const char* alert, double seconds) {
   scene.miningRock = -1;
@@ -171,9 +197,8 @@ void removePod(LocalScene& scene, size_t i) {
 
 // Pods drift and age in world time; the ship picks up those within 24 units
 // that fit the hold.
-void salvage(Game& game, LocalScene& scene, double worldStep) {
-  Ship* ship = scene.destroyed ? nullptr : playerShip(game);
-  const bool catalogue = elementCount() > 0;
+void salvage(Game& game, LocalScene& scene, double worldStep, Hold* hold) {
+  if (scene.destroyed || elementCount() == 0) hold = nullptr;
   for (size_t i = 0; i < scene.salvage.size();) {
     LocalSalvage& pod = scene.salvage[i];
     pod.x += pod.vx * worldStep;
@@ -188,9 +213,8 @@ void salvage(Game& game, LocalScene& scene, double worldStep) {
     const double dx = pod.x - scene.position[0];
     const double dy = pod.y - scene.position[1];
     const double dz = pod.z - scene.position[2];
-    if (ship && catalogue && dx * dx + dy * dy + dz * dz <= PICKUP_RANGE2 && fitsHold(*ship, pod.element, pod.amount)) {
-      const char* symbol = symbolOf(pod.element);
-      listAdd(ship->cargo, symbol, pod.amount);
+    if (hold && dx * dx + dy * dy + dz * dz <= PICKUP_RANGE2 && hold->fits(pod.element, pod.amount)) {
+      const char* symbol = pod.amount > 0.0 ? hold->add(pod.element, pod.amount) : symbolOf(pod.element);
       game.addResearch(0.1, RESEARCH_SALVAGE);
       localShowAlert(scene, "+" + localWholeText(pod.amount) + " " + symbol, 2.0);
       removePod(scene, i);
@@ -202,18 +226,16 @@ void salvage(Game& game, LocalScene& scene, double worldStep) {
 
 // A revealed signal within reach pays its credits, research and loot once,
 // and the Game remembers it under the scene's star.
-void claimSignal(Game& game, LocalScene& scene, int index) {
+void claimSignal(Game& game, LocalScene& scene, int index, Hold* hold) {
   LocalSignal& sig = scene.signals[static_cast<size_t>(index)];
   std::string loot;
   bool refused = false;
-  if (Ship* ship = playerShip(game)) {
+  if (hold) {
     game.agents[static_cast<size_t>(game.playerAgent)].credits += sig.credits;
     game.addResearch(sig.research, RESEARCH_SIGNALS);
     if (sig.element >= 0 && sig.amount > 0.0 && elementCount() > 0) {
-      if (fitsHold(*ship, sig.element, sig.amount)) {
-        const char* symbol = symbolOf(sig.element);
-        listAdd(ship->cargo, symbol, sig.amount);
-        loot = " +" + localWholeText(sig.amount) + " " + symbol;
+      if (hold->fits(sig.element, sig.amount)) {
+        loot = std::string(" +") + localWholeText(sig.amount) + " " + hold->add(sig.element, sig.amount);
       } else {
         refused = true;
       }
@@ -239,7 +261,7 @@ void claimSignal(Game& game, LocalScene& scene, int index) {
   localSparkBurst(scene, localHitSeed(scene, x, y, z), x, y, z, 6, {80, 255, 200, 255});
 }
 
-void signals(Game& game, LocalScene& scene) {
+void signals(Game& game, LocalScene& scene, Hold* hold) {
   const double reveal = (1.0 + 0.6 * scene.detectorTier) * REVEAL_RANGE;
   for (size_t s = 0; s < scene.signals.size(); ++s) {
     LocalSignal& sig = scene.signals[s];
@@ -247,7 +269,7 @@ void signals(Game& game, LocalScene& scene) {
     const double d = distanceTo(scene.position, sig.x, sig.y, sig.z);
     if (scene.detectorTier >= sig.tier && d <= reveal) sig.revealed = true;
     if (!sig.revealed) continue;
-    if (d <= CLAIM_RANGE) claimSignal(game, scene, static_cast<int>(s));
+    if (d <= CLAIM_RANGE) claimSignal(game, scene, static_cast<int>(s), hold);
   }
 }
 
@@ -323,8 +345,11 @@ void localMiningStep(Game& game, LocalScene& scene, const LocalInput& input, dou
 void localProbeMinableRock(LocalScene& scene) { scene.minableRock = localNearestMinableRock(scene); }
 
 void localSalvageAndSignals(Game& game, LocalScene& scene, double worldStep) {
-  salvage(game, scene, worldStep);
-  signals(game, scene);
+  std::optional<Hold> hold;
+  if (Ship* ship = playerShip(game)) hold.emplace(*ship);
+  Hold* h = hold ? &*hold : nullptr;
+  salvage(game, scene, worldStep, h);
+  signals(game, scene, h);
 }
 
 void shatterRockFx(LocalScene& scene, const LocalRock& rock) {
