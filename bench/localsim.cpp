@@ -114,21 +114,13 @@ BENCHMARK(BM_LocalFlightHeavyFrame)->Arg(3600)->Arg(3000)->Unit(benchmark::kMicr
 namespace {
 
 Setup drillingFrame(bool inReach) {
-  Setup s;
-  Game& g = s.game;
-  g.seed = 42;
-  ClusterStar star(0, 0, 0, "VESTA");
-  star.population = 2e7;
-  star.qcSourceFactor = 0.7;
-  g.cluster.stars.push_back(star);
-  Ship ship("Heavy Freighter", 0, 0, 0, 0.3, 0);
-  ship.cargoCapacity = 1e6;  // room for the whole frame's haul
-  g.agents.emplace_back("player", ship);
-  g.playerAgent = 0;
-  buildLocalScene(g, 0, s.scene);
+  // The heavy frame's star and player, without its craft, shots and effects.
+  Setup s = heavyFrame(0);
+  s.game.agents[0].ship.cargoCapacity = 1e6;  // room for the whole frame's haul
   LocalScene& sc = s.scene;
   sc.active = true;
   sc.craft.clear();
+  sc.projectiles.clear();
   const LocalRock& rock = sc.rocks.front();
   sc.position = {rock.x + rock.radius + 4.0, rock.y, rock.z};
   sc.rocks.front().ore = 1e6;  // a rock that outlasts the frame

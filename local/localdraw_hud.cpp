@@ -13,6 +13,7 @@
 #include "local/localcraft.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
+#include "local/localmining.h"
 #include "text/render2d.h"
 #include "world/faction.h"
 #include "world/ship.h"
@@ -212,18 +213,7 @@ void flightPanel(SDL_Renderer* r, const Game& game, const LocalScene& s, int h) 
   UI::bar(r, 20, h - 46, 220, 6, ratio, ratio > 0.5 ? UI::P::green : ratio > 0.25 ? UI::P::amber : UI::P::red);
 }
 
-const char* rockWord(int element) {
-  switch (rockClass(element)) {
-    case RockClass::Ice:
-      return "ICE";
-    case RockClass::Carbon:
-      return "CARBON";
-    case RockClass::Metal:
-      return "METAL";
-    default:
-      return "SILICATE";
-  }
-}
+const char* rockWord(int element) { return rockClassWord(rockClass(element)); }
 
 void prompts(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int h) {
   char buf[TEXT_CAP];

@@ -104,6 +104,22 @@ LocalFx fxAt(double x, double y, double z, int kind) {
 
 std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
+// The draws a piece of a breaking rock of size c starts with: its place
+// spread (2U - 1) x c x `spread` around the rock on each axis (no draws for
+// a spread of 0), then a speed s = (`base` + `range` x U) x c and a velocity
+// of (2U - 1) x s on each axis, the vertical one scaled by `zScale`.
+void scatter(LocalRandom& random, LocalFx& fx, double c, double spread, double base, double range, double zScale) {
+  if (spread > 0.0) {
+    fx.x += (2.0 * random.unit() - 1.0) * c * spread;
+    fx.y += (2.0 * random.unit() - 1.0) * c * spread;
+    fx.z += (2.0 * random.unit() - 1.0) * c * spread;
+  }
+  const double s = (base + range * random.unit()) * c;
+  fx.vx = (2.0 * random.unit() - 1.0) * s;
+  fx.vy = (2.0 * random.unit() - 1.0) * s;
+  fx.vz = (2.0 * random.unit() - 1.0) * s * zScale;
+}
+
 // A puff of dust rising from the drilled rock toward the ship, one frame in
 // three or so.
 void drillDust(LocalScene& scene, const LocalRock& rock) {
@@ -371,13 +387,7 @@ void shatterRockFx(LocalScene& scene, const LocalRock& rock) {
   for (int i = 0; i < 14; ++i) {
     if (!localFxRoom(scene)) return;
     LocalFx d = fxAt(x, y, z, LocalFxKind::Debris);
-    d.x += (2.0 * random.unit() - 1.0) * c * 0.5;
-    d.y += (2.0 * random.unit() - 1.0) * c * 0.5;
-    d.z += (2.0 * random.unit() - 1.0) * c * 0.5;
-    const double s = (2.5 + 6.0 * random.unit()) * c;
-    d.vx = (2.0 * random.unit() - 1.0) * s;
-    d.vy = (2.0 * random.unit() - 1.0) * s;
-    d.vz = (2.0 * random.unit() - 1.0) * s * 0.7;
+    scatter(random, d, c, 0.5, 2.5, 6.0, 0.7);
     d.size = 0.5 + 0.9 * random.unit();
     d.life = d.maxLife = 0.9 + 0.7 * random.unit();
     const double k = 0.75 + 0.45 * random.unit();
@@ -387,13 +397,7 @@ void shatterRockFx(LocalScene& scene, const LocalRock& rock) {
   for (int i = 0; i < 10; ++i) {
     if (!localFxRoom(scene)) return;
     LocalFx p = fxAt(x, y, z, LocalFxKind::Smoke);
-    p.x += (2.0 * random.unit() - 1.0) * c;
-    p.y += (2.0 * random.unit() - 1.0) * c;
-    p.z += (2.0 * random.unit() - 1.0) * c;
-    const double s = (0.8 + 2.0 * random.unit()) * c;
-    p.vx = (2.0 * random.unit() - 1.0) * s;
-    p.vy = (2.0 * random.unit() - 1.0) * s;
-    p.vz = (2.0 * random.unit() - 1.0) * s * 0.6;
+    scatter(random, p, c, 1.0, 0.8, 2.0, 0.6);
     p.size = (0.5 + 0.7 * random.unit()) * c;
     p.life = p.maxLife = 1.3 + 1.1 * random.unit();
     p.color = {col[0], col[1], col[2], 130};
@@ -402,10 +406,7 @@ void shatterRockFx(LocalScene& scene, const LocalRock& rock) {
   for (int i = 0; i < 6; ++i) {
     if (!localFxRoom(scene)) return;
     LocalFx f = fxAt(x, y, z, LocalFxKind::Flash);
-    const double s = (3.0 + 7.0 * random.unit()) * c;
-    f.vx = (2.0 * random.unit() - 1.0) * s;
-    f.vy = (2.0 * random.unit() - 1.0) * s;
-    f.vz = (2.0 * random.unit() - 1.0) * s * 0.6;
+    scatter(random, f, c, 0.0, 3.0, 7.0, 0.6);
     f.size = 0.7 + 0.8 * random.unit();
     f.life = f.maxLife = 0.16 + 0.2 * random.unit();
     f.color = {255, channel(160.0 + 70.0 * random.unit()), 70, 255};

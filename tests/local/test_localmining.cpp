@@ -375,6 +375,11 @@ TEST(LocalDrilling, ShatterEffectsFollowTheRockAndTheCap) {
       EXPECT_LT(f.color[1], 230);
     }
   }
+  // The generator is seeded from the real clock, the effect count and the
+  // rock's place, and the first piece of debris draws its place first.
+  LocalRandom random(localSeedTerm(733.0 * 3.25) ^ localSalt(0) ^ localSeedTerm(16.0 * 120.0 + 4.0 * 40.0 + 3.0));
+  const double dx = (2.0 * random.unit() - 1.0) * 0.5 * 0.5;
+  EXPECT_EQ(scene.fx[1].x, 120.0 + dx);
   // The same state gives the same effects; a near-full list takes only what fits.
   LocalScene again;
   again.realTime = 3.25;
