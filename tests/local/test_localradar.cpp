@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../text/sw_canvas.h"
+#include "hud_canvas.h"
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localdraw.h"
@@ -23,50 +22,18 @@
 
 using testing_text::Canvas;
 using testing_text::Rgba;
+using hud_testing::savePng;
 
 namespace {
 
-void savePng(Canvas& c, const std::string& name) {
-  const char* dir = std::getenv("VANTORELLIS_HUD_PNG");
-  if (!dir) return;
-  std::vector<unsigned char> px;
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba p = c.at(x, y);
-      px.insert(px.end(), {p.r, p.g, p.b, 255});
-    }
-  stbi_write_png((std::string(dir) + "/" + name).c_str(), c.width(), c.height(), 4, px.data(), c.width() * 4);
-}
-
-// The text as the HUD draws it (translated), compared over its lit pixels.
 bool showsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour) {
-  Canvas ref(c.width(), c.height());
-  UI::drawText(ref.r(), x, y, text, colour, 1);
-  const int tw = UI::textWidth(text, 1);
-  int lit = 0;
-  for (int yy = y; yy < y + 7; ++yy)
-    for (int xx = x; xx < x + tw; ++xx) {
-      if (xx < 0 || yy < 0 || xx >= c.width() || yy >= c.height() || !ref.lit(xx, yy)) continue;
-      ++lit;
-      if (c.at(xx, yy) != ref.at(xx, yy)) return false;
-    }
-  return lit > 0;
+  return hud_testing::showsText(c, x, y, text, colour, 1);
 }
 bool showsRightAligned(Canvas& c, int xr, int y, const std::string& text, SDL_Color colour) {
   return showsText(c, xr - UI::textWidth(text, 1), y, text, colour);
 }
 bool showsCentred(Canvas& c, int cx, int y, const std::string& text, SDL_Color colour, int scale) {
-  Canvas ref(c.width(), c.height());
-  const int x = cx - UI::textWidth(text, scale) / 2;
-  UI::drawText(ref.r(), x, y, text, colour, scale);
-  int lit = 0;
-  for (int yy = y; yy < y + 7 * scale; ++yy)
-    for (int xx = x; xx < x + UI::textWidth(text, scale); ++xx) {
-      if (xx < 0 || yy < 0 || xx >= c.width() || yy >= c.height() || !ref.lit(xx, yy)) continue;
-      ++lit;
-      if (c.at(xx, yy) != ref.at(xx, yy)) return false;
-    }
-  return lit > 0;
+  return hud_testing::showsText(c, cx - UI::textWidth(text, scale) / 2, y, text, colour, scale);
 }
 
 // What one pixel of colour c looks like drawn over the inside of a panel.
@@ -328,6 +295,15 @@ TEST(LocalRadar, BlipColoursFollowTheCraftStatus) {
   }
 }
 
+// A patrol at a pursuing the wanted pirate at b.
+void pursuitPair(Rig& r, const LocalVec& a, const LocalVec& b) {
+  LocalCraft patrol = craftAt(LocalCraftRole::Patrol, a[0], a[1]);
+  patrol.pursuingWanted = true;
+  LocalCraft pirate = craftAt(LocalCraftRole::Pirate, b[0], b[1]);
+  pirate.wanted = true;
+  r.scene.craft = {patrol, pirate};
+}
+
 TEST(LocalRadar, RelationLinesInTheirColours) {
   // Pairs plotted at (CX -/+ 23, CY - 38); the probe sits on the line between.
   const LocalVec left = plotsAt(-23, 38), right = plotsAt(23, 38);
@@ -338,24 +314,12 @@ TEST(LocalRadar, RelationLinesInTheirColours) {
     SDL_Color colour;  // at realTime 0
   };
   const Case cases[] = {
-      {"pursuit without a standing cue",
-       [](Rig& r, const LocalVec& a, const LocalVec& b) {
-         LocalCraft patrol = craftAt(LocalCraftRole::Patrol, a[0], a[1]);
-         patrol.pursuingWanted = true;
-         LocalCraft pirate = craftAt(LocalCraftRole::Pirate, b[0], b[1]);
-         pirate.wanted = true;
-         r.scene.craft = {patrol, pirate};
-       },
-       CX + 10, CY - 38, {255, 205, 60, 105}},
+      {"pursuit without a standing cue", pursuitPair, CX + 10, CY - 38, {255, 205, 60, 105}},
       {"pursuit in the patrol's standing colour",
        [](Rig& r, const LocalVec& a, const LocalVec& b) {
+         pursuitPair(r, a, b);
          r.game.setFactionRelation(0, 1, 90);
-         LocalCraft patrol = craftAt(LocalCraftRole::Patrol, a[0], a[1]);
-         patrol.pursuingWanted = true;
-         patrol.faction = 1;
-         LocalCraft pirate = craftAt(LocalCraftRole::Pirate, b[0], b[1]);
-         pirate.wanted = true;
-         r.scene.craft = {patrol, pirate};
+         r.scene.craft[0].faction = 1;
        },
        CX + 10, CY - 38, {120, 240, 150, 105}},
       {"pack raider to the busy patrol",
@@ -705,13 +669,7 @@ struct FrameRig {
   Game game;
   LocalScene scene;
   FrameRig() {
-    game.seed = 42;
-    ClusterStar s(0, 0, 0, "VESTA");
-    s.population = 2e7;
-    game.cluster.stars.push_back(s);
-    for (const char* n : {"Player", "North"}) game.factions.emplace_back(n);
-    game.playerFaction = 0;
-    game.resizeFactionRelations();
+    hud_testing::hudWorld(game, "VESTA");
     game.setFactionRelation(0, 1, -100);
     game.agents.emplace_back("player", Ship("Hauler", 0, 0, 0, 0.3, 0));
     game.playerAgent = 0;
