@@ -200,3 +200,114 @@ void BM_LocalTopView(benchmark::State& state) {
 BENCHMARK(BM_LocalTopView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- the radar and the target panel --------------------------------------------
+// Forty craft in four groups 5000 units apart, every relation in each: a
+// patrol pursuing a wanted pirate, two pack raiders on it, two idle patrols
+// backing up, a hunter, a raided trader with its raider and a docked craft.
+// The relation table that the radar and the panel share, the one-craft
+// queries it replaces, and the two layers drawn on a 1200x900 surface.
+
+#include "local/localcraft.h"
+#include "local/localrelations.h"
+
+namespace {
+
+LocalScene fortyCraft() {
+  LocalScene s;
+  s.active = true;
+  s.realTime = 3.0;
+  s.detectorTier = 2;
+  const auto craft = [&](double x, double y, int role, int mode) -> LocalCraft& {
+    LocalCraft c;
+    c.x = x, c.y = y, c.z = 20.0;
+    c.role = role;
+    c.pirate = role == LocalCraftRole::Pirate;
+    c.mode = mode;
+    c.hull = c.maxHull = 50.0;
+    c.shield = c.maxShield = 20.0;
+    c.label = "CRAFT";
+    s.craft.push_back(c);
+    return s.craft.back();
+  };
+  for (int g = 0; g < 4; ++g) {
+    const double ox = 5000.0 * g - 1000.0;
+    craft(ox, 0, LocalCraftRole::Patrol, LocalCraftMode::Cruise).pursuingWanted = true;
+    LocalCraft& wanted = craft(ox + 300, 200, LocalCraftRole::Pirate, LocalCraftMode::Cruise);
+    wanted.wanted = true;
+    wanted.bounty = 900.0;
+    craft(ox + 1000, 0, LocalCraftRole::Pirate, LocalCraftMode::Attack);
+    craft(ox + 900, -500, LocalCraftRole::Pirate, LocalCraftMode::Attack);
+    craft(ox + 2300, 0, LocalCraftRole::Patrol, LocalCraftMode::Cruise);
+    craft(ox + 2100, -600, LocalCraftRole::Patrol, LocalCraftMode::Cruise);
+    craft(ox - 600, 0, LocalCraftRole::Patrol, LocalCraftMode::Attack).target = LOCAL_TARGET_PLAYER;
+    craft(ox - 200, 900, LocalCraftRole::Trader, LocalCraftMode::Cruise).underRaid = true;
+    craft(ox - 300, 1300, LocalCraftRole::Pirate, LocalCraftMode::Attack);
+    craft(ox + 100, -900, LocalCraftRole::Civilian, LocalCraftMode::Cruise).routePhase = 1;
+  }
+  s.targetCraft = 0;
+  s.lockedCraft = 0;
+  for (int i = 0; i < 6; ++i) {
+    LocalSignal sig;
+    sig.x = 700.0 * i - 1500.0, sig.y = 300.0;
+    sig.kind = i % 4;
+    sig.strength = 0.5;
+    sig.revealed = true;
+    s.signals.push_back(sig);
+  }
+  return s;
+}
+
+void BM_LocalRelationTable(benchmark::State& state) {
+  const LocalScene s = fortyCraft();
+  LocalCraftRelations rel;
+  for (auto _ : state) {
+    localComputeRelations(noStars(), s, rel);
+    benchmark::DoNotOptimize(rel.pursuit.data());
+  }
+  int pursuits = 0, packs = 0, backups = 0, hunters = 0;
+  for (int i = 0; i < rel.size(); ++i) {
+    pursuits += rel.pursuitOf(i) >= 0;
+    packs += rel.packOf(i) >= 0;
+    backups += rel.backupOf(i) >= 0;
+    hunters += rel.isHunter(i);
+  }
+  state.counters["pursuits"] = pursuits;
+  state.counters["packs"] = packs;
+  state.counters["backups"] = backups;
+  state.counters["hunters"] = hunters;
+}
+BENCHMARK(BM_LocalRelationTable)->Unit(benchmark::kMicrosecond);
+
+// The same answers from the one-craft queries, asked for every craft.
+void BM_LocalRelationQueries(benchmark::State& state) {
+  const LocalScene s = fortyCraft();
+  const int n = static_cast<int>(s.craft.size());
+  for (auto _ : state) {
+    int sum = 0;
+    for (int i = 0; i < n; ++i) {
+      sum += localPursuitTarget(s, i);
+      if (localPackRaider(noStars(), s, i)) sum += localPackTarget(s, i);
+      sum += localBackupTarget(s, i);
+      sum += localHunter(s, i);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_LocalRelationQueries)->Unit(benchmark::kMicrosecond);
+
+// The table, the radar and the target panel as the HUD draws them.
+void BM_LocalRadarAndPanel(benchmark::State& state) {
+  const LocalScene s = fortyCraft();
+  Surface surface(1200, 900);
+  LocalCraftRelations rel;
+  for (auto _ : state) {
+    localComputeRelations(noStars(), s, rel);
+    localDrawTargetPanel(surface.r, noStars(), s, rel, 1200, 900);
+    localDrawRadar(surface.r, noStars(), s, rel, 1200, 900);
+    SDL_RenderFlush(surface.r);
+  }
+}
+BENCHMARK(BM_LocalRadarAndPanel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "local/localscene.h"
 
 struct Game;
+struct LocalCraftRelations;
 
 // ---- colours and triangles ----------------------------------------------------
 
@@ -76,11 +77,17 @@ void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& sc
 // screen. (cx, cy) is the screen centre.
 void drawEdgeMarker(SDL_Renderer* renderer, int cx, int cy, int w, int h, double x, double y, double z,
                     const View3D& view, const CameraBasis& basis, SDL_Color color);
-// The locked or nearest craft's panel at the top right, and the radar at the
-// bottom right: they draw nothing yet.
-void localDrawTargetPanel(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, int w, int h);
-void localDrawRadar(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
-                    const CameraBasis& basis, int w, int h);
+// The target craft's panel at the top right: name and tag, distance and
+// closing speed, shield and hull, bounty, pursuit, pack and backup lines and
+// the player's standing toward its faction. Nothing without a valid target.
+void localDrawTargetPanel(SDL_Renderer* renderer, const Game& game, const LocalScene& scene,
+                          const LocalCraftRelations& relations, int w, int h);
+// The radar at the bottom right: craft and revealed signals within 1400
+// units in the ship's own frame (ahead up, starboard right), farther ones on
+// the rim, the relation lines, the detector tier and the traffic and signal
+// counters. `relations` is the table computed for `scene` this frame.
+void localDrawRadar(SDL_Renderer* renderer, const Game& game, const LocalScene& scene,
+                    const LocalCraftRelations& relations, int w, int h);
 // The colour of the player's standing toward a faction: false for no
 // faction, no player faction, the player's own and a neutral standing.
 bool standingCue(const Game& game, int faction, SDL_Color& out);

@@ -12,29 +12,24 @@
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localdraw.h"
+#include "local/localdraw_hudkit.h"
 #include "local/localgen.h"
 #include "local/localmining.h"
+
+#include "local/localrelations.h"
 #include "text/render2d.h"
 #include "world/faction.h"
 #include "world/ship.h"
 
 namespace {
 
-constexpr int TEXT_CAP = 192;
-
-// trunc(v) held to lo..hi; a value that is not a number counts lo.
-int clampInt(double v, int lo, int hi) {
-  if (!(v > lo)) return lo;
-  if (v >= hi) return hi;
-  return static_cast<int>(v);
-}
+using localhud::centred;
+using localhud::clampInt;
+using localhud::signalColor;
+using localhud::TEXT_CAP;
 
 // A whole number for a text: truncated, held to the range of an int.
 int wholeForText(double v) { return clampInt(v, -2000000000, 2000000000); }
-
-void centred(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale) {
-  UI::drawText(r, x - UI::textWidth(text, scale) / 2, y, text, c, scale);
-}
 
 double distanceFrom(const LocalScene& s, double x, double y, double z) {
   const double dx = x - s.position[0], dy = y - s.position[1], dz = z - s.position[2];
@@ -80,19 +75,6 @@ void offScreenMarkers(SDL_Renderer* r, const Game& game, const LocalScene& s, co
     mark(craft, hunter, vendettaHuntColor(game, craft[static_cast<size_t>(hunter)], heat));
   }
   mark(s.salvage, nearestOf(s, s.salvage, [](int) { return true; }), UI::P::amber);
-}
-
-SDL_Color signalColor(int kind) {
-  switch (kind) {
-    case LocalSignalKind::SupplyCache:
-      return rgba(245, 191, 78, 255);
-    case LocalSignalKind::DistressCall:
-      return rgba(238, 88, 82, 255);
-    case LocalSignalKind::Anomaly:
-      return rgba(190, 110, 240, 255);
-    default:
-      return rgba(150, 200, 210, 255);
-  }
 }
 
 void radioSignals(SDL_Renderer* r, const LocalScene& s, const View3D& view, const CameraBasis& basis, int w, int h) {
@@ -330,9 +312,6 @@ void drawEdgeMarker(SDL_Renderer* renderer, int cx, int cy, int w, int h, double
                   std::atan2(dy, dx), 9.0, color, true);
 }
 
-void localDrawTargetPanel(SDL_Renderer*, const Game&, const LocalScene&, int, int) {}
-void localDrawRadar(SDL_Renderer*, const Game&, const LocalScene&, const View3D&, const CameraBasis&, int, int) {}
-
 void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                   const CameraBasis& basis, int w, int h) {
   offScreenMarkers(renderer, game, scene, view, basis, w, h);
@@ -341,10 +320,14 @@ void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& sc
   damageVignette(renderer, game, scene, w, h);
   locationPanel(renderer, game, scene);
   flightPanel(renderer, game, scene, h);
-  localDrawTargetPanel(renderer, game, scene, w, h);
+  // The relations between craft are searched once a frame for the target
+  // panel and the radar; the table keeps its storage between frames.
+  static thread_local LocalCraftRelations relations;
+  localComputeRelations(game, scene, relations);
+  localDrawTargetPanel(renderer, game, scene, relations, w, h);
   prompts(renderer, game, scene, w, h);
   alertAndPack(renderer, game, scene, w);
-  localDrawRadar(renderer, game, scene, view, basis, w, h);
+  localDrawRadar(renderer, game, scene, relations, w, h);
   UI::drawText(renderer, 12, h - 14,
                "W/S THRUST  A/D YAW  R/F PITCH  Q/E ROLL  SHIFT WARP  M MINE  K DOCK  TAB LOCK    C VIEW  L EXIT",
                UI::P::muted, 1);

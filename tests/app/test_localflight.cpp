@@ -246,14 +246,14 @@ TEST_F(LocalWindow, TheLocalFrameDrawsTheSceneAndItsButtonRow) {
   Game g = world();
   AppState app = initialAppState(g, false, false, 320, 200);
   enterLocalFlight(g, app);
-  // Look at the star from the start position, turned so that it sits 125
-  // pixels right of the centre, clear of the HUD's panels.
+  // Look at the star from the start position, turned so that it sits 154
+  // pixels right of the centre, in the margin right of the HUD's panels.
   LocalVec& f = app.local.forward;
   f = {-app.local.position[0], -app.local.position[1], -app.local.position[2]};
   const double focal = 320 * app.localViewScale;
-  rodriguesRotate(f[0], f[1], f[2], 0.0, 0.0, 1.0, std::atan(125.0 / focal));
+  rodriguesRotate(f[0], f[1], f[2], 0.0, 0.0, 1.0, std::atan(154.0 / focal));
   drawFrame(media.renderer, g, app);
-  const SDL_Color star = pixelAt(285, 100);
+  const SDL_Color star = pixelAt(314, 100);
   expectRgb(star, app.local.starColor[0], app.local.starColor[1], app.local.starColor[2]);
   // The local row sits 58 pixels above the bottom edge, outlined in its colours.
   std::vector<ActionButton> row;

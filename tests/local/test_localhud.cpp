@@ -6,14 +6,12 @@
 
 #include <SDL.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "../text/sw_canvas.h"
+// This test program's one copy of the PNG writer the HUD tests share.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "hud_canvas.h"
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localdraw.h"
@@ -22,6 +20,9 @@
 
 using testing_text::Canvas;
 using testing_text::Rgba;
+using hud_testing::hudWorld;
+using hud_testing::savePng;
+using hud_testing::showsText;
 
 namespace {
 
@@ -56,18 +57,6 @@ bool litIn(Canvas& c, int x0, int y0, int x1, int y1) {
     for (int x = std::max(0, x0); x <= std::min(c.width() - 1, x1); ++x)
       if (c.lit(x, y)) return true;
   return false;
-}
-
-void savePng(Canvas& c, const char* name) {
-  const char* dir = std::getenv("VANTORELLIS_HUD_PNG");
-  if (!dir) return;
-  std::vector<unsigned char> px;
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba p = c.at(x, y);
-      px.insert(px.end(), {p.r, p.g, p.b, 255});
-    }
-  stbi_write_png((std::string(dir) + "/" + name).c_str(), c.width(), c.height(), 4, px.data(), c.width() * 4);
 }
 
 TEST(LocalHud, EdgeMarkersSitOnTheInsetFrame) {
@@ -151,13 +140,7 @@ struct HudScene {
   Game game;
   LocalScene scene;
   HudScene() {
-    game.seed = 42;
-    ClusterStar s(0, 0, 0, "VESTA %s %n");
-    s.population = 2e7;
-    game.cluster.stars.push_back(s);
-    for (const char* n : {"Player", "North"}) game.factions.emplace_back(n);
-    game.playerFaction = 0;
-    game.resizeFactionRelations();
+    hudWorld(game, "VESTA %s %n");
     game.setFactionRelation(0, 1, -128);
     Ship ship("Hauler", 0, 0, 0, 0.3, 0);
     ship.hull = 10.0;
@@ -198,18 +181,6 @@ struct HudScene {
     renderLocalScene(c.r(), game, scene, v, shipCameraBasis(f, u), c.width(), c.height());
   }
 };
-
-// The text as the HUD would draw it, on a canvas of the same size, compared
-// over its box.
-bool showsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour, int scale) {
-  Canvas ref(c.width(), c.height());
-  UI::drawText(ref.r(), x, y, text, colour, scale);
-  const int tw = UI::textWidth(text, scale);
-  for (int yy = y; yy < y + 7 * scale; ++yy)
-    for (int xx = x; xx < x + tw; ++xx)
-      if (ref.lit(xx, yy) && !(c.at(xx, yy) == ref.at(xx, yy))) return false;
-  return true;
-}
 
 TEST(LocalHud, PanelsClockAlertAndPackWarning) {
   HudScene s;
