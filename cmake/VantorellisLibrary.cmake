@@ -20,6 +20,10 @@ else()
   set(_pch_default ON)
 endif()
 option(VANTORELLIS_PCH "Build with precompiled headers" ${_pch_default})
+# Unity builds of the test programs (several test sources per compiler run),
+# off by default under a launcher for the same reason: a developer's edit of
+# one test source rebuilds only that source.
+option(VANTORELLIS_UNITY "Build the test programs in batches of sources" ${_pch_default})
 set(VANTORELLIS_PCH_STD
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
   <random> <string> <string_view> <unordered_map> <utility> <vector>)

@@ -40,7 +40,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   "-DVANTORELLIS_SANITIZE=address;undefined" -DVANTORELLIS_WHOLE_TEST_PROGRAMS=ON
 
 echo "== ThreadSanitizer (threaded tests)"
-# Only the test programs that hold threaded tests are built here. This build
+# Only the test sources that hold threaded tests are built here
+# (tests/CMakeLists.txt lists them). This build
 # also has the one portable copy of the functions built twice (the others
 # pick the AVX2 copy at load time; see world/wide_build.h), so the tests that
 # compare them with plain code run here too. It goes without precompiled
@@ -50,6 +51,6 @@ TSAN_OPTIONS=halt_on_error=1 \
   CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime|ShellRun\.|Program\.threadedshell" \
   BUILD_TARGETS="test_text test_world test_game test_app vantorellis" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
-  -DVANTORELLIS_SANITIZE=thread -DVANTORELLIS_PCH=OFF
+  -DVANTORELLIS_SANITIZE=thread -DVANTORELLIS_PCH=OFF -DVANTORELLIS_THREADED_TESTS_ONLY=ON
 
 echo "all test builds passed"

@@ -35,7 +35,7 @@ SDL_Event keyDown(int sym) {
   return e;
 }
 
-void send(Game& g, AppState& app, const SDL_Event& e) {
+void sendLocal(Game& g, AppState& app, const SDL_Event& e) {
   MouseState m;
   handleEvent(g, app, e, m);
 }
@@ -50,7 +50,7 @@ TEST(LocalFlight, EnteringChoosesTheStarOfThePlayersShip) {
   const int home = player(g).star;
   ASSERT_GE(home, 0);
   app.selectedStar = home == 0 ? 1 : 0;  // the selection does not count while there is a ship
-  send(g, app, keyDown(SDLK_l));
+  sendLocal(g, app, keyDown(SDLK_l));
   EXPECT_TRUE(app.local.active);
   EXPECT_EQ(app.local.star, home);
   EXPECT_TRUE(app.local.hasStar);
@@ -88,10 +88,10 @@ TEST(LocalFlight, EveryWayOutLeavesTheDefaultScene) {
     const char* status;
     bool title;
   } cases[] = {
-      {"L", [](Game& g, AppState& a) { send(g, a, keyDown(SDLK_l)); }, "exited local flight", true},
+      {"L", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_l)); }, "exited local flight", true},
       {"L EXIT", [](Game& g, AppState& a) { runButtonAction(g, a, ButtonAction::ExitLocal); }, "exited local flight",
        false},
-      {"ESC", [](Game& g, AppState& a) { send(g, a, keyDown(SDLK_ESCAPE)); }, "entered local flight", false},
+      {"ESC", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_ESCAPE)); }, "entered local flight", false},
   };
   for (const Case& c : cases) {
     Game g = world();
@@ -179,17 +179,17 @@ TEST(LocalFlight, ALeftPressFiresOnlyInTheThreeDimensionalView) {
   ASSERT_FALSE(row.empty());
   press.button.x = row.back().x + 2;
   press.button.y = row.back().y + 2;
-  send(g, app, press);
+  sendLocal(g, app, press);
   EXPECT_TRUE(app.mouseFireHeld);
   EXPECT_TRUE(app.local.active);
   EXPECT_TRUE(localFrameInput(app, nullptr, 0, 0).fire);
   SDL_Event release = press;
   release.type = SDL_MOUSEBUTTONUP;
-  send(g, app, release);
+  sendLocal(g, app, release);
   EXPECT_FALSE(app.mouseFireHeld);
   // On the overlay the press reaches the buttons instead.
   app.localMapOverlay = true;
-  send(g, app, press);
+  sendLocal(g, app, press);
   EXPECT_FALSE(app.mouseFireHeld);
   EXPECT_FALSE(app.local.active);
   EXPECT_EQ(g.statusText, "exited local flight");

@@ -16,7 +16,7 @@
 namespace {
 
 // A small generated world, built once.
-const Game& smallWorld() {
+const Game& loopWorld() {
   static const Game* g = [] {
     auto* w = new Game();
     w->seed = 7;
@@ -41,7 +41,7 @@ TEST(AdvanceGame, StepsOfAHundredthAtMostThirtyTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.years);
-    Game g = smallWorld();
+    Game g = loopWorld();
     const double before = g.time;
     EXPECT_EQ(advanceGame(g, c.years), c.steps);
     EXPECT_NEAR(g.time - before, c.advanced, 1e-9);
@@ -55,7 +55,7 @@ TEST(AdvanceGame, FrameTimeIsClampedToAQuarterSecond) {
 }
 
 TEST(AppState, StartValues) {
-  const Game& g = smallWorld();
+  const Game& g = loopWorld();
   const AppState normal = initialAppState(g, false, false, 1200, 900);
   EXPECT_TRUE(normal.paused);
   EXPECT_EQ(normal.selectedAgent, g.playerAgent);
@@ -170,7 +170,7 @@ TEST(MainLoop, HelpersAndEvents) {
 }
 
 TEST(MainLoop, FrameStepClockTimersAndFollow) {
-  Game g = smallWorld();
+  Game g = loopWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
   app.escConfirmTimer = 0.05;
   app.robConfirmTimer = 2.0;
@@ -210,7 +210,7 @@ using WindowedLoop = SoftwareWindow;
 TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
   // With the camera looking far away from the cluster, the night shows
   // (right of the faction panel, which ends at x = 308 on this screen).
-  const Game& g = smallWorld();
+  const Game& g = loopWorld();
   AppState app = initialAppState(g, false, false, 320, 200);
   app.mapView.x = 1e5;
   drawFrame(media.renderer, g, app);
@@ -219,15 +219,15 @@ TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
 }
 
 TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {
-  Game g = smallWorld();
+  Game g = loopWorld();
   AppState app = initialAppState(g, true, false, 320, 200);
   runMainLoop(g, app, media);
   EXPECT_EQ(app.smokeFrames, SMOKE_FRAMES);
-  EXPECT_GT(g.time, smallWorld().time);
+  EXPECT_GT(g.time, loopWorld().time);
 }
 
 TEST_F(WindowedLoop, ClosingTheWindowEndsAPausedLoopAfterOneFrame) {
-  Game g = smallWorld();
+  Game g = loopWorld();
   AppState app = initialAppState(g, false, false, 320, 200);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
@@ -235,7 +235,7 @@ TEST_F(WindowedLoop, ClosingTheWindowEndsAPausedLoopAfterOneFrame) {
   runMainLoop(g, app, media);
   EXPECT_TRUE(app.quitRequested);
   EXPECT_EQ(app.smokeFrames, 0);
-  EXPECT_DOUBLE_EQ(g.time, smallWorld().time);
+  EXPECT_DOUBLE_EQ(g.time, loopWorld().time);
 }
 
 }  // namespace

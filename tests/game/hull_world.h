@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/powers_world.h"
 #include "world/element.h"
 #include "world/market.h"
 
 namespace hullworld {
 
-constexpr int NORTH = 0, SOUTH = 1, AUTHORITY = 2, PLAYER = 3;
+using ::AUTHORITY;
+using ::NORTH;
+using ::PLAYER;
+using ::SOUTH;
 
 inline const ShipClass& hullClass(const char* name) {
   for (const ShipClass& k : shipClasses()) {

@@ -541,7 +541,7 @@ namespace {
 
 // A generated world whose computer factions hold a treasury and a strategic
 // treasury large enough for every purchase.
-Game richWorld(uint32_t seed, int stars) {
+Game factionsRichWorld(uint32_t seed, int stars) {
   Game g;
   g.seed = seed;
   g.init(static_cast<unsigned long long>(stars));
@@ -557,7 +557,7 @@ Game richWorld(uint32_t seed, int stars) {
 
 TEST(FactionPickers, PruningNeverChangesTheTarget) {
   for (uint32_t seed : {42u, 7u}) {
-    Game g = richWorld(seed, 1200);
+    Game g = factionsRichWorld(seed, 1200);
     // Spread the holdings so that many route walks could be skipped.
     for (int s = 0; s < g.starCount(); s += 9) {
       if (g.cluster.stars[s].owner < 0) setStarOwner(g, s, (s / 9) % g.playerFaction);
@@ -593,7 +593,7 @@ namespace {
 
 // A world with rich factions run for some years; the whole state's fingerprint.
 uint64_t factionRun(int years) {
-  Game g = richWorld(99, 400);
+  Game g = factionsRichWorld(99, 400);
   for (int y = 0; y < years * 20; ++y) g.update(0.05);
   return worldhash::worldStateHash(g);
 }
@@ -603,7 +603,7 @@ uint64_t factionRun(int years) {
 TEST(FactionPass, TheSameSeedActsTheSame) { EXPECT_EQ(factionRun(12), factionRun(12)); }
 
 TEST(FactionPass, CrossingTheLicenceCloseKeepsTheBooksSound) {
-  Game g = richWorld(5, 200);
+  Game g = factionsRichWorld(5, 200);
   const int n = static_cast<int>(g.factions.size());
   for (int year = 0; year < 1003; ++year) {
     g.update(1.0);

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHostileNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The first figure of the world that is not a finite number, or "".
 std::string firstNonFinite(const Game& g) {
@@ -63,7 +63,7 @@ TEST(HostileSteps, LongOrBrokenStepsAreBoundedAndLeaveTheWorldFinite) {
   };
   const Case cases[] = {
       {"a trillion years", 1e12, 1, 100.0},  {"1e300 years", 1e300, 1, 100.0},  {"infinity", kInf, 1, 0.0},
-      {"NaN", kNaN, 1, 0.0},                 {"minus infinity", -kInf, 1, 0.0}, {"a negative step", -3.0, 1, 0.0},
+      {"NaN", kHostileNaN, 1, 0.0},                 {"minus infinity", -kInf, 1, 0.0}, {"a negative step", -3.0, 1, 0.0},
       {"48 steps of 1e8", 1e8, 48, 4800.0},
   };
   for (const Case& c : cases) {
@@ -89,7 +89,7 @@ TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   // The passes called alone, as later code will: a step that is not a
   // finite positive number changes nothing, one of 1e300 years no more than
   // a hundred years do.
-  for (const double dt : {kNaN, kInf, -kInf, -1.0, 1e300}) {
+  for (const double dt : {kHostileNaN, kInf, -kInf, -1.0, 1e300}) {
     Game g;
     g.seed = 78;
     g.init(200);
@@ -109,7 +109,7 @@ TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   }
   // A clock stuck on a value that is not a number starts again.
   Game g;
-  g.anomalyClock = kNaN;
+  g.anomalyClock = kHostileNaN;
   g.updateAnomalies(1.0);
   EXPECT_EQ(g.anomalyClock, 0.0);
 }
@@ -203,7 +203,7 @@ Game revokedLicenceWorld() {
 
 TEST(HostileCalls, PaymentsOfNoNumberAreRefused) {
   // Sale proceeds that are not a finite positive sum pay nothing off.
-  for (const double proceeds : {kNaN, kInf, -kInf, -5.0, 0.0}) {
+  for (const double proceeds : {kHostileNaN, kInf, -kInf, -5.0, 0.0}) {
     Game g = revokedLicenceWorld();
     EXPECT_EQ(g.applyLicenceBuyback(proceeds), 0.0) << proceeds;
     EXPECT_EQ(g.licence().buybackPrice, 1000.0) << proceeds;
@@ -216,7 +216,7 @@ TEST(HostileCalls, PaymentsOfNoNumberAreRefused) {
     double buyback;
     double credits;
   };
-  for (const Case& c : {Case{"NaN price", kNaN, 500.0}, Case{"NaN wallet", 10.0, kNaN}}) {
+  for (const Case& c : {Case{"NaN price", kHostileNaN, 500.0}, Case{"NaN wallet", 10.0, kHostileNaN}}) {
     Game g = revokedLicenceWorld();
     g.licence().buybackPrice = c.buyback;
     g.agents[0].credits = c.credits;
@@ -282,7 +282,7 @@ TEST(HostileCalls, RouteGraphsWithImpossibleEdgesGetNoTable) {
     double length;
   };
   const Case cases[] = {
-      {"negative length", 2, -1.0},        {"infinite length", 2, kInf},   {"NaN length", 2, kNaN},
+      {"negative length", 2, -1.0},        {"infinite length", 2, kInf},   {"NaN length", 2, kHostileNaN},
       {"minus infinite length", 2, -kInf}, {"edge to no star", 7, 1.0},    {"edge to a negative index", -1, 1.0},
   };
   for (const Case& c : cases) {

@@ -12,12 +12,12 @@ using testworld::addAgent;
 using testworld::makeWorld;
 
 // Three stars in a row; faction 0 at star 0, faction 1 at star 1.
-Game lineWorld() { return makeWorld({{0, 0, 0}, {4, 0, 0}, {9, 0, 0}}, 2); }
+Game knowledgeLineWorld() { return makeWorld({{0, 0, 0}, {4, 0, 0}, {9, 0, 0}}, 2); }
 
 std::vector<double> filled(double v, size_t n = elementCount()) { return std::vector<double>(n, v); }
 
 TEST(KnowledgeTables, NewerWinsAndEqualTimesOverwrite) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.applyOwnerKnowledge(0, 2, 1, 10.0, false);
   g.applyOwnerKnowledge(0, 2, -1, 9.5, true);  // older: ignored
   EXPECT_EQ(g.factionKnownOwner(0, 2), 1);
@@ -45,7 +45,7 @@ TEST(KnowledgeTables, NewerWinsAndEqualTimesOverwrite) {
 }
 
 TEST(KnowledgeTables, ShortReportsUpdateOnlyTheCoveredElements) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.applyMarketKnowledge(1, 0, filled(5.0), filled(2.0), filled(3.0), 1.0);
   g.applyMarketKnowledge(1, 0, filled(7.0, 10), filled(4.0, 4), filled(6.0, 200), 2.0);
   const struct {
@@ -82,7 +82,7 @@ TEST(KnowledgeTables, ShortReportsUpdateOnlyTheCoveredElements) {
 }
 
 TEST(KnowledgeTables, SeedingOverwritesWhateverItsTimeAndSharesLivePayloads) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.time = 3.0;
   g.applyOwnerKnowledge(0, 1, -1, 50.0, true);
   g.seedFactionKnowledge(0, 0, 4.0);  // stars 0 and 1 (exactly 4 ly)
@@ -122,7 +122,7 @@ TEST(KnowledgeTables, PressureSnapshots) {
 }
 
 TEST(KnowledgeObserve, FirstSurveyPaysResearchOnce) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.playerFaction = 1;
   g.playerAgent = addAgent(g, "player", 1, 2);
   g.observeStar(2);
@@ -149,7 +149,7 @@ TEST(KnowledgeObserve, FirstSurveyPaysResearchOnce) {
 }
 
 TEST(KnowledgeObserve, AbsorbingReportsAndMirroringToThePlayer) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.playerFaction = 1;
   SignalPacket owner;
   owner.type = SignalType::OwnerReport;
@@ -183,7 +183,7 @@ TEST(KnowledgeObserve, AbsorbingReportsAndMirroringToThePlayer) {
 }
 
 TEST(KnowledgeFactionStep, SettlementsThreatAndTension) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.time = 20.0;
   auto put = [&g](int star, SignalType type, double sent, double value, double value2, int other, int dest,
                   uint64_t id) {
@@ -224,7 +224,7 @@ TEST(KnowledgeFactionStep, SettlementsThreatAndTension) {
 // ---- queries ----------------------------------------------------------------
 
 TEST(KnowledgeQueries, ThreeSources) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.time = 30.0;
   // Tables: faction 0 knows star 2 as of year 10.
   g.applyOwnerKnowledge(0, 2, -1, 10.0, false);
@@ -290,7 +290,7 @@ TEST(KnowledgeQueries, ThreeSources) {
 }
 
 TEST(KnowledgeQueries, NewestReportAnswersAndAnEmptyOneFallsBack) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.time = 30.0;
   SignalPacket r;
   r.type = SignalType::MarketReport;
@@ -319,7 +319,7 @@ TEST(KnowledgeQueries, NewestReportAnswersAndAnEmptyOneFallsBack) {
 }
 
 TEST(KnowledgeQueries, AgesAndTrust) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.time = 5.0;
   g.applyOwnerKnowledge(0, 1, 1, 9.0, false);  // stamped in the future
   EXPECT_EQ(g.factionKnownOwnerAge(0, 1), 0.0);
@@ -343,7 +343,7 @@ TEST(KnowledgeQueries, AgesAndTrust) {
 }
 
 TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
-  Game g = lineWorld();
+  Game g = knowledgeLineWorld();
   g.time = 10.0;
   g.playerFaction = 1;
   g.playerAgent = addAgent(g, "player", 1, 0);

@@ -18,7 +18,7 @@ using namespace hullworld;
 
 namespace {
 
-std::string engineText(const std::mt19937& e) {
+std::string rolesEngineText(const std::mt19937& e) {
   std::ostringstream s;
   s << e;
   return s.str();
@@ -67,10 +67,10 @@ TEST(RolePacing, AWaitingHullOnlyCountsDownAndRolesWithoutAFactionDoNothing) {
       g.agents[a].ship.fuel.clear();  // braking would zero the wait
     }
     rng.seed(3);
-    const std::string engine = engineText(rng);
+    const std::string engine = rolesEngineText(rng);
     g.updateAgents(0.1);
     EXPECT_NEAR(g.agents[a].waitTimer, c.after, 1e-12) << c.role << " " << c.owner;
-    EXPECT_EQ(engineText(rng), engine) << c.role;
+    EXPECT_EQ(rolesEngineText(rng), engine) << c.role;
     if (!c.drifting) {
       EXPECT_EQ(g.agents[a].status, "before") << c.role;
     }
@@ -97,7 +97,7 @@ TEST(TraderRole, WithoutAPlanItWatchesTheMarketForOneDrawOfTwelve) {
   g.updateAgents(0.01);
   EXPECT_EQ(g.agents[a].status, "watching market");
   EXPECT_DOUBLE_EQ(g.agents[a].waitTimer, 0.18 + 0.01 * draw);
-  EXPECT_EQ(engineText(rng), engineText(expect));  // 5 stars: the planner draws nothing
+  EXPECT_EQ(rolesEngineText(rng), rolesEngineText(expect));  // 5 stars: the planner draws nothing
   EXPECT_EQ(g.roleTally.decisions, 1u);
 }
 
@@ -260,7 +260,7 @@ TEST(PirateRole, ARobberyTakesPartOfTheFirstParcelAndSomeCash) {
     const double price = r.g.markets[1].prices[elementIndex("Fe")];
     const double pirateCredits = r.p().credits;
     r.g.updateAgents(0.01);
-    EXPECT_EQ(engineText(rng), engineText(expect));
+    EXPECT_EQ(rolesEngineText(rng), rolesEngineText(expect));
     const double take = 0.55 * amount;
     const double loot = price * take;
     const double cash = std::min(0.05 * loot + 220.0, 0.12 * 100000.0);

@@ -18,7 +18,7 @@ int classIndex(const char* name) {
   return -1;
 }
 
-Ship hullOfClass(const char* name, double x = 0.0) {
+Ship routeHullOfClass(const char* name, double x = 0.0) {
   const ShipClass& k = shipClasses()[classIndex(name)];
   Ship s(name, x, 0.0, 0.0, shipClassMaxSpeed(k), -1);
   shipApplyClass(s, k);
@@ -26,7 +26,7 @@ Ship hullOfClass(const char* name, double x = 0.0) {
 }
 
 // Stars on a line, five light years apart, each with a seeded market.
-Game lineWorld(int n, double spacing = 5.0) {
+Game routeLineWorld(int n, double spacing = 5.0) {
   Game g;
   for (int i = 0; i < n; ++i) g.cluster.stars.emplace_back(i * spacing, 0.0, 0.0, "L" + std::to_string(i));
   std::vector<Resource> deposits;
@@ -50,7 +50,7 @@ Agent agentAt(const Game& g, int star, const Ship& ship) {
 }
 
 TEST(RouteCost, TravelTimeEstimate) {
-  Ship s = hullOfClass("Hauler");
+  Ship s = routeHullOfClass("Hauler");
   EXPECT_EQ(travelTimeEstimate(0.0, s), 0.0);
   EXPECT_EQ(travelTimeEstimate(-3.0, s), 0.0);
   const double a = std::max(0.001, std::min(s.power / shipTotalMass(s), s.maxAcceleration));
@@ -90,8 +90,8 @@ TEST(RouteCost, MixPricePerMass) {
 }
 
 TEST(RouteCost, FromAStarToItself) {
-  Game g = lineWorld(4);
-  const Ship s = hullOfClass("Hauler");
+  Game g = routeLineWorld(4);
+  const Ship s = routeHullOfClass("Hauler");
   EXPECT_EQ(plannedRouteTravelTime(g, s, 2, 2), 0.0);
   EXPECT_EQ(plannedRouteDistance(g, s, 2, 2), 0.0);
   for (const RouteCost& c : {plannedRouteCost(g, s, 2, 2), cachedRouteCost(g, s, 2, 2, 1.0, 1.0)}) {
@@ -102,8 +102,8 @@ TEST(RouteCost, FromAStarToItself) {
 }
 
 TEST(RouteCost, BadIndicesGiveTheFailureValues) {
-  Game g = lineWorld(3);
-  const Ship s = hullOfClass("Hauler");
+  Game g = routeLineWorld(3);
+  const Ship s = routeHullOfClass("Hauler");
   EXPECT_EQ(plannedRouteDistance(g, s, -1, 2), -1.0);
   EXPECT_EQ(plannedRouteTravelTime(g, s, 0, 3), -1.0);
   EXPECT_FALSE(plannedRouteCost(g, s, 0, 3).feasible);
@@ -124,8 +124,8 @@ TEST(RouteCost, FullTanksFlyStraightAndShortTanksFollowTheHops) {
   // A leg's burn does not depend on its length (accelerate to the cruise
   // speed, brake again), so a hull either reaches any star in one burn or
   // none: then it plans hop by hop along the cached route.
-  Game g = lineWorld(6);
-  const Ship full = hullOfClass("Hauler");
+  Game g = routeLineWorld(6);
+  const Ship full = routeHullOfClass("Hauler");
   ASSERT_TRUE(shipCanFlyDirect(full, 25.0));
   EXPECT_DOUBLE_EQ(plannedRouteDistance(g, full, 0, 5), 25.0);
   EXPECT_DOUBLE_EQ(plannedRouteTravelTime(g, full, 0, 5), travelTimeEstimate(25.0, full));
@@ -153,8 +153,8 @@ TEST(RouteCost, FullTanksFlyStraightAndShortTanksFollowTheHops) {
 }
 
 TEST(RouteCost, RefillAndBurnCosts) {
-  Game g = lineWorld(3);
-  const Ship s = hullOfClass("Hauler");
+  Game g = routeLineWorld(3);
+  const Ship s = routeHullOfClass("Hauler");
   const RouteCost c = plannedRouteCost(g, s, 0, 1);
   ASSERT_TRUE(c.feasible);
   // Full tanks cover a short hop: nothing to buy, but the burn has a price.
@@ -172,8 +172,8 @@ TEST(RouteCost, RefillAndBurnCosts) {
 }
 
 TEST(RouteCost, AgentRoutesByWhereTheShipIs) {
-  Game g = lineWorld(5);
-  const Ship hauler = hullOfClass("Hauler");
+  Game g = routeLineWorld(5);
+  const Ship hauler = routeHullOfClass("Hauler");
   g.agents.push_back(agentAt(g, 0, hauler));
   // Docked: the planned route from its star.
   EXPECT_DOUBLE_EQ(g.agentRouteDistance(0, 2), plannedRouteDistance(g, g.agents[0].ship, 0, 2));
@@ -206,9 +206,9 @@ TEST(RouteCost, AgentRoutesByWhereTheShipIs) {
 }
 
 TEST(RouteCost, ContractRoutes) {
-  Game g = lineWorld(4);
-  g.agents.push_back(agentAt(g, 0, hullOfClass("Hauler")));
-  g.agents.push_back(agentAt(g, 1, hullOfClass("Hauler")));
+  Game g = routeLineWorld(4);
+  g.agents.push_back(agentAt(g, 0, routeHullOfClass("Hauler")));
+  g.agents.push_back(agentAt(g, 1, routeHullOfClass("Hauler")));
   Contract job;
   job.id = 5;
   job.type = ContractType::Delivery;
@@ -298,7 +298,7 @@ TEST(RouteCost, CachedCostSumsEveryLegWithTheMarginPastAHopTheDriveCannotMake) {
   ASSERT_GE(legs.size(), 2u);
 
   // A fast hull whose acceleration is its cap, with a fixed exhaust speed.
-  Ship base = hullOfClass("Hauler");
+  Ship base = routeHullOfClass("Hauler");
   base.power = 1e6;
   base.maxSpeed = 0.5;
   base.cruiseFraction = 1.0;
@@ -379,8 +379,8 @@ TEST(RouteCost, CachedCostSumsEveryLegWithTheMarginPastAHopTheDriveCannotMake) {
 }
 
 TEST(RouteCost, ConsumablePricesTakeTheMarkupAndNoPropellantForATorch) {
-  Game g = lineWorld(3);
-  Ship s = hullOfClass("Hauler");
+  Game g = routeLineWorld(3);
+  Ship s = routeHullOfClass("Hauler");
   const ConsumableWeights w = shipConsumableWeights(g, s, 0);
   const double fuelAboard = shipFuelMix(s).mass;
   const double propAboard = shipPropellantMix(s).mass;
@@ -415,8 +415,8 @@ TEST(RouteCost, ConsumablePricesTakeTheMarkupAndNoPropellantForATorch) {
 }
 
 TEST(RouteCost, InTransitCostIsTheLegWithTheMarginThenTheCachedRoute) {
-  Game g = lineWorld(5);
-  g.agents.push_back(agentAt(g, 0, hullOfClass("Hauler")));
+  Game g = routeLineWorld(5);
+  g.agents.push_back(agentAt(g, 0, routeHullOfClass("Hauler")));
   Agent& a = g.agents[0];
   a.ship.inTransit = true;
   a.ship.destination = 1;

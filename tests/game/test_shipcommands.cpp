@@ -19,7 +19,7 @@ using namespace hullworld;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kCommandNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Five stars 3 ly apart; the player's "Hauler" and a computer trader are
 // docked at star 0.
@@ -36,7 +36,7 @@ struct CommandWorld {
   Ship& ship(int a) { return g.agents[a].ship; }
 };
 
-uint64_t agentHash(const Agent& a) {
+uint64_t commandAgentHash(const Agent& a) {
   worldhash::Hasher h;
   worldhash::addAgent(h, a);
   return h.value();
@@ -114,8 +114,8 @@ TEST(ShipCommands, RefusalsLeaveTheHullAsItWas) {
       {"optimise in flight, computer", true, false, optimise(2), nullptr},
       {"retarget in flight", true, true, destination(3), "cannot retarget in transit"},
       {"retarget in flight, computer", true, false, destination(3), nullptr},
-      {"NaN throttle", false, true, throttle(kNaN), nullptr},
-      {"NaN cruise", false, true, cruise(kNaN), nullptr},
+      {"NaN throttle", false, true, throttle(kCommandNaN), nullptr},
+      {"NaN cruise", false, true, cruise(kCommandNaN), nullptr},
       {"optimise for star -1", false, true, optimise(-1), nullptr},
       {"optimise for star past the list", false, true, optimise(5), nullptr},
       {"destination -1", false, true, destination(-1), nullptr},
@@ -126,7 +126,7 @@ TEST(ShipCommands, RefusalsLeaveTheHullAsItWas) {
        nullptr},
       {"jettison 0", false, true, jettison(iron(), 0.0), nullptr},
       {"jettison a negative amount", false, true, jettison(iron(), -4.0), nullptr},
-      {"jettison NaN", false, true, jettison(iron(), kNaN), nullptr},
+      {"jettison NaN", false, true, jettison(iron(), kCommandNaN), nullptr},
       {"jettison what is not aboard", false, true, jettison(elementIndex("Au"), 5.0), nullptr},
   };
   for (const Case& c : cases) {
@@ -138,10 +138,10 @@ TEST(ShipCommands, RefusalsLeaveTheHullAsItWas) {
       w.ship(a).destination = 2;
     }
     w.g.statusText = "before";
-    const uint64_t before = agentHash(w.agent(a));
+    const uint64_t before = commandAgentHash(w.agent(a));
     EXPECT_FALSE(c.act(w.g, a)) << c.name;
     EXPECT_EQ(w.g.statusText, c.status ? c.status : "before") << c.name;
-    EXPECT_EQ(agentHash(w.agent(a)), before) << c.name;
+    EXPECT_EQ(commandAgentHash(w.agent(a)), before) << c.name;
   }
   // A bad agent index: every command returns its neutral value.
   CommandWorld w;

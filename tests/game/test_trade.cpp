@@ -25,7 +25,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 const int FE = elementIndex("Fe");
 const int HE = elementIndex("He");
 
-void giveStar(Game& g, int star, int faction) {
+void tradeGiveStar(Game& g, int star, int faction) {
   g.cluster.stars[star].owner = faction;
   if (faction >= 0) g.factions[faction].controlled.push_back(star);
 }
@@ -94,7 +94,7 @@ TEST_P(SaleMoney, WhatTheMarketPaysIsSharedOutExactly) {
   const SaleCase& c = GetParam();
   World w(c.traderFaction, c.playerSide);
   Game& g = w.g;
-  if (c.starOwner >= 0) giveStar(g, 0, c.starOwner);
+  if (c.starOwner >= 0) tradeGiveStar(g, 0, c.starOwner);
   g.licenceOf(c.traderFaction).revoked = c.revoked;
   g.licenceOf(c.traderFaction).buybackPrice = c.buyback;
   g.charmBonus = 2.0;
@@ -348,7 +348,7 @@ TEST_P(PurchaseMoney, WhatTheBuyerPaysGoesToTheMarketAndTheOwner) {
   const BuyCase& c = GetParam();
   World w(c.traderFaction, c.playerSide);
   Game& g = w.g;
-  if (c.starOwner >= 0) giveStar(g, 0, c.starOwner);
+  if (c.starOwner >= 0) tradeGiveStar(g, 0, c.starOwner);
   g.charmBonus = 1.5;
   flatEntry(g.markets[0], FE, 20.0, 50.0, c.stock);
   w.a().ship.cargoCapacity = c.room;

@@ -20,9 +20,9 @@ namespace {
 
 using namespace hullworld;
 
-const int FE = elementIndex("Fe");
+const int PLAN_FE = elementIndex("Fe");
 
-void giveStar(Game& g, int star, int faction) {
+void planGiveStar(Game& g, int star, int faction) {
   g.cluster.stars[star].owner = faction;
   if (faction >= 0) g.factions[faction].controlled.push_back(star);
 }
@@ -100,8 +100,8 @@ struct PlanWorld {
   Game g = lineWorld(3, 1.0);
   int trader = -1;
   PlanWorld(double here, double there, int owner = NORTH, bool playerSide = false) {
-    g.markets[0].prices[FE] = here;
-    g.markets[1].prices[FE] = there;
+    g.markets[0].prices[PLAN_FE] = here;
+    g.markets[1].prices[PLAN_FE] = there;
     for (int s : {0, 1}) {
       g.observeStarForFaction(owner, s);
       g.observeMarketForFaction(owner, s);
@@ -146,13 +146,13 @@ TEST_P(Planner, PicksTheProfitableRunAndSizesIt) {
   const PlanCase& c = GetParam();
   PlanWorld w(c.here, c.there);
   Game& g = w.g;
-  if (c.starOwner >= 0) giveStar(g, 0, c.starOwner);
+  if (c.starOwner >= 0) planGiveStar(g, 0, c.starOwner);
   if (c.stale) {
     g.time = 400.0;
-    ASSERT_LE(g.factionKnownMarketConfidenceAt(NORTH, 0, 1, FE), 0.05);
+    ASSERT_LE(g.factionKnownMarketConfidenceAt(NORTH, 0, 1, PLAN_FE), 0.05);
   }
   w.a().credits = c.credits;
-  w.a().ship.cargoCapacity = 100.0 * resourceUnitMassByIndex(FE);
+  w.a().ship.cargoCapacity = 100.0 * resourceUnitMassByIndex(PLAN_FE);
   std::mt19937 engine(7);
   const TradePlan plan = findBestTrade(g, w.a(), &engine);
   if (!c.plan) {
@@ -162,7 +162,7 @@ TEST_P(Planner, PicksTheProfitableRunAndSizesIt) {
     return;
   }
   EXPECT_EQ(plan.destStar, 1);
-  EXPECT_EQ(plan.element, FE);
+  EXPECT_EQ(plan.element, PLAN_FE);
   EXPECT_EQ(plan.buyPrice, c.here);
   EXPECT_NEAR(plan.sellPrice, c.there, 1e-9);
   EXPECT_GT(plan.score, 0.0);
@@ -188,8 +188,8 @@ TEST(TradePlan, EqualScoresGoToTheEarliestDestination) {
   // From the middle star both neighbours are one light year away with the
   // same market: the runs score alike and the first candidate wins.
   Game g = lineWorld(3, 1.0);
-  for (int s : {0, 2}) g.markets[s].prices[FE] = 100.0;
-  g.markets[1].prices[FE] = 50.0;
+  for (int s : {0, 2}) g.markets[s].prices[PLAN_FE] = 100.0;
+  g.markets[1].prices[PLAN_FE] = 50.0;
   for (int s : {0, 1, 2}) {
     g.observeStarForFaction(NORTH, s);
     g.observeMarketForFaction(NORTH, s);
@@ -198,7 +198,7 @@ TEST(TradePlan, EqualScoresGoToTheEarliestDestination) {
   std::mt19937 engine(3);
   const TradePlan plan = findBestTrade(g, g.agents[t], &engine);
   EXPECT_EQ(plan.destStar, 0);
-  EXPECT_EQ(plan.element, FE);
+  EXPECT_EQ(plan.element, PLAN_FE);
 }
 
 TEST(TradePlan, SeedsFollowTheWholeYearTheWorldAndTheHull) {
@@ -261,7 +261,7 @@ TEST_P(FleetTrader, OneTickOfTheAutopilot) {
   PlanWorld w(50.0, c.there, PLAYER, true);
   Game& g = w.g;
   g.playerAgent = addHull(g, "player", "Hauler", PLAYER, 2, true);
-  if (c.homePort) giveStar(g, 0, PLAYER);
+  if (c.homePort) planGiveStar(g, 0, PLAYER);
   g.licenceOf(PLAYER).revoked = c.revoked;
   if (c.holdsJob) {
     Contract job;
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TradePlan, HomePortWithNothingKnownElsewhere) {
   Game g = lineWorld(2, 1.0);
   const int hull = addHull(g, "player", "Hauler", PLAYER, 0, true);
-  giveStar(g, 0, PLAYER);
+  planGiveStar(g, 0, PLAYER);
   updateFleetTrader(g, hull, g.agents[hull], 0.1);
   EXPECT_EQ(g.agents[hull].status, "auto: nowhere to trade");
   EXPECT_EQ(g.agents[hull].waitTimer, 1.0);

@@ -26,21 +26,21 @@ using hud_testing::showsText;
 
 namespace {
 
-struct Eye {
+struct HudEye {
   View3D view;
   CameraBasis basis;
 };
 // A perspective camera at the origin looking along +x with +z up.
-Eye ahead() {
-  Eye e;
+HudEye ahead() {
+  HudEye e;
   e.view = View3D{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, true, 400.0, 0.5};
   const double f[3] = {1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
   e.basis = shipCameraBasis(f, u);
   return e;
 }
 // A top view where world (x, y) lands on (w/2 + x, h/2 - y).
-Eye top() {
-  Eye e;
+HudEye top() {
+  HudEye e;
   e.view = View3D{0.0, 0.0, 0.0, 0.0, 0.0, 1.0, false, 800.0, 0.5};
   e.basis = overlayCameraBasis();
   return e;
@@ -82,7 +82,7 @@ TEST(LocalHud, EdgeMarkersSitOnTheInsetFrame) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     HudCanvas c(k.w, k.h);
-    const Eye e = k.perspective ? ahead() : top();
+    const HudEye e = k.perspective ? ahead() : top();
     drawEdgeMarker(c.r(), k.w / 2, k.h / 2, k.w, k.h, k.x, k.y, k.z, e.view, e.basis, red);
     if (k.mx < 0) {
       EXPECT_EQ(c.litCount(), 0);

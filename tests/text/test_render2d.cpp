@@ -15,14 +15,14 @@ using testing_text::rgba;
 
 namespace {
 
-constexpr SDL_Color kOpaque{200, 40, 90, 255};
-constexpr SDL_Color kHalf{200, 200, 200, 128};
+constexpr SDL_Color kRenderOpaque{200, 40, 90, 255};
+constexpr SDL_Color kRenderHalf{200, 200, 200, 128};
 const Rgba kBlack{0, 0, 0, 255};
 
-using PixelSet = std::set<std::pair<int, int>>;
+using RenderPixelSet = std::set<std::pair<int, int>>;
 
-PixelSet litPixels(Canvas& c) {
-  PixelSet s;
+RenderPixelSet renderLitPixels(Canvas& c) {
+  RenderPixelSet s;
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x)
       if (c.lit(x, y)) s.insert({x, y});
@@ -46,23 +46,23 @@ TEST(Palette, TenColoursInIndexOrder) {
 
 TEST(Primitives, FillAndStrokeCoverTheirPixelsAndKeepTheColour) {
   Canvas c(20, 20);
-  UI::fillRect(c.r(), 2, 3, 4, 5, kOpaque);
-  EXPECT_EQ(c.drawColor(), rgba(kOpaque));
-  PixelSet expected;
+  UI::fillRect(c.r(), 2, 3, 4, 5, kRenderOpaque);
+  EXPECT_EQ(c.drawColor(), rgba(kRenderOpaque));
+  RenderPixelSet expected;
   for (int y = 3; y < 8; ++y)
     for (int x = 2; x < 6; ++x) expected.insert({x, y});
-  EXPECT_EQ(litPixels(c), expected);
-  EXPECT_EQ(c.at(2, 3), rgba(kOpaque));
+  EXPECT_EQ(renderLitPixels(c), expected);
+  EXPECT_EQ(c.at(2, 3), rgba(kRenderOpaque));
 
   c.clear();
-  UI::strokeRect(c.r(), 10, 10, 5, 4, kOpaque);
+  UI::strokeRect(c.r(), 10, 10, 5, 4, kRenderOpaque);
   expected.clear();
   for (int x = 10; x < 15; ++x) expected.insert({x, 10}), expected.insert({x, 13});
   for (int y = 10; y < 14; ++y) expected.insert({10, y}), expected.insert({14, y});
-  EXPECT_EQ(litPixels(c), expected);
+  EXPECT_EQ(renderLitPixels(c), expected);
 
-  UI::color(c.r(), kHalf);
-  EXPECT_EQ(c.drawColor(), rgba(kHalf));
+  UI::color(c.r(), kRenderHalf);
+  EXPECT_EQ(c.drawColor(), rgba(kRenderHalf));
 }
 
 TEST(Primitives, PanelIsFillThenOutlineThenHighlightInsideTheTopEdge) {
@@ -155,39 +155,39 @@ TEST(Primitives, BarLayersBackgroundFillAndOutline) {
 TEST(Primitives, FilledCircleSpansAndDegenerateRadius) {
   {
     Canvas c(9, 9);
-    UI::fillCircle(c.r(), 4, 4, 1, kOpaque);
-    EXPECT_EQ(litPixels(c), (PixelSet{{4, 3}, {3, 4}, {4, 4}, {5, 4}, {4, 5}}));
-    EXPECT_EQ(c.drawColor(), rgba(kOpaque));
+    UI::fillCircle(c.r(), 4, 4, 1, kRenderOpaque);
+    EXPECT_EQ(renderLitPixels(c), (RenderPixelSet{{4, 3}, {3, 4}, {4, 4}, {5, 4}, {4, 5}}));
+    EXPECT_EQ(c.drawColor(), rgba(kRenderOpaque));
   }
   {
     // Rows of half-widths 0, 2, 2, 2, 0 (sqrt rounded half up).
     Canvas c(9, 9);
-    UI::fillCircle(c.r(), 4, 4, 2, kOpaque);
-    PixelSet expected{{4, 2}, {4, 6}};
+    UI::fillCircle(c.r(), 4, 4, 2, kRenderOpaque);
+    RenderPixelSet expected{{4, 2}, {4, 6}};
     for (int y = 3; y <= 5; ++y)
       for (int x = 2; x <= 6; ++x) expected.insert({x, y});
-    EXPECT_EQ(litPixels(c), expected);
+    EXPECT_EQ(renderLitPixels(c), expected);
   }
   for (int radius : {0, -1, -50}) {
     Canvas c(9, 9);
-    UI::fillCircle(c.r(), 3, 5, radius, kOpaque);
-    EXPECT_EQ(litPixels(c), (PixelSet{{3, 5}})) << radius;
+    UI::fillCircle(c.r(), 3, 5, radius, kRenderOpaque);
+    EXPECT_EQ(renderLitPixels(c), (RenderPixelSet{{3, 5}})) << radius;
     c.clear();
-    UI::strokeCircle(c.r(), 3, 5, radius, kOpaque);
-    EXPECT_EQ(litPixels(c), (PixelSet{{3, 5}})) << radius;
+    UI::strokeCircle(c.r(), 3, 5, radius, kRenderOpaque);
+    EXPECT_EQ(renderLitPixels(c), (RenderPixelSet{{3, 5}})) << radius;
   }
 }
 
 TEST(Primitives, CircleOutlineByMidpointRulePlotsRepeatedPointsAgain) {
   Canvas c(12, 12);
-  UI::strokeCircle(c.r(), 5, 5, 1, kHalf);
-  EXPECT_EQ(litPixels(c), (PixelSet{{6, 5}, {4, 5}, {5, 6}, {5, 4}}));
-  EXPECT_EQ(c.drawColor(), rgba(kHalf));
+  UI::strokeCircle(c.r(), 5, 5, 1, kRenderHalf);
+  EXPECT_EQ(renderLitPixels(c), (RenderPixelSet{{6, 5}, {4, 5}, {5, 6}, {5, 4}}));
+  EXPECT_EQ(c.drawColor(), rgba(kRenderHalf));
   // Each of the four is plotted twice: stronger than one blended point.
   SDL_RenderDrawPoint(c.r(), 0, 0);
   Canvas twice(2, 2);
   SDL_RenderDrawPoint(twice.r(), 0, 0);  // colour black on black: nothing
-  UI::color(twice.r(), kHalf);
+  UI::color(twice.r(), kRenderHalf);
   SDL_RenderDrawPoint(twice.r(), 0, 0);
   SDL_RenderDrawPoint(twice.r(), 0, 0);
   EXPECT_LT(c.at(0, 0).r, c.at(6, 5).r);
@@ -195,15 +195,15 @@ TEST(Primitives, CircleOutlineByMidpointRulePlotsRepeatedPointsAgain) {
   EXPECT_EQ(c.at(4, 5), c.at(5, 4));
 
   c.clear();
-  UI::strokeCircle(c.r(), 5, 5, 2, kOpaque);
-  EXPECT_EQ(litPixels(c), (PixelSet{{7, 5}, {3, 5}, {5, 7}, {5, 3}, {7, 6}, {6, 7}, {4, 7}, {3, 6},
+  UI::strokeCircle(c.r(), 5, 5, 2, kRenderOpaque);
+  EXPECT_EQ(renderLitPixels(c), (RenderPixelSet{{7, 5}, {3, 5}, {5, 7}, {5, 3}, {7, 6}, {6, 7}, {4, 7}, {3, 6},
                                     {3, 4}, {4, 3}, {6, 3}, {7, 4}}));
 
   // A larger circle stays within its radius and is symmetric in all eight
   // octants.
   Canvas big(41, 41);
-  UI::strokeCircle(big.r(), 20, 20, 15, kOpaque);
-  const PixelSet ring = litPixels(big);
+  UI::strokeCircle(big.r(), 20, 20, 15, kRenderOpaque);
+  const RenderPixelSet ring = renderLitPixels(big);
   for (const auto& [x, y] : ring) {
     const int dx = x - 20, dy = y - 20;
     EXPECT_LT(dx * dx + dy * dy, 16 * 16);

@@ -13,7 +13,7 @@ using testing_text::rgba;
 
 namespace {
 
-constexpr SDL_Color kInk{214, 228, 238, 200};
+constexpr SDL_Color kTranslateInk{214, 228, 238, 200};
 
 class TranslatedText : public ::testing::Test {
  protected:
@@ -23,8 +23,8 @@ class TranslatedText : public ::testing::Test {
   // as drawing `shown` untranslated.
   static bool drawsAs(const std::string& text, const std::string& shown, int scale) {
     Canvas a(220, 40), b(220, 40);
-    UI::drawText(a.r(), 2, 3, text, kInk, scale);
-    UI::drawTextRaw(b.r(), 2, 3, shown, kInk, scale);
+    UI::drawText(a.r(), 2, 3, text, kTranslateInk, scale);
+    UI::drawTextRaw(b.r(), 2, 3, shown, kTranslateInk, scale);
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
         if (a.at(x, y) != b.at(x, y)) return false;
@@ -59,8 +59,8 @@ TEST_F(TranslatedText, RussianDrawsAndMeasuresTheTranslation) {
   EXPECT_TRUE(drawsAs("XQZW 123", "XQZW 123", 1));
 
   Canvas c(10, 10);
-  UI::drawText(c.r(), 0, 0, "", kInk, 1);
-  EXPECT_EQ(c.drawColor(), rgba(kInk));
+  UI::drawText(c.r(), 0, 0, "", kTranslateInk, 1);
+  EXPECT_EQ(c.drawColor(), rgba(kTranslateInk));
 }
 
 TEST_F(TranslatedText, SwitchingLanguageTakesEffectAtTheNextDraw) {

@@ -18,7 +18,7 @@ namespace {
 using I18N::WORDS;
 using I18N::WORDS_PAIR_COUNT;
 
-std::string upper(const std::string& s) {
+std::string wordsUpper(const std::string& s) {
   std::string out = s;
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -81,7 +81,7 @@ bool latinLetter(std::uint32_t cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= '
 // The dictionary as the translator builds it: later rows overwrite earlier ones.
 std::map<std::string, std::string> lastRowWins() {
   std::map<std::string, std::string> dict;
-  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) dict[upper(WORDS[i].en)] = WORDS[i].ru;
+  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) dict[wordsUpper(WORDS[i].en)] = WORDS[i].ru;
   return dict;
 }
 
@@ -128,11 +128,11 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
   int maxWords = 0, maxRow = -1;
   for (int i = 0; i < WORDS_PAIR_COUNT; ++i) {
     const std::string en = WORDS[i].en;
-    distinct.insert(upper(en));
+    distinct.insert(wordsUpper(en));
     const int n = wordCount(en);
     if (n == 1) ++single;
     if (n == 2) ++twoWord;
-    if (en != upper(en)) ++lowerCase;
+    if (en != wordsUpper(en)) ++lowerCase;
     if (n > maxWords) {
       maxWords = n;
       maxRow = i;
@@ -181,7 +181,7 @@ TEST(WordsTable, RepeatedKeysSitOnTheirRowsAndTheLastRowWins) {
       {"CONTRACTS", {856, 857}, "ЗАКАЗЫ"},
   };
   std::map<std::string, std::vector<int>> rowsOf;
-  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) rowsOf[upper(WORDS[i].en)].push_back(i);
+  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) rowsOf[wordsUpper(WORDS[i].en)].push_back(i);
 
   // Exactly these keys repeat, each on exactly these rows.
   std::set<std::string> repeated;

@@ -26,15 +26,15 @@ using UI::WindowKind;
 
 namespace {
 
-constexpr int kW = 1200;
-constexpr int kH = 900;
+constexpr int kContractsW = 1200;
+constexpr int kContractsH = 900;
 constexpr int kFe = 25;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class ContractsWindowTest : public ::testing::Test {
  protected:
   Game game = panelcheck::smallWorld();
-  Canvas c{kW, kH};
+  Canvas c{kContractsW, kContractsH};
   UI::HudSelection sel;
   int home = game.agents[game.playerAgent].star;
   int away = (home + 1) % game.starCount();
@@ -48,7 +48,7 @@ class ContractsWindowTest : public ::testing::Test {
     UI::Window w;
     w.kind = WindowKind::Contracts;
     w.star = star;
-    w.rect = UI::defaultWindowRect(WindowKind::Contracts, kW, kH, 0);
+    w.rect = UI::defaultWindowRect(WindowKind::Contracts, kContractsW, kContractsH, 0);
     w.rect.h = height;
     return w;
   }

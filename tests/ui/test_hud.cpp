@@ -20,10 +20,10 @@ using testing_text::rgba;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHudNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Any pixel of the colour inside the rectangle.
-bool anyOf(Canvas& c, int x, int y, int w, int h, SDL_Color colour) {
+bool hudAnyOf(Canvas& c, int x, int y, int w, int h, SDL_Color colour) {
   for (int j = y; j < y + h; ++j)
     for (int i = x; i < x + w; ++i)
       if (c.at(i, j) == rgba(colour)) return true;
@@ -131,7 +131,7 @@ TEST_F(HudTest, PlayerStats) {
   EXPECT_EQ(stats[1].label + stats[1].value, "TRADES 7");
   EXPECT_EQ(stats[2].label + stats[2].value, "COLONIES " + std::to_string(game.playerColonyCount()));
   EXPECT_EQ(stats[3].label + stats[3].value, "JOBS 2");
-  game.agents[game.playerAgent].credits = kNaN;
+  game.agents[game.playerAgent].credits = kHudNaN;
   EXPECT_EQ(UI::hudPlayerStats(game)[0].value, "NAN");
   game.agents[game.playerAgent].credits = 1e300;  // cut by the cell's buffer
   EXPECT_EQ(UI::hudPlayerStats(game)[0].value.size(), 23u);
@@ -158,8 +158,8 @@ TEST_F(HudTest, LicenceLineAndItsColours) {
   // Huge or non-finite sums give ints in range.
   l.paid = 1e300;
   EXPECT_EQ(UI::hudLicenceLine(game).text, "QUOTA 2147483647/10000 CR  0Y LEFT  TARIFF 10%");
-  l.paid = kNaN;
-  l.periodEnd = kNaN;
+  l.paid = kHudNaN;
+  l.periodEnd = kHudNaN;
   EXPECT_EQ(UI::hudLicenceLine(game).text, "QUOTA 0/10000 CR  0Y LEFT  TARIFF 10%");
   EXPECT_EQ(rgba(UI::hudLicenceLine(game).colour), rgba(UI::P::red));
 
@@ -181,7 +181,7 @@ TEST_F(HudTest, HullBarFillAndColour) {
   } cases[] = {
       {45, 60, 0.75, UI::P::green, "45/60"},  {30, 60, 0.5, UI::P::amber, "30/60"},
       {15, 60, 0.25, UI::P::red, "15/60"},    {5, 0, 1.0, UI::P::green, "5/0"},
-      {kNaN, 60, 0.0, UI::P::red, "NAN/60"},  {kInf, kInf, 0.0, UI::P::red, "INF/INF"},
+      {kHudNaN, 60, 0.0, UI::P::red, "NAN/60"},  {kInf, kInf, 0.0, UI::P::red, "INF/INF"},
   };
   for (const auto& c : cases) {
     ship().hull = c.hull;
@@ -263,9 +263,9 @@ TEST_F(HudTest, LogShowsTheNewestFirstUpToItsLimit) {
   Canvas c(1200, 900);
   UI::drawHud(c.r(), game, 1200, 900, sel);
   const UI::HudLogLayout log = UI::hudLogLayout(1200, 900, 156);
-  EXPECT_TRUE(anyOf(c, 22, log.y + 24, 6, 7, UI::P::red));            // newest, first line
-  EXPECT_TRUE(anyOf(c, 22, log.y + 24 + 12 * 13, 6, 7, UI::P::green));  // the 14th newest, last line
-  EXPECT_FALSE(anyOf(c, log.x, log.y, log.w, log.h, UI::P::amber));  // the 15th newest is not shown
+  EXPECT_TRUE(hudAnyOf(c, 22, log.y + 24, 6, 7, UI::P::red));            // newest, first line
+  EXPECT_TRUE(hudAnyOf(c, 22, log.y + 24 + 12 * 13, 6, 7, UI::P::green));  // the 14th newest, last line
+  EXPECT_FALSE(hudAnyOf(c, log.x, log.y, log.w, log.h, UI::P::amber));  // the 15th newest is not shown
 }
 
 TEST_F(HudTest, WithoutAPlayerTheStatusPanelIsLeftOut) {
@@ -276,7 +276,7 @@ TEST_F(HudTest, WithoutAPlayerTheStatusPanelIsLeftOut) {
   const Rgba fill = panelFillOnBlack();
   EXPECT_EQ(c.at(13, 88), fill);       // the ship panel moved up to 84
   EXPECT_FALSE(c.lit(13, 84 + 110));   // and nothing below it
-  EXPECT_FALSE(anyOf(c, 22, 94, 80, 7, UI::P::amber));  // no "PLAYER STATUS"
+  EXPECT_FALSE(hudAnyOf(c, 22, 94, 80, 7, UI::P::amber));  // no "PLAYER STATUS"
 
   // A player index one past the end is no player either.
   game.playerAgent = static_cast<int>(game.agents.size());
@@ -294,8 +294,8 @@ TEST_F(HudTest, StatusTextAndFollowTag) {
   sel.follow = true;
   c.clear();
   UI::drawHud(c.r(), game, 1200, 900, sel);
-  EXPECT_TRUE(anyOf(c, 600 - 36, 14, 72, 14, UI::P::amber));
-  EXPECT_TRUE(anyOf(c, 22, 900 - 70 + 12, 60, 7, UI::P::amber));
+  EXPECT_TRUE(hudAnyOf(c, 600 - 36, 14, 72, 14, UI::P::amber));
+  EXPECT_TRUE(hudAnyOf(c, 22, 900 - 70 + 12, 60, 7, UI::P::amber));
   EXPECT_EQ(c.at(13, 900 - 70 + 2), panelFillOnBlack());
 }
 
@@ -305,7 +305,7 @@ TEST(HudDraw, OddGamesAndScreens) {
   UI::HudSelection sel;
   sel.star = 5;
   sel.agent = 3;
-  sel.rate = kNaN;
+  sel.rate = kHudNaN;
   Canvas c(320, 200);
   UI::drawHud(c.r(), empty, 320, 200, sel);
   UI::drawHud(c.r(), empty, 0, 0, sel);

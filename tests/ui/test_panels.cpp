@@ -22,8 +22,8 @@ using panelcheck::textAt;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int kFe = 25;
+constexpr double kPanelsNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kPanelsFe = 25;
 
 class PanelTest : public ::testing::Test {
  protected:
@@ -60,30 +60,30 @@ class PanelTest : public ::testing::Test {
 
 TEST_F(PanelTest, MarketViewRefusesBadInputAndNonFiniteValues) {
   UI::PlayerMarketView v;
-  ASSERT_TRUE(UI::playerMarketView(game, home, kFe, v));
+  ASSERT_TRUE(UI::playerMarketView(game, home, kPanelsFe, v));
   EXPECT_TRUE(v.live);
   EXPECT_GE(v.confidence, 0.0);
   EXPECT_LE(v.confidence, 1.0);
-  EXPECT_DOUBLE_EQ(v.price, game.playerKnownPrice(home, kFe));
+  EXPECT_DOUBLE_EQ(v.price, game.playerKnownPrice(home, kPanelsFe));
 
   const int unknown = unknownStar();
   ASSERT_GE(unknown, 0);
   const struct {
     int star, element;
-  } bad[] = {{-1, kFe}, {home, -1}, {home, 118}, {unknown, kFe}, {game.starCount(), kFe}};
+  } bad[] = {{-1, kPanelsFe}, {home, -1}, {home, 118}, {unknown, kPanelsFe}, {game.starCount(), kPanelsFe}};
   for (const auto& b : bad) EXPECT_FALSE(UI::playerMarketView(game, b.star, b.element, v)) << b.star << " " << b.element;
 
-  game.markets[home].prices[kFe] = kNaN;
-  EXPECT_FALSE(UI::playerMarketView(game, home, kFe, v));
+  game.markets[home].prices[kPanelsFe] = kPanelsNaN;
+  EXPECT_FALSE(UI::playerMarketView(game, home, kPanelsFe, v));
   // A known snapshot whose stored price is not finite.
   Game remote = game;
   remote.agents[remote.playerAgent].ship.inTransit = true;
   const int n = neighbour();
   remote.factionMarketKnowledge[pair(n)] = FactionMarketKnowledge{true, 0.0, 1.0, 1.0};
-  remote.storeKnownMarketRow(remote.playerFaction, n, SharedDoubles(std::vector<double>(118, kNaN)),
+  remote.storeKnownMarketRow(remote.playerFaction, n, SharedDoubles(std::vector<double>(118, kPanelsNaN)),
                              SharedDoubles(std::vector<double>(118, 1.0)), SharedDoubles(std::vector<double>(118, 1.0)));
   ASSERT_TRUE(remote.playerKnowsMarket(n));
-  EXPECT_FALSE(UI::playerMarketView(remote, n, kFe, v));
+  EXPECT_FALSE(UI::playerMarketView(remote, n, kPanelsFe, v));
   EXPECT_TRUE(UI::playerMarketView(remote, n, 3, v) == std::isfinite(remote.playerKnownPrice(n, 3)));
 }
 
@@ -93,7 +93,7 @@ TEST_F(PanelTest, StarPanelDockedShowsLiveOwnerRoleBarsAndMarket) {
   s.industry = 1.5;
   s.siegeFaction = 0;
   s.siegeProgress = 0.4;
-  UI::drawStarPanel(c.r(), game, home, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), game, home, kPanelsFe, 12, 272, 330);
   EXPECT_TRUE(textAt(c, 22, 302, "OWNER", UI::P::muted));
   const int owner = game.playerKnownOwner(home);
   ASSERT_TRUE(game.validFaction(owner));
@@ -106,10 +106,10 @@ TEST_F(PanelTest, StarPanelDockedShowsLiveOwnerRoleBarsAndMarket) {
   Game shortName = game;
   shortName.factions[0].name = "AB";
   c.clear();
-  UI::drawStarPanel(c.r(), shortName, home, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), shortName, home, kPanelsFe, 12, 272, 330);
   EXPECT_TRUE(textAt(c, 12 + 330 - 126, 315, "CONTEST AB 40%", UI::P::red));
   c.clear();
-  UI::drawStarPanel(c.r(), game, home, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), game, home, kPanelsFe, 12, 272, 330);
   // Population 8e8 fills its bar to the end; industry 1.5 of 3 fills half.
   const int barX = 12 + 95, barW = 330 - 105;
   EXPECT_EQ(c.at(barX + barW - 2, 272 + 58 + 2), rgba(UI::P::green));
@@ -125,7 +125,7 @@ TEST_F(PanelTest, StarPanelDockedShowsLiveOwnerRoleBarsAndMarket) {
   // 1.6e9 still fills it (the bar clamps).
   s.population = 1.6e9;
   c.clear();
-  UI::drawStarPanel(c.r(), game, home, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), game, home, kPanelsFe, 12, 272, 330);
   EXPECT_EQ(c.at(barX + barW - 2, 272 + 58 + 2), rgba(UI::P::green));
 }
 
@@ -136,7 +136,7 @@ TEST_F(PanelTest, StarPanelAwayShowsSnapshotOrUnknownLines) {
   knowOwner(n, 1, 0.0);
   game.time = 12.0;
   game.factionMarketKnowledge[pair(n)] = FactionMarketKnowledge{true, 2.0, 1.0, 1.0};
-  UI::drawStarPanel(c.r(), game, n, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), game, n, kPanelsFe, 12, 272, 330);
   EXPECT_TRUE(textAt(c, 12 + 330 - 70, 302, "LAST 12Y", UI::P::amber));
   EXPECT_TRUE(textAt(c, 22, 272 + 52, "REMOTE DATA FROM SIGNALS", UI::P::muted));
   EXPECT_TRUE(textAt(c, 22, 272 + 68, "OWNER/MARKET MAY BE STALE", UI::P::amber));
@@ -146,7 +146,7 @@ TEST_F(PanelTest, StarPanelAwayShowsSnapshotOrUnknownLines) {
   // Never learned: UNKNOWN and the two muted lines.
   const int other = (n + 1) % game.starCount();
   c.clear();
-  UI::drawStarPanel(c.r(), game, other, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), game, other, kPanelsFe, 12, 272, 330);
   EXPECT_TRUE(textAt(c, 12 + 52, 302, "UNKNOWN", UI::P::muted));
   EXPECT_TRUE(textAt(c, 22, 272 + 52, "SYSTEM DATA UNKNOWN UNTIL ARRIVAL", UI::P::muted));
   EXPECT_TRUE(textAt(c, 22, 272 + 68, "OWNER OVERLAY IS LAST-KNOWN", UI::P::amber));
@@ -157,7 +157,7 @@ TEST_F(PanelTest, StarPanelAwayShowsSnapshotOrUnknownLines) {
   knowOwner(other, 9999, 12.0);
   game.cluster.stars[other].name.clear();
   c.clear();
-  UI::drawStarPanel(c.r(), game, other, kFe, 12, 272, 330);
+  UI::drawStarPanel(c.r(), game, other, kPanelsFe, 12, 272, 330);
   EXPECT_TRUE(textAt(c, 12 + 52, 302, "FREE", UI::P::text));
   Canvas ref(1200, 900);
   UI::drawText(ref.r(), 22, 281, "STAR", UI::P::accent, 2);
@@ -166,7 +166,7 @@ TEST_F(PanelTest, StarPanelAwayShowsSnapshotOrUnknownLines) {
 }
 
 TEST_F(PanelTest, BadIndicesDrawNothing) {
-  for (int i : {-1, game.starCount(), 1 << 30}) UI::drawStarPanel(c.r(), game, i, kFe, 12, 272, 330);
+  for (int i : {-1, game.starCount(), 1 << 30}) UI::drawStarPanel(c.r(), game, i, kPanelsFe, 12, 272, 330);
   for (int i : {-1, static_cast<int>(game.agents.size()), 1 << 30}) UI::drawAgentPanel(c.r(), game, i, 12, 432, 330);
   EXPECT_EQ(c.litCount(), 0);
   // A bad element: the panel without market lines.
@@ -252,7 +252,7 @@ TEST_F(PanelTest, HudPlacesThePanelsAndDrawingChangesNothing) {
   UI::HudSelection sel;
   sel.star = home;
   sel.agent = game.playerAgent;
-  sel.element = kFe;
+  sel.element = kPanelsFe;
   const std::uint64_t before = worldhash::worldStateHash(game);
   UI::drawHud(c.r(), game, 1200, 900, sel);
   EXPECT_GT(colourCount(c, SDL_Rect{22, 281, 200, 14}, UI::P::accent), 0);  // star name at 272 + 9

@@ -26,7 +26,7 @@ using UI::WindowKind;
 
 namespace {
 
-constexpr int kFe = 25;
+constexpr int kFitFe = 25;
 
 class PanelFitTest : public ::testing::Test {
  protected:
@@ -76,14 +76,14 @@ TEST_F(PanelFitTest, HudPanelsStayInsideTheirRectangles) {
     // The star panel: docked with a contest, remote with and without knowledge.
     for (int star : {home, away, (home + 7) % game.starCount()}) {
       Canvas c(W, H);
-      UI::drawStarPanel(c.r(), game, star, kFe, 12, sy + 116, tw);
+      UI::drawStarPanel(c.r(), game, star, kFitFe, 12, sy + 116, tw);
       EXPECT_EQ(litOutside(c, SDL_Rect{12, sy + 116, tw, 150}, 0, 0), 0) << "star " << star;
     }
     Game transit = game;
     transit.agents[transit.playerAgent].ship.inTransit = true;
     for (int star : {home, away}) {
       Canvas c(W, H);
-      UI::drawStarPanel(c.r(), transit, star, kFe, 12, sy + 116, tw);
+      UI::drawStarPanel(c.r(), transit, star, kFitFe, 12, sy + 116, tw);
       EXPECT_EQ(litOutside(c, SDL_Rect{12, sy + 116, tw, 150}, 0, 0), 0) << "star in transit " << star;
     }
     // The agent panel in each whereabouts rule.
@@ -132,7 +132,7 @@ TEST_F(PanelFitTest, WindowsStayInsideTheirRectanglesAndLabelsFitButtons) {
     k.type = static_cast<ContractType>(t);
     k.originStar = home;
     k.targetStar = away;
-    k.element = kFe;
+    k.element = kFitFe;
     k.amount = 123456.0;
     k.reward = 9876543.0;
     k.deposit = 55555.0;
@@ -146,7 +146,7 @@ TEST_F(PanelFitTest, WindowsStayInsideTheirRectanglesAndLabelsFitButtons) {
     for (int star : {home, away, -1}) {
       UI::WindowState st;
       UI::HudSelection sel;
-      sel.element = kFe;
+      sel.element = kFitFe;
       UI::openSystemWindow(st, star, W, H);
       UI::openContractsWindow(st, star, W, H);
       for (const UI::Window& w : st.windows) {
@@ -211,14 +211,14 @@ TEST_F(PanelFitTest, NamesOfAnyBytesAndColoursOutOfRangeAreDrawnAsData) {
   k.id = 5;
   k.originStar = home;
   k.targetStar = away;
-  k.element = kFe;
+  k.element = kFitFe;
   game.contracts = {k};
   const std::uint64_t before = worldhash::worldStateHash(game);
   Canvas c(1200, 900);
   UI::HudSelection sel;
   sel.star = home;
   sel.agent = game.playerAgent;
-  sel.element = kFe;
+  sel.element = kFitFe;
   UI::WindowState st;
   UI::openSystemWindow(st, home, 1200, 900);
   UI::openContractsWindow(st, home, 1200, 900);

@@ -30,8 +30,8 @@ using UI::WindowKind;
 
 namespace {
 
-constexpr int kW = 1200;
-constexpr int kH = 900;
+constexpr int kShopsW = 1200;
+constexpr int kShopsH = 900;
 
 using uipixels::colourCount;
 using uipixels::labelSpot;
@@ -56,19 +56,19 @@ class ShopsTest : public ::testing::Test {
     const int confirm = st.shipyardConfirmClass;
     st = UI::WindowState();
     st.shipyardConfirmClass = confirm;
-    if (kind == WindowKind::Shipyard) UI::openShipyardWindow(st, star, kW, kH);
-    else if (kind == WindowKind::ShipFit) UI::openShipFitWindow(st, star, kW, kH);
-    else if (kind == WindowKind::Exotics) UI::openExoticsWindow(st, star, kW, kH);
-    else UI::openColonyWindow(st, star, kW, kH);
+    if (kind == WindowKind::Shipyard) UI::openShipyardWindow(st, star, kShopsW, kShopsH);
+    else if (kind == WindowKind::ShipFit) UI::openShipFitWindow(st, star, kShopsW, kShopsH);
+    else if (kind == WindowKind::Exotics) UI::openExoticsWindow(st, star, kShopsW, kShopsH);
+    else UI::openColonyWindow(st, star, kShopsW, kShopsH);
     return st.windows.back();
   }
   const SDL_Rect& rect() { return st.windows.back().rect; }
   void draw() {
     c.clear();
-    UI::drawWindows(c.r(), game, kW, kH, sel, st);
+    UI::drawWindows(c.r(), game, kShopsW, kShopsH, sel, st);
   }
   bool press(int x, int y, int button = SDL_BUTTON_LEFT) {
-    return UI::handleMouseDown(st, game, sel, kW, kH, x, y, button);
+    return UI::handleMouseDown(st, game, sel, kShopsW, kShopsH, x, y, button);
   }
   bool press(const SDL_Rect& r, int button = SDL_BUTTON_LEFT) { return press(r.x + r.w / 2, r.y + r.h / 2, button); }
   // The shipyard level at the player's star, forced by the star's role and colony.
@@ -82,7 +82,7 @@ class ShopsTest : public ::testing::Test {
   Game game = uiworld::makeGame();
   UI::HudSelection sel;
   UI::WindowState st;
-  Canvas c{kW, kH};
+  Canvas c{kShopsW, kShopsH};
   int home = uiworld::playerStar(game);
 };
 

@@ -28,27 +28,27 @@ using UI::WindowKind;
 
 namespace {
 
-constexpr int kW = 1200;
-constexpr int kH = 900;
-constexpr int kFe = 25;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kSystemW = 1200;
+constexpr int kSystemH = 900;
+constexpr int kSystemFe = 25;
+constexpr double kSystemNaN = std::numeric_limits<double>::quiet_NaN();
 
 class SystemWindowTest : public ::testing::Test {
  protected:
   Game game = panelcheck::smallWorld();
-  Canvas c{kW, kH};
+  Canvas c{kSystemW, kSystemH};
   UI::WindowState st;
   UI::HudSelection sel;
   int home = game.agents[game.playerAgent].star;
   int away = (home + 1) % game.starCount();
 
-  void SetUp() override { sel.element = kFe; }
+  void SetUp() override { sel.element = kSystemFe; }
   Agent& player() { return game.agents[game.playerAgent]; }
   UI::Window window(int star) {
     UI::Window w;
     w.kind = WindowKind::System;
     w.star = star;
-    w.rect = UI::defaultWindowRect(WindowKind::System, kW, kH, 0);
+    w.rect = UI::defaultWindowRect(WindowKind::System, kSystemW, kSystemH, 0);
     return w;
   }
   void draw(const UI::Window& w) {
@@ -61,7 +61,7 @@ class SystemWindowTest : public ::testing::Test {
   }
   int press(const UI::Window& w, SystemButton b) {
     const SDL_Point p = centre(w, b);
-    return UI::handleSystemWindowMouseDown(st, game, w, sel, kW, kH, p.x, p.y);
+    return UI::handleSystemWindowMouseDown(st, game, w, sel, kSystemW, kSystemH, p.x, p.y);
   }
   // A button is drawn: its border in the colour (enabled) or muted (disabled).
   bool buttonDrawn(const UI::Window& w, SystemButton b, SDL_Color colour, bool enabled) {
@@ -111,7 +111,7 @@ TEST_F(SystemWindowTest, LiveViewLinesAndButtons) {
   const int X = w.rect.x, Y = w.rect.y, Bot = Y + w.rect.h;
   ClusterStar& s = game.cluster.stars[home];
   s.richElements = {};
-  s.needElements = {999, -1, kFe, 7, 0, 1, 2};
+  s.needElements = {999, -1, kSystemFe, 7, 0, 1, 2};
   Market& m = game.markets[home];
   m.needs.assign(10, 0.0);
   m.needs[0] = 1, m.needs[1] = 2, m.needs[2] = 2, m.needs[3] = 3;
@@ -126,7 +126,7 @@ TEST_F(SystemWindowTest, LiveViewLinesAndButtons) {
       {game.agentRouteDistance(game.playerAgent, home), game.agentRouteTravelTime(game.playerAgent, home),
        game.agentRouteFuelNeeded(game.playerAgent, home), game.agentRouteFuelShortfall(game.playerAgent, home),
        game.agentRouteThreatRisk(game.playerAgent, home)},
-      "Fe", game.playerRouteMarketConfidence(home, kFe));
+      "Fe", game.playerRouteMarketConfidence(home, kSystemFe));
   ASSERT_TRUE(route.valid);
   EXPECT_TRUE(textAt(c, X + 10, Y + 52, route.route, route.routeColour));
   const int y0 = Y + 68;
@@ -136,7 +136,7 @@ TEST_F(SystemWindowTest, LiveViewLinesAndButtons) {
   EXPECT_EQ(c.at(X + 96, y0 + 18), s.population > 0 ? rgba(UI::P::green) : c.at(X + 96, y0 + 18));
   EXPECT_TRUE(textAt(c, X + 10, y0 + 78, "RICH -", UI::P::accent));
   const std::string need = UI::focusList(s.needElements, 5);
-  EXPECT_EQ(need, std::string(elementDefinitions()[kFe].symbol) + " " + elementDefinitions()[7].symbol + " " +
+  EXPECT_EQ(need, std::string(elementDefinitions()[kSystemFe].symbol) + " " + elementDefinitions()[7].symbol + " " +
                       elementDefinitions()[0].symbol);
   EXPECT_TRUE(textAt(c, X + 164, y0 + 78, "NEED " + need, UI::P::red));
   EXPECT_TRUE(textAt(c, X + 10, y0 + 94, UI::demandLine(m.needs), UI::P::amber));
@@ -205,7 +205,7 @@ TEST_F(SystemWindowTest, RouteReadoutFormsAndPlacement) {
   EXPECT_EQ(rgba(shortfall.routeColour), rgba(UI::P::red));
   EXPECT_EQ(rgba(shortfall.riskColour), rgba(UI::P::amber));
   const UI::SystemRouteFigures bad[] = {{-1, 1, 1, 0, 0},   {1, -1, 1, 0, 0},   {1, 1, -1, 0, 0},
-                                        {kNaN, 1, 1, 0, 0}, {1, 1, 1, kNaN, 0}, {1, 1, 1, 0, kNaN},
+                                        {kSystemNaN, 1, 1, 0, 0}, {1, 1, 1, kSystemNaN, 0}, {1, 1, 1, 0, kSystemNaN},
                                         {1, 1e308 * 10, 1, 0, 0}};
   for (const auto& f : bad) EXPECT_FALSE(UI::systemRouteTexts(f, "Fe", 0.5).valid);
 
@@ -218,10 +218,10 @@ TEST_F(SystemWindowTest, RouteReadoutFormsAndPlacement) {
     const UI::SystemRouteTexts t = UI::systemRouteTexts(
         {game.agentRouteDistance(pa, home), game.agentRouteTravelTime(pa, home), game.agentRouteFuelNeeded(pa, home),
          game.agentRouteFuelShortfall(pa, home), game.agentRouteThreatRisk(pa, home)},
-        "Fe", game.playerRouteMarketConfidence(home, kFe));
+        "Fe", game.playerRouteMarketConfidence(home, kSystemFe));
     ASSERT_TRUE(t.valid);
     UI::PlayerMarketView view;
-    const char* remoteLine = UI::playerMarketView(game, home, kFe, view) ? "REMOTE SYSTEM DATA FROM SIGNALS"
+    const char* remoteLine = UI::playerMarketView(game, home, kSystemFe, view) ? "REMOTE SYSTEM DATA FROM SIGNALS"
                                                                          : "REMOTE SYSTEM DATA UNKNOWN UNTIL ARRIVAL";
     const int rw = UI::textWidth(t.route, 1), kw = UI::textWidth(t.risk, 1);
     w.rect.w = rw + kw + 26;
@@ -280,7 +280,7 @@ TEST_F(SystemWindowTest, RemoteViewAndDestinationLabels) {
   }
   // Nothing heard of the star's market here: the unknown lines.
   UI::PlayerMarketView view;
-  if (!UI::playerMarketView(game, away, kFe, view)) {
+  if (!UI::playerMarketView(game, away, kSystemFe, view)) {
     EXPECT_TRUE(textAt(c, X + 10, Y + 68, "REMOTE SYSTEM DATA UNKNOWN UNTIL ARRIVAL", UI::P::muted));
     EXPECT_TRUE(textAt(c, X + 10, Y + 84, "LAST-KNOWN OWNER MAY BE STALE", UI::P::amber));
     EXPECT_TRUE(textAt(c, X + 10, Y + 100, "MARKET UNKNOWN / NO SNAPSHOT", UI::P::muted));
@@ -376,11 +376,11 @@ TEST_F(SystemWindowTest, PressesOpenTheStarsWindowsInBothViews) {
 
   // A press in the body, off every button, is taken and does nothing.
   st = UI::WindowState{};
-  UI::openSystemWindow(st, away, kW, kH);
+  UI::openSystemWindow(st, away, kSystemW, kSystemH);
   const UI::Window open = st.windows.back();
   const std::uint64_t before = worldhash::worldStateHash(game);
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kW, kH, open.rect.x + 300, open.rect.y + 120, SDL_BUTTON_LEFT));
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kW, kH, open.rect.x + 76, open.rect.y + open.rect.h - 30,
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 300, open.rect.y + 120, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 76, open.rect.y + open.rect.h - 30,
                                   SDL_BUTTON_LEFT));  // between DESTINATION and TRADE
   EXPECT_EQ(st.windows.size(), 1u);
   EXPECT_EQ(worldhash::worldStateHash(game), before);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int H = 0;
-constexpr int TORCH_DRIVE = 5;
+constexpr int ROCKET_TORCH = 5;
 
 Ship hauler() { return Ship("Hauler", 0, 0, 0, 0.25, 0); }
 
@@ -136,7 +136,7 @@ TEST(ShipRocket, EmptyTanksMakeEveryBurnInfeasible) {
   }
   // A torch ship needs no propellant.
   Ship torch = noPropellant;
-  torch.driveIndex = TORCH_DRIVE;
+  torch.driveIndex = ROCKET_TORCH;
   torch.fuel = {Resource("H", 1000.0)};
   EXPECT_TRUE(shipRouteCost(torch, 0.5, 1, 1).feasible);
 }
@@ -173,7 +173,7 @@ TEST(ShipRocket, RouteCostOfATunedShip) {
 
 TEST(ShipRocket, TorchRouteCostRunsAtTheCeiling) {
   Ship s = hauler();
-  s.driveIndex = TORCH_DRIVE;
+  s.driveIndex = ROCKET_TORCH;
   s.fuel = {Resource("H", 5000.0)};
   shipTuneDrive(s, 1.0, 1.0);
   const Terms t = termsOf(s);
@@ -281,7 +281,7 @@ TEST(ShipRocket, CanFlyDistanceComparesWithTheTanks) {
   // Keep just under what the leg throws.
   s.propellant = {Resource("H", 0.9 * r.propellantMass / elementUnitMass(H))};
   EXPECT_FALSE(shipCanFlyDistance(s, 0.5));
-  s.driveIndex = TORCH_DRIVE;  // propellant does not count for a torch ship
+  s.driveIndex = ROCKET_TORCH;  // propellant does not count for a torch ship
   s.fuel = {Resource("H", 20000.0)};
   EXPECT_TRUE(shipCanFlyDistance(s, 0.5));
 }
@@ -297,7 +297,7 @@ TEST(ShipRocket, TuningFollowsTheLoad) {
   EXPECT_EQ(again.tunedExhaustVelocity, 0.0);
   // A torch ship is tuned the same way, within its ceiling.
   Ship torch = hauler();
-  torch.driveIndex = TORCH_DRIVE;
+  torch.driveIndex = ROCKET_TORCH;
   torch.fuel = {Resource("H", 5000.0)};
   EXPECT_GT(shipTuneDrive(torch, 1.0, 1.0), 0.0);
 }
@@ -342,7 +342,7 @@ TEST(ShipRocket, FlightBurnInFull) {
 
 TEST(ShipRocket, TorchBurnLeavesNoAsh) {
   Ship s = hauler();
-  s.driveIndex = TORCH_DRIVE;
+  s.driveIndex = ROCKET_TORCH;
   s.fuel = {Resource("H", 5000.0)};
   s.antimatter = 10.0;
   shipTuneDrive(s, 1.0, 1.0);

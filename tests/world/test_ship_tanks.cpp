@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int H = 0, HE = 1, C = 5, MG = 11, MN = 24, FE = 25, PD = 45, U = 91;
-constexpr int TORCH_DRIVE = 5;
+constexpr int TANKS_H = 0, HE = 1, C = 5, MG = 11, MN = 24, TANKS_FE = 25, PD = 45, U = 91;
+constexpr int TANKS_TORCH = 5;
 
-double listVolume(const std::vector<Resource>& list) {
+double tanksListVolume(const std::vector<Resource>& list) {
   double v = 0.0;
   for (const Resource& r : list) {
     const int e = elementIndex(r.name);
@@ -26,14 +26,14 @@ double listVolume(const std::vector<Resource>& list) {
   return v;
 }
 
-double amountOf(const std::vector<Resource>& list, const std::string& name) {
+double tanksAmountOf(const std::vector<Resource>& list, const std::string& name) {
   double a = 0.0;
   for (const Resource& r : list)
     if (r.name == name) a += r.amount;
   return a;
 }
 
-Ship hauler() { return Ship("Hauler", 0, 0, 0, 0.25, 0); }
+Ship tanksHauler() { return Ship("Hauler", 0, 0, 0, 0.25, 0); }
 
 // Amount of an element that fills a volume.
 double unitsForVolume(int e, double volume) { return volume / elementUnitVolume(e); }
@@ -57,32 +57,32 @@ TEST(ShipMix, EmptyAndNonElementListsSummariseToZero) {
 TEST(ShipMix, MassWeightedMeans) {
   const MixSummary pure = summarize({Resource("H", 100.0)}, -1);
   EXPECT_DOUBLE_EQ(pure.meanMassNumber, 1.0);
-  EXPECT_NEAR(pure.mass, 100.0 * elementUnitMass(H), 1e-12);
-  EXPECT_NEAR(pure.volume, 100.0 * elementUnitVolume(H), 1e-12);
-  EXPECT_NEAR(pure.specificEnergy, elementSpecificEnergy(H), 1e-12);
+  EXPECT_NEAR(pure.mass, 100.0 * elementUnitMass(TANKS_H), 1e-12);
+  EXPECT_NEAR(pure.volume, 100.0 * elementUnitVolume(TANKS_H), 1e-12);
+  EXPECT_NEAR(pure.specificEnergy, elementSpecificEnergy(TANKS_H), 1e-12);
 
   // Equal masses of hydrogen (A 1) and helium (A 4).
-  const double heUnits = 100.0 * elementUnitMass(H) / elementUnitMass(HE);
+  const double heUnits = 100.0 * elementUnitMass(TANKS_H) / elementUnitMass(HE);
   const MixSummary mix = summarize({Resource("H", 100.0), Resource("He", heUnits)}, -1);
   EXPECT_NEAR(mix.meanMassNumber, 2.5, 1e-12);
   const auto& defs = elementDefinitions();
-  EXPECT_NEAR(mix.meanHazard, 0.5 * (defs[H].hazard + defs[HE].hazard), 1e-12);
+  EXPECT_NEAR(mix.meanHazard, 0.5 * (defs[TANKS_H].hazard + defs[HE].hazard), 1e-12);
 
   // The English name counts as the element; unknown entries are skipped.
   const MixSummary named = summarize({Resource("Iron", 3.0), Resource("Module: Survey Array", 9.0)}, -1);
-  EXPECT_NEAR(named.mass, 3.0 * elementUnitMass(FE), 1e-12);
+  EXPECT_NEAR(named.mass, 3.0 * elementUnitMass(TANKS_FE), 1e-12);
 }
 
 TEST(ShipMix, IgnitionWeightsTheEnergyOnlyWithADrive) {
   const std::vector<Resource> list = {Resource("U", 10.0), Resource("H", 50.0)};
   const MixSummary raw = summarize(list, -1);
-  const double mu = 10.0 * elementUnitMass(U), mh = 50.0 * elementUnitMass(H);
-  const double expectedRaw = (mu * elementSpecificEnergy(U) + mh * elementSpecificEnergy(H)) / (mu + mh);
+  const double mu = 10.0 * elementUnitMass(U), mh = 50.0 * elementUnitMass(TANKS_H);
+  const double expectedRaw = (mu * elementSpecificEnergy(U) + mh * elementSpecificEnergy(TANKS_H)) / (mu + mh);
   EXPECT_NEAR(raw.specificEnergy, expectedRaw, 1e-12);
   for (int d = 0; d < DRIVE_COUNT; ++d) {
     const MixSummary w = summarize(list, d);
     const double expected = (mu * elementSpecificEnergy(U) * driveIgnitionFraction(d, U) +
-                             mh * elementSpecificEnergy(H) * driveIgnitionFraction(d, H)) /
+                             mh * elementSpecificEnergy(TANKS_H) * driveIgnitionFraction(d, TANKS_H)) /
                             (mu + mh);
     EXPECT_NEAR(w.specificEnergy, expected, 1e-12) << "drive " << d;
     EXPECT_EQ(w.mass, raw.mass);
@@ -92,7 +92,7 @@ TEST(ShipMix, IgnitionWeightsTheEnergyOnlyWithADrive) {
 }
 
 TEST(ShipMix, AntimatterIsACatalystNotAFuel) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.fuel.clear();
   s.antimatter = 100.0;
   const double am = exoticDefs()[0].unitMass;
@@ -118,13 +118,13 @@ TEST(ShipMix, AntimatterIsACatalystNotAFuel) {
 }
 
 TEST(ShipMass, TotalsAndExoticHold) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.cargo = {Resource("Fe", 10.0), Resource("Module: Cargo Pod I", 2.0), Resource("crate", 3.0)};
   s.neutronium = 2.0;
   s.condensate = 4.0;
   s.antimatter = 1.0;
   const auto& exo = exoticDefs();
-  const double cargo = 10.0 * elementUnitMass(FE) + 2.0 * moduleDefs()[0].mass + 3.0;
+  const double cargo = 10.0 * elementUnitMass(TANKS_FE) + 2.0 * moduleDefs()[0].mass + 3.0;
   EXPECT_NEAR(shipCargoMass(s), cargo, 1e-12);
   EXPECT_NEAR(shipInertExoticMass(s), 2.0 * exo[1].unitMass + 4.0 * exo[2].unitMass, 1e-12);
   EXPECT_NEAR(shipExoticMass(s), exo[0].unitMass + 2.0 * exo[1].unitMass + 4.0 * exo[2].unitMass, 1e-12);
@@ -137,7 +137,7 @@ TEST(ShipMass, TotalsAndExoticHold) {
   s.cargoCapacity = 10.0;
   EXPECT_NEAR(shipCargoOverload(s), cargo - 10.0, 1e-12);
 
-  Ship empty = hauler();
+  Ship empty = tanksHauler();
   empty.fuel.clear();
   empty.propellant.clear();
   empty.dryMass = 0.2;
@@ -145,8 +145,8 @@ TEST(ShipMass, TotalsAndExoticHold) {
 }
 
 TEST(ShipMass, CargoUnitMass) {
-  EXPECT_DOUBLE_EQ(resourceUnitMass("Fe"), elementUnitMass(FE));
-  EXPECT_DOUBLE_EQ(resourceUnitMass("Iron"), elementUnitMass(FE));
+  EXPECT_DOUBLE_EQ(resourceUnitMass("Fe"), elementUnitMass(TANKS_FE));
+  EXPECT_DOUBLE_EQ(resourceUnitMass("Iron"), elementUnitMass(TANKS_FE));
   EXPECT_DOUBLE_EQ(resourceUnitMassByIndex(U), elementUnitMass(U));
   EXPECT_DOUBLE_EQ(resourceUnitMass("Module: Fusion Torch"), 26.0);
   EXPECT_DOUBLE_EQ(resourceUnitMass("Module: Aegis Bulwark"), 40.0);
@@ -158,7 +158,7 @@ TEST(ShipMass, CargoUnitMass) {
 }
 
 TEST(ShipMass, FillLevelsNeverDivideByZero) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.fuelVolume = 0.0;
   s.propellantVolume = 0.0;
   EXPECT_EQ(shipFuelFill(s), 0.0);
@@ -168,18 +168,18 @@ TEST(ShipMass, FillLevelsNeverDivideByZero) {
   EXPECT_EQ(shipFuelFill(s), 1.0);  // overfull reads full
   EXPECT_EQ(shipPropellantFill(s), 1.0);
 
-  Ship h = hauler();
+  Ship h = tanksHauler();
   EXPECT_NEAR(shipFuelFill(h), 0.84, 1e-12);
   EXPECT_NEAR(shipPropellantFill(h), 0.84, 1e-12);
   // A torch ship's bunker is fuel plus propellant volume, and its tank reads as the bunker.
-  h.driveIndex = TORCH_DRIVE;
+  h.driveIndex = TANKS_TORCH;
   EXPECT_DOUBLE_EQ(shipFuelTankVolume(h), h.fuelVolume + h.propellantVolume);
   EXPECT_NEAR(shipFuelFill(h), 19.11 / (22.75 + 227.5), 1e-12);
   EXPECT_EQ(shipPropellantFill(h), shipFuelFill(h));
 }
 
 TEST(ShipDrive, SpeedsAccelerationAndPower) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   const struct {
     double maxSpeed, fraction, cruise;
   } cruise[] = {{0.25, 0.5, 0.125}, {0.1, 0.1, 0.02}, {0.1, 0.0, 0.02}, {0.5, 3.0, 0.5}, {0.5, 0.2, 0.1}};
@@ -199,10 +199,10 @@ TEST(ShipDrive, SpeedsAccelerationAndPower) {
   s.driveIndex = 0;
   s.propellant.clear();
   EXPECT_EQ(shipCurrentAcceleration(s), 0.0);
-  s.driveIndex = TORCH_DRIVE;  // a torch needs no propellant
+  s.driveIndex = TANKS_TORCH;  // a torch needs no propellant
   EXPECT_GT(shipCurrentAcceleration(s), 0.0);
 
-  Ship p = hauler();
+  Ship p = tanksHauler();
   p.drillingRate = 2.0;
   EXPECT_NEAR(shipReactorPower(p), driveReactorEfficiency(0) * p.power, 1e-12);
   EXPECT_NEAR(shipDrillPower(p), 3.0 * shipReactorPower(p), 1e-12);
@@ -212,18 +212,18 @@ TEST(ShipDrive, SpeedsAccelerationAndPower) {
 }
 
 TEST(ShipElements, DominantElementsAndFallbacks) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.fuel.clear();
   s.propellant.clear();
   EXPECT_EQ(shipDominantFuelElement(s), driveBestFuelElement(s.driveIndex));
   EXPECT_EQ(shipDominantPropellantElement(s), lightestElement());
-  EXPECT_EQ(lightestElement(), H);
+  EXPECT_EQ(lightestElement(), TANKS_H);
 
   // 10 units of hydrogen weigh less than 1 of uranium; 1000 weigh more.
   s.fuel = {Resource("H", 10.0), Resource("U", 1.0)};
   EXPECT_EQ(shipDominantFuelElement(s), U);
   s.fuel = {Resource("H", 1000.0), Resource("U", 1.0)};
-  EXPECT_EQ(shipDominantFuelElement(s), H);
+  EXPECT_EQ(shipDominantFuelElement(s), TANKS_H);
   s.propellant = {Resource("Module: Survey Array", 50.0), Resource("Xe", 2.0), Resource("Ar", 2.0)};
   EXPECT_EQ(shipDominantPropellantElement(s), elementIndex("Xe"));
 
@@ -284,41 +284,41 @@ TEST(ShipElements, CachedViewsFollowTheCatalogueRules) {
 }
 
 TEST(ShipTanks, LoadMovesWhatTheHoldHasAndTheTankTakes) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.propellant.clear();
   s.cargo = {Resource("Fe", 1.0), Resource("H", 20.0)};
   ASSERT_GT(s.tunedExhaustVelocity, 0.0);
-  EXPECT_DOUBLE_EQ(shipLoadPropellant(s, H, 50.0), 20.0);
+  EXPECT_DOUBLE_EQ(shipLoadPropellant(s, TANKS_H, 50.0), 20.0);
   EXPECT_EQ(s.cargo.size(), 1u);
   EXPECT_EQ(s.cargo[0].name, "Fe");
-  EXPECT_DOUBLE_EQ(amountOf(s.propellant, "H"), 20.0);
+  EXPECT_DOUBLE_EQ(tanksAmountOf(s.propellant, "H"), 20.0);
   EXPECT_EQ(s.tunedExhaustVelocity, 0.0);
 
   // A full tank takes nothing and the drive stays tuned.
-  s.propellant = {Resource("H", unitsForVolume(H, s.propellantVolume))};
+  s.propellant = {Resource("H", unitsForVolume(TANKS_H, s.propellantVolume))};
   s.cargo = {Resource("H", 5.0)};
   shipTuneDrive(s, 1.0, 1.0);
   const double tuned = s.tunedExhaustVelocity;
   ASSERT_GT(tuned, 0.0);
-  EXPECT_EQ(shipLoadPropellant(s, H, 5.0), 0.0);
-  EXPECT_DOUBLE_EQ(amountOf(s.cargo, "H"), 5.0);
+  EXPECT_EQ(shipLoadPropellant(s, TANKS_H, 5.0), 0.0);
+  EXPECT_DOUBLE_EQ(tanksAmountOf(s.cargo, "H"), 5.0);
   EXPECT_EQ(s.tunedExhaustVelocity, tuned);
 
   // The bunker takes what fits, and refuses bad input.
-  Ship f = hauler();
-  const double room = shipFuelTankVolume(f) - listVolume(f.fuel);
+  Ship f = tanksHauler();
+  const double room = shipFuelTankVolume(f) - tanksListVolume(f.fuel);
   f.cargo = {Resource("Li", 1e6)};
   const int li = elementIndex("Li");
   const double moved = shipLoadFuel(f, li, 1e6);
   EXPECT_NEAR(moved, room / elementUnitVolume(li), 1e-6);
-  EXPECT_NEAR(listVolume(f.fuel), shipFuelTankVolume(f), 1e-9);
+  EXPECT_NEAR(tanksListVolume(f.fuel), shipFuelTankVolume(f), 1e-9);
   EXPECT_EQ(shipLoadFuel(f, li, -1.0), 0.0);
   EXPECT_EQ(shipLoadFuel(f, 118, 1.0), 0.0);
   EXPECT_EQ(shipLoadFuel(f, -1, 1.0), 0.0);
 }
 
 TEST(ShipTanks, DrainMovesIntoTheHoldWithoutACapacityLimit) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.cargoCapacity = 0.0;
   const std::string fuelName = s.fuel[0].name;
   const double fuelAmount = s.fuel[0].amount;
@@ -327,55 +327,55 @@ TEST(ShipTanks, DrainMovesIntoTheHoldWithoutACapacityLimit) {
   EXPECT_EQ(s.tunedExhaustVelocity, 0.0);
   EXPECT_DOUBLE_EQ(shipDrainFuel(s, e, 1e9), fuelAmount - 1.0);
   EXPECT_TRUE(s.fuel.empty());
-  EXPECT_DOUBLE_EQ(amountOf(s.cargo, fuelName), fuelAmount);
+  EXPECT_DOUBLE_EQ(tanksAmountOf(s.cargo, fuelName), fuelAmount);
   EXPECT_GT(shipCargoOverload(s), 0.0);
   EXPECT_EQ(shipDrainFuel(s, e, 1.0), 0.0);  // nothing left
-  EXPECT_EQ(shipDrainPropellant(s, FE, 1.0), 0.0);  // no such entry
+  EXPECT_EQ(shipDrainPropellant(s, TANKS_FE, 1.0), 0.0);  // no such entry
 }
 
 TEST(ShipTanks, TorchShipsLoadNoPropellantButCanDrainIt) {
-  Ship s = hauler();
-  s.driveIndex = TORCH_DRIVE;
+  Ship s = tanksHauler();
+  s.driveIndex = TANKS_TORCH;
   s.cargo = {Resource("H", 10.0)};
   s.propellant.clear();
-  EXPECT_EQ(shipLoadPropellant(s, H, 10.0), 0.0);
+  EXPECT_EQ(shipLoadPropellant(s, TANKS_H, 10.0), 0.0);
   EXPECT_TRUE(s.propellant.empty());
   s.propellant = {Resource("H", 30.0)};
-  EXPECT_DOUBLE_EQ(shipDrainPropellant(s, H, 100.0), 30.0);
+  EXPECT_DOUBLE_EQ(shipDrainPropellant(s, TANKS_H, 100.0), 30.0);
   EXPECT_TRUE(s.propellant.empty());
-  EXPECT_DOUBLE_EQ(amountOf(s.cargo, "H"), 40.0);
+  EXPECT_DOUBLE_EQ(tanksAmountOf(s.cargo, "H"), 40.0);
 }
 
 TEST(ShipTanks, TrimToShrunkVolumes) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   s.antimatter = 3.0;
   s.fuel.emplace_back("Fe", 10.0);
   const double ratio = s.fuel[0].amount / s.fuel[1].amount;
   s.fuelVolume = 5.0;
   s.propellantVolume = 100.0;
   shipTrimTanks(s);
-  EXPECT_NEAR(listVolume(s.fuel), 5.0, 1e-9);
+  EXPECT_NEAR(tanksListVolume(s.fuel), 5.0, 1e-9);
   EXPECT_NEAR(s.fuel[0].amount / s.fuel[1].amount, ratio, 1e-9);
-  EXPECT_NEAR(listVolume(s.propellant), 100.0, 1e-9);
+  EXPECT_NEAR(tanksListVolume(s.propellant), 100.0, 1e-9);
   EXPECT_EQ(s.antimatter, 3.0);
 
   // Tanks within their volumes are left alone, and a torch ship trims its tank too.
   const std::vector<Resource> fuel = s.fuel;
-  s.driveIndex = TORCH_DRIVE;
+  s.driveIndex = TANKS_TORCH;
   s.propellantVolume = 10.0;
   shipTrimTanks(s);
   EXPECT_EQ(s.fuel[0].amount, fuel[0].amount);
-  EXPECT_NEAR(listVolume(s.propellant), 10.0, 1e-9);
+  EXPECT_NEAR(tanksListVolume(s.propellant), 10.0, 1e-9);
 }
 
 TEST(ShipTanks, FillAndAdd) {
   std::vector<Resource> list = {Resource("Fe", 3.0)};
-  fillTank(list, H, 10.0, 0.5);
+  fillTank(list, TANKS_H, 10.0, 0.5);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "H");
-  EXPECT_NEAR(list[0].amount * elementUnitVolume(H), 5.0, 1e-12);
-  for (const auto& bad : {std::make_tuple(-1, 10.0, 1.0), std::make_tuple(H, 0.0, 1.0),
-                          std::make_tuple(H, 10.0, -1.0), std::make_tuple(118, 10.0, 1.0)}) {
+  EXPECT_NEAR(list[0].amount * elementUnitVolume(TANKS_H), 5.0, 1e-12);
+  for (const auto& bad : {std::make_tuple(-1, 10.0, 1.0), std::make_tuple(TANKS_H, 0.0, 1.0),
+                          std::make_tuple(TANKS_H, 10.0, -1.0), std::make_tuple(118, 10.0, 1.0)}) {
     list = {Resource("Fe", 3.0)};
     fillTank(list, std::get<0>(bad), std::get<1>(bad), std::get<2>(bad));
     EXPECT_TRUE(list.empty());
@@ -392,7 +392,7 @@ TEST(ShipTanks, FillAndAdd) {
 TEST(ShipTanks, ListConsumeMassTakesInProportion) {
   std::vector<Resource> list = {Resource("H", 100.0), Resource("He", 25.0), Resource("Module: Survey Array", 1.0),
                                 Resource("Fe", 2.0)};
-  const double total = 100.0 * elementUnitMass(H) + 25.0 * elementUnitMass(HE) + 2.0 * elementUnitMass(FE);
+  const double total = 100.0 * elementUnitMass(TANKS_H) + 25.0 * elementUnitMass(HE) + 2.0 * elementUnitMass(TANKS_FE);
   const std::vector<Resource> taken = listConsumeMass(list, total / 4.0);
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_NEAR(taken[0].amount, 25.0, 1e-12);
@@ -418,15 +418,15 @@ TEST(ShipTanks, ListConsumeMassTakesInProportion) {
 }
 
 TEST(ShipTanks, ConsumeBunkerMassBurnsAntimatterAlike) {
-  Ship s = hauler();
+  Ship s = tanksHauler();
   const double am = exoticDefs()[0].unitMass;
   s.fuel = {Resource("H", 100.0), Resource("He", 25.0)};
   s.antimatter = 1.0 / am;  // one mass unit
   const double before = shipFuelMass(s);
   const std::vector<Resource> burned = consumeBunkerMass(s, before / 2.0);
   EXPECT_NEAR(s.antimatter, 0.5 / am, 1e-9);
-  EXPECT_NEAR(amountOf(s.fuel, "H"), 50.0, 1e-9);
-  EXPECT_NEAR(amountOf(s.fuel, "He"), 12.5, 1e-9);
+  EXPECT_NEAR(tanksAmountOf(s.fuel, "H"), 50.0, 1e-9);
+  EXPECT_NEAR(tanksAmountOf(s.fuel, "He"), 12.5, 1e-9);
   ASSERT_EQ(burned.size(), 2u);  // only element portions leave ash
   EXPECT_NEAR(burned[0].amount, 50.0, 1e-9);
   EXPECT_TRUE(consumeBunkerMass(s, 0.0).empty());
@@ -438,7 +438,7 @@ TEST(ShipTanks, ConsumeBunkerMassBurnsAntimatterAlike) {
 TEST(ShipAsh, Products) {
   const struct {
     int element, ash;
-  } cases[] = {{H, HE}, {C, MG}, {MN, FE}, {U, PD}, {FE, -1}, {elementIndex("O"), elementIndex("S")},
+  } cases[] = {{TANKS_H, HE}, {C, MG}, {MN, TANKS_FE}, {U, PD}, {TANKS_FE, -1}, {elementIndex("O"), elementIndex("S")},
                {117, elementIndex("Pr")}, {-1, -1}, {118, -1}};
   for (const auto& c : cases) EXPECT_EQ(elementAshProduct(c.element), c.ash) << c.element;
 }
@@ -449,7 +449,7 @@ TEST(ShipAsh, SpillCarriesTheMassNotTurnedIntoEnergy) {
   ASSERT_EQ(ash.size(), 2u);  // appended, never merged; iron leaves none
   EXPECT_EQ(ash[1].name, "He");
   EXPECT_NEAR(ash[1].amount,
-              2.0 * elementUnitMass(H) * (1.0 - elementSpecificEnergy(H) / NUCLEON_REST_MEV) /
+              2.0 * elementUnitMass(TANKS_H) * (1.0 - elementSpecificEnergy(TANKS_H) / NUCLEON_REST_MEV) /
                   elementUnitMass(HE),
               1e-12);
   spillAsh({Resource("H", 2.0)}, nullptr);  // no list: nothing happens
@@ -457,8 +457,8 @@ TEST(ShipAsh, SpillCarriesTheMassNotTurnedIntoEnergy) {
 
 TEST(ShipTanks, EmergencyPrime) {
   // A half-full bunker is above three tenths: left alone.
-  Ship half = hauler();
-  half.fuel = {Resource("Fe", unitsForVolume(FE, 0.5 * half.fuelVolume))};
+  Ship half = tanksHauler();
+  half.fuel = {Resource("Fe", unitsForVolume(TANKS_FE, 0.5 * half.fuelVolume))};
   half.propellant = {Resource("Xe", unitsForVolume(elementIndex("Xe"), 0.5 * half.propellantVolume))};
   shipEmergencyPrime(half, 0.3);
   ASSERT_EQ(half.fuel.size(), 1u);
@@ -466,24 +466,24 @@ TEST(ShipTanks, EmergencyPrime) {
   EXPECT_EQ(half.propellant[0].name, "Xe");
 
   // A tenth-full bunker of a poor fuel is replaced by the best fuel at 0.3.
-  Ship poor = hauler();
-  poor.fuel = {Resource("Fe", unitsForVolume(FE, 0.1 * poor.fuelVolume))};
+  Ship poor = tanksHauler();
+  poor.fuel = {Resource("Fe", unitsForVolume(TANKS_FE, 0.1 * poor.fuelVolume))};
   poor.propellant.clear();
   shipEmergencyPrime(poor, 0.3);
   ASSERT_EQ(poor.fuel.size(), 1u);
   EXPECT_EQ(elementIndex(poor.fuel[0].name), driveBestFuelElement(poor.driveIndex));
-  EXPECT_NEAR(listVolume(poor.fuel), 0.3 * poor.fuelVolume, 1e-9);
+  EXPECT_NEAR(tanksListVolume(poor.fuel), 0.3 * poor.fuelVolume, 1e-9);
   ASSERT_EQ(poor.propellant.size(), 1u);
   EXPECT_EQ(poor.propellant[0].name, "H");
-  EXPECT_NEAR(listVolume(poor.propellant), 0.3 * poor.propellantVolume, 1e-9);
+  EXPECT_NEAR(tanksListVolume(poor.propellant), 0.3 * poor.propellantVolume, 1e-9);
   EXPECT_GT(poor.tunedExhaustVelocity, 0.0);
 
   // Fractions above 1 count as 1; 0 or less does nothing, not even tuning.
-  Ship big = hauler();
+  Ship big = tanksHauler();
   big.fuel.clear();
   shipEmergencyPrime(big, 5.0);
-  EXPECT_NEAR(listVolume(big.fuel), big.fuelVolume, 1e-9);
-  Ship none = hauler();
+  EXPECT_NEAR(tanksListVolume(big.fuel), big.fuelVolume, 1e-9);
+  Ship none = tanksHauler();
   none.fuel.clear();
   none.tunedExhaustVelocity = 0.123;
   shipEmergencyPrime(none, 0.0);
@@ -491,13 +491,13 @@ TEST(ShipTanks, EmergencyPrime) {
   EXPECT_EQ(none.tunedExhaustVelocity, 0.123);
 
   // A torch ship's tank stays as it is; its bunker counts the tank volume.
-  Ship torch = hauler();
-  torch.driveIndex = TORCH_DRIVE;
+  Ship torch = tanksHauler();
+  torch.driveIndex = TANKS_TORCH;
   torch.fuel.clear();
   torch.propellant.clear();
   shipEmergencyPrime(torch, 0.3);
   EXPECT_TRUE(torch.propellant.empty());
-  EXPECT_NEAR(listVolume(torch.fuel), 0.3 * (torch.fuelVolume + torch.propellantVolume), 1e-9);
+  EXPECT_NEAR(tanksListVolume(torch.fuel), 0.3 * (torch.fuelVolume + torch.propellantVolume), 1e-9);
 }
 
 }  // namespace
