@@ -353,7 +353,7 @@ void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene
   drawBodies(renderer, scene, cam.view, cam.basis, w, h);
   drawRocks(renderer, scene, cam.view, cam.basis, w, h);
   // Salvage, effects, craft, shots, links, the beam and sight markers are
-  // drawn by the layers that join them.
+  // drawn by renderLocalScene over this.
 }
 
 void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
@@ -361,5 +361,14 @@ void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene
   if (renderer == nullptr || w < 1 || h < 1) return;
   renderLocalWorld(renderer, game, scene, view, basis, w, h);
   const LocalWorkingCamera cam = localWorkingCamera(scene, view, basis);
+  localDrawSalvage(renderer, scene, cam.view, cam.basis, w, h);
+  localDrawFx(renderer, scene, cam.view, cam.basis, w, h, false);  // debris, sparks, smoke
+  localDrawCraftMarkers(renderer, game, scene, cam.view, cam.basis, w, h);
+  localDrawProjectiles(renderer, scene, cam.view, cam.basis, w, h);
+  localDrawCraftLinks(renderer, game, scene, cam.view, cam.basis, w, h);
+  localDrawMiningBeam(renderer, scene, cam.view, cam.basis, w, h);
+  localDrawFx(renderer, scene, cam.view, cam.basis, w, h, true);  // flashes, rings, glows
+  localDrawEclipticRing(renderer, scene, cam.view, cam.basis, w, h);
+  localDrawSightMarks(renderer, game, scene, cam.view, cam.basis, w, h);
   localDrawHud(renderer, game, scene, cam.view, cam.basis, w, h);
 }
