@@ -66,9 +66,13 @@ void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene
                       const CameraBasis& basis, int w, int h);
 
 // ---- craft markers, links, effects, shots and sight marks ----------------------
-// The world layers the renderer draws after the rocks, in this order, each
-// with the frame's working camera (localWorkingCamera). They read the scene
-// and change nothing.
+// The world layers the renderer draws after the rocks, each with the frame's
+// working camera (localWorkingCamera). They read the scene and change
+// nothing. localDrawWorldLayers draws them all in the frame's order: pods,
+// the first effects pass, craft markers, shots, links, the beam, the second
+// effects pass, the ecliptic ring and the sight marks.
+void localDrawWorldLayers(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                          const CameraBasis& basis, int w, int h);
 
 // Drifting salvage pods: a spinning diamond, a faint circle and, near the
 // ship, the element's symbol.

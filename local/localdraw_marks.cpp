@@ -221,3 +221,16 @@ void localDrawCraftLinks(SDL_Renderer* renderer, const Game& game, const LocalSc
     if (target >= 0) drawLink(renderer, scene, view, basis, w, h, at(i), at(target), backup);
   }
 }
+
+void localDrawWorldLayers(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                          const CameraBasis& basis, int w, int h) {
+  localDrawSalvage(renderer, scene, view, basis, w, h);
+  localDrawFx(renderer, scene, view, basis, w, h, false);  // debris, sparks, smoke
+  localDrawCraftMarkers(renderer, game, scene, view, basis, w, h);
+  localDrawProjectiles(renderer, scene, view, basis, w, h);
+  localDrawCraftLinks(renderer, game, scene, view, basis, w, h);
+  localDrawMiningBeam(renderer, scene, view, basis, w, h);
+  localDrawFx(renderer, scene, view, basis, w, h, true);  // flashes, rings, glows
+  localDrawEclipticRing(renderer, scene, view, basis, w, h);
+  localDrawSightMarks(renderer, game, scene, view, basis, w, h);
+}

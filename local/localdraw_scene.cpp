@@ -361,14 +361,6 @@ void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene
   if (renderer == nullptr || w < 1 || h < 1) return;
   renderLocalWorld(renderer, game, scene, view, basis, w, h);
   const LocalWorkingCamera cam = localWorkingCamera(scene, view, basis);
-  localDrawSalvage(renderer, scene, cam.view, cam.basis, w, h);
-  localDrawFx(renderer, scene, cam.view, cam.basis, w, h, false);  // debris, sparks, smoke
-  localDrawCraftMarkers(renderer, game, scene, cam.view, cam.basis, w, h);
-  localDrawProjectiles(renderer, scene, cam.view, cam.basis, w, h);
-  localDrawCraftLinks(renderer, game, scene, cam.view, cam.basis, w, h);
-  localDrawMiningBeam(renderer, scene, cam.view, cam.basis, w, h);
-  localDrawFx(renderer, scene, cam.view, cam.basis, w, h, true);  // flashes, rings, glows
-  localDrawEclipticRing(renderer, scene, cam.view, cam.basis, w, h);
-  localDrawSightMarks(renderer, game, scene, cam.view, cam.basis, w, h);
+  localDrawWorldLayers(renderer, game, scene, cam.view, cam.basis, w, h);
   localDrawHud(renderer, game, scene, cam.view, cam.basis, w, h);
 }
