@@ -6,14 +6,12 @@
 
 #include <SDL.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../text/sw_canvas.h"
+#include "frame_checks.h"
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localdraw.h"
@@ -22,6 +20,9 @@
 
 using testing_text::Canvas;
 using testing_text::Rgba;
+using framechecks::litIn;
+using framechecks::savePng;
+using framechecks::showsText;
 
 namespace {
 
@@ -45,30 +46,7 @@ Eye top() {
   return e;
 }
 
-struct HudCanvas : Canvas {
-  HudCanvas(int w, int h) : Canvas(w, h) {}
-  ~HudCanvas() { releaseLocalShaderTextures(); }
-};
-
-// Any pixel lit within the box.
-bool litIn(Canvas& c, int x0, int y0, int x1, int y1) {
-  for (int y = std::max(0, y0); y <= std::min(c.height() - 1, y1); ++y)
-    for (int x = std::max(0, x0); x <= std::min(c.width() - 1, x1); ++x)
-      if (c.lit(x, y)) return true;
-  return false;
-}
-
-void savePng(Canvas& c, const char* name) {
-  const char* dir = std::getenv("VANTORELLIS_HUD_PNG");
-  if (!dir) return;
-  std::vector<unsigned char> px;
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba p = c.at(x, y);
-      px.insert(px.end(), {p.r, p.g, p.b, 255});
-    }
-  stbi_write_png((std::string(dir) + "/" + name).c_str(), c.width(), c.height(), 4, px.data(), c.width() * 4);
-}
+using HudCanvas = framechecks::LocalCanvas;
 
 TEST(LocalHud, EdgeMarkersSitOnTheInsetFrame) {
   const SDL_Color red{255, 0, 0, 255};
@@ -198,18 +176,6 @@ struct HudScene {
     renderLocalScene(c.r(), game, scene, v, shipCameraBasis(f, u), c.width(), c.height());
   }
 };
-
-// The text as the HUD would draw it, on a canvas of the same size, compared
-// over its box.
-bool showsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour, int scale) {
-  Canvas ref(c.width(), c.height());
-  UI::drawText(ref.r(), x, y, text, colour, scale);
-  const int tw = UI::textWidth(text, scale);
-  for (int yy = y; yy < y + 7 * scale; ++yy)
-    for (int xx = x; xx < x + tw; ++xx)
-      if (ref.lit(xx, yy) && !(c.at(xx, yy) == ref.at(xx, yy))) return false;
-  return true;
-}
 
 TEST(LocalHud, PanelsClockAlertAndPackWarning) {
   HudScene s;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "../text/sw_canvas.h"
+#include "frame_checks.h"
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
@@ -24,35 +24,15 @@
 
 using testing_text::Canvas;
 using testing_text::Rgba;
+using framechecks::Eye;
+using framechecks::eyeAt;
+using framechecks::LocalCanvas;
+using framechecks::topAt;
+using framechecks::litIn;
+using framechecks::savePng;
+using framechecks::showsText;
 
 namespace {
-
-struct Eye {
-  View3D view;
-  CameraBasis basis;
-};
-// A perspective camera at (x, y, z) looking along +x with +z up: screen
-// right is world -y.
-Eye ahead(double x, double y, double z, double focal) {
-  Eye e;
-  e.view = View3D{x, y, z, 0.0, 0.0, 4.2, true, focal, 0.5};
-  const double f[3] = {1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
-  e.basis = shipCameraBasis(f, u);
-  return e;
-}
-// A top view centred on (x, y): world (x + a, y + b) lands on
-// (w/2 + zoom a, h/2 - zoom b).
-Eye top(double x, double y, double zoom) {
-  Eye e;
-  e.view = View3D{x, y, 0.0, 0.0, 0.0, zoom, false, 800.0, 0.5};
-  e.basis = overlayCameraBasis();
-  return e;
-}
-
-struct MarksCanvas : Canvas {
-  MarksCanvas(int w, int h) : Canvas(w, h) {}
-  ~MarksCanvas() { releaseLocalShaderTextures(); }
-};
 
 // A Game with the player's faction, an ally (North, +80) and an enemy
 // (South, -128), and the player's ship.
@@ -87,39 +67,6 @@ Rgba alone(int w, int h, int x, int y, Draw draw) {
   return ref.at(x, y);
 }
 
-bool litIn(Canvas& c, int x0, int y0, int x1, int y1) {
-  for (int y = std::max(0, y0); y <= std::min(c.height() - 1, y1); ++y)
-    for (int x = std::max(0, x0); x <= std::min(c.width() - 1, x1); ++x)
-      if (c.lit(x, y)) return true;
-  return false;
-}
-
-// The text as it would be drawn, compared over its box.
-bool showsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour) {
-  Canvas ref(c.width(), c.height());
-  UI::drawText(ref.r(), x, y, text, colour, 1);
-  bool any = false;
-  for (int yy = std::max(0, y); yy < std::min(c.height(), y + 7); ++yy)
-    for (int xx = std::max(0, x); xx < std::min(c.width(), x + UI::textWidth(text, 1)); ++xx)
-      if (ref.lit(xx, yy)) {
-        any = true;
-        if (!(c.at(xx, yy) == ref.at(xx, yy))) return false;
-      }
-  return any;
-}
-
-void savePng(Canvas& c, const std::string& name) {
-  const char* dir = std::getenv("VANTORELLIS_HUD_PNG");
-  if (!dir) return;
-  std::vector<unsigned char> px;
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba p = c.at(x, y);
-      px.insert(px.end(), {p.r, p.g, p.b, 255});
-    }
-  stbi_write_png((std::string(dir) + "/" + name).c_str(), c.width(), c.height(), 4, px.data(), c.width() * 4);
-}
-
 const Rgba CYAN{82, 222, 246, 255};
 
 }  // namespace
@@ -142,13 +89,13 @@ TEST(LocalMarks, EachStatusDrawsItsRingAtItsRadius) {
       {"pursuing", [](LocalCraft& c) { c.pursuingWanted = true; }, 16, {90, 220, 130, 140}},
       {"wanted", [](LocalCraft& c) { c.wanted = true; }, 17, {255, 205, 60, 150}},
   };
-  const Eye e = top(0, 0, 5.0);
+  const Eye e = topAt(0, 0, 5.0);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     LocalScene s;
     s.craft.push_back(craftAt(LocalCraftRole::Trader, 0, 0, 0));
     k.set(s.craft[0]);
-    MarksCanvas c(200, 200);
+    LocalCanvas c(200, 200);
     localDrawCraftMarkers(c.r(), g, s, e.view, e.basis, 200, 200);
     const Rgba want = alone(200, 200, 100 + k.radius, 100, [&](SDL_Renderer* r) {
       UI::strokeCircle(r, 100, 100, k.radius, k.colour);
@@ -159,13 +106,13 @@ TEST(LocalMarks, EachStatusDrawsItsRingAtItsRadius) {
   LocalScene s;
   s.craft.push_back(craftAt(LocalCraftRole::Trader, 0, 0, 0));
   s.craft[0].routePhase = 1;
-  MarksCanvas c(200, 200);
+  LocalCanvas c(200, 200);
   localDrawCraftMarkers(c.r(), g, s, e.view, e.basis, 200, 200);
   EXPECT_EQ(c.at(118, 100),
             alone(200, 200, 118, 100, [](SDL_Renderer* r) { UI::strokeCircle(r, 100, 100, 18, {255, 190, 60, 40}); }));
   // No flag: only the arrowhead, nothing at ring radii.
   s.craft[0].routePhase = 0;
-  MarksCanvas plain(200, 200);
+  LocalCanvas plain(200, 200);
   localDrawCraftMarkers(plain.r(), g, s, e.view, e.basis, 200, 200);
   EXPECT_FALSE(litIn(plain, 110, 95, 125, 105));
 }
@@ -184,12 +131,12 @@ TEST(LocalMarks, ArrowheadFollowsTheCourseAndItsSizeFollowsTheDistance) {
       {-30, 0, 94, 100, 106, 100},  // left
       {0, 30, 100, 94, 100, 106},   // world +y is up on the screen
   };
-  const Eye t = top(0, 0, 5.0);
+  const Eye t = topAt(0, 0, 5.0);
   for (const Course& k : courses) {
     LocalScene s;
     s.craft.push_back(craftAt(LocalCraftRole::Trader, 0, 0, 0));
     s.craft[0].vx = k.vx, s.craft[0].vy = k.vy;
-    MarksCanvas c(200, 200);
+    LocalCanvas c(200, 200);
     localDrawCraftMarkers(c.r(), g, s, t.view, t.basis, 200, 200);
     EXPECT_EQ(c.at(k.litX, k.litY), body) << k.vx << "," << k.vy;
     EXPECT_FALSE(c.lit(k.darkX, k.darkY)) << k.vx << "," << k.vy;
@@ -203,8 +150,8 @@ TEST(LocalMarks, ArrowheadFollowsTheCourseAndItsSizeFollowsTheDistance) {
     LocalScene s;
     s.craft.push_back(craftAt(LocalCraftRole::Trader, k.depth, 0, 0));
     s.craft[0].pirate = true;
-    MarksCanvas c(200, 200);
-    const Eye p = ahead(0, 0, 0, 400.0);
+    LocalCanvas c(200, 200);
+    const Eye p = eyeAt(0, 0, 0, 400.0);
     localDrawCraftMarkers(c.r(), g, s, p.view, p.basis, 200, 200);
     EXPECT_EQ(c.at(100 + k.size - 1, 100), (Rgba{238, 88, 82, 255})) << k.depth;
     EXPECT_FALSE(c.lit(100 + k.size + 1, 100)) << k.depth;
@@ -213,7 +160,7 @@ TEST(LocalMarks, ArrowheadFollowsTheCourseAndItsSizeFollowsTheDistance) {
 
 TEST(LocalMarks, TargetBoxLockBoxAndCornerTicks) {
   const Game g = factions();
-  const Eye t = top(0, 0, 5.0);  // size 8: inner box edge at 86, lock box at 81
+  const Eye t = topAt(0, 0, 5.0);  // size 8: inner box edge at 86, lock box at 81
   struct Case {
     const char* name;
     int faction;
@@ -234,7 +181,7 @@ TEST(LocalMarks, TargetBoxLockBoxAndCornerTicks) {
     s.craft[1].faction = k.faction;
     s.targetCraft = 1;
     s.lockedCraft = k.locked ? 1 : -1;
-    MarksCanvas c(200, 200);
+    LocalCanvas c(200, 200);
     localDrawCraftMarkers(c.r(), g, s, t.view, t.basis, 200, 200);
     EXPECT_EQ(c.at(86, 100), k.box);
     EXPECT_EQ(c.at(113, 100), k.box);
@@ -256,7 +203,7 @@ TEST(LocalMarks, TargetBoxLockBoxAndCornerTicks) {
   s.craft.push_back(craftAt(LocalCraftRole::Trader, 300, 0, 0));
   s.targetCraft = 0;
   s.lockedCraft = 1;
-  MarksCanvas c(200, 200);
+  LocalCanvas c(200, 200);
   localDrawCraftMarkers(c.r(), g, s, t.view, t.basis, 200, 200);
   EXPECT_EQ(c.at(86, 100), CYAN);
   EXPECT_FALSE(c.lit(100, 81));
@@ -264,22 +211,22 @@ TEST(LocalMarks, TargetBoxLockBoxAndCornerTicks) {
 
 TEST(LocalMarks, HunterHealthBarAndNamesDrawnAsData) {
   const Game g = factions();
-  const Eye t = top(0, 0, 5.0);
+  const Eye t = topAt(0, 0, 5.0);
   // A South patrol hunting the player: heat 1, (255, 238, 232); a = 72 + 50 + 110.
   LocalScene s;
   s.craft.push_back(craftAt(LocalCraftRole::Patrol, 0, 0, 0));
   s.craft[0].faction = 2;
   s.craft[0].mode = LocalCraftMode::Attack;
   s.craft[0].target = LOCAL_TARGET_PLAYER;
-  MarksCanvas c(200, 200);
+  LocalCanvas c(200, 200);
   localDrawCraftMarkers(c.r(), g, s, t.view, t.basis, 200, 200);
   const SDL_Color pale{255, 238, 232, 255};
   EXPECT_EQ(c.at(118, 100),
             alone(200, 200, 118, 100, [](SDL_Renderer* r) { UI::strokeCircle(r, 100, 100, 18, {255, 238, 232, 232}); }));
-  EXPECT_TRUE(showsText(c, 100 - UI::textWidth("HUNTING YOU", 1) / 2, 100 - 8 - 18, "HUNTING YOU", pale));
+  EXPECT_TRUE(showsText(c, 100 - UI::textWidth("HUNTING YOU", 1) / 2, 100 - 8 - 18, "HUNTING YOU", pale, 1));
   // Dead, it keeps its marker but hunts no more.
   s.craft[0].hull = 0.0;
-  MarksCanvas dead(200, 200);
+  LocalCanvas dead(200, 200);
   localDrawCraftMarkers(dead.r(), g, s, t.view, t.basis, 200, 200);
   EXPECT_TRUE(dead.lit(104, 100));
   EXPECT_FALSE(dead.lit(118, 100));
@@ -291,7 +238,7 @@ TEST(LocalMarks, HunterHealthBarAndNamesDrawnAsData) {
     h.craft.push_back(craftAt(LocalCraftRole::Trader, 0, 0, 0));
     h.craft[0].hull = 20.0;
     h.craft[0].pirate = pirate;
-    MarksCanvas b(200, 200);
+    LocalCanvas b(200, 200);
     localDrawCraftMarkers(b.r(), g, h, t.view, t.basis, 200, 200);
     const Rgba want = alone(200, 200, 94, 86, [&](SDL_Renderer* r) {
       UI::bar(r, 92, 86, 16, 2, 0.5, pirate ? UI::P::red : UI::P::green);
@@ -301,7 +248,7 @@ TEST(LocalMarks, HunterHealthBarAndNamesDrawnAsData) {
   {
     LocalScene h;
     h.craft.push_back(craftAt(LocalCraftRole::Trader, 0, 0, 0));
-    MarksCanvas b(200, 200);
+    LocalCanvas b(200, 200);
     localDrawCraftMarkers(b.r(), g, h, t.view, t.basis, 200, 200);
     EXPECT_FALSE(litIn(b, 90, 84, 110, 88));
   }
@@ -322,12 +269,12 @@ TEST(LocalMarks, HunterHealthBarAndNamesDrawnAsData) {
     n.craft.push_back(craftAt(LocalCraftRole::Trader, 50, 0, 0));
     n.craft[0].label = label;
     n.position = {50.0 - k.shipDistance, 0.0, 0.0};
-    const Eye e = k.perspective ? ahead(0, 0, 0, 100.0) : top(50, 0, k.zoom);
-    MarksCanvas m(1600, 200);
+    const Eye e = k.perspective ? eyeAt(0, 0, 0, 100.0) : topAt(50, 0, k.zoom);
+    LocalCanvas m(1600, 200);
     localDrawCraftMarkers(m.r(), g, n, e.view, e.basis, 1600, 200);
     const int s = k.perspective ? 4 : static_cast<int>(std::clamp(1.6 * k.zoom, 6.0, 9.0));
     const int x = 800 - UI::textWidth(cut, 1) / 2;
-    EXPECT_EQ(showsText(m, x, 100 + s + 3, cut, UI::P::muted), k.shown) << k.perspective << k.zoom << k.shipDistance;
+    EXPECT_EQ(showsText(m, x, 100 + s + 3, cut, UI::P::muted, 1), k.shown) << k.perspective << k.zoom << k.shipDistance;
   }
 }
 
@@ -338,8 +285,8 @@ TEST(LocalMarks, CullingTheStarAndBadNumbers) {
   s.starRadius = 100.0;
   s.craft.push_back(craftAt(LocalCraftRole::Trader, 500, 0, 0));   // behind the star
   s.craft.push_back(craftAt(LocalCraftRole::Trader, -1100, 0, 0));  // behind the eye
-  const Eye e = ahead(-1000, 0, 0, 400.0);
-  MarksCanvas c(200, 200);
+  const Eye e = eyeAt(-1000, 0, 0, 400.0);
+  LocalCanvas c(200, 200);
   localDrawCraftMarkers(c.r(), g, s, e.view, e.basis, 200, 200);
   EXPECT_EQ(c.litCount(), 0);
   // More than 60 pixels outside the window: not drawn, so its long name
@@ -348,8 +295,8 @@ TEST(LocalMarks, CullingTheStarAndBadNumbers) {
   off.craft.push_back(craftAt(LocalCraftRole::Trader, -61 - 100, 0, 0));
   off.craft[0].label = std::string(40, 'W');
   off.position = {-161.0, 0.0, 0.0};
-  const Eye t = top(0, 0, 1.0);
-  MarksCanvas o(200, 200);
+  const Eye t = topAt(0, 0, 1.0);
+  LocalCanvas o(200, 200);
   localDrawCraftMarkers(o.r(), g, off, t.view, t.basis, 200, 200);
   EXPECT_EQ(o.litCount(), 0);
   off.craft[0].x = -60 - 100;
@@ -366,9 +313,9 @@ TEST(LocalMarks, CullingTheStarAndBadNumbers) {
   bad.craft[1].hull = nan;
   bad.targetCraft = 1;
   bad.lockedCraft = 1;
-  MarksCanvas b(200, 200);
+  LocalCanvas b(200, 200);
   localDrawCraftMarkers(b.r(), g, bad, t.view, t.basis, 200, 200);
-  Eye zoomless = top(0, 0, nan);
+  Eye zoomless = topAt(0, 0, nan);
   localDrawCraftMarkers(b.r(), g, bad, zoomless.view, zoomless.basis, 200, 200);
   EXPECT_EQ(b.at(88, 100), CYAN);  // the target box of the finite craft
 }
@@ -423,7 +370,7 @@ struct PursuitLink {
   }
   void draw(Canvas& c, double t) {
     scene.realTime = t;
-    const Eye e = top(200, 0, 1.0);
+    const Eye e = topAt(200, 0, 1.0);
     localDrawCraftLinks(c.r(), game, scene, e.view, e.basis, 400, 100);
   }
 };
@@ -442,7 +389,7 @@ TEST(LocalLinks, PursuitColourAndSpeedFollowTheBounty) {
                         Case{1500, 1, true}}) {
     SCOPED_TRACE(k.bounty);
     PursuitLink link(k.bounty, k.faction);
-    MarksCanvas c(400, 100);
+    LocalCanvas c(400, 100);
     link.draw(c, 0.25);
     EXPECT_EQ(c.lit(105, 50), k.fast);
     EXPECT_EQ(c.lit(118, 50), !k.fast);
@@ -460,7 +407,7 @@ TEST(LocalLinks, PursuitColourAndSpeedFollowTheBounty) {
   }
   // The dashes move: the same link a little later covers other pixels.
   PursuitLink link(250, -1);
-  MarksCanvas a(400, 100), b(400, 100);
+  LocalCanvas a(400, 100), b(400, 100);
   link.draw(a, 0.25);
   link.draw(b, 0.40);
   int differ = 0;
@@ -470,9 +417,9 @@ TEST(LocalLinks, PursuitColourAndSpeedFollowTheBounty) {
 
 TEST(LocalLinks, PackAndBackupLinksAndWhatStopsThem) {
   // Top view at zoom 0.25: world x 0 and 800 land 200 pixels apart on row 50.
-  const Eye t = top(400, 0, 0.25);
+  const Eye t = topAt(400, 0, 0.25);
   const auto drawn = [&](const Game& g, const LocalScene& s, Rgba& colour) {
-    MarksCanvas c(400, 100);
+    LocalCanvas c(400, 100);
     localDrawCraftLinks(c.r(), g, s, t.view, t.basis, 400, 100);
     int lit = 0;
     for (int x = 110; x < 280; ++x)
@@ -520,7 +467,7 @@ TEST(LocalLinks, PackAndBackupLinksAndWhatStopsThem) {
 
 TEST(LocalLinks, InTheThreeDViewAnEndBehindTheStarOrTheEyeDropsTheLink) {
   const Game g = factions();
-  const Eye e = ahead(-500, 0, 0, 200.0);
+  const Eye e = eyeAt(-500, 0, 0, 200.0);
   struct Case {
     const char* name;
     double patrolX, patrolY;
@@ -543,7 +490,7 @@ TEST(LocalLinks, InTheThreeDViewAnEndBehindTheStarOrTheEyeDropsTheLink) {
     pirate.wanted = true;
     s.craft = {patrol, pirate};
     s.position = {-500.0, 0.0, 0.0};
-    MarksCanvas c(400, 300);
+    LocalCanvas c(400, 300);
     localDrawCraftLinks(c.r(), g, s, e.view, e.basis, 400, 300);
     EXPECT_EQ(c.litCount() > 10, k.drawn) << c.litCount();
   }
@@ -552,7 +499,7 @@ TEST(LocalLinks, InTheThreeDViewAnEndBehindTheStarOrTheEyeDropsTheLink) {
 // ---- salvage, effects, shots --------------------------------------------------------
 
 TEST(LocalFx, SalvagePodsShadeAndLabelTheirElement) {
-  const Eye t = top(0, 0, 1.0);
+  const Eye t = topAt(0, 0, 1.0);
   struct Case {
     int element;
     double z, shipX;
@@ -574,13 +521,13 @@ TEST(LocalFx, SalvagePodsShadeAndLabelTheirElement) {
     pod.element = k.element;
     s.salvage.push_back(pod);
     s.position = {k.shipX, 0.0, k.z};
-    MarksCanvas c(100, 100);
+    LocalCanvas c(100, 100);
     localDrawSalvage(c.r(), s, t.view, t.basis, 100, 100);
     for (const auto& [x, y] : {std::pair{54, 50}, {50, 54}, {46, 50}, {50, 46}}) EXPECT_EQ(c.at(x, y), k.corner);
     EXPECT_EQ(c.at(56, 50),
               alone(100, 100, 56, 50, [](SDL_Renderer* r) { UI::strokeCircle(r, 50, 50, 6, {245, 191, 78, 80}); }));
     if (k.label) {
-      EXPECT_TRUE(showsText(c, 50 - UI::textWidth(k.label, 1) / 2, 58, k.label, UI::P::amber));
+      EXPECT_TRUE(showsText(c, 50 - UI::textWidth(k.label, 1) / 2, 58, k.label, UI::P::amber, 1));
     } else {
       EXPECT_FALSE(litIn(c, 30, 58, 70, 66));
     }
@@ -590,7 +537,7 @@ TEST(LocalFx, SalvagePodsShadeAndLabelTheirElement) {
   LocalSalvage pod;
   pod.spin = 3.14159265358979323846 / 4.0;
   s.salvage.push_back(pod);
-  MarksCanvas c(100, 100);
+  LocalCanvas c(100, 100);
   localDrawSalvage(c.r(), s, t.view, t.basis, 100, 100);
   EXPECT_TRUE(c.lit(52, 52));
   EXPECT_FALSE(c.lit(54, 50));
@@ -635,8 +582,8 @@ TEST(LocalFx, LifeAlphaSizesCapsAndPasses) {
     fx.size = k.size;
     fx.color = {40, 200, 120, static_cast<std::uint8_t>(k.alpha)};
     s.fx.push_back(fx);
-    const Eye e = k.perspective ? ahead(0, 0, 0, 400.0) : top(0, 0, k.zoom);
-    MarksCanvas c(100, 100);
+    const Eye e = k.perspective ? eyeAt(0, 0, 0, 400.0) : topAt(0, 0, k.zoom);
+    LocalCanvas c(100, 100);
     localDrawFx(c.r(), s, e.view, e.basis, 100, 100, k.secondPass);
     if (k.drawnAlpha < 0) {
       EXPECT_EQ(c.litCount(), 0);
@@ -653,7 +600,7 @@ TEST(LocalFx, LifeAlphaSizesCapsAndPasses) {
 }
 
 TEST(LocalFx, RingsGrowAndGlowsAdd) {
-  const Eye t = top(0, 0, 1.0);
+  const Eye t = topAt(0, 0, 1.0);
   // A ring of size 20: radius 1 at birth, 15 at a quarter of its life left.
   for (const auto& [life, radius] : {std::pair{1.0, 1}, {0.25, 15}}) {
     LocalScene s;
@@ -661,7 +608,7 @@ TEST(LocalFx, RingsGrowAndGlowsAdd) {
     fx.kind = LocalFxKind::Ring;
     fx.life = life, fx.maxLife = 1.0, fx.size = 20.0;
     s.fx.push_back(fx);
-    MarksCanvas c(100, 100);
+    LocalCanvas c(100, 100);
     localDrawFx(c.r(), s, t.view, t.basis, 100, 100, true);
     EXPECT_TRUE(c.lit(50 + radius, 50)) << life;
     EXPECT_FALSE(c.lit(50 + radius + 1, 50)) << life;
@@ -675,8 +622,8 @@ TEST(LocalFx, RingsGrowAndGlowsAdd) {
     fx.x = 2.0;
     fx.life = 0.5, fx.maxLife = 1.0, fx.size = 40.0;  // 20 x 400 / 2 = 4000 pixels
     s.fx.push_back(fx);
-    const Eye p = ahead(0, 0, 0, 400.0);
-    MarksCanvas c(700, 700);
+    const Eye p = eyeAt(0, 0, 0, 400.0);
+    LocalCanvas c(700, 700);
     localDrawFx(c.r(), s, p.view, p.basis, 700, 700, true);
     EXPECT_TRUE(c.lit(350 + 300, 350));
     EXPECT_FALSE(c.lit(350 + 299, 350));
@@ -689,7 +636,7 @@ TEST(LocalFx, RingsGrowAndGlowsAdd) {
   glow.size = 10.0;
   glow.color = {0, 0, 255, 255};
   s.fx.push_back(glow);
-  MarksCanvas c(100, 100);
+  LocalCanvas c(100, 100);
   UI::fillRect(c.r(), 0, 0, 100, 100, {200, 0, 0, 255});
   localDrawFx(c.r(), s, t.view, t.basis, 100, 100, true);
   EXPECT_EQ(c.at(50 + 8, 50), (Rgba{200, 0, 255, 255}));
@@ -702,7 +649,7 @@ TEST(LocalFx, RingsGrowAndGlowsAdd) {
 }
 
 TEST(LocalFx, HugeAndBrokenNumbersStayInsideTheCanvas) {
-  const Eye t = top(0, 0, 1.0);
+  const Eye t = topAt(0, 0, 1.0);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   LocalScene s;
   LocalFx flash;
@@ -718,7 +665,7 @@ TEST(LocalFx, HugeAndBrokenNumbersStayInsideTheCanvas) {
   broken.x = nan;
   broken.life = nan;
   s.fx.push_back(broken);
-  MarksCanvas c(60, 40);
+  LocalCanvas c(60, 40);
   localDrawFx(c.r(), s, t.view, t.basis, 60, 40, true);
   EXPECT_EQ(c.litCount(), 60 * 40);
   // Shots and pods with broken numbers draw nothing.
@@ -729,14 +676,14 @@ TEST(LocalFx, HugeAndBrokenNumbersStayInsideTheCanvas) {
   LocalSalvage pod;
   pod.y = std::numeric_limits<double>::infinity();
   shots.salvage.push_back(pod);
-  MarksCanvas d(60, 40);
+  LocalCanvas d(60, 40);
   localDrawProjectiles(d.r(), shots, t.view, t.basis, 60, 40);
   localDrawSalvage(d.r(), shots, t.view, t.basis, 60, 40);
   EXPECT_EQ(d.litCount(), 0);
 }
 
 TEST(LocalFx, ShotsHaveAColouredTailAlongTheirCourse) {
-  const Eye t = top(0, 0, 5.0);
+  const Eye t = topAt(0, 0, 5.0);
   struct Case {
     int owner;
     double vx;
@@ -750,7 +697,7 @@ TEST(LocalFx, ShotsHaveAColouredTailAlongTheirCourse) {
     shot.vx = k.vx;
     shot.owner = k.owner;
     s.projectiles.push_back(shot);
-    MarksCanvas c(100, 100);
+    LocalCanvas c(100, 100);
     localDrawProjectiles(c.r(), s, t.view, t.basis, 100, 100);
     EXPECT_EQ(c.at(49, 49), k.colour);
     EXPECT_EQ(c.at(50, 50), k.colour);
@@ -766,14 +713,14 @@ TEST(LocalFx, ShotsHaveAColouredTailAlongTheirCourse) {
   shot.x = 1.0;
   shot.vx = 100.0;
   s.projectiles.push_back(shot);
-  const Eye p = ahead(0, 0, 0, 400.0);
-  MarksCanvas c(100, 100);
+  const Eye p = eyeAt(0, 0, 0, 400.0);
+  LocalCanvas c(100, 100);
   localDrawProjectiles(c.r(), s, p.view, p.basis, 100, 100);
   EXPECT_EQ(c.litCount(), 4);
 }
 
 TEST(LocalFx, TheMiningBeamRunsFromUnderTheNoseToTheRock) {
-  const Eye p = ahead(0, 0, 0, 400.0);
+  const Eye p = eyeAt(0, 0, 0, 400.0);
   const auto scene = [] {
     LocalScene s;
     LocalRock rock;
@@ -786,7 +733,7 @@ TEST(LocalFx, TheMiningBeamRunsFromUnderTheNoseToTheRock) {
   };
   // Muzzle (5, 0, -1.6) at (200, 278), the rock at (200, 150).
   LocalScene s = scene();
-  MarksCanvas c(400, 300);
+  LocalCanvas c(400, 300);
   localDrawMiningBeam(c.r(), s, p.view, p.basis, 400, 300);
   const Rgba core = c.at(200, 220);
   EXPECT_EQ(core, alone(400, 300, 200, 220, [](SDL_Renderer* r) {
@@ -810,16 +757,16 @@ TEST(LocalFx, TheMiningBeamRunsFromUnderTheNoseToTheRock) {
          sc.starRadius = 3.0;
          sc.rocks[0].x = 10.0;
          sc.position = {-10.0, 0.0, 0.0};
-         e = ahead(-10, 0, 0, 400.0);
+         e = eyeAt(-10, 0, 0, 400.0);
        }},
-      {"top view", [](LocalScene&, Eye& e) { e = top(0, 0, 1.0); }},
+      {"top view", [](LocalScene&, Eye& e) { e = topAt(0, 0, 1.0); }},
   };
   for (const Case& k : none) {
     SCOPED_TRACE(k.name);
     LocalScene n = scene();
     Eye e = p;
     k.change(n, e);
-    MarksCanvas m(400, 300);
+    LocalCanvas m(400, 300);
     localDrawMiningBeam(m.r(), n, e.view, e.basis, 400, 300);
     EXPECT_EQ(m.litCount(), 0);
   }
@@ -830,8 +777,8 @@ TEST(LocalFx, TheMiningBeamRunsFromUnderTheNoseToTheRock) {
 TEST(LocalSights, TheEclipticRingLiesAlongTheSystemPlane) {
   LocalScene s;
   s.hasStar = true;
-  const Eye level = ahead(0, 0, 50, 200.0);
-  MarksCanvas c(400, 300);
+  const Eye level = eyeAt(0, 0, 50, 200.0);
+  LocalCanvas c(400, 300);
   localDrawEclipticRing(c.r(), s, level.view, level.basis, 400, 300);
   // Looking along the plane, the ring is the horizon: row 150.
   EXPECT_EQ(c.at(100, 150), alone(400, 300, 100, 150, [](SDL_Renderer* r) {
@@ -843,8 +790,8 @@ TEST(LocalSights, TheEclipticRingLiesAlongTheSystemPlane) {
   const double f[3] = {0.0, 0.0, -1.0}, u[3] = {1.0, 0.0, 0.0};
   down.basis = shipCameraBasis(f, u);
   LocalScene noStar;
-  const Eye flat = top(0, 0, 1.0);
-  MarksCanvas n(400, 300);
+  const Eye flat = topAt(0, 0, 1.0);
+  LocalCanvas n(400, 300);
   localDrawEclipticRing(n.r(), s, down.view, down.basis, 400, 300);
   localDrawEclipticRing(n.r(), noStar, level.view, level.basis, 400, 300);
   localDrawEclipticRing(n.r(), s, flat.view, flat.basis, 400, 300);
@@ -853,9 +800,9 @@ TEST(LocalSights, TheEclipticRingLiesAlongTheSystemPlane) {
 
 TEST(LocalSights, BoresightVelocityAndShieldMarks) {
   const Game g = factions();
-  const Eye p = ahead(0, 0, 0, 100.0);
+  const Eye p = eyeAt(0, 0, 0, 100.0);
   const auto draw = [&](const LocalScene& s) {
-    auto c = std::make_unique<MarksCanvas>(400, 300);
+    auto c = std::make_unique<LocalCanvas>(400, 300);
     localDrawSightMarks(c->r(), g, s, p.view, p.basis, 400, 300);
     return c;
   };
@@ -918,9 +865,9 @@ TEST(LocalSights, TheLeadMarkSolvesForTheShot) {
 
   // On the screen: a target at rest relative to the ship gets the mark over itself.
   const Game g = factions();
-  const Eye p = ahead(0, 0, 0, 100.0);
+  const Eye p = eyeAt(0, 0, 0, 100.0);
   const auto mark = [&](const LocalScene& s) {
-    MarksCanvas c(400, 300);
+    LocalCanvas c(400, 300);
     localDrawSightMarks(c.r(), g, s, p.view, p.basis, 400, 300);
     return c.at(233 + 9, 150);  // the target at (300, -100, 0) is at (233, 150)
   };
@@ -947,7 +894,7 @@ TEST(LocalSights, TheLeadMarkSolvesForTheShot) {
 
 TEST(LocalSights, TheTopViewShowsTheShipArrowShieldAndReticle) {
   const Game g = factions();
-  const Eye t = top(0, 0, 1.0);
+  const Eye t = topAt(0, 0, 1.0);
   struct Case {
     LocalVec forward;
     int reticleX, reticleY;
@@ -955,7 +902,7 @@ TEST(LocalSights, TheTopViewShowsTheShipArrowShieldAndReticle) {
   for (const Case& k : {Case{{1, 0, 0}, 140, 100}, Case{{0, 1, 0}, 100, 60}}) {
     LocalScene s;
     s.forward = k.forward;
-    MarksCanvas c(200, 200);
+    LocalCanvas c(200, 200);
     localDrawSightMarks(c.r(), g, s, t.view, t.basis, 200, 200);
     EXPECT_EQ(c.at(100, 100), (Rgba{255, 230, 120, 255}));
     EXPECT_TRUE(c.lit(k.reticleX + 5, k.reticleY));  // its circle
@@ -965,7 +912,7 @@ TEST(LocalSights, TheTopViewShowsTheShipArrowShieldAndReticle) {
   }
   LocalScene s;
   s.shield = 10.0, s.maxShield = 10.0;
-  MarksCanvas c(200, 200);
+  LocalCanvas c(200, 200);
   localDrawSightMarks(c.r(), g, s, t.view, t.basis, 200, 200);
   EXPECT_EQ(c.at(100, 86), alone(200, 200, 100, 86, [](SDL_Renderer* r) {
               UI::strokeCircle(r, 100, 100, 14, {82, 222, 246, 120});
@@ -1087,8 +1034,8 @@ struct FullFrame {
     scene.signals.push_back(behind);
   }
   Eye eye(bool perspective, int w) const {
-    if (!perspective) return top(scene.position[0], scene.position[1], 1.0);
-    return ahead(scene.position[0], scene.position[1], scene.position[2], 0.6 * w);
+    if (!perspective) return topAt(scene.position[0], scene.position[1], 1.0);
+    return eyeAt(scene.position[0], scene.position[1], scene.position[2], 0.6 * w);
   }
   void draw(Canvas& c, bool perspective) {
     const Eye e = eye(perspective, c.width());
@@ -1104,9 +1051,9 @@ TEST(LocalFrame, EveryLayerInBothViewsAtEverySizeAndLanguage) {
     for (const bool perspective : {true, false}) {
       SCOPED_TRACE(std::string(perspective ? "3D" : "top") + (lang == I18N::Lang::Russian ? " ru" : " en"));
       FullFrame f;
-      MarksCanvas tiny(1, 1);
+      LocalCanvas tiny(1, 1);
       f.draw(tiny, perspective);
-      MarksCanvas c(1200, 900);
+      LocalCanvas c(1200, 900);
       f.draw(c, perspective);
       savePng(c, std::string("marks_") + (perspective ? "3d" : "top") + (lang == I18N::Lang::Russian ? "_ru" : "") +
                      ".png");
