@@ -318,13 +318,23 @@ void BM_LocalMarksLayers(benchmark::State& state) {
 BENCHMARK(BM_LocalMarksLayers)->Args({600, 0})->Args({3600, 0})->Args({600, 1})->Unit(benchmark::kMillisecond);
 
 // The whole frame of that scene: backdrop, star field, bodies, the layers
-// above and the HUD.
+// above and the HUD; range(2): 1 with the densest nebula.
 void BM_LocalMarksFrame(benchmark::State& state) {
   const MarksFrame& f = marksFrame(static_cast<int>(state.range(0)));
   const LocalCamera cam = marksCamera(f.scene, state.range(1) != 0);
-  drawLoop(state, *f.game, f.scene, 1200, 900, Camera{cam.view, cam.basis});
+  LocalScene scene = f.scene;
+  if (state.range(2) != 0) {
+    scene.nebulaDensity = 0.69;
+    scene.nebulaColor = {110, 70, 190};
+  }
+  drawLoop(state, *f.game, scene, 1200, 900, Camera{cam.view, cam.basis});
 }
-BENCHMARK(BM_LocalMarksFrame)->Args({600, 0})->Args({3600, 0})->Args({600, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalMarksFrame)
+    ->Args({600, 0, 0})
+    ->Args({600, 0, 1})
+    ->Args({3600, 0, 0})
+    ->Args({600, 1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The relation searches behind the links of that scene.
 void BM_LocalLinkRelations(benchmark::State& state) {
