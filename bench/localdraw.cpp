@@ -311,3 +311,161 @@ void BM_LocalRadarAndPanel(benchmark::State& state) {
 BENCHMARK(BM_LocalRadarAndPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- craft markers, links, effects, shots and sight marks ---------------------------
+// The seed-42 start star with 40 craft in every relation (pursuing patrols
+// and their wanted pirates, pack raiders, idle patrols backing up, hunters,
+// raided traders with the locked target among them, docked civilians), 200
+// shots, 600 effects of every kind (or 3600, the cap), 50 pods, revealed
+// signals, no nebula and no close rock. The layers over the rocks alone, in
+// the 3D view and the top view at zoom 40, and the whole frame around them.
+
+#include "standard_world.h"
+#include "local/localcraft.h"
+#include "local/localgen.h"
+
+namespace {
+
+struct MarksFrame {
+  const Game* game = nullptr;
+  LocalScene scene;
+};
+
+const MarksFrame& marksFrame(int effects) {
+  static MarksFrame frames[2];
+  MarksFrame& f = frames[effects > 600 ? 1 : 0];
+  if (f.game) return f;
+  const Game& g = standardWorld();
+  f.game = &g;
+  LocalScene& s = f.scene;
+  buildLocalScene(g, g.agents[static_cast<std::size_t>(g.playerAgent)].star, s);
+  s.active = true;
+  s.nebulaDensity = 0.0;
+  s.rocks.clear();
+  s.craft.clear();
+  s.realTime = 12.3;
+  s.position = {2000.0, 0.0, 0.0};  // looking away from the star
+  s.forward = {1.0, 0.0, 0.0};
+  s.up = {0.0, 0.0, 1.0};
+  s.velocity = {30.0, 5.0, 0.0};
+  s.shield = 20.0, s.maxShield = 40.0;
+  const int factions = static_cast<int>(g.factions.size());
+  const auto craft = [&](int role, double x, double y, double z, int k) {
+    LocalCraft c;
+    c.role = role;
+    c.x = x, c.y = y, c.z = z;
+    c.vx = 20.0 - 3.0 * k, c.vy = 4.0 * k - 10.0;
+    c.hull = 30.0 + k, c.maxHull = 50.0;
+    c.shield = c.maxShield = 10.0;
+    c.faction = factions > 0 ? k % factions : -1;
+    c.pirate = role == LocalCraftRole::Pirate;
+    c.label = "CRAFT " + std::to_string(s.craft.size());
+    s.craft.push_back(c);
+    return s.craft.size() - 1;
+  };
+  for (int k = 0; k < 8; ++k) {  // wanted pirates and the patrols chasing them
+    const double y = -280.0 + 80.0 * k, z = 30.0 * (k % 3) - 30.0;
+    LocalCraft& p = s.craft[craft(LocalCraftRole::Pirate, 2600.0, y, z, k)];
+    p.wanted = true;
+    p.bounty = 150.0 + 250.0 * k;
+    LocalCraft& q = s.craft[craft(LocalCraftRole::Patrol, 2520.0, y + 20.0, z, k)];
+    q.pursuingWanted = true;
+  }
+  for (int k = 0; k < 6; ++k) {  // pack raiders closing on those patrols
+    LocalCraft& r = s.craft[craft(LocalCraftRole::Pirate, 3500.0, -250.0 + 100.0 * k, 0.0, k)];
+    r.mode = LocalCraftMode::Attack;
+  }
+  for (int k = 0; k < 6; ++k) craft(LocalCraftRole::Patrol, 4400.0, -250.0 + 100.0 * k, 0.0, k);  // idle: backup
+  for (int k = 0; k < 4; ++k) {  // hunters
+    LocalCraft& h = s.craft[craft(LocalCraftRole::Patrol, 2300.0, -300.0 + 200.0 * k, 60.0, k)];
+    h.mode = LocalCraftMode::Attack;
+    h.target = LOCAL_TARGET_PLAYER;
+  }
+  for (int k = 0; k < 4; ++k) s.craft[craft(LocalCraftRole::Trader, 2450.0, -150.0 + 100.0 * k, -50.0, k)].underRaid = true;
+  for (int k = 0; k < 4; ++k) s.craft[craft(LocalCraftRole::Civilian, 2480.0, -120.0 + 90.0 * k, 80.0, k)].routePhase = 1;
+  s.targetCraft = s.lockedCraft = 32;  // the first raided trader
+  for (int k = 0; k < 200; ++k) {
+    LocalProjectile shot;
+    shot.x = 2100.0 + 4.5 * k, shot.y = -200.0 + 2.0 * k, shot.z = 10.0 * (k % 5) - 20.0;
+    shot.vx = k % 2 ? -520.0 : 520.0;
+    shot.vy = 30.0;
+    shot.owner = k % 2;
+    s.projectiles.push_back(shot);
+  }
+  for (int k = 0; k < effects; ++k) {
+    LocalFx fx;
+    fx.x = 2100.0 + (k % 100) * 11.0, fx.y = -300.0 + (k / 100) * 100.0 / (effects / 600.0), fx.z = 5.0 * (k % 7) - 15.0;
+    fx.kind = k % 6;
+    fx.maxLife = 1.0, fx.life = 0.2 + 0.1 * (k % 8);
+    fx.size = 3.0 + k % 9;
+    fx.color = {255, static_cast<std::uint8_t>(100 + k % 150), 60, 230};
+    s.fx.push_back(fx);
+  }
+  for (int k = 0; k < 50; ++k) {
+    LocalSalvage pod;
+    pod.x = 2040.0 + 10.0 * k, pod.y = -60.0 + 2.5 * k, pod.z = -10.0;
+    pod.element = k % 40;
+    pod.spin = 0.3 * k;
+    s.salvage.push_back(pod);
+  }
+  for (LocalSignal& sig : s.signals) sig.revealed = true;
+  return f;
+}
+
+LocalCamera marksCamera(const LocalScene& s, bool topView) {
+  return localFrameCamera(s.position.data(), s.forward.data(), s.up.data(), topView, 40.0, 0.6, 1200);
+}
+
+// range(0): effects; range(1): 1 for the top view at zoom 40.
+void BM_LocalMarksLayers(benchmark::State& state) {
+  const MarksFrame& f = marksFrame(static_cast<int>(state.range(0)));
+  const LocalCamera cam = marksCamera(f.scene, state.range(1) != 0);
+  Surface surface(1200, 900);
+  for (auto _ : state) {
+    localDrawWorldLayers(surface.r, *f.game, f.scene, cam.view, cam.basis, 1200, 900);
+    SDL_RenderFlush(surface.r);
+  }
+}
+BENCHMARK(BM_LocalMarksLayers)->Args({600, 0})->Args({3600, 0})->Args({600, 1})->Unit(benchmark::kMillisecond);
+
+// The whole frame of that scene: backdrop, star field, bodies, the layers
+// above and the HUD; range(2): 1 with the densest nebula.
+void BM_LocalMarksFrame(benchmark::State& state) {
+  const MarksFrame& f = marksFrame(static_cast<int>(state.range(0)));
+  const LocalCamera cam = marksCamera(f.scene, state.range(1) != 0);
+  LocalScene scene = f.scene;
+  if (state.range(2) != 0) {
+    scene.nebulaDensity = 0.69;
+    scene.nebulaColor = {110, 70, 190};
+  }
+  drawLoop(state, *f.game, scene, 1200, 900, Camera{cam.view, cam.basis});
+}
+BENCHMARK(BM_LocalMarksFrame)
+    ->Args({600, 0, 0})
+    ->Args({600, 0, 1})
+    ->Args({3600, 0, 0})
+    ->Args({600, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The relation searches behind the links of that scene.
+void BM_LocalLinkRelations(benchmark::State& state) {
+  const MarksFrame& f = marksFrame(600);
+  const int n = static_cast<int>(f.scene.craft.size());
+  int links[3] = {0, 0, 0};
+  for (auto _ : state) {
+    links[0] = links[1] = links[2] = 0;
+    for (int i = 0; i < n; ++i) {
+      links[0] += localPursuitTarget(f.scene, i) >= 0;
+      links[1] += localPackRaider(*f.game, f.scene, i) && localPackTarget(f.scene, i) >= 0;
+      links[2] += localBackupTarget(f.scene, i) >= 0;
+    }
+    benchmark::DoNotOptimize(links);
+  }
+  state.counters["pursuit"] = links[0];
+  state.counters["pack"] = links[1];
+  state.counters["backup"] = links[2];
+  state.counters["hunters"] = localHunterCount(f.scene);
+}
+BENCHMARK(BM_LocalLinkRelations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -57,13 +57,68 @@ void releaseLocalShaderTextures();
 // ---- the scene -----------------------------------------------------------------
 
 // Draws one frame of local flight: the world (backdrop, star, bodies and
-// rocks) in the perspective view from the ship or the orthographic top view,
+// rocks, then pods, effects, craft, shots, links, the beam and the sight
+// marks) in the perspective view from the ship or the orthographic top view,
 // then the HUD over it.
 void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                       const CameraBasis& basis, int w, int h);
 // The world pass of renderLocalScene alone, without the HUD.
 void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                       const CameraBasis& basis, int w, int h);
+
+// ---- craft markers, links, effects, shots and sight marks ----------------------
+// The world layers the renderer draws after the rocks, each with the frame's
+// working camera (localWorkingCamera). They read the scene and change
+// nothing. localDrawWorldLayers draws them all in the frame's order: pods,
+// the first effects pass, craft markers, shots, links, the beam, the second
+// effects pass, the ecliptic ring and the sight marks.
+void localDrawWorldLayers(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                          const CameraBasis& basis, int w, int h);
+
+// Drifting salvage pods: a spinning diamond, a faint circle and, near the
+// ship, the element's symbol.
+void localDrawSalvage(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h);
+// One pass over the effects: the first draws debris, sparks and smoke (smoke
+// at half alpha), the second flashes, rings and glows (glows added).
+void localDrawFx(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                 int w, int h, bool secondPass);
+// Every craft's arrowhead with its status rings, the hunter's rings and
+// "HUNTING YOU", the health bar, the name, and the target and lock boxes.
+void localDrawCraftMarkers(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                           const CameraBasis& basis, int w, int h);
+// Shots in flight: a short tail along the velocity and a 2 x 2 head.
+void localDrawProjectiles(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view,
+                          const CameraBasis& basis, int w, int h);
+// The dashed, moving links: every pursuit link, then every pack link, then
+// every backup link.
+void localDrawCraftLinks(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                         const CameraBasis& basis, int w, int h);
+// The drilling beam from under the ship's nose to the rock (3D view only).
+void localDrawMiningBeam(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view,
+                         const CameraBasis& basis, int w, int h);
+// A faint ring across the sky along the system plane (3D view with a star).
+void localDrawEclipticRing(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view,
+                           const CameraBasis& basis, int w, int h);
+// 3D view: the boresight, the velocity mark and the lead mark on the
+// target; top view: the player's ship arrow with its shield and reticle.
+void localDrawSightMarks(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
+                         const CameraBasis& basis, int w, int h);
+
+// The dashes of a link `length` pixels long: dash k covers from P k - phase
+// to P k - phase + dash along the link, cut to 0..length; those ending at 0
+// or before are left out. At most LOCAL_LINK_MAX_DASHES are looked at. Writes
+// each dash's two ends (pixels from the link's start) and returns how many.
+inline constexpr int LOCAL_LINK_MAX_DASHES = 240;
+struct LocalDash {
+  double from = 0.0, to = 0.0;
+};
+int localLinkDashes(double length, double period, double dash, double phase, LocalDash out[LOCAL_LINK_MAX_DASHES]);
+// The flight time tau > 1e-4 after which a shot at `shotSpeed` from the
+// ship meets a target at relative position d moving at relative velocity rv
+// (|d + rv tau| = shotSpeed tau), the earlier of two; false when there is
+// none or it is 1e30 or more.
+bool localLeadTime(const LocalVec& d, const LocalVec& rv, double shotSpeed, double& tau);
 
 // ---- the HUD -------------------------------------------------------------------
 

@@ -353,7 +353,7 @@ void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene
   drawBodies(renderer, scene, cam.view, cam.basis, w, h);
   drawRocks(renderer, scene, cam.view, cam.basis, w, h);
   // Salvage, effects, craft, shots, links, the beam and sight markers are
-  // drawn by the layers that join them.
+  // drawn by renderLocalScene over this.
 }
 
 void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
@@ -361,5 +361,6 @@ void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene
   if (renderer == nullptr || w < 1 || h < 1) return;
   renderLocalWorld(renderer, game, scene, view, basis, w, h);
   const LocalWorkingCamera cam = localWorkingCamera(scene, view, basis);
+  localDrawWorldLayers(renderer, game, scene, cam.view, cam.basis, w, h);
   localDrawHud(renderer, game, scene, cam.view, cam.basis, w, h);
 }

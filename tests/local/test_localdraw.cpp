@@ -14,12 +14,17 @@
 #include <vector>
 
 #include "../text/sw_canvas.h"
+#include "frame_checks.h"
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
 
 using testing_text::Canvas;
 using testing_text::Rgba;
+using framechecks::Eye;
+using framechecks::eyeAt;
+using framechecks::LocalCanvas;
+using framechecks::topAt;
 
 namespace {
 
@@ -30,34 +35,6 @@ std::vector<Rgba> pixels(Canvas& c) {
     for (int x = 0; x < c.width(); ++x) out.push_back(c.at(x, y));
   return out;
 }
-
-// A perspective camera at the eye looking along +x with +z up.
-struct Eye {
-  View3D view;
-  CameraBasis basis;
-};
-Eye eyeAt(double x, double y, double z, double focal = 400.0) {
-  Eye e;
-  e.view = View3D{x, y, z, 0.0, 0.0, 4.2, true, focal, 0.5};
-  const double f[3] = {1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
-  e.basis = shipCameraBasis(f, u);
-  return e;
-}
-
-// A top view centred on (x, y) at the zoom.
-Eye topAt(double x, double y, double zoom) {
-  Eye e;
-  e.view = View3D{x, y, 0.0, 0.0, 0.0, zoom, false, 800.0, 0.5};
-  e.basis = overlayCameraBasis();
-  return e;
-}
-
-// Releases the shader textures before each canvas's renderer goes.
-struct LocalCanvas : Canvas {
-  LocalCanvas(int w, int h) : Canvas(w, h) {}
-  ~LocalCanvas() { releaseLocalShaderTextures(); }
-};
-
 
 LocalBody body(int kind, double x, double y, double z, double radius, LocalRgb color) {
   LocalBody b;

@@ -6,12 +6,11 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "../text/sw_canvas.h"
-// This test program's one copy of the PNG writer the HUD tests share.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "hud_canvas.h"
+#include "frame_checks.h"
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localdraw.h"
@@ -20,9 +19,10 @@
 
 using testing_text::Canvas;
 using testing_text::Rgba;
-using hud_testing::hudWorld;
-using hud_testing::savePng;
-using hud_testing::showsText;
+using framechecks::hudWorld;
+using framechecks::litIn;
+using framechecks::savePng;
+using framechecks::showsText;
 
 namespace {
 
@@ -46,18 +46,7 @@ HudEye top() {
   return e;
 }
 
-struct HudCanvas : Canvas {
-  HudCanvas(int w, int h) : Canvas(w, h) {}
-  ~HudCanvas() { releaseLocalShaderTextures(); }
-};
-
-// Any pixel lit within the box.
-bool litIn(Canvas& c, int x0, int y0, int x1, int y1) {
-  for (int y = std::max(0, y0); y <= std::min(c.height() - 1, y1); ++y)
-    for (int x = std::max(0, x0); x <= std::min(c.width() - 1, x1); ++x)
-      if (c.lit(x, y)) return true;
-  return false;
-}
+using HudCanvas = framechecks::LocalCanvas;
 
 TEST(LocalHud, EdgeMarkersSitOnTheInsetFrame) {
   const SDL_Color red{255, 0, 0, 255};

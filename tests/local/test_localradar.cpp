@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../text/sw_canvas.h"
-#include "hud_canvas.h"
+#include "frame_checks.h"
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localdraw.h"
@@ -22,18 +22,18 @@
 
 using testing_text::Canvas;
 using testing_text::Rgba;
-using hud_testing::savePng;
+using framechecks::savePng;
 
 namespace {
 
 bool showsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour) {
-  return hud_testing::showsText(c, x, y, text, colour, 1);
+  return framechecks::showsText(c, x, y, text, colour, 1);
 }
 bool showsRightAligned(Canvas& c, int xr, int y, const std::string& text, SDL_Color colour) {
   return showsText(c, xr - UI::textWidth(text, 1), y, text, colour);
 }
 bool showsCentred(Canvas& c, int cx, int y, const std::string& text, SDL_Color colour, int scale) {
-  return hud_testing::showsText(c, cx - UI::textWidth(text, scale) / 2, y, text, colour, scale);
+  return framechecks::showsText(c, cx - UI::textWidth(text, scale) / 2, y, text, colour, scale);
 }
 
 // What one pixel of colour c looks like drawn over the inside of a panel.
@@ -669,7 +669,7 @@ struct FrameRig {
   Game game;
   LocalScene scene;
   FrameRig() {
-    hud_testing::hudWorld(game, "VESTA");
+    framechecks::hudWorld(game, "VESTA");
     game.setFactionRelation(0, 1, -100);
     game.agents.emplace_back("player", Ship("Hauler", 0, 0, 0, 0.3, 0));
     game.playerAgent = 0;
