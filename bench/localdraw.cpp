@@ -164,6 +164,28 @@ void BM_LocalOneBody(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalOneBody)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The bodies' shading alone, without the renderer's copies: each body's
+// texel rectangle as renderBodySphere shades it, with the star in the scene
+// (its occlusion test runs). Argument: one body as above, or -1 for all six.
+void BM_LocalBodyShading(benchmark::State& state) {
+  const int w = 1200, h = 900, tw = (w + 1) / 2, th = (h + 1) / 2;
+  LocalScene s = worstSystem(false, true, true, false);
+  if (state.range(0) >= 0) s.bodies = {s.bodies[static_cast<std::size_t>(state.range(0))]};
+  const Camera cam = camera(w);
+  std::vector<std::uint32_t> texels(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
+  for (auto _ : state) {
+    for (const LocalBody& b : s.bodies) {
+      const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, cam.view, cam.basis);
+      const SDL_Rect r = bodyTexelRect(cam.view, w, h, b, p);
+      if (r.w <= 0) continue;
+      const std::size_t at = static_cast<std::size_t>(r.y) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(r.x);
+      benchmark::DoNotOptimize(shadeBodyTexels(s, cam.view, cam.basis, w, h, b, 1.0, r, texels.data() + at, tw * 4));
+    }
+    benchmark::DoNotOptimize(texels.data());
+  }
+}
+BENCHMARK(BM_LocalBodyShading)->DenseRange(-1, 5)->Unit(benchmark::kMillisecond);
+
 void BM_LocalStarAndHalos(benchmark::State& state) {
   LocalScene s = worstSystem(false, true, false, false);
   s.starRadius = 110.0 * static_cast<double>(state.range(0)) / 240.0;

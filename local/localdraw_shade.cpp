@@ -10,6 +10,7 @@
 #include "world/wide_build.h"
 
 #include "local/localdraw.h"
+#include "local/shade_lanes.h"
 
 namespace {
 
@@ -132,44 +133,6 @@ void releaseLocalShaderTextures() {
 
 namespace {
 
-// sin(x) for every lane, in place: the argument reduced by pi in four parts
-// (exact products up to |x| of about 4e8), an odd polynomial on
-// [-pi/2, pi/2] and the sign of the half turn. Within a few units in the
-// last place of the C library's sine, the same on every processor, and
-// written as straight lines over the lanes so the compiler can vectorise it.
-__attribute__((always_inline)) inline void sinLanes(double* v, int n) {
-  constexpr double invPi = 0.318309886183790671537767526745;
-  constexpr double magic = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
-  constexpr double piA = 3.1415926218032836914, piB = 3.1786509424591713469e-08;
-  constexpr double piC = 1.2246467864107188502e-16, piD = 1.2736634327021899816e-24;
-  for (int i = 0; i < n; ++i) {
-    const double x = v[i];
-    const double kr = x * invPi + magic;
-    std::uint64_t kbits;
-    std::memcpy(&kbits, &kr, sizeof kbits);
-    const double k = kr - magic;
-    double r = x - k * piA;
-    r = r - k * piB;
-    r = r - k * piC;
-    r = r - k * piD;
-    const double s = r * r;
-    double u = 2.72052416138529567917983e-15;
-    u = u * s + -7.64292594113954471900203e-13;
-    u = u * s + 1.60589370117277896211623e-10;
-    u = u * s + -2.5052106814843123359368e-08;
-    u = u * s + 2.75573192104428224777379e-06;
-    u = u * s + -0.000198412698412046454654947;
-    u = u * s + 0.00833333333333318056201922;
-    u = u * s + -0.166666666666666657414808;
-    double out = r + r * s * u;
-    std::uint64_t obits;
-    std::memcpy(&obits, &out, sizeof obits);
-    obits ^= kbits << 63;  // an odd half turn flips the sign
-    std::memcpy(&out, &obits, sizeof out);
-    v[i] = out;
-  }
-}
-
 // The per-frame terms of the nebula.
 struct NebulaFrame {
   double r, g, b, rho;
@@ -285,111 +248,502 @@ void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D&
 }
 
 // ---- body spheres -------------------------------------------------------------
+//
+// A body is shaded row by row in passes over arrays of lanes, so that the
+// compiler can run each pass four lanes at a time: first every texel's ray
+// against the sphere, the ring plane and the star; then, over the texels
+// that hit only, the ring's density and colour and the lit surface with its
+// pattern; last the composition of each texel.
 
 namespace {
 
+constexpr double kNoHit = 1e300;
+
 // The constants of one body for one call.
 struct BodyShade {
+  V3 C;          // the eye
   V3 B;          // centre
   double R;      // radius
   double s;      // pattern seed
   V3 n;          // ring-plane normal and band axis
   double tau;    // band time
   bool ring;
-  double ri, ro;
+  double ri, ro, ri2, ro2;
   int kind;
   double r, g, b;
-  // Terms of the seed alone, hoisted out of the texel loop.
-  double ringWave, gasF1, gasF2, paleF1, paleF2, moonF1, moonF2, rockyK, rockyF;
+  double k;      // brightness
+  bool star;     // a star that can hide the body (the eye outside it)
+  double starC;  // |C|^2 - rS^2
+  V3 oc;         // C - B
+  double q, ocn, BB;
+  // Terms of the seed and the clock alone, hoisted out of the texel loops.
+  double ringWave, ring2s, ringBaseR, ringBaseG, ringBaseB;
+  double gasW, gas3s, gas4tau, gasF1, gasF2;
+  double paleF1, paleF2, paleF12, moonF1, moonF2, moonF12, rockyK, rockyK2, rockyF, rockyF2;
 
   void hoist() {
     ringWave = 0.85 + 0.4 * std::sin(1.4 * s);
+    ring2s = 2.0 * s;
+    ringBaseR = 0.45 * r + 117.7, ringBaseG = 0.45 * g + 112.75, ringBaseB = 0.45 * b + 103.4;
+    gasW = s + 2.0 * tau;
+    gas3s = 3.0 * s;
+    gas4tau = 4.0 * tau;
     gasF1 = 6.0 + 4.0 * std::sin(1.73 * s);
     gasF2 = 14.0 + 6.0 * std::cos(2.11 * s);
     paleF1 = 11.0 + 4.0 * std::sin(1.5 * s);
     paleF2 = 13.0 + 4.0 * std::cos(1.9 * s);
+    paleF12 = paleF1 + paleF2;
     moonF1 = 13.0 + 5.0 * std::sin(1.1 * s);
     moonF2 = 15.0 + 5.0 * std::cos(2.2 * s);
+    moonF12 = moonF1 + moonF2;
     rockyK = 6.0 + 3.0 * std::sin(1.3 * s);
+    rockyK2 = rockyK + 2.0;
     rockyF = 11.0 + 4.0 * std::cos(1.8 * s);
-  }
-
-  // Ring density at ring radius rr: bands, soft edges and two gaps.
-  double ringDensity(double rr) const {
-    const double u = (rr - ri) / (ro - ri);
-    const double edge = u < 0.1 ? u / 0.1 : (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
-    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
-    // Far from a gap its factor is exactly 1 in double (exp(-40) is below
-    // half a unit in the last place of 1), so the exponential is skipped.
-    const double gap1 = g1 * g1 > 40.0 ? 1.0 : 1.0 - 0.85 * std::exp(-(g1 * g1));
-    const double gap2 = g2 * g2 > 40.0 ? 1.0 : 1.0 - 0.55 * std::exp(-(g2 * g2));
-    return (0.72 + 0.28 * std::sin(2.0 * s + rr * ringWave)) * edge * gap1 * gap2;
-  }
-
-  // The surface pattern value at unit normal N.
-  double pattern(V3 N) const {
-    const double c = dot(N, n);
-    switch (kind) {
-      case LocalBodyKind::GasGiant: {
-        const double w = 0.35 * std::sin(s + 2.0 * tau + 4.0 * (N.x - N.z));
-        const double b1 = std::sin(3.0 * s + w + c * gasF1);
-        const double b2 = std::sin(4.0 * tau + c * gasF2 - 2.2 * w);
-        return 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * b1 + 0.28 * b2));
-      }
-      case LocalBodyKind::IcePlanet: {
-        const double F1 = paleF1, F2 = paleF2;
-        return 1.05 + 0.12 * std::fabs(c) +
-               0.05 * std::sin(s + N.x * F2) * std::sin(N.y * F1 - s) * std::sin(2.0 * s + 0.5 * N.z * (F1 + F2));
-      }
-      case LocalBodyKind::Moon: {
-        const double F1 = moonF1, F2 = moonF2;
-        return 0.82 +
-               0.18 * std::sin(2.0 * s + N.x * F2) * std::sin(0.5 * N.y * (F1 + F2) - s) * std::sin(s + N.z * F1);
-      }
-      default: {
-        const double k = rockyK, F = rockyF;
-        return 0.86 + 0.14 * std::sin(s + N.x * k) * std::sin(N.y * (k + 2.0) - 1.3 * s) +
-               0.06 * std::sin(F * (N.x + N.y) - s) * std::sin(s + N.z * (F - 2.0));
-      }
-    }
+    rockyF2 = rockyF - 2.0;
   }
 };
 
-}  // namespace
+// Working lanes of up to kLanes texels of one row. Fixed arrays of one
+// record, so the compiler sees that no two of them overlap.
+constexpr int kLanes = 256;
+struct BodyLanes {
+  // Per texel of the row: the hits' distances (kNoHit when none), the
+  // ring's opacity (-1: none) and colour, the body's colour.
+  double tB[kLanes], tR[kLanes], ringR2[kLanes], ringD[kLanes];
+  double ringA[kLanes], ringCr[kLanes], ringCg[kLanes], ringCb[kLanes];
+  double bodyR[kLanes], bodyG[kLanes], bodyB[kLanes];
+  // Per texel of a list of hits, gathered so that the passes read lanes in
+  // a row.
+  int list[kLanes];
+  double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes];
+  double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes],
+      a8[kLanes], a9[kLanes], a10[kLanes];
+};
 
-bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
-                      int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness) {
+// The passes below compute both sides of a choice and then pick one, so
+// that they stay straight lines over the lanes.
+
+// The ring's density at the ring radii rr[0..m): bands, soft edges and two
+// gaps. e1, e2 and wave are scratch; the result goes to out.
+__attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh, const double* rr, double* e1,
+                                                            double* e2, double* wave, double* out, int m) {
+  const double ri = sh.ri, span = sh.ro - sh.ri, twoS = sh.ring2s, ringWave = sh.ringWave;
+  for (int t = 0; t < m; ++t) {
+    const double u = (rr[t] - ri) / span;
+    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
+    // Far from a gap its factor is exactly 1 in double (exp(-40) is below
+    // half a unit in the last place of 1): the exponential is held there.
+    const double s1 = g1 * g1, s2 = g2 * g2;
+    e1[t] = -(s1 < 40.0 ? s1 : 40.0);
+    e2[t] = -(s2 < 40.0 ? s2 : 40.0);
+    wave[t] = twoS + rr[t] * ringWave;
+  }
+  expLanes(e1, m);
+  expLanes(e2, m);
+  sinLanes(wave, m);
+  for (int t = 0; t < m; ++t) {
+    const double u = (rr[t] - ri) / span;
+    const double low = u / 0.1, high = (1.0 - u) / 0.1;
+    double edge = u > 0.9 ? high : 1.0;
+    edge = u < 0.1 ? low : edge;
+    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
+    const double gap1 = 1.0 - 0.85 * e1[t], gap2 = 1.0 - 0.55 * e2[t];
+    out[t] = (0.72 + 0.28 * wave[t]) * edge * (g1 * g1 > 40.0 ? 1.0 : gap1) * (g2 * g2 > 40.0 ? 1.0 : gap2);
+  }
+}
+
+// Truncated and held to 0..255; NaN counts 0. Written for lanes.
+inline std::uint32_t laneByte(double v) {
+  double c = v > 0.0 ? v : 0.0;
+  c = c < 255.0 ? c : 255.0;
+  return static_cast<std::uint32_t>(static_cast<int>(c));
+}
+
+// The indices j < n whose flag holds, in order, into list; returns how many.
+inline int listWhere(const double* d, int n, int* list) {
+  int m = 0;
+  for (int j = 0; j < n; ++j) {
+    list[m] = j;
+    m += d[j] < kNoHit ? 1 : 0;
+  }
+  return m;
+}
+
+// Shades one row of n texels whose rays are X, Y, Z into out; returns the
+// first and one past the last texel that may not be clear (first = n: none).
+// Shades n <= kLanes texels of one row whose rays are X, Y, Z into out;
+// returns the first and one past the last texel that may not be clear
+// (first = n: none).
+WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
+                             const double* __restrict Y, const double* __restrict Z, int n,
+                             std::uint32_t* __restrict out, int& first, int& last) {
+  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
+  auto &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
+  auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
+  auto& list = w.list;
+  auto &gx = w.gx, &gy = w.gy, &gz = w.gz, &gt = w.gt, &gd = w.gd;
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  auto &a9 = w.a9, &a10 = w.a10;
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, ox = sh.oc.x, oy = sh.oc.y, oz = sh.oc.z;
+  const double q = sh.q, ocn = sh.ocn, R = sh.R;
+  const bool ringOn = sh.ring;
+  // Without a ring no radius lies between its edges; without a star no ray
+  // meets it.
+  const double ri2 = ringOn ? sh.ri2 : HUGE_VAL, ro2 = ringOn ? sh.ro2 : -HUGE_VAL;
+  const double starC = sh.star ? sh.starC : HUGE_VAL;
+  first = n, last = 0;
+
+  // Every ray against the sphere, the ring plane and the star.
+  for (int j = 0; j < n; ++j) {
+    const double x = X[j], y = Y[j], z = Z[j];
+    const double bb = x * ox + y * oy + z * oz;
+    const double disc = bb * bb - q;
+    const double tb = -bb - std::sqrt(disc >= 0.0 ? disc : 0.0);
+    const double dd = x * nx + y * ny + z * nz;
+    const double tr = -ocn / dd;
+    const double px = Cx + x * tr - Bx, py = Cy + y * tr - By, pz = Cz + z * tr - Bz;
+    const double r2 = px * px + py * py + pz * pz;
+    const double bs = x * Cx + y * Cy + z * Cz;
+    const double sd = bs * bs - starC;
+    const double ts = -bs - std::sqrt(sd >= 0.0 ? sd : 0.0);
+    // The star's distance where it stands in front of the eye, else kNoHit.
+    double star = sd >= 0.0 ? ts : kNoHit;
+    star = ts > 1e-4 ? star : kNoHit;
+    double body = disc >= 0.0 ? tb : kNoHit;
+    body = tb > 0.0 ? body : kNoHit;
+    body = tb > star ? kNoHit : body;
+    double ring = std::fabs(dd) > 1e-6 ? tr : kNoHit;
+    ring = tr > 1e-4 ? ring : kNoHit;
+    ring = r2 >= ri2 ? ring : kNoHit;
+    ring = r2 <= ro2 ? ring : kNoHit;
+    ring = tr > star ? kNoHit : ring;
+    tB[j] = body;
+    tR[j] = ring;
+    ringR2[j] = r2;
+    ringD[j] = dd;
+    ringA[j] = -1.0;
+  }
+
+  // The ring where its plane was met within its edges.
+  if (ringOn) {
+    const int m = listWhere(tR, n, list);
+    if (m > 0) first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      gx[t] = X[j], gy[t] = Y[j], gz[t] = Z[j], gt[t] = tR[j], gd[t] = ringD[j];
+      a0[t] = ringR2[j];
+    }
+    for (int t = 0; t < m; ++t) a0[t] = std::sqrt(a0[t]);
+    ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
+    const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
+    for (int t = 0; t < m; ++t) {
+      const double tr = gt[t];
+      const double px = Cx + gx[t] * tr, py = Cy + gy[t] * tr, pz = Cz + gz[t] * tr;
+      // The planet's shadow on the ring.
+      const double PP = px * px + py * py + pz * pz;
+      const double BP = Bx * px + By * py + Bz * pz;
+      const double kk = BP / PP;
+      const double inner = BB - BP * BP / PP;
+      const double delta = std::sqrt(inner > 0.0 ? inner : 0.0);
+      const double sigma = (delta - R) / (0.18 * R);
+      double sc = sigma > 1.0 ? 1.0 : sigma;
+      sc = sigma < 0.0 ? 0.0 : sc;
+      const double shadow = 0.15 + 0.85 * (0.16 + 0.84 * sc);
+      double factor = kk < 1.0 ? shadow : 1.0;
+      factor = kk > 0.0 ? factor : 1.0;
+      factor = PP > 1e-9 ? factor : 1.0;
+      const double density = a4[t];
+      const double thick = 0.34 / (std::fabs(gd[t]) + 0.22);
+      const double opacity = 0.8 * density * (thick > 1.0 ? thick : 1.0);
+      a5[t] = density > 0.02 ? (opacity < 0.92 ? opacity : 0.92) : -1.0;
+      a6[t] = factor * baseR;
+      a7[t] = factor * baseG;
+      a8[t] = factor * baseB;
+    }
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      ringA[j] = a5[t], ringCr[j] = a6[t], ringCg[j] = a7[t], ringCb[j] = a8[t];
+    }
+  }
+
+  // The lit surface where the sphere was met.
+  const int m = listWhere(tB, n, list);
+  if (m > 0) {
+    first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      gx[t] = X[j], gy[t] = Y[j], gz[t] = Z[j], gt[t] = tB[j];
+    }
+    // Normals (a0..a2), lit (a3), the kind of light (a4: -1 night, 0 day,
+    // 1 no direction to the star) and, for a ringed body, whether the ring
+    // shadows the point (a5) at which ring radius (a6).
+    const double inv = 1.0 / R, innerR2 = sh.ri2;
+    for (int t = 0; t < m; ++t) {
+      const double tb = gt[t];
+      const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
+      const double Nx = (hx - Bx) * inv, Ny = (hy - By) * inv, Nz = (hz - Bz) * inv;
+      a0[t] = Nx, a1[t] = Ny, a2[t] = Nz;
+      const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+      const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) / Hl + 0.1) / 1.1;
+      const double dayLit = lambda < 1.0 ? lambda : 1.0;
+      const double lit = lambda < 0.0 ? 0.0 : dayLit;
+      a3[t] = Hl > 1e-9 ? lit : 1.0;
+      const double day = lambda < 0.0 ? -1.0 : 0.0;
+      a4[t] = Hl > 1e-9 ? day : 1.0;
+      const double il = -1.0 / Hl;
+      const double e = hx * il * nx + hy * il * ny + hz * il * nz;
+      const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
+      const double f = 1.0 - kappa / Hl;
+      const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
+      const double q2 = qx * qx + qy * qy + qz * qz;
+      // The ring's radius where it shadows the point, else -1.
+      double shade = q2 >= ri2 ? q2 : -1.0;
+      shade = q2 <= ro2 ? shade : -1.0;
+      shade = kappa < Hl ? shade : -1.0;
+      shade = kappa > 1e-4 ? shade : -1.0;
+      shade = std::fabs(e) > 1e-6 ? shade : -1.0;
+      shade = lit > 0.0 ? shade : -1.0;
+      shade = Hl > 1e-9 ? shade : -1.0;
+      a5[t] = shade;
+      a6[t] = shade >= 0.0 ? shade : innerR2;
+    }
+    if (ringOn) {
+      for (int t = 0; t < m; ++t) a6[t] = std::sqrt(a6[t]);
+      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
+      for (int t = 0; t < m; ++t) {
+        const double c0 = 0.8 * a10[t];
+        double c = c0 > 0.85 ? 0.85 : c0;
+        c = c0 < 0.0 ? 0.0 : c;
+        a3[t] = a5[t] >= 0.0 ? a3[t] * (1.0 - c) : a3[t];
+      }
+    }
+    // The surface pattern value (a5) by kind.
+    const double s = sh.s;
+    switch (sh.kind) {
+      case LocalBodyKind::GasGiant: {
+        for (int t = 0; t < m; ++t) a6[t] = sh.gasW + 4.0 * (a0[t] - a2[t]);
+        sinLanes(a6, m);
+        for (int t = 0; t < m; ++t) {
+          const double c = a0[t] * nx + a1[t] * ny + a2[t] * nz;
+          const double wv = 0.35 * a6[t];
+          a7[t] = sh.gas3s + wv + c * sh.gasF1;
+          a8[t] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
+        }
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        for (int t = 0; t < m; ++t) a5[t] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[t] + 0.28 * a8[t]));
+        break;
+      }
+      case LocalBodyKind::IcePlanet: {
+        for (int t = 0; t < m; ++t) {
+          a6[t] = s + a0[t] * sh.paleF2;
+          a7[t] = a1[t] * sh.paleF1 - s;
+          a8[t] = 2.0 * s + 0.5 * a2[t] * sh.paleF12;
+        }
+        sinLanes(a6, m);
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        for (int t = 0; t < m; ++t) {
+          const double c = a0[t] * nx + a1[t] * ny + a2[t] * nz;
+          a5[t] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[t] * a7[t] * a8[t];
+        }
+        break;
+      }
+      case LocalBodyKind::Moon: {
+        for (int t = 0; t < m; ++t) {
+          a6[t] = 2.0 * s + a0[t] * sh.moonF2;
+          a7[t] = 0.5 * a1[t] * sh.moonF12 - s;
+          a8[t] = s + a2[t] * sh.moonF1;
+        }
+        sinLanes(a6, m);
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        for (int t = 0; t < m; ++t) a5[t] = 0.82 + 0.18 * a6[t] * a7[t] * a8[t];
+        break;
+      }
+      default: {
+        for (int t = 0; t < m; ++t) {
+          a6[t] = s + a0[t] * sh.rockyK;
+          a7[t] = a1[t] * sh.rockyK2 - 1.3 * s;
+          a8[t] = sh.rockyF * (a0[t] + a1[t]) - s;
+          a9[t] = s + a2[t] * sh.rockyF2;
+        }
+        sinLanes(a6, m);
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        sinLanes(a9, m);
+        for (int t = 0; t < m; ++t) a5[t] = 0.86 + 0.14 * a6[t] * a7[t] + 0.06 * a8[t] * a9[t];
+        break;
+      }
+    }
+    // Light, the limb's rim (gas giants and pale planets) and the colour by
+    // kind, into a6..a8.
+    // The rim's share of each channel by kind (none for moons and rocky
+    // planets: adding 0 changes nothing), and the pale planet's blue.
+    const bool gas = sh.kind == LocalBodyKind::GasGiant, pale = sh.kind == LocalBodyKind::IcePlanet;
+    const double rimR = gas ? 1.0 : (pale ? 0.6 : 0.0), rimG = gas || pale ? 0.8 : 0.0;
+    const double rimB = gas ? 0.5 : (pale ? 1.0 : 0.0), paleBlue = pale ? 1.0 : 0.0;
+    const double r = sh.r, g = sh.g, b = sh.b;
+    for (int t = 0; t < m; ++t) {
+      const double lit = a3[t];
+      const double day = 0.15 + 0.85 * lit;
+      const double dayOrNone = a4[t] > 0.0 ? 1.0 : day;
+      const double light = a4[t] < 0.0 ? 0.15 : dayOrNone;
+      const double pm = a5[t];
+      const double mu = gx[t] * a0[t] + gy[t] * a1[t] + gz[t] * a2[t];
+      const double full = 85.0 * lit;
+      const double limb = 85.0 * lit * (1.0 + mu) * (1.0 + mu);
+      double rim = mu < -1.0 ? 0.0 : limb;
+      rim = mu > 0.0 ? full : rim;
+      const double mb = pm * b + 8.0;
+      const double blue = light * (mb < 255.0 ? mb : 255.0);
+      const double plainB = light * pm * b;
+      a6[t] = light * pm * r + rimR * rim;
+      a7[t] = light * pm * g + rimG * rim;
+      a8[t] = (paleBlue > 0.0 ? blue : plainB) + rimB * rim;
+    }
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      bodyR[j] = a6[t], bodyG[j] = a7[t], bodyB[j] = a8[t];
+    }
+  }
+  if (first >= last) {
+    std::fill(out, out + n, 0u);
+    first = n, last = 0;
+    return;
+  }
+
+  // Composition: the body opaque, the ring over it where it lies in front,
+  // the ring alone with its own opacity.
+  const double k = sh.k;
+  for (int j = 0; j < n; ++j) {
+    const double tb = tB[j], ra = ringA[j];  // ra >= 0: the ring shows
+    const double inv = 1.0 - ra;
+    // Over the body: mixed where the ring lies in front.
+    const double mr = inv * bodyR[j] + ra * ringCr[j], mg = inv * bodyG[j] + ra * ringCg[j];
+    const double mb = inv * bodyB[j] + ra * ringCb[j];
+    const bool front = tR[j] < tb;
+    double cr = front ? mr : bodyR[j], cg = front ? mg : bodyG[j], cb = front ? mb : bodyB[j];
+    cr = ra >= 0.0 ? cr : bodyR[j], cg = ra >= 0.0 ? cg : bodyG[j], cb = ra >= 0.0 ? cb : bodyB[j];
+    // The ring alone, or nothing.
+    const double or_ = ra >= 0.0 ? ringCr[j] : 0.0, og = ra >= 0.0 ? ringCg[j] : 0.0;
+    const double ob = ra >= 0.0 ? ringCb[j] : 0.0, oa = ra >= 0.0 ? 255.0 * ra : 0.0;
+    cr = tb < kNoHit ? cr : or_, cg = tb < kNoHit ? cg : og, cb = tb < kNoHit ? cb : ob;
+    const double alpha = tb < kNoHit ? 255.0 : oa;
+    out[j] = (laneByte(alpha) << 24) | (laneByte(cr * k) << 16) | (laneByte(cg * k) << 8) | laneByte(cb * k);
+  }
+}
+
+// The body's constants for one call; false when the body cannot be shaded
+// (no radius).
+bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& body, double brightness,
+               BodyShade& sh) {
   const double R = body.radius;
-  if (!(R > 0.0) || w < 1 || h < 1 || centre.behind || !(centre.depth > view.nearPlane)) return false;
-  const double f = std::max(view.focal, 1.0);
-  const double D = centre.depth;
-  const double pr = f * R / D;
-  if (!(pr >= 1.0)) return false;
-
-  BodyShade sh{};
+  if (!(R > 0.0)) return false;
+  sh.C = V3{view.x, view.y, view.z};
   sh.B = V3{body.x, body.y, body.z};
   sh.R = R;
   sh.kind = body.kind;
   sh.ri = body.ringInner;
   sh.ro = body.ringOuter;
+  sh.ri2 = sh.ri * sh.ri;
+  sh.ro2 = sh.ro * sh.ro;
   sh.ring = body.kind == LocalBodyKind::GasGiant && sh.ri > 0.0 && sh.ri < sh.ro;
   sh.r = body.color[0], sh.g = body.color[1], sh.b = body.color[2];
+  sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
+  {
+    const V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
+    sh.n = n * (1.0 / std::sqrt(dot(n, n)));
+  }
+  sh.tau = body.kind == LocalBodyKind::GasGiant ? 0.05 * scene.realTime : 0.0;
+  sh.hoist();
+  const double rS = scene.starRadius;
+  const double CC = dot(sh.C, sh.C);
+  sh.star = scene.hasStar && rS > 0.0;
+  sh.starC = CC - rS * rS;
+  sh.k = std::isfinite(brightness) ? brightness : 0.0;
+  sh.oc = sh.C - sh.B;
+  sh.q = dot(sh.oc, sh.oc) - R * R;
+  sh.ocn = dot(sh.oc, sh.n);
+  sh.BB = dot(sh.B, sh.B);
+  return true;
+}
 
+}  // namespace
+
+SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                         const LocalBody& body, double brightness, const SDL_Rect& rect, std::uint32_t* texels,
+                         int pitchBytes) {
+  SDL_Rect seen{rect.x, rect.y, 0, 0};
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = shaderTexture(bodyCache, renderer, tw, th);
-  if (tex == nullptr) return false;
+  const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+  const int x1 = std::min(rect.x + std::max(rect.w, 0), tw), y1 = std::min(rect.y + std::max(rect.h, 0), th);
+  if (w < 1 || h < 1 || x1 <= x0 || y1 <= y0) return seen;
+  const auto rowOf = [&](int i) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
+                                            static_cast<long>(i - rect.y) * pitchBytes) -
+           rect.x;
+  };
+  BodyShade sh{};
+  // Without a radius, or with the eye inside the star, every texel is clear.
+  if (!bodyShade(scene, view, body, brightness, sh) || (sh.star && sh.starC < 0.0)) {
+    for (int i = y0; i < y1; ++i) std::fill(rowOf(i) + x0, rowOf(i) + x1, 0u);
+    return seen;
+  }
+  RayTable& rays = rayTable();
+  rays.update(view, basis, w, h);
+  static BodyLanes work;  // main thread only
+  int sx0 = x1, sx1 = x0, sy0 = y1, sy1 = y0;
+  for (int i = y0; i < y1; ++i)
+    for (int c0 = x0; c0 < x1; c0 += kLanes) {
+      const int n = std::min(kLanes, x1 - c0);
+      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
+      int first = 0, last = 0;
+      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, rowOf(i) + c0, first,
+                   last);
+      if (first < last) {
+        sx0 = std::min(sx0, c0 + first), sx1 = std::max(sx1, c0 + last);
+        sy0 = std::min(sy0, i), sy1 = i + 1;
+      }
+    }
+  if (sx1 > sx0) seen = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  return seen;
+}
 
+SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, const ProjectedPoint& centre) {
+  const SDL_Rect none{0, 0, 0, 0};
+  const double R = body.radius;
+  if (!(R > 0.0) || w < 1 || h < 1 || centre.behind || !(centre.depth > view.nearPlane)) return none;
+  const double f = std::max(view.focal, 1.0);
+  const double D = centre.depth;
+  const double pr = f * R / D;
+  if (!(pr >= 1.0)) return none;
+  const bool ring = body.kind == LocalBodyKind::GasGiant && body.ringInner > 0.0 && body.ringInner < body.ringOuter;
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
   double E = 1.14 * pr + 3.0;
-  if (sh.ring) E = std::min(static_cast<double>(w + h), std::max(E, f * sh.ro / std::max(view.nearPlane, D - sh.ro) + 3.0));
-  // The texel rectangle, in doubles first so a far-off centre cannot
-  // overflow an int.
+  if (ring)
+    E = std::min(static_cast<double>(w + h),
+                 std::max(E, f * body.ringOuter / std::max(view.nearPlane, D - body.ringOuter) + 3.0));
+  // In doubles first so a far-off centre cannot overflow an int.
   const double fx0 = std::floor((centre.x - E) / 2.0), fy0 = std::floor((centre.y - E) / 2.0);
   const double fx1 = std::ceil((centre.x + E) / 2.0) + 1.0, fy1 = std::ceil((centre.y + E) / 2.0) + 1.0;
   const int x0 = static_cast<int>(std::clamp(fx0, 0.0, static_cast<double>(tw)));
   const int y0 = static_cast<int>(std::clamp(fy0, 0.0, static_cast<double>(th)));
   const int x1 = static_cast<int>(std::clamp(fx1, 0.0, static_cast<double>(tw)));
   const int y1 = static_cast<int>(std::clamp(fy1, 0.0, static_cast<double>(th)));
-  if (x1 <= x0 || y1 <= y0) return false;
+  if (x1 <= x0 || y1 <= y0) return none;
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness) {
+  const SDL_Rect rect = bodyTexelRect(view, w, h, body, centre);
+  if (rect.w <= 0 || rect.h <= 0) return false;
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+  SDL_Texture* tex = shaderTexture(bodyCache, renderer, tw, th);
+  if (tex == nullptr) return false;
+  const int x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
 
   // The locked rectangle reaches one texel further on each side, cleared,
   // so linear filtering at the copy's edge never reads another body's texels.
@@ -400,7 +754,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
   int pitch = 0;
   if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
   // Every locked texel ends up cleared or shaded: the margin is cleared here,
-  // the rectangle inside it by the texel loop (a miss writes a clear texel).
+  // the rectangle inside it by the shader (a miss writes a clear texel).
   const auto lockedRow = [&](int i) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i - ly0) * pitch) -
            lx0;
@@ -414,173 +768,13 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
       std::fill(row + x1, row + lx1, 0u);
     }
   }
-
-  sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
-  sh.hoist();
-  {
-    V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
-    sh.n = n * (1.0 / std::sqrt(dot(n, n)));
-  }
-  sh.tau = body.kind == LocalBodyKind::GasGiant ? 0.05 * scene.realTime : 0.0;
-  const double rS = scene.starRadius;
-  const bool hasStar = scene.hasStar && rS > 0.0;
-  const V3 C{view.x, view.y, view.z};
-  const double CC = dot(C, C);
-  const bool eyeInStar = hasStar && CC < rS * rS;
-  const double k = std::isfinite(brightness) ? brightness : 0.0;
-
-  // The texels written, for copying only the part that can show.
-  int seenX0 = x1, seenX1 = x0, seenY0 = y1, seenY1 = y0;
-  if (eyeInStar) {
-    for (int i = y0; i < y1; ++i) std::fill(lockedRow(i) + x0, lockedRow(i) + x1, 0u);
-  } else {
-    RayTable& rays = rayTable();
-    rays.update(view, basis, w, h);
-    const V3 oc = C - sh.B;
-    const double ocl2 = dot(oc, oc);
-    const double q = ocl2 - R * R;
-    const double ocn = dot(oc, sh.n);
-    const double BB = dot(sh.B, sh.B);
-    const bool gasOrPale = body.kind == LocalBodyKind::GasGiant || body.kind == LocalBodyKind::IcePlanet;
-    for (int i = y0; i < y1; ++i) {
-      std::uint32_t* row = lockedRow(i);
-      for (int j = x0; j < x1; ++j) {
-        const V3 v = rays.at(j, i);
-        // The sphere.
-        const double bb = dot(v, oc);
-        const double disc = bb * bb - q;
-        double tB = -1.0;
-        bool bodyHit = false;
-        if (disc >= 0.0) {
-          tB = -bb - std::sqrt(disc);
-          bodyHit = tB > 0.0;
-        }
-        // The ring.
-        bool ringHit = false;
-        double tR = 0.0, dd = 0.0, rr = 0.0, density = 0.0;
-        V3 P{0.0, 0.0, 0.0};
-        if (sh.ring) {
-          dd = dot(v, sh.n);
-          if (std::fabs(dd) > 1e-6) {
-            tR = -ocn / dd;
-            if (tR > 1e-4) {
-              P = C + v * tR;
-              const V3 pb = P - sh.B;
-              const double r2 = dot(pb, pb);
-              if (r2 >= sh.ri * sh.ri && r2 <= sh.ro * sh.ro) {
-                rr = std::sqrt(r2);
-                density = sh.ringDensity(rr);
-                ringHit = density > 0.02;
-              }
-            }
-          }
-        }
-        // The star in front hides both.
-        if (hasStar && (bodyHit || ringHit)) {
-          const double bs = dot(v, C);
-          const double sd = bs * bs - (CC - rS * rS);
-          if (sd >= 0.0) {
-            const double tS = -bs - std::sqrt(sd);
-            if (tS > 1e-4) {
-              if (bodyHit && tB > tS) bodyHit = false;
-              if (ringHit && tR > tS) ringHit = false;
-            }
-          }
-        }
-        if (!bodyHit && !ringHit) {
-          row[j] = 0;
-          continue;
-        }
-
-        double ringR = 0.0, ringG = 0.0, ringB = 0.0, alphaRing = 0.0;
-        if (ringHit) {
-          double factor = 1.0;
-          const double PP = dot(P, P);
-          if (PP > 1e-9) {
-            const double BP = dot(sh.B, P);
-            const double kk = BP / PP;
-            if (kk > 0.0 && kk < 1.0) {
-              const double delta = std::sqrt(std::max(0.0, BB - BP * BP / PP));
-              const double sigma = (delta - R) / (0.18 * R);
-              factor = 0.15 + 0.85 * (0.16 + 0.84 * clamp01(sigma));
-            }
-          }
-          ringR = factor * (0.45 * sh.r + 117.7);
-          ringG = factor * (0.45 * sh.g + 112.75);
-          ringB = factor * (0.45 * sh.b + 103.4);
-          alphaRing = std::min(0.92, 0.8 * density * std::max(1.0, 0.34 / (std::fabs(dd) + 0.22)));
-        }
-
-        double outR, outG, outB;
-        int alpha;
-        if (bodyHit) {
-          const V3 H = C + v * tB;
-          const V3 N = (H - sh.B) * (1.0 / R);
-          const double Hl = std::sqrt(dot(H, H));
-          double lit, light;
-          if (Hl > 1e-9) {
-            const double lambda = ((-dot(H, N)) / Hl + 0.1) / 1.1;
-            if (lambda < 0.0) {
-              lit = 0.0;
-              light = 0.15;
-            } else {
-              lit = std::min(lambda, 1.0);
-              if (sh.ring && lit > 0.0) {
-                const V3 L = H * (-1.0 / Hl);
-                const double e = dot(L, sh.n);
-                if (std::fabs(e) > 1e-6) {
-                  const double kappa = -dot(sh.n, H - sh.B) / e;
-                  if (kappa > 1e-4 && kappa < Hl) {
-                    const V3 Qp = H * (1.0 - kappa / Hl);
-                    const V3 qb = Qp - sh.B;
-                    const double q2 = dot(qb, qb);
-                    if (q2 >= sh.ri * sh.ri && q2 <= sh.ro * sh.ro)
-                      lit *= 1.0 - std::clamp(0.8 * sh.ringDensity(std::sqrt(q2)), 0.0, 0.85);
-                  }
-                }
-              }
-              light = 0.15 + 0.85 * lit;
-            }
-          } else {
-            lit = light = 1.0;
-          }
-          const double m = sh.pattern(N);
-          double rim = 0.0;
-          if (gasOrPale) {
-            const double mu = dot(v, N);
-            rim = mu > 0.0 ? 85.0 * lit : (mu < -1.0 ? 0.0 : 85.0 * lit * (1.0 + mu) * (1.0 + mu));
-          }
-          if (body.kind == LocalBodyKind::GasGiant) {
-            outR = light * m * sh.r + rim, outG = light * m * sh.g + 0.8 * rim, outB = light * m * sh.b + 0.5 * rim;
-          } else if (body.kind == LocalBodyKind::IcePlanet) {
-            outR = light * m * sh.r + 0.6 * rim, outG = light * m * sh.g + 0.8 * rim;
-            outB = light * std::min(m * sh.b + 8.0, 255.0) + rim;
-          } else {
-            outR = light * m * sh.r, outG = light * m * sh.g, outB = light * m * sh.b;
-          }
-          alpha = 255;
-          if (ringHit && tR < tB) {
-            outR = (1.0 - alphaRing) * outR + alphaRing * ringR;
-            outG = (1.0 - alphaRing) * outG + alphaRing * ringG;
-            outB = (1.0 - alphaRing) * outB + alphaRing * ringB;
-          }
-        } else {
-          outR = ringR, outG = ringG, outB = ringB;
-          alpha = byteOf(255.0 * alphaRing);
-        }
-        row[j] = argb(alpha, byteOf(outR * k), byteOf(outG * k), byteOf(outB * k));
-        seenX0 = std::min(seenX0, j), seenX1 = std::max(seenX1, j + 1);
-        seenY0 = std::min(seenY0, i), seenY1 = std::max(seenY1, i + 1);
-      }
-    }
-  }
+  const SDL_Rect seen = shadeBodyTexels(scene, view, basis, w, h, body, brightness, rect, lockedRow(y0) + x0, pitch);
   SDL_UnlockTexture(tex);
-  // Only the written texels and a clear margin of two go to the screen: the
-  // rest of the rectangle is transparent and adds nothing.
-  // Nothing written (the eye inside the star, a miss) shows nothing.
-  if (seenX1 <= seenX0) return true;
-  const int cx0 = std::max(x0, seenX0 - 2), cx1 = std::min(x1, seenX1 + 2);
-  const int cy0 = std::max(y0, seenY0 - 2), cy1 = std::min(y1, seenY1 + 2);
+  // Only the texels that are not clear and a clear margin of two go to the
+  // screen: the rest of the rectangle is transparent and adds nothing.
+  if (seen.w <= 0 || seen.h <= 0) return true;
+  const int cx0 = std::max(x0, seen.x - 2), cx1 = std::min(x1, seen.x + seen.w + 2);
+  const int cy0 = std::max(y0, seen.y - 2), cy1 = std::min(y1, seen.y + seen.h + 2);
   const SDL_Rect src{cx0, cy0, cx1 - cx0, cy1 - cy0};
   const SDL_Rect dst{2 * cx0, 2 * cy0, 2 * (cx1 - cx0), 2 * (cy1 - cy0)};
   SDL_RenderCopy(renderer, tex, &src, &dst);

@@ -1,0 +1,82 @@
+#pragma once
+// Sine and exponential over arrays of lanes, for the software shaders. They
+// are written as straight lines over the lanes so that the compiler turns
+// them into vector code in a function built twice (see world/wide_build.h);
+// every copy runs the same operations in the same order, so a texel comes
+// out the same on every processor. Both stay within a few units in the last
+// place of the C library's functions.
+#include <cstdint>
+#include <cstring>
+
+// sin(x) for every lane, in place: the argument reduced by pi in four parts
+// (exact products up to |x| of about 4e8), an odd polynomial on
+// [-pi/2, pi/2] and the sign of the half turn.
+__attribute__((always_inline)) inline void sinLanes(double* v, int n) {
+  constexpr double invPi = 0.318309886183790671537767526745;
+  constexpr double magic = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+  constexpr double piA = 3.1415926218032836914, piB = 3.1786509424591713469e-08;
+  constexpr double piC = 1.2246467864107188502e-16, piD = 1.2736634327021899816e-24;
+  for (int i = 0; i < n; ++i) {
+    const double x = v[i];
+    const double kr = x * invPi + magic;
+    std::uint64_t kbits;
+    std::memcpy(&kbits, &kr, sizeof kbits);
+    const double k = kr - magic;
+    double r = x - k * piA;
+    r = r - k * piB;
+    r = r - k * piC;
+    r = r - k * piD;
+    const double s = r * r;
+    double u = 2.72052416138529567917983e-15;
+    u = u * s + -7.64292594113954471900203e-13;
+    u = u * s + 1.60589370117277896211623e-10;
+    u = u * s + -2.5052106814843123359368e-08;
+    u = u * s + 2.75573192104428224777379e-06;
+    u = u * s + -0.000198412698412046454654947;
+    u = u * s + 0.00833333333333318056201922;
+    u = u * s + -0.166666666666666657414808;
+    double out = r + r * s * u;
+    std::uint64_t obits;
+    std::memcpy(&obits, &out, sizeof obits);
+    obits ^= kbits << 63;  // an odd half turn flips the sign
+    std::memcpy(&out, &obits, sizeof out);
+    v[i] = out;
+  }
+}
+
+// exp(x) for every lane, in place, for x in [-700, 0] (the shaders' fading
+// terms): x = k ln 2 + r with |r| <= ln 2 / 2, a polynomial for exp(r) and
+// the power of two put into the exponent.
+__attribute__((always_inline)) inline void expLanes(double* v, int n) {
+  constexpr double log2e = 1.44269504088896338700;
+  constexpr double magic = 6755399441055744.0;
+  constexpr double ln2Hi = 6.93147180369123816490e-01, ln2Lo = 1.90821492927058770002e-10;
+  for (int i = 0; i < n; ++i) {
+    const double x = v[i];
+    const double kr = x * log2e + magic;
+    std::uint64_t kbits;
+    std::memcpy(&kbits, &kr, sizeof kbits);
+    const double k = kr - magic;
+    double r = x - k * ln2Hi;
+    r = r - k * ln2Lo;
+    // Taylor's series to r^12: below 2e-16 of exp(r) for |r| <= 0.347.
+    double p = 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    // 2^k: k sits in the low bits of kr, two's complement.
+    const std::uint64_t scaleBits = (kbits + 1023u) << 52;
+    double scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    v[i] = p * scale;
+  }
+}
