@@ -108,19 +108,13 @@ RayTable& rayTable() {
   return table;
 }
 
-inline std::uint32_t argb(int a, int r, int g, int b) {
-  return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
-         (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+// A colour channel: truncated and held to 0..255, NaN counting 0. Written
+// with selects so that it runs on lanes.
+inline std::uint32_t laneByte(double v) {
+  double c = v > 0.0 ? v : 0.0;
+  c = c < 255.0 ? c : 255.0;
+  return static_cast<std::uint32_t>(static_cast<int>(c));
 }
-
-// Truncated and held to 0..255; NaN counts 0.
-inline int byteOf(double v) {
-  if (!(v > 0.0)) return 0;
-  if (v >= 255.0) return 255;
-  return static_cast<int>(v);
-}
-
-inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 }  // namespace
 
@@ -140,22 +134,20 @@ struct NebulaFrame {
   double t1, t2, t3, t4, t5, t6, t7;
 };
 
-// Working rows of one texel row, reused from row to row.
-struct NebulaRows {
-  const double *X = nullptr, *Y = nullptr, *Z = nullptr;  // the row's rays
-  std::vector<double> K1, K2, Q1, Q2, A1, A2, A3, B1, B2, C1, C2, S, U;
-  void resize(int n) {
-    for (auto* v : {&K1, &K2, &Q1, &Q2, &A1, &A2, &A3, &B1, &B2, &C1, &C2, &S, &U})
-      v->resize(static_cast<std::size_t>(n));
-  }
+// Working lanes of up to kNebulaLanes texels of one row: fixed arrays of
+// one record, so the compiler sees that no two of them overlap.
+constexpr int kNebulaLanes = 256;
+struct NebulaLanes {
+  double K1[kNebulaLanes], K2[kNebulaLanes], Q1[kNebulaLanes], Q2[kNebulaLanes], A1[kNebulaLanes],
+      A2[kNebulaLanes], A3[kNebulaLanes], B1[kNebulaLanes], B2[kNebulaLanes], C1[kNebulaLanes], C2[kNebulaLanes],
+      S[kNebulaLanes], U[kNebulaLanes];
 };
 
-// Shades one row of texels: its rays are in X, Y, Z.
-WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::uint32_t* row) {
-  const double* X = w.X;
-  const double* Y = w.Y;
-  const double* Z = w.Z;
-  double *K1 = w.K1.data(), *K2 = w.K2.data(), *Q1 = w.Q1.data(), *Q2 = w.Q2.data();
+// Shades n <= kNebulaLanes texels of one row whose rays are X, Y, Z.
+WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaLanes& w, const double* __restrict X,
+                               const double* __restrict Y, const double* __restrict Z, int n,
+                               std::uint32_t* __restrict row) {
+  auto &K1 = w.K1, &K2 = w.K2, &Q1 = w.Q1, &Q2 = w.Q2;
   for (int j = 0; j < n; ++j) {
     K1[j] = 3.0 * Y[j] + f.t1;
     K2[j] = 2.6 * Z[j] - f.t2;
@@ -166,8 +158,7 @@ WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::
   sinLanes(K2, n);
   sinLanes(Q1, n);
   sinLanes(Q2, n);
-  double *A1 = w.A1.data(), *A2 = w.A2.data(), *A3 = w.A3.data(), *B1 = w.B1.data(), *B2 = w.B2.data();
-  double *C1 = w.C1.data(), *C2 = w.C2.data(), *S = w.S.data(), *U = w.U.data();
+  auto &A1 = w.A1, &A2 = w.A2, &A3 = w.A3, &B1 = w.B1, &B2 = w.B2, &C1 = w.C1, &C2 = w.C2, &S = w.S, &U = w.U;
   for (int j = 0; j < n; ++j) {
     const double K = 0.4 * K1[j] * K2[j];
     A1[j] = 2.2 * (X[j] + K) + f.t3;
@@ -182,24 +173,24 @@ WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::
     U[j] = 6.0 * (Z[j] - Q) - 1.7 * (X[j] + Q);
   }
   for (double* v : {A1, A2, A3, B1, B2, C1, C2, S, U}) sinLanes(v, n);
+  const double rho = f.rho, r = f.r, g = f.g, b = f.b, Gx = f.G.x, Gy = f.G.y, Gz = f.G.z;
   for (int j = 0; j < n; ++j) {
     const double A = A1[j] * A2[j] * A3[j];
     const double B = B1[j] * B2[j];
     const double C = C1[j] * C2[j];
-    const double gv = f.G.x * X[j] + f.G.y * Y[j] + f.G.z * Z[j];
-    double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * gv)) - 0.18;
-    if (!(P > 0.0)) {
-      row[j] = 0;
-      continue;
-    }
-    P = std::min(P, 1.0);
-    const double filament = std::min(1.0, 1.7 * std::fabs(0.6 * U[j] + S[j]));
+    const double gv = Gx * X[j] + Gy * Y[j] + Gz * Z[j];
+    const double P0 = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * gv)) - 0.18;
+    const double P = P0 < 1.0 ? P0 : 1.0;
+    const double fil = 1.7 * std::fabs(0.6 * U[j] + S[j]);
+    const double filament = fil < 1.0 ? fil : 1.0;
     const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * filament);
     const double P3 = Pp * Pp * Pp;
-    const int alpha = byteOf(200.0 * f.rho * Pp * (1.0 + 0.6 * P3));
     const double m = 0.3 * Pp + 0.55 * P3;
-    row[j] = argb(alpha, byteOf(f.r + (255.0 - f.r) * m), byteOf(f.g + (255.0 - f.g) * m),
-                  byteOf(f.b + (255.0 - f.b) * m));
+    const std::uint32_t texel = (laneByte(200.0 * rho * Pp * (1.0 + 0.6 * P3)) << 24) |
+                                (laneByte(r + (255.0 - r) * m) << 16) | (laneByte(g + (255.0 - g) * m) << 8) |
+                                laneByte(b + (255.0 - b) * m);
+    // No gas (P <= 0): fully transparent.
+    row[j] = P0 > 0.0 ? texel : 0u;
   }
 }
 
@@ -219,16 +210,15 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
   f.t7 = 0.025 * t;
   RayTable& rays = rayTable();
   rays.update(view, basis, w, h);
-  static NebulaRows work;  // main thread only; grows to the widest row once
-  work.resize(tw);
+  static NebulaLanes work;  // main thread only
   for (int i = 0; i < th; ++i) {
-    const std::size_t first = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw);
-    work.X = rays.X.data() + first;
-    work.Y = rays.Y.data() + first;
-    work.Z = rays.Z.data() + first;
     auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
                                                  static_cast<long>(i) * pitchBytes);
-    shadeNebulaRow(f, work, tw, row);
+    for (int c0 = 0; c0 < tw; c0 += kNebulaLanes) {
+      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
+      shadeNebulaRow(f, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, std::min(kNebulaLanes, tw - c0),
+                     row + c0);
+    }
   }
 }
 
@@ -327,12 +317,13 @@ struct BodyLanes {
 // gaps. e1, e2 and wave are scratch; the result goes to out.
 __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh, const double* rr, double* e1,
                                                             double* e2, double* wave, double* out, int m) {
-  const double ri = sh.ri, span = sh.ro - sh.ri, twoS = sh.ring2s, ringWave = sh.ringWave;
+  const double ri = sh.ri, perSpan = 1.0 / (sh.ro - sh.ri), twoS = sh.ring2s, ringWave = sh.ringWave;
   for (int t = 0; t < m; ++t) {
-    const double u = (rr[t] - ri) / span;
-    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
-    // Far from a gap its factor is exactly 1 in double (exp(-40) is below
-    // half a unit in the last place of 1): the exponential is held there.
+    const double u = (rr[t] - ri) * perSpan;
+    out[t] = u;
+    const double g1 = (u - 0.52) * (1.0 / 0.055), g2 = (u - 0.8) * (1.0 / 0.03);
+    // Far from a gap its factor is exactly 1 in double (0.85 exp(-40) is
+    // below half a unit in the last place of 1): the exponent stops there.
     const double s1 = g1 * g1, s2 = g2 * g2;
     e1[t] = -(s1 < 40.0 ? s1 : 40.0);
     e2[t] = -(s2 < 40.0 ? s2 : 40.0);
@@ -342,22 +333,13 @@ __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh,
   expLanes(e2, m);
   sinLanes(wave, m);
   for (int t = 0; t < m; ++t) {
-    const double u = (rr[t] - ri) / span;
-    const double low = u / 0.1, high = (1.0 - u) / 0.1;
-    double edge = u > 0.9 ? high : 1.0;
-    edge = u < 0.1 ? low : edge;
-    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
-    const double gap1 = 1.0 - 0.85 * e1[t], gap2 = 1.0 - 0.55 * e2[t];
-    out[t] = (0.72 + 0.28 * wave[t]) * edge * (g1 * g1 > 40.0 ? 1.0 : gap1) * (g2 * g2 > 40.0 ? 1.0 : gap2);
+    const double u = out[t];
+    double edge = u > 0.9 ? (1.0 - u) * 10.0 : 1.0;
+    edge = u < 0.1 ? u * 10.0 : edge;
+    out[t] = (0.72 + 0.28 * wave[t]) * edge * (1.0 - 0.85 * e1[t]) * (1.0 - 0.55 * e2[t]);
   }
 }
 
-// Truncated and held to 0..255; NaN counts 0. Written for lanes.
-inline std::uint32_t laneByte(double v) {
-  double c = v > 0.0 ? v : 0.0;
-  c = c < 255.0 ? c : 255.0;
-  return static_cast<std::uint32_t>(static_cast<int>(c));
-}
 
 // The indices j < n whose flag holds, in order, into list; returns how many.
 inline int listWhere(const double* d, int n, int* list) {
@@ -436,6 +418,7 @@ WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
     }
     for (int t = 0; t < m; ++t) a0[t] = std::sqrt(a0[t]);
     ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
+    const double perShadow = 1.0 / (0.18 * R);
     const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
     for (int t = 0; t < m; ++t) {
       const double tr = gt[t];
@@ -443,10 +426,11 @@ WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
       // The planet's shadow on the ring.
       const double PP = px * px + py * py + pz * pz;
       const double BP = Bx * px + By * py + Bz * pz;
-      const double kk = BP / PP;
-      const double inner = BB - BP * BP / PP;
+      const double perPP = 1.0 / PP;
+      const double kk = BP * perPP;
+      const double inner = BB - BP * BP * perPP;
       const double delta = std::sqrt(inner > 0.0 ? inner : 0.0);
-      const double sigma = (delta - R) / (0.18 * R);
+      const double sigma = (delta - R) * perShadow;
       double sc = sigma > 1.0 ? 1.0 : sigma;
       sc = sigma < 0.0 ? 0.0 : sc;
       const double shadow = 0.15 + 0.85 * (0.16 + 0.84 * sc);
@@ -485,16 +469,17 @@ WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
       const double Nx = (hx - Bx) * inv, Ny = (hy - By) * inv, Nz = (hz - Bz) * inv;
       a0[t] = Nx, a1[t] = Ny, a2[t] = Nz;
       const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) / Hl + 0.1) / 1.1;
+      const double perHl = 1.0 / Hl;
+      const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) * perHl + 0.1) * (1.0 / 1.1);
       const double dayLit = lambda < 1.0 ? lambda : 1.0;
       const double lit = lambda < 0.0 ? 0.0 : dayLit;
       a3[t] = Hl > 1e-9 ? lit : 1.0;
       const double day = lambda < 0.0 ? -1.0 : 0.0;
       a4[t] = Hl > 1e-9 ? day : 1.0;
-      const double il = -1.0 / Hl;
+      const double il = -perHl;
       const double e = hx * il * nx + hy * il * ny + hz * il * nz;
       const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
-      const double f = 1.0 - kappa / Hl;
+      const double f = 1.0 - kappa * perHl;
       const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
       const double q2 = qx * qx + qy * qy + qz * qz;
       // The ring's radius where it shadows the point, else -1.

@@ -3,19 +3,19 @@
 // are written as straight lines over the lanes so that the compiler turns
 // them into vector code in a function built twice (see world/wide_build.h);
 // every copy runs the same operations in the same order, so a texel comes
-// out the same on every processor. Both stay within a few units in the last
-// place of the C library's functions.
+// out the same on every processor.
 #include <cstdint>
 #include <cstring>
 
-// sin(x) for every lane, in place: the argument reduced by pi in four parts
-// (exact products up to |x| of about 4e8), an odd polynomial on
-// [-pi/2, pi/2] and the sign of the half turn.
+// sin(x) for every lane, in place: x = k pi + r with |r| <= pi/2 (pi in
+// two parts, each product exact for |k| below 2^28), an odd polynomial for
+// sin(r) fitted over that half turn, and the sign of the half turn. Within
+// 2e-11 + 1.3e-16 |x| of the true sine: far below what moves a colour
+// channel by one step.
 __attribute__((always_inline)) inline void sinLanes(double* v, int n) {
   constexpr double invPi = 0.318309886183790671537767526745;
   constexpr double magic = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
   constexpr double piA = 3.1415926218032836914, piB = 3.1786509424591713469e-08;
-  constexpr double piC = 1.2246467864107188502e-16, piD = 1.2736634327021899816e-24;
   for (int i = 0; i < n; ++i) {
     const double x = v[i];
     const double kr = x * invPi + magic;
@@ -24,17 +24,12 @@ __attribute__((always_inline)) inline void sinLanes(double* v, int n) {
     const double k = kr - magic;
     double r = x - k * piA;
     r = r - k * piB;
-    r = r - k * piC;
-    r = r - k * piD;
     const double s = r * r;
-    double u = 2.72052416138529567917983e-15;
-    u = u * s + -7.64292594113954471900203e-13;
-    u = u * s + 1.60589370117277896211623e-10;
-    u = u * s + -2.5052106814843123359368e-08;
-    u = u * s + 2.75573192104428224777379e-06;
-    u = u * s + -0.000198412698412046454654947;
-    u = u * s + 0.00833333333333318056201922;
-    u = u * s + -0.166666666666666657414808;
+    double u = -2.38467100475489e-08;
+    u = u * s + 2.7522619857316975e-06;
+    u = u * s + -0.00019840804061015734;
+    u = u * s + 0.008333330495860316;
+    u = u * s + -0.166666666064721;
     double out = r + r * s * u;
     std::uint64_t obits;
     std::memcpy(&obits, &out, sizeof obits);
@@ -46,7 +41,8 @@ __attribute__((always_inline)) inline void sinLanes(double* v, int n) {
 
 // exp(x) for every lane, in place, for x in [-700, 0] (the shaders' fading
 // terms): x = k ln 2 + r with |r| <= ln 2 / 2, a polynomial for exp(r) and
-// the power of two put into the exponent.
+// the power of two put into the exponent. Within a few units in the last
+// place of the C library's exp.
 __attribute__((always_inline)) inline void expLanes(double* v, int n) {
   constexpr double log2e = 1.44269504088896338700;
   constexpr double magic = 6755399441055744.0;
