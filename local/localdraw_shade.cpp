@@ -12,6 +12,18 @@
 #include "local/localdraw.h"
 #include "local/shade_lanes.h"
 
+// The shaders' row passes are built three times, for processors with
+// AVX-512, with AVX2 and for any other x86-64, the loader picking one (the
+// rest of the game builds two copies, see world/wide_build.h). Every copy
+// runs the same operations on the same lanes with no fused multiply-add, so
+// the texels are the same on every processor; a wider copy only shades more
+// lanes at once.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define SHADE_WIDE __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define SHADE_WIDE
+#endif
+
 namespace {
 
 // One shader's texture and what it was made for.
@@ -144,7 +156,7 @@ struct NebulaLanes {
 };
 
 // Shades n <= kNebulaLanes texels of one row whose rays are X, Y, Z.
-WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaLanes& w, const double* __restrict X,
+SHADE_WIDE void shadeNebulaRow(const NebulaFrame& f, NebulaLanes& w, const double* __restrict X,
                                const double* __restrict Y, const double* __restrict Z, int n,
                                std::uint32_t* __restrict row) {
   auto &K1 = w.K1, &K2 = w.K2, &Q1 = w.Q1, &Q2 = w.Q2;
@@ -263,6 +275,7 @@ struct BodyShade {
   double r, g, b;
   double k;      // brightness
   bool star;     // a star that can hide the body (the eye outside it)
+  bool hidesNothing = false;  // the star lies beyond every point of the body
   double starC;  // |C|^2 - rS^2
   V3 oc;         // C - B
   double q, ocn, BB;
@@ -353,10 +366,59 @@ inline int listWhere(const double* d, int n, int* list) {
 
 // Shades one row of n texels whose rays are X, Y, Z into out; returns the
 // first and one past the last texel that may not be clear (first = n: none).
+// The hits of n rays: the sphere's distance in tB, the ring's in tR (kNoHit
+// when none, or when the star stands in front), the ring plane's radius
+// squared and the ray's slope to it. Without a ring or a star their parts
+// are left out.
+template <bool Ring, bool Star>
+__attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
+                                                   const double* __restrict Y, const double* __restrict Z, int n) {
+  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD, &ringA = w.ringA;
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, ox = sh.oc.x, oy = sh.oc.y, oz = sh.oc.z;
+  const double q = sh.q, ocn = sh.ocn, starC = sh.starC, ri2 = sh.ri2, ro2 = sh.ro2;
+  for (int j = 0; j < n; ++j) {
+    const double x = X[j], y = Y[j], z = Z[j];
+    const double bb = x * ox + y * oy + z * oz;
+    const double disc = bb * bb - q;
+    const double tb = -bb - std::sqrt(disc >= 0.0 ? disc : 0.0);
+    double body = disc >= 0.0 ? tb : kNoHit;
+    body = tb > 0.0 ? body : kNoHit;
+    // The star's distance where it stands in front of the eye, else kNoHit.
+    double star = kNoHit;
+    if constexpr (Star) {
+      const double bs = x * Cx + y * Cy + z * Cz;
+      const double sd = bs * bs - starC;
+      const double ts = -bs - std::sqrt(sd >= 0.0 ? sd : 0.0);
+      star = sd >= 0.0 ? ts : kNoHit;
+      star = ts > 1e-4 ? star : kNoHit;
+      body = tb > star ? kNoHit : body;
+    }
+    tB[j] = body;
+    ringA[j] = -1.0;
+    if constexpr (Ring) {
+      const double dd = x * nx + y * ny + z * nz;
+      const double tr = -ocn / dd;
+      const double px = Cx + x * tr - Bx, py = Cy + y * tr - By, pz = Cz + z * tr - Bz;
+      const double r2 = px * px + py * py + pz * pz;
+      double ring = std::fabs(dd) > 1e-6 ? tr : kNoHit;
+      ring = tr > 1e-4 ? ring : kNoHit;
+      ring = r2 >= ri2 ? ring : kNoHit;
+      ring = r2 <= ro2 ? ring : kNoHit;
+      if constexpr (Star) ring = tr > star ? kNoHit : ring;
+      tR[j] = ring;
+      ringR2[j] = r2;
+      ringD[j] = dd;
+    } else {
+      tR[j] = kNoHit;
+    }
+  }
+}
+
 // Shades n <= kLanes texels of one row whose rays are X, Y, Z into out;
 // returns the first and one past the last texel that may not be clear
 // (first = n: none).
-WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
+SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
                              const double* __restrict Y, const double* __restrict Z, int n,
                              std::uint32_t* __restrict out, int& first, int& last) {
   auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
@@ -367,45 +429,22 @@ WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
   auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
   auto &a9 = w.a9, &a10 = w.a10;
   const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
-  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, ox = sh.oc.x, oy = sh.oc.y, oz = sh.oc.z;
-  const double q = sh.q, ocn = sh.ocn, R = sh.R;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
+  const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
   const bool ringOn = sh.ring;
-  // Without a ring no radius lies between its edges; without a star no ray
-  // meets it.
-  const double ri2 = ringOn ? sh.ri2 : HUGE_VAL, ro2 = ringOn ? sh.ro2 : -HUGE_VAL;
-  const double starC = sh.star ? sh.starC : HUGE_VAL;
   first = n, last = 0;
 
-  // Every ray against the sphere, the ring plane and the star.
-  for (int j = 0; j < n; ++j) {
-    const double x = X[j], y = Y[j], z = Z[j];
-    const double bb = x * ox + y * oy + z * oz;
-    const double disc = bb * bb - q;
-    const double tb = -bb - std::sqrt(disc >= 0.0 ? disc : 0.0);
-    const double dd = x * nx + y * ny + z * nz;
-    const double tr = -ocn / dd;
-    const double px = Cx + x * tr - Bx, py = Cy + y * tr - By, pz = Cz + z * tr - Bz;
-    const double r2 = px * px + py * py + pz * pz;
-    const double bs = x * Cx + y * Cy + z * Cz;
-    const double sd = bs * bs - starC;
-    const double ts = -bs - std::sqrt(sd >= 0.0 ? sd : 0.0);
-    // The star's distance where it stands in front of the eye, else kNoHit.
-    double star = sd >= 0.0 ? ts : kNoHit;
-    star = ts > 1e-4 ? star : kNoHit;
-    double body = disc >= 0.0 ? tb : kNoHit;
-    body = tb > 0.0 ? body : kNoHit;
-    body = tb > star ? kNoHit : body;
-    double ring = std::fabs(dd) > 1e-6 ? tr : kNoHit;
-    ring = tr > 1e-4 ? ring : kNoHit;
-    ring = r2 >= ri2 ? ring : kNoHit;
-    ring = r2 <= ro2 ? ring : kNoHit;
-    ring = tr > star ? kNoHit : ring;
-    tB[j] = body;
-    tR[j] = ring;
-    ringR2[j] = r2;
-    ringD[j] = dd;
-    ringA[j] = -1.0;
-  }
+  // Every ray against the sphere, the ring plane and the star, each pass
+  // with only the parts the body needs.
+  const bool starOn = sh.star && !sh.hidesNothing;
+  if (ringOn && starOn)
+    hitPass<true, true>(sh, w, X, Y, Z, n);
+  else if (ringOn)
+    hitPass<true, false>(sh, w, X, Y, Z, n);
+  else if (starOn)
+    hitPass<false, true>(sh, w, X, Y, Z, n);
+  else
+    hitPass<false, false>(sh, w, X, Y, Z, n);
 
   // The ring where its plane was met within its edges.
   if (ringOn) {
@@ -476,6 +515,14 @@ WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
       a3[t] = Hl > 1e-9 ? lit : 1.0;
       const double day = lambda < 0.0 ? -1.0 : 0.0;
       a4[t] = Hl > 1e-9 ? day : 1.0;
+    }
+    if (ringOn) {
+      for (int t = 0; t < m; ++t) {
+      const double tb = gt[t];
+      const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
+      const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+      const double perHl = 1.0 / Hl;
+      const double lit = a3[t];
       const double il = -perHl;
       const double e = hx * il * nx + hy * il * ny + hz * il * nz;
       const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
@@ -492,8 +539,7 @@ WIDE_BUILD void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
       shade = Hl > 1e-9 ? shade : -1.0;
       a5[t] = shade;
       a6[t] = shade >= 0.0 ? shade : innerR2;
-    }
-    if (ringOn) {
+      }
       for (int t = 0; t < m; ++t) a6[t] = std::sqrt(a6[t]);
       ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
       for (int t = 0; t < m; ++t) {
@@ -650,9 +696,107 @@ bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& bod
   sh.k = std::isfinite(brightness) ? brightness : 0.0;
   sh.oc = sh.C - sh.B;
   sh.q = dot(sh.oc, sh.oc) - R * R;
+  // When every point of the body and its ring lies nearer the eye than any
+  // point of the star, the star hides nothing and its test is left out (the
+  // eye inside the star is handled before the rays).
+  const double reach = std::sqrt(dot(sh.oc, sh.oc)) + (sh.ring ? std::max(R, sh.ro) : R);
+  if (sh.star && CC >= rS * rS && reach < (std::sqrt(CC) - rS) * (1.0 - 1e-9)) sh.hidesNothing = true;
   sh.ocn = dot(sh.oc, sh.n);
   sh.BB = dot(sh.B, sh.B);
   return true;
+}
+
+// ---- which texels of a row can meet a body ----------------------------------------
+//
+// The rays of one texel row all lie in one plane through the eye: with
+// u = a + sx right (a = forward + sy up) a ray meets the sphere, or the ring
+// plane within the ring's outer edge, where a quadratic in sx is <= 0 and,
+// for "in front of the eye", a linear term has the right sign. The texels
+// outside the hull of those sx are misses and are written clear without
+// being shaded. The hull is widened by two texels on each side, so rounding
+// at its ends never drops a texel that the exact test would hit.
+
+// The hull, within [lo, hi], of the sx with q2 sx^2 + q1 sx + q0 <= 0 and
+// sign * (d0 + d1 sx) > 0 (no sign test when sign is 0); false when empty.
+bool quadraticHull(double q2, double q1, double q0, double d0, double d1, double sign, double& lo, double& hi) {
+  const double scale = std::fabs(q2) + std::fabs(q1) + std::fabs(q0);
+  const double tol = 1e-9 * scale;
+  double cuts[6] = {lo, hi, lo, lo, lo, lo};
+  int nc = 2;
+  if (q2 != 0.0) {
+    const double disc = q1 * q1 - 4.0 * q2 * q0;
+    const double root = std::sqrt(std::max(disc, 0.0));
+    cuts[nc++] = (-q1 - root) / (2.0 * q2);
+    cuts[nc++] = (-q1 + root) / (2.0 * q2);
+  } else if (q1 != 0.0) {
+    cuts[nc++] = -q0 / q1;
+  }
+  if (sign != 0.0 && d1 != 0.0) cuts[nc++] = -d0 / d1;
+  for (int i = 0; i < nc; ++i)
+    if (!std::isfinite(cuts[i])) return true;  // degenerate: keep the whole span
+  std::sort(cuts, cuts + nc);
+  const auto holds = [&](double x) {
+    return q2 * x * x + q1 * x + q0 <= tol && (sign == 0.0 || sign * (d0 + d1 * x) > -1e-12 * (std::fabs(d0) + std::fabs(d1)));
+  };
+  double first = HUGE_VAL, last = -HUGE_VAL;
+  for (int i = 0; i < nc; ++i) {
+    const double x = std::clamp(cuts[i], lo, hi);
+    if (holds(x)) first = std::min(first, x), last = std::max(last, x);
+    if (i + 1 < nc) {
+      const double mid = std::clamp(0.5 * (cuts[i] + cuts[i + 1]), lo, hi);
+      if (holds(mid)) first = std::min(first, mid), last = std::max(last, mid);
+    }
+  }
+  if (first > last) return false;
+  lo = first, hi = last;
+  return true;
+}
+
+// The texel columns [c0, c1) of row i, within [x0, x1), whose rays may meet
+// the body or its ring (c0 >= c1: none).
+void rowSpan(const BodyShade& sh, const CameraBasis& basis, double f, int w, int h, int i, int x0, int x1, int& c0,
+             int& c1) {
+  const double sy = -(2.0 * i + 0.5 - 0.5 * h) / f;
+  const V3 a = v3(basis.forward) + v3(basis.up) * sy, r = v3(basis.right);
+  const double sxLo = (2.0 * x0 + 0.5 - 0.5 * w) / f, sxHi = (2.0 * (x1 - 1) + 0.5 - 0.5 * w) / f;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  const auto join = [&](double l, double u) { lo = std::min(lo, l), hi = std::max(hi, u); };
+  // The sphere: (u.oc)^2 - |u|^2 q >= 0, in front when u.oc < 0 (the eye
+  // outside it); from inside every ray meets it.
+  {
+    const V3 oc = sh.oc;
+    const double ao = dot(a, oc), ro = dot(r, oc), aa = dot(a, a), ar = dot(a, r), rr = dot(r, r);
+    if (!(sh.q > 0.0)) {
+      join(sxLo, sxHi);
+    } else {
+      double l = sxLo, u = sxHi;
+      if (quadraticHull(rr * sh.q - ro * ro, 2.0 * (ar * sh.q - ao * ro), aa * sh.q - ao * ao, ao, ro, -1.0, l, u))
+        join(l, u);
+    }
+  }
+  // The ring plane within the outer edge: |oc (u.n) - ocn u|^2 <= ro^2 (u.n)^2,
+  // in front when (u.n) has the sign opposite to ocn.
+  if (sh.ring) {
+    const V3 n = sh.n, oc = sh.oc;
+    const double al = dot(a, n), be = dot(r, n), ocn = sh.ocn, ro2 = sh.ro2;
+    const V3 W0 = oc * al - a * ocn, W1 = oc * be - r * ocn;
+    double l = sxLo, u = sxHi;
+    if (!(ocn != 0.0)) {
+      join(sxLo, sxHi);
+    } else if (quadraticHull(dot(W1, W1) - ro2 * be * be, 2.0 * (dot(W0, W1) - ro2 * al * be),
+                             dot(W0, W0) - ro2 * al * al, al, be, ocn > 0.0 ? -1.0 : 1.0, l, u)) {
+      join(l, u);
+    }
+  }
+  if (lo > hi) {
+    c0 = c1 = x0;
+    return;
+  }
+  // sx of column j is (2j + 0.5 - 0.5 w) / f.
+  const double jl = std::floor((lo * f + 0.5 * w - 0.5) / 2.0) - 2.0;
+  const double ju = std::ceil((hi * f + 0.5 * w - 0.5) / 2.0) + 3.0;
+  c0 = static_cast<int>(std::clamp(jl, static_cast<double>(x0), static_cast<double>(x1)));
+  c1 = static_cast<int>(std::clamp(ju, static_cast<double>(x0), static_cast<double>(x1)));
 }
 
 }  // namespace
@@ -679,10 +823,21 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
   RayTable& rays = rayTable();
   rays.update(view, basis, w, h);
   static BodyLanes work;  // main thread only
+  const double f = std::max(view.focal, 1.0);
   int sx0 = x1, sx1 = x0, sy0 = y1, sy1 = y0;
-  for (int i = y0; i < y1; ++i)
-    for (int c0 = x0; c0 < x1; c0 += kLanes) {
-      const int n = std::min(kLanes, x1 - c0);
+  for (int i = y0; i < y1; ++i) {
+    // Only the columns that may meet the body or its ring are shaded.
+    int from = x0, to = x1;
+    rowSpan(sh, basis, f, w, h, i, x0, x1, from, to);
+    std::uint32_t* row = rowOf(i);
+    if (to <= from) {
+      std::fill(row + x0, row + x1, 0u);
+      continue;
+    }
+    std::fill(row + x0, row + from, 0u);
+    std::fill(row + to, row + x1, 0u);
+    for (int c0 = from; c0 < to; c0 += kLanes) {
+      const int n = std::min(kLanes, to - c0);
       const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
       int first = 0, last = 0;
       shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, rowOf(i) + c0, first,
@@ -692,6 +847,7 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
         sy0 = std::min(sy0, i), sy1 = i + 1;
       }
     }
+  }
   if (sx1 > sx0) seen = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
   return seen;
 }

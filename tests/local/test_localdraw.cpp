@@ -543,6 +543,7 @@ TEST(LocalBodySphere, TexelsStayWithinOneOfTheFormula) {
       {"pale", LocalBodyKind::IcePlanet, {250, -200, 0}, {120, -260, 40}, 35, 0, 0, true, 1.0},
       {"moon", LocalBodyKind::Moon, {-200, 100, -30}, {-120, 40, -10}, 12, 0, 0, true, 0.6},
       {"ringed giant", LocalBodyKind::GasGiant, {0, 300, 100}, {-160, 230, 160}, 40, 55, 110, true, 1.0},
+      {"ring around the eye", LocalBodyKind::GasGiant, {0, 300, 100}, {-100, 290, 60}, 40, 55, 200, true, 1.0},
       {"half behind the star", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 0, 0, true, 1.0},
       {"deep space", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 70, 120, false, 1.0},
   };
