@@ -7,8 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "world/wide_build.h"
-
 #include "local/localdraw.h"
 #include "local/shade_lanes.h"
 
