@@ -148,9 +148,9 @@ struct NebulaFrame {
 // one record, so the compiler sees that no two of them overlap.
 constexpr int kNebulaLanes = 256;
 struct NebulaLanes {
-  double K1[kNebulaLanes], K2[kNebulaLanes], Q1[kNebulaLanes], Q2[kNebulaLanes], A1[kNebulaLanes],
-      A2[kNebulaLanes], A3[kNebulaLanes], B1[kNebulaLanes], B2[kNebulaLanes], C1[kNebulaLanes], C2[kNebulaLanes],
-      S[kNebulaLanes], U[kNebulaLanes];
+  double K1[kNebulaLanes], K2[kNebulaLanes], Q1[kNebulaLanes], Q2[kNebulaLanes], A1[kNebulaLanes], A2[kNebulaLanes],
+      A3[kNebulaLanes], B1[kNebulaLanes], B2[kNebulaLanes], C1[kNebulaLanes], C2[kNebulaLanes], S[kNebulaLanes],
+      U[kNebulaLanes];
 };
 
 // Shades n <= kNebulaLanes texels of one row whose rays are X, Y, Z.
@@ -222,18 +222,18 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
   rays.update(view, basis, w, h);
   static NebulaLanes work;  // main thread only
   for (int i = 0; i < th; ++i) {
-    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
-                                                 static_cast<long>(i) * pitchBytes);
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) + static_cast<long>(i) * pitchBytes);
     for (int c0 = 0; c0 < tw; c0 += kNebulaLanes) {
       const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
-      shadeNebulaRow(f, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, std::min(kNebulaLanes, tw - c0),
-                     row + c0);
+      shadeNebulaRow(f, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at,
+                     std::min(kNebulaLanes, tw - c0), row + c0);
     }
   }
 }
 
-void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
-                  int w, int h) {
+void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
+                  int h) {
   if (w <= 0 || h <= 0 || !(scene.nebulaDensity > 0.0)) return;
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
   SDL_Texture* tex = shaderTexture(nebulaCache, renderer, tw, th);
@@ -261,21 +261,21 @@ constexpr double kNoHit = 1e300;
 
 // The constants of one body for one call.
 struct BodyShade {
-  V3 C;          // the eye
-  V3 B;          // centre
-  double R;      // radius
-  double s;      // pattern seed
-  V3 n;          // ring-plane normal and band axis
-  double tau;    // band time
+  V3 C;        // the eye
+  V3 B;        // centre
+  double R;    // radius
+  double s;    // pattern seed
+  V3 n;        // ring-plane normal and band axis
+  double tau;  // band time
   bool ring;
   double ri, ro, ri2, ro2;
   int kind;
   double r, g, b;
-  double k;      // brightness
-  bool star;     // a star that can hide the body (the eye outside it)
+  double k;                   // brightness
+  bool star;                  // a star that can hide the body (the eye outside it)
   bool hidesNothing = false;  // the star lies beyond every point of the body
-  double starC;  // |C|^2 - rS^2
-  V3 oc;         // C - B
+  double starC;               // |C|^2 - rS^2
+  V3 oc;                      // C - B
   double q, ocn, BB;
   // Terms of the seed and the clock alone, hoisted out of the texel loops.
   double ringWave, ring2s, ringBaseR, ringBaseG, ringBaseB;
@@ -317,8 +317,8 @@ struct BodyLanes {
   // a row.
   int list[kLanes];
   double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes];
-  double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes],
-      a8[kLanes], a9[kLanes], a10[kLanes];
+  double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes], a8[kLanes],
+      a9[kLanes], a10[kLanes];
 };
 
 // The passes below compute both sides of a choice and then pick one, so
@@ -350,7 +350,6 @@ __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh,
     out[t] = (0.72 + 0.28 * wave[t]) * edge * (1.0 - 0.85 * e1[t]) * (1.0 - 0.55 * e2[t]);
   }
 }
-
 
 // The indices j < n whose flag holds, in order, into list; returns how many.
 inline int listWhere(const double* d, int n, int* list) {
@@ -416,9 +415,8 @@ __attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLane
 // Shades n <= kLanes texels of one row whose rays are X, Y, Z into out;
 // returns the first and one past the last texel that may not be clear
 // (first = n: none).
-SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
-                             const double* __restrict Y, const double* __restrict Z, int n,
-                             std::uint32_t* __restrict out, int& first, int& last) {
+SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X, const double* __restrict Y,
+                             const double* __restrict Z, int n, std::uint32_t* __restrict out, int& first, int& last) {
   auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
   auto &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
   auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
@@ -516,27 +514,27 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
     }
     if (ringOn) {
       for (int t = 0; t < m; ++t) {
-      const double tb = gt[t];
-      const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
-      const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double perHl = 1.0 / Hl;
-      const double lit = a3[t];
-      const double il = -perHl;
-      const double e = hx * il * nx + hy * il * ny + hz * il * nz;
-      const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
-      const double f = 1.0 - kappa * perHl;
-      const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
-      const double q2 = qx * qx + qy * qy + qz * qz;
-      // The ring's radius where it shadows the point, else -1.
-      double shade = q2 >= ri2 ? q2 : -1.0;
-      shade = q2 <= ro2 ? shade : -1.0;
-      shade = kappa < Hl ? shade : -1.0;
-      shade = kappa > 1e-4 ? shade : -1.0;
-      shade = std::fabs(e) > 1e-6 ? shade : -1.0;
-      shade = lit > 0.0 ? shade : -1.0;
-      shade = Hl > 1e-9 ? shade : -1.0;
-      a5[t] = shade;
-      a6[t] = shade >= 0.0 ? shade : innerR2;
+        const double tb = gt[t];
+        const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
+        const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+        const double perHl = 1.0 / Hl;
+        const double lit = a3[t];
+        const double il = -perHl;
+        const double e = hx * il * nx + hy * il * ny + hz * il * nz;
+        const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
+        const double f = 1.0 - kappa * perHl;
+        const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
+        const double q2 = qx * qx + qy * qy + qz * qz;
+        // The ring's radius where it shadows the point, else -1.
+        double shade = q2 >= ri2 ? q2 : -1.0;
+        shade = q2 <= ro2 ? shade : -1.0;
+        shade = kappa < Hl ? shade : -1.0;
+        shade = kappa > 1e-4 ? shade : -1.0;
+        shade = std::fabs(e) > 1e-6 ? shade : -1.0;
+        shade = lit > 0.0 ? shade : -1.0;
+        shade = Hl > 1e-9 ? shade : -1.0;
+        a5[t] = shade;
+        a6[t] = shade >= 0.0 ? shade : innerR2;
       }
       for (int t = 0; t < m; ++t) a6[t] = std::sqrt(a6[t]);
       ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
@@ -666,8 +664,7 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
 
 // The body's constants for one call; false when the body cannot be shaded
 // (no radius).
-bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& body, double brightness,
-               BodyShade& sh) {
+bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& body, double brightness, BodyShade& sh) {
   const double R = body.radius;
   if (!(R > 0.0)) return false;
   sh.C = V3{view.x, view.y, view.z};
@@ -734,7 +731,8 @@ bool quadraticHull(double q2, double q1, double q0, double d0, double d1, double
     if (!std::isfinite(cuts[i])) return true;  // degenerate: keep the whole span
   std::sort(cuts, cuts + nc);
   const auto holds = [&](double x) {
-    return q2 * x * x + q1 * x + q0 <= tol && (sign == 0.0 || sign * (d0 + d1 * x) > -1e-12 * (std::fabs(d0) + std::fabs(d1)));
+    return q2 * x * x + q1 * x + q0 <= tol &&
+           (sign == 0.0 || sign * (d0 + d1 * x) > -1e-12 * (std::fabs(d0) + std::fabs(d1)));
   };
   double first = HUGE_VAL, last = -HUGE_VAL;
   for (int i = 0; i < nc; ++i) {
@@ -838,8 +836,7 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
       const int n = std::min(kLanes, to - c0);
       const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
       int first = 0, last = 0;
-      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, rowOf(i) + c0, first,
-                   last);
+      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, rowOf(i) + c0, first, last);
       if (first < last) {
         sx0 = std::min(sx0, c0 + first), sx1 = std::max(sx1, c0 + last);
         sy0 = std::min(sy0, i), sy1 = i + 1;
