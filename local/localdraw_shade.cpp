@@ -315,7 +315,10 @@ struct BodyLanes {
   double bodyR[kLanes], bodyG[kLanes], bodyB[kLanes];
   // Per texel of a list of hits, gathered so that the passes read lanes in
   // a row.
-  int list[kLanes];
+  // The hits as flags (1 sphere, 2 ring), eight to a word, and the lists
+  // of the texels hit, each with room for a word's overrun.
+  std::uint8_t hits[kLanes + 8];
+  int list[kLanes + 8], ringList[kLanes + 8];
   double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes];
   double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes], a8[kLanes],
       a9[kLanes], a10[kLanes];
@@ -351,14 +354,27 @@ __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh,
   }
 }
 
-// The indices j < n whose flag holds, in order, into list; returns how many.
-inline int listWhere(const double* d, int n, int* list) {
-  int m = 0;
-  for (int j = 0; j < n; ++j) {
-    list[m] = j;
-    m += d[j] < kNoHit ? 1 : 0;
+// The texels of the row that met the sphere into list and those that met
+// the ring into ringList, in order, with their counts. Eight texels without
+// a hit are passed over at once.
+inline void listHits(BodyLanes& w, int n, int& bodies, int& rings) {
+  for (int j = 0; j < n; ++j)
+    w.hits[j] = static_cast<std::uint8_t>((w.tB[j] < kNoHit ? 1 : 0) | (w.tR[j] < kNoHit ? 2 : 0));
+  for (int j = n; j < ((n + 7) & ~7); ++j) w.hits[j] = 0;
+  int mb = 0, mr = 0;
+  for (int j0 = 0; j0 < n; j0 += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, w.hits + j0, sizeof word);
+    if (word == 0) continue;
+    for (int j = j0; j < j0 + 8; ++j) {
+      const int f = w.hits[j];
+      w.list[mb] = j;
+      mb += f & 1;
+      w.ringList[mr] = j;
+      mr += f >> 1;
+    }
   }
-  return m;
+  bodies = mb, rings = mr;
 }
 
 // Shades one row of n texels whose rays are X, Y, Z into out; returns the
@@ -442,9 +458,12 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
   else
     hitPass<false, false>(sh, w, X, Y, Z, n);
 
+  int bodies = 0, rings = 0;
+  listHits(w, n, bodies, rings);
   // The ring where its plane was met within its edges.
   if (ringOn) {
-    const int m = listWhere(tR, n, list);
+    const int m = rings;
+    auto& list = w.ringList;
     if (m > 0) first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
     for (int t = 0; t < m; ++t) {
       const int j = list[t];
@@ -487,7 +506,7 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
   }
 
   // The lit surface where the sphere was met.
-  const int m = listWhere(tB, n, list);
+  const int m = bodies;
   if (m > 0) {
     first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
     for (int t = 0; t < m; ++t) {
