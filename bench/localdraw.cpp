@@ -126,6 +126,26 @@ void BM_LocalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalFrame)->Args({1200, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
+// The whole frame with the ship turning: the camera's basis changes every
+// frame, so the view rays are made anew each time.
+void BM_LocalFrameTurning(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const LocalScene scene = worstSystem(true, true, true, true);
+  Surface surface(w, h);
+  Camera cam = camera(w);
+  int frame = 0;
+  for (auto _ : state) {
+    const double a = 1e-4 * (frame++ % 2);  // a tiny yaw, every other frame
+    const double f[3] = {std::cos(a), std::sin(a), 0.0}, u[3] = {0.0, 0.0, 1.0};
+    cam.basis = shipCameraBasis(f, u);
+    SDL_SetRenderDrawColor(surface.r, 3, 5, 14, 255);
+    SDL_RenderClear(surface.r);
+    renderLocalScene(surface.r, clusterOnly(), scene, cam.view, cam.basis, w, h);
+    SDL_RenderFlush(surface.r);
+  }
+}
+BENCHMARK(BM_LocalFrameTurning)->Args({1200, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
 void BM_LocalClearOnly(benchmark::State& state) {
   drawLoop(state, noStars(), LocalScene{}, 1200, 900, camera(1200));
 }
@@ -164,6 +184,28 @@ void BM_LocalOneBody(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalOneBody)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The bodies' shading alone, without the renderer's copies: each body's
+// texel rectangle as renderBodySphere shades it, with the star in the scene
+// (its occlusion test runs). Argument: one body as above, or -1 for all six.
+void BM_LocalBodyShading(benchmark::State& state) {
+  const int w = 1200, h = 900, tw = (w + 1) / 2, th = (h + 1) / 2;
+  LocalScene s = worstSystem(false, true, true, false);
+  if (state.range(0) >= 0) s.bodies = {s.bodies[static_cast<std::size_t>(state.range(0))]};
+  const Camera cam = camera(w);
+  std::vector<std::uint32_t> texels(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
+  for (auto _ : state) {
+    for (const LocalBody& b : s.bodies) {
+      const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, cam.view, cam.basis);
+      const SDL_Rect r = bodyTexelRect(cam.view, w, h, b, p);
+      if (r.w <= 0) continue;
+      const std::size_t at = static_cast<std::size_t>(r.y) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(r.x);
+      benchmark::DoNotOptimize(shadeBodyTexels(s, cam.view, cam.basis, w, h, b, 1.0, r, texels.data() + at, tw * 4));
+    }
+    benchmark::DoNotOptimize(texels.data());
+  }
+}
+BENCHMARK(BM_LocalBodyShading)->DenseRange(-1, 5)->Unit(benchmark::kMillisecond);
+
 void BM_LocalStarAndHalos(benchmark::State& state) {
   LocalScene s = worstSystem(false, true, false, false);
   s.starRadius = 110.0 * static_cast<double>(state.range(0)) / 240.0;
@@ -183,8 +225,10 @@ BENCHMARK(BM_LocalRockDiscs)->Unit(benchmark::kMillisecond);
 
 // The top view at its closest zoom (40 pixels a unit) over the whole system,
 // with orbit circles of a generated-size system around the star.
+// Argument 0 leaves the nebula out: its wash and blobs are the renderer's
+// blending of nearly every pixel, several times over.
 void BM_LocalTopView(benchmark::State& state) {
-  LocalScene s = worstSystem(true, true, true, true);
+  LocalScene s = worstSystem(state.range(0) != 0, true, true, true);
   for (int i = 0; i < 11; ++i) {
     LocalBody b;
     b.orbitRadius = 90.0 + 0.5 * i;  // circles of about 3600 to 4000 px
@@ -197,7 +241,7 @@ void BM_LocalTopView(benchmark::State& state) {
   cam.basis = overlayCameraBasis();
   drawLoop(state, clusterOnly(), s, 1200, 900, cam);
 }
-BENCHMARK(BM_LocalTopView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalTopView)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

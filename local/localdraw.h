@@ -50,6 +50,19 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
 // camera, no texture): the caller then draws a flat disc.
 bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
                       int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness);
+// The texel rectangle (at half the window's size) that renderBodySphere
+// shades for the body: its disc and ring with a margin, cut to the texture.
+// Empty when the body is refused (no radius, behind the camera, below a
+// pixel).
+SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, const ProjectedPoint& centre);
+// The body's texels of the texel rectangle `rect` of a w x h window (texels
+// at half the window's size), written to `texels` (the rectangle's first
+// texel, rows `pitchBytes` apart) as renderBodySphere copies them: 32-bit
+// ARGB, clear where nothing is hit. Returns the smallest rectangle holding
+// every texel that is not clear (empty when there is none).
+SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                         const LocalBody& body, double brightness, const SDL_Rect& rect, std::uint32_t* texels,
+                         int pitchBytes);
 // Destroys every local-flight shader texture and empties its cache. Called
 // before the renderer they belong to is destroyed.
 void releaseLocalShaderTextures();

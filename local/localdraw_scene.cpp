@@ -32,6 +32,19 @@ double dot3(const double a[3], double x, double y, double z) { return a[0] * x +
 
 SDL_Color withAlpha(const LocalRgb& c, int a) { return rgba(c[0], c[1], c[2], a); }
 
+// A filled circle; an opaque one is written without blending, which gives
+// the same pixels (blending at full alpha keeps the source) and spares the
+// renderer the blend.
+void fillDisc(SDL_Renderer* renderer, int x, int y, int r, SDL_Color c) {
+  if (c.a != 255) {
+    UI::fillCircle(renderer, x, y, r, c);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  UI::fillCircle(renderer, x, y, r, c);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
 // ---- backdrop ------------------------------------------------------------------
 
 // The colour of one star of the cluster field.
@@ -155,7 +168,7 @@ void drawStar(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vie
   const int R = view.perspective ? truncClamp(scene.starRadius * view.focal / c.depth, 3, 2000)
                                  : truncClamp(scene.starRadius * view.zoom, 3, 2000);
   const double p = 1.0 + 0.04 * std::sin(2.0 * scene.realTime);
-  UI::fillCircle(renderer, c.x, c.y, R, withAlpha(scene.starColor, 255));
+  fillDisc(renderer, c.x, c.y, R, withAlpha(scene.starColor, 255));
   UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.4 * R * p, 0, 2600), 2600), withAlpha(scene.starColor, 70));
   UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.9 * R * p, 0, 3200), 3200), withAlpha(scene.starColor, 34));
 }
@@ -219,12 +232,12 @@ void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& v
         }
       }
       r = truncClamp(b.radius * view.zoom, 2, 1200);
-      UI::fillCircle(renderer, p.x, p.y, r, disc);
+      fillDisc(renderer, p.x, p.y, r, disc);
     } else {
       r = truncClamp(b.radius * view.focal / p.depth, 2, 1200);
       const bool shaded = b.kind != LocalBodyKind::Station &&
                           renderBodySphere(renderer, scene, view, basis, w, h, b, p, k);
-      if (!shaded) UI::fillCircle(renderer, p.x, p.y, r, disc);
+      if (!shaded) fillDisc(renderer, p.x, p.y, r, disc);
     }
     if (b.dockable) {
       UI::strokeCircle(renderer, p.x, p.y, r + 3, withAlpha(LocalRgb{UI::P::green.r, UI::P::green.g, UI::P::green.b}, 150));
@@ -278,7 +291,7 @@ void drawRocks(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vi
       const double pl = std::sqrt(px * px + py * py + pz * pz), vl = std::sqrt(vx * vx + vy * vy + vz * vz);
       if (pl >= 1e-9 && vl >= 1e-9) k *= ((-(px * vx + py * vy + pz * vz)) / (pl * vl) * 0.5 + 0.5) * 0.72 + 0.28;
     }
-    UI::fillCircle(renderer, p.x, p.y, r, fade(rock.color[0], rock.color[1], rock.color[2], 255, k));
+    fillDisc(renderer, p.x, p.y, r, fade(rock.color[0], rock.color[1], rock.color[2], 255, k));
     if (idx == scene.miningRock) {
       UI::strokeCircle(renderer, p.x, p.y, r + 4, SDL_Color{245, 191, 78, 255});
       UI::strokeCircle(renderer, p.x, p.y, r + 8, SDL_Color{245, 191, 78, 110});

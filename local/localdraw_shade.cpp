@@ -7,9 +7,20 @@
 #include <cstring>
 #include <vector>
 
-#include "world/wide_build.h"
-
 #include "local/localdraw.h"
+#include "local/shade_lanes.h"
+
+// The shaders' row passes are built three times, for processors with
+// AVX-512, with AVX2 and for any other x86-64, the loader picking one (the
+// rest of the game builds two copies, see world/wide_build.h). Every copy
+// runs the same operations on the same lanes with no fused multiply-add, so
+// the texels are the same on every processor; a wider copy only shades more
+// lanes at once.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define SHADE_WIDE __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define SHADE_WIDE
+#endif
 
 namespace {
 
@@ -107,19 +118,13 @@ RayTable& rayTable() {
   return table;
 }
 
-inline std::uint32_t argb(int a, int r, int g, int b) {
-  return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
-         (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+// A colour channel: truncated and held to 0..255, NaN counting 0. Written
+// with selects so that it runs on lanes.
+inline std::uint32_t laneByte(double v) {
+  double c = v > 0.0 ? v : 0.0;
+  c = c < 255.0 ? c : 255.0;
+  return static_cast<std::uint32_t>(static_cast<int>(c));
 }
-
-// Truncated and held to 0..255; NaN counts 0.
-inline int byteOf(double v) {
-  if (!(v > 0.0)) return 0;
-  if (v >= 255.0) return 255;
-  return static_cast<int>(v);
-}
-
-inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 }  // namespace
 
@@ -132,44 +137,6 @@ void releaseLocalShaderTextures() {
 
 namespace {
 
-// sin(x) for every lane, in place: the argument reduced by pi in four parts
-// (exact products up to |x| of about 4e8), an odd polynomial on
-// [-pi/2, pi/2] and the sign of the half turn. Within a few units in the
-// last place of the C library's sine, the same on every processor, and
-// written as straight lines over the lanes so the compiler can vectorise it.
-__attribute__((always_inline)) inline void sinLanes(double* v, int n) {
-  constexpr double invPi = 0.318309886183790671537767526745;
-  constexpr double magic = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
-  constexpr double piA = 3.1415926218032836914, piB = 3.1786509424591713469e-08;
-  constexpr double piC = 1.2246467864107188502e-16, piD = 1.2736634327021899816e-24;
-  for (int i = 0; i < n; ++i) {
-    const double x = v[i];
-    const double kr = x * invPi + magic;
-    std::uint64_t kbits;
-    std::memcpy(&kbits, &kr, sizeof kbits);
-    const double k = kr - magic;
-    double r = x - k * piA;
-    r = r - k * piB;
-    r = r - k * piC;
-    r = r - k * piD;
-    const double s = r * r;
-    double u = 2.72052416138529567917983e-15;
-    u = u * s + -7.64292594113954471900203e-13;
-    u = u * s + 1.60589370117277896211623e-10;
-    u = u * s + -2.5052106814843123359368e-08;
-    u = u * s + 2.75573192104428224777379e-06;
-    u = u * s + -0.000198412698412046454654947;
-    u = u * s + 0.00833333333333318056201922;
-    u = u * s + -0.166666666666666657414808;
-    double out = r + r * s * u;
-    std::uint64_t obits;
-    std::memcpy(&obits, &out, sizeof obits);
-    obits ^= kbits << 63;  // an odd half turn flips the sign
-    std::memcpy(&out, &obits, sizeof out);
-    v[i] = out;
-  }
-}
-
 // The per-frame terms of the nebula.
 struct NebulaFrame {
   double r, g, b, rho;
@@ -177,22 +144,20 @@ struct NebulaFrame {
   double t1, t2, t3, t4, t5, t6, t7;
 };
 
-// Working rows of one texel row, reused from row to row.
-struct NebulaRows {
-  const double *X = nullptr, *Y = nullptr, *Z = nullptr;  // the row's rays
-  std::vector<double> K1, K2, Q1, Q2, A1, A2, A3, B1, B2, C1, C2, S, U;
-  void resize(int n) {
-    for (auto* v : {&K1, &K2, &Q1, &Q2, &A1, &A2, &A3, &B1, &B2, &C1, &C2, &S, &U})
-      v->resize(static_cast<std::size_t>(n));
-  }
+// Working lanes of up to kNebulaLanes texels of one row: fixed arrays of
+// one record, so the compiler sees that no two of them overlap.
+constexpr int kNebulaLanes = 256;
+struct NebulaLanes {
+  double K1[kNebulaLanes], K2[kNebulaLanes], Q1[kNebulaLanes], Q2[kNebulaLanes], A1[kNebulaLanes], A2[kNebulaLanes],
+      A3[kNebulaLanes], B1[kNebulaLanes], B2[kNebulaLanes], C1[kNebulaLanes], C2[kNebulaLanes], S[kNebulaLanes],
+      U[kNebulaLanes];
 };
 
-// Shades one row of texels: its rays are in X, Y, Z.
-WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::uint32_t* row) {
-  const double* X = w.X;
-  const double* Y = w.Y;
-  const double* Z = w.Z;
-  double *K1 = w.K1.data(), *K2 = w.K2.data(), *Q1 = w.Q1.data(), *Q2 = w.Q2.data();
+// Shades n <= kNebulaLanes texels of one row whose rays are X, Y, Z.
+SHADE_WIDE void shadeNebulaRow(const NebulaFrame& f, NebulaLanes& w, const double* __restrict X,
+                               const double* __restrict Y, const double* __restrict Z, int n,
+                               std::uint32_t* __restrict row) {
+  auto &K1 = w.K1, &K2 = w.K2, &Q1 = w.Q1, &Q2 = w.Q2;
   for (int j = 0; j < n; ++j) {
     K1[j] = 3.0 * Y[j] + f.t1;
     K2[j] = 2.6 * Z[j] - f.t2;
@@ -203,8 +168,7 @@ WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::
   sinLanes(K2, n);
   sinLanes(Q1, n);
   sinLanes(Q2, n);
-  double *A1 = w.A1.data(), *A2 = w.A2.data(), *A3 = w.A3.data(), *B1 = w.B1.data(), *B2 = w.B2.data();
-  double *C1 = w.C1.data(), *C2 = w.C2.data(), *S = w.S.data(), *U = w.U.data();
+  auto &A1 = w.A1, &A2 = w.A2, &A3 = w.A3, &B1 = w.B1, &B2 = w.B2, &C1 = w.C1, &C2 = w.C2, &S = w.S, &U = w.U;
   for (int j = 0; j < n; ++j) {
     const double K = 0.4 * K1[j] * K2[j];
     A1[j] = 2.2 * (X[j] + K) + f.t3;
@@ -219,24 +183,24 @@ WIDE_BUILD void shadeNebulaRow(const NebulaFrame& f, NebulaRows& w, int n, std::
     U[j] = 6.0 * (Z[j] - Q) - 1.7 * (X[j] + Q);
   }
   for (double* v : {A1, A2, A3, B1, B2, C1, C2, S, U}) sinLanes(v, n);
+  const double rho = f.rho, r = f.r, g = f.g, b = f.b, Gx = f.G.x, Gy = f.G.y, Gz = f.G.z;
   for (int j = 0; j < n; ++j) {
     const double A = A1[j] * A2[j] * A3[j];
     const double B = B1[j] * B2[j];
     const double C = C1[j] * C2[j];
-    const double gv = f.G.x * X[j] + f.G.y * Y[j] + f.G.z * Z[j];
-    double P = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * gv)) - 0.18;
-    if (!(P > 0.0)) {
-      row[j] = 0;
-      continue;
-    }
-    P = std::min(P, 1.0);
-    const double filament = std::min(1.0, 1.7 * std::fabs(0.6 * U[j] + S[j]));
+    const double gv = Gx * X[j] + Gy * Y[j] + Gz * Z[j];
+    const double P0 = (0.5 + 0.7 * (0.6 * A + 0.3 * B + 0.15 * C)) * (0.35 + 0.65 * (0.5 + 0.5 * gv)) - 0.18;
+    const double P = P0 < 1.0 ? P0 : 1.0;
+    const double fil = 1.7 * std::fabs(0.6 * U[j] + S[j]);
+    const double filament = fil < 1.0 ? fil : 1.0;
     const double Pp = P * (0.6 + 0.4 * P) * (0.2 + 0.8 * filament);
     const double P3 = Pp * Pp * Pp;
-    const int alpha = byteOf(200.0 * f.rho * Pp * (1.0 + 0.6 * P3));
     const double m = 0.3 * Pp + 0.55 * P3;
-    row[j] = argb(alpha, byteOf(f.r + (255.0 - f.r) * m), byteOf(f.g + (255.0 - f.g) * m),
-                  byteOf(f.b + (255.0 - f.b) * m));
+    const std::uint32_t texel = (laneByte(200.0 * rho * Pp * (1.0 + 0.6 * P3)) << 24) |
+                                (laneByte(r + (255.0 - r) * m) << 16) | (laneByte(g + (255.0 - g) * m) << 8) |
+                                laneByte(b + (255.0 - b) * m);
+    // No gas (P <= 0): fully transparent.
+    row[j] = P0 > 0.0 ? texel : 0u;
   }
 }
 
@@ -256,21 +220,20 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
   f.t7 = 0.025 * t;
   RayTable& rays = rayTable();
   rays.update(view, basis, w, h);
-  static NebulaRows work;  // main thread only; grows to the widest row once
-  work.resize(tw);
+  static NebulaLanes work;  // main thread only
   for (int i = 0; i < th; ++i) {
-    const std::size_t first = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw);
-    work.X = rays.X.data() + first;
-    work.Y = rays.Y.data() + first;
-    work.Z = rays.Z.data() + first;
-    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
-                                                 static_cast<long>(i) * pitchBytes);
-    shadeNebulaRow(f, work, tw, row);
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) + static_cast<long>(i) * pitchBytes);
+    for (int c0 = 0; c0 < tw; c0 += kNebulaLanes) {
+      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
+      shadeNebulaRow(f, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at,
+                     std::min(kNebulaLanes, tw - c0), row + c0);
+    }
   }
 }
 
-void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
-                  int w, int h) {
+void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
+                  int h) {
   if (w <= 0 || h <= 0 || !(scene.nebulaDensity > 0.0)) return;
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
   SDL_Texture* tex = shaderTexture(nebulaCache, renderer, tw, th);
@@ -285,111 +248,657 @@ void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D&
 }
 
 // ---- body spheres -------------------------------------------------------------
+//
+// A body is shaded row by row in passes over arrays of lanes, so that the
+// compiler can run each pass four lanes at a time: first every texel's ray
+// against the sphere, the ring plane and the star; then, over the texels
+// that hit only, the ring's density and colour and the lit surface with its
+// pattern; last the composition of each texel.
 
 namespace {
 
+constexpr double kNoHit = 1e300;
+
 // The constants of one body for one call.
 struct BodyShade {
-  V3 B;          // centre
-  double R;      // radius
-  double s;      // pattern seed
-  V3 n;          // ring-plane normal and band axis
-  double tau;    // band time
+  V3 C;        // the eye
+  V3 B;        // centre
+  double R;    // radius
+  double s;    // pattern seed
+  V3 n;        // ring-plane normal and band axis
+  double tau;  // band time
   bool ring;
-  double ri, ro;
+  double ri, ro, ri2, ro2;
   int kind;
   double r, g, b;
-  // Terms of the seed alone, hoisted out of the texel loop.
-  double ringWave, gasF1, gasF2, paleF1, paleF2, moonF1, moonF2, rockyK, rockyF;
+  double k;                   // brightness
+  bool star;                  // a star that can hide the body (the eye outside it)
+  bool hidesNothing = false;  // the star lies beyond every point of the body
+  double starC;               // |C|^2 - rS^2
+  V3 oc;                      // C - B
+  double q, ocn, BB;
+  // Terms of the seed and the clock alone, hoisted out of the texel loops.
+  double ringWave, ring2s, ringBaseR, ringBaseG, ringBaseB;
+  double gasW, gas3s, gas4tau, gasF1, gasF2;
+  double paleF1, paleF2, paleF12, moonF1, moonF2, moonF12, rockyK, rockyK2, rockyF, rockyF2;
 
   void hoist() {
     ringWave = 0.85 + 0.4 * std::sin(1.4 * s);
+    ring2s = 2.0 * s;
+    ringBaseR = 0.45 * r + 117.7, ringBaseG = 0.45 * g + 112.75, ringBaseB = 0.45 * b + 103.4;
+    gasW = s + 2.0 * tau;
+    gas3s = 3.0 * s;
+    gas4tau = 4.0 * tau;
     gasF1 = 6.0 + 4.0 * std::sin(1.73 * s);
     gasF2 = 14.0 + 6.0 * std::cos(2.11 * s);
     paleF1 = 11.0 + 4.0 * std::sin(1.5 * s);
     paleF2 = 13.0 + 4.0 * std::cos(1.9 * s);
+    paleF12 = paleF1 + paleF2;
     moonF1 = 13.0 + 5.0 * std::sin(1.1 * s);
     moonF2 = 15.0 + 5.0 * std::cos(2.2 * s);
+    moonF12 = moonF1 + moonF2;
     rockyK = 6.0 + 3.0 * std::sin(1.3 * s);
+    rockyK2 = rockyK + 2.0;
     rockyF = 11.0 + 4.0 * std::cos(1.8 * s);
-  }
-
-  // Ring density at ring radius rr: bands, soft edges and two gaps.
-  double ringDensity(double rr) const {
-    const double u = (rr - ri) / (ro - ri);
-    const double edge = u < 0.1 ? u / 0.1 : (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
-    const double g1 = (u - 0.52) / 0.055, g2 = (u - 0.8) / 0.03;
-    // Far from a gap its factor is exactly 1 in double (exp(-40) is below
-    // half a unit in the last place of 1), so the exponential is skipped.
-    const double gap1 = g1 * g1 > 40.0 ? 1.0 : 1.0 - 0.85 * std::exp(-(g1 * g1));
-    const double gap2 = g2 * g2 > 40.0 ? 1.0 : 1.0 - 0.55 * std::exp(-(g2 * g2));
-    return (0.72 + 0.28 * std::sin(2.0 * s + rr * ringWave)) * edge * gap1 * gap2;
-  }
-
-  // The surface pattern value at unit normal N.
-  double pattern(V3 N) const {
-    const double c = dot(N, n);
-    switch (kind) {
-      case LocalBodyKind::GasGiant: {
-        const double w = 0.35 * std::sin(s + 2.0 * tau + 4.0 * (N.x - N.z));
-        const double b1 = std::sin(3.0 * s + w + c * gasF1);
-        const double b2 = std::sin(4.0 * tau + c * gasF2 - 2.2 * w);
-        return 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * b1 + 0.28 * b2));
-      }
-      case LocalBodyKind::IcePlanet: {
-        const double F1 = paleF1, F2 = paleF2;
-        return 1.05 + 0.12 * std::fabs(c) +
-               0.05 * std::sin(s + N.x * F2) * std::sin(N.y * F1 - s) * std::sin(2.0 * s + 0.5 * N.z * (F1 + F2));
-      }
-      case LocalBodyKind::Moon: {
-        const double F1 = moonF1, F2 = moonF2;
-        return 0.82 +
-               0.18 * std::sin(2.0 * s + N.x * F2) * std::sin(0.5 * N.y * (F1 + F2) - s) * std::sin(s + N.z * F1);
-      }
-      default: {
-        const double k = rockyK, F = rockyF;
-        return 0.86 + 0.14 * std::sin(s + N.x * k) * std::sin(N.y * (k + 2.0) - 1.3 * s) +
-               0.06 * std::sin(F * (N.x + N.y) - s) * std::sin(s + N.z * (F - 2.0));
-      }
-    }
+    rockyF2 = rockyF - 2.0;
   }
 };
 
-}  // namespace
+// Working lanes of up to kLanes texels of one row. Fixed arrays of one
+// record, so the compiler sees that no two of them overlap.
+constexpr int kLanes = 256;
+struct BodyLanes {
+  // Per texel of the row: the hits' distances (kNoHit when none), the
+  // ring's opacity (-1: none) and colour, the body's colour.
+  double tB[kLanes], tR[kLanes], ringR2[kLanes], ringD[kLanes];
+  double ringA[kLanes], ringCr[kLanes], ringCg[kLanes], ringCb[kLanes];
+  double bodyR[kLanes], bodyG[kLanes], bodyB[kLanes];
+  // Per texel of a list of hits, gathered so that the passes read lanes in
+  // a row.
+  // The hits as flags (1 sphere, 2 ring), eight to a word, and the lists
+  // of the texels hit, each with room for a word's overrun.
+  std::uint8_t hits[kLanes + 8];
+  int list[kLanes + 8], ringList[kLanes + 8];
+  double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes];
+  double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes], a8[kLanes],
+      a9[kLanes], a10[kLanes];
+};
 
-bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
-                      int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness) {
+// The passes below compute both sides of a choice and then pick one, so
+// that they stay straight lines over the lanes.
+
+// The ring's density at the ring radii rr[0..m): bands, soft edges and two
+// gaps. e1, e2 and wave are scratch; the result goes to out.
+__attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh, const double* rr, double* e1,
+                                                            double* e2, double* wave, double* out, int m) {
+  const double ri = sh.ri, perSpan = 1.0 / (sh.ro - sh.ri), twoS = sh.ring2s, ringWave = sh.ringWave;
+  for (int t = 0; t < m; ++t) {
+    const double u = (rr[t] - ri) * perSpan;
+    out[t] = u;
+    const double g1 = (u - 0.52) * (1.0 / 0.055), g2 = (u - 0.8) * (1.0 / 0.03);
+    // Far from a gap its factor is exactly 1 in double (0.85 exp(-40) is
+    // below half a unit in the last place of 1): the exponent stops there.
+    const double s1 = g1 * g1, s2 = g2 * g2;
+    e1[t] = -(s1 < 40.0 ? s1 : 40.0);
+    e2[t] = -(s2 < 40.0 ? s2 : 40.0);
+    wave[t] = twoS + rr[t] * ringWave;
+  }
+  expLanes(e1, m);
+  expLanes(e2, m);
+  sinLanes(wave, m);
+  for (int t = 0; t < m; ++t) {
+    const double u = out[t];
+    double edge = u > 0.9 ? (1.0 - u) * 10.0 : 1.0;
+    edge = u < 0.1 ? u * 10.0 : edge;
+    out[t] = (0.72 + 0.28 * wave[t]) * edge * (1.0 - 0.85 * e1[t]) * (1.0 - 0.55 * e2[t]);
+  }
+}
+
+// The texels of the row that met the sphere into list and those that met
+// the ring into ringList, in order, with their counts. Eight texels without
+// a hit are passed over at once.
+inline void listHits(BodyLanes& w, int n, int& bodies, int& rings) {
+  for (int j = 0; j < n; ++j)
+    w.hits[j] = static_cast<std::uint8_t>((w.tB[j] < kNoHit ? 1 : 0) | (w.tR[j] < kNoHit ? 2 : 0));
+  for (int j = n; j < ((n + 7) & ~7); ++j) w.hits[j] = 0;
+  int mb = 0, mr = 0;
+  for (int j0 = 0; j0 < n; j0 += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, w.hits + j0, sizeof word);
+    if (word == 0) continue;
+    for (int j = j0; j < j0 + 8; ++j) {
+      const int f = w.hits[j];
+      w.list[mb] = j;
+      mb += f & 1;
+      w.ringList[mr] = j;
+      mr += f >> 1;
+    }
+  }
+  bodies = mb, rings = mr;
+}
+
+// Shades one row of n texels whose rays are X, Y, Z into out; returns the
+// first and one past the last texel that may not be clear (first = n: none).
+// The hits of n rays: the sphere's distance in tB, the ring's in tR (kNoHit
+// when none, or when the star stands in front), the ring plane's radius
+// squared and the ray's slope to it. Without a ring or a star their parts
+// are left out.
+template <bool Ring, bool Star>
+__attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
+                                                   const double* __restrict Y, const double* __restrict Z, int n) {
+  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD, &ringA = w.ringA;
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, ox = sh.oc.x, oy = sh.oc.y, oz = sh.oc.z;
+  const double q = sh.q, ocn = sh.ocn, starC = sh.starC, ri2 = sh.ri2, ro2 = sh.ro2;
+  for (int j = 0; j < n; ++j) {
+    const double x = X[j], y = Y[j], z = Z[j];
+    const double bb = x * ox + y * oy + z * oz;
+    const double disc = bb * bb - q;
+    const double tb = -bb - std::sqrt(disc >= 0.0 ? disc : 0.0);
+    double body = disc >= 0.0 ? tb : kNoHit;
+    body = tb > 0.0 ? body : kNoHit;
+    // The star's distance where it stands in front of the eye, else kNoHit.
+    double star = kNoHit;
+    if constexpr (Star) {
+      const double bs = x * Cx + y * Cy + z * Cz;
+      const double sd = bs * bs - starC;
+      const double ts = -bs - std::sqrt(sd >= 0.0 ? sd : 0.0);
+      star = sd >= 0.0 ? ts : kNoHit;
+      star = ts > 1e-4 ? star : kNoHit;
+      body = tb > star ? kNoHit : body;
+    }
+    tB[j] = body;
+    ringA[j] = -1.0;
+    if constexpr (Ring) {
+      const double dd = x * nx + y * ny + z * nz;
+      const double tr = -ocn / dd;
+      const double px = Cx + x * tr - Bx, py = Cy + y * tr - By, pz = Cz + z * tr - Bz;
+      const double r2 = px * px + py * py + pz * pz;
+      double ring = std::fabs(dd) > 1e-6 ? tr : kNoHit;
+      ring = tr > 1e-4 ? ring : kNoHit;
+      ring = r2 >= ri2 ? ring : kNoHit;
+      ring = r2 <= ro2 ? ring : kNoHit;
+      if constexpr (Star) ring = tr > star ? kNoHit : ring;
+      tR[j] = ring;
+      ringR2[j] = r2;
+      ringD[j] = dd;
+    } else {
+      tR[j] = kNoHit;
+    }
+  }
+}
+
+// Shades n <= kLanes texels of one row whose rays are X, Y, Z into out;
+// returns the first and one past the last texel that may not be clear
+// (first = n: none).
+SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X, const double* __restrict Y,
+                             const double* __restrict Z, int n, std::uint32_t* __restrict out, int& first, int& last) {
+  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
+  auto &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
+  auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
+  auto& list = w.list;
+  auto &gx = w.gx, &gy = w.gy, &gz = w.gz, &gt = w.gt, &gd = w.gd;
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  auto &a9 = w.a9, &a10 = w.a10;
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
+  const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
+  const bool ringOn = sh.ring;
+  first = n, last = 0;
+
+  // Every ray against the sphere, the ring plane and the star, each pass
+  // with only the parts the body needs.
+  const bool starOn = sh.star && !sh.hidesNothing;
+  if (ringOn && starOn)
+    hitPass<true, true>(sh, w, X, Y, Z, n);
+  else if (ringOn)
+    hitPass<true, false>(sh, w, X, Y, Z, n);
+  else if (starOn)
+    hitPass<false, true>(sh, w, X, Y, Z, n);
+  else
+    hitPass<false, false>(sh, w, X, Y, Z, n);
+
+  int bodies = 0, rings = 0;
+  listHits(w, n, bodies, rings);
+  // The ring where its plane was met within its edges.
+  if (ringOn) {
+    const int m = rings;
+    auto& list = w.ringList;
+    if (m > 0) first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      gx[t] = X[j], gy[t] = Y[j], gz[t] = Z[j], gt[t] = tR[j], gd[t] = ringD[j];
+      a0[t] = ringR2[j];
+    }
+    for (int t = 0; t < m; ++t) a0[t] = std::sqrt(a0[t]);
+    ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
+    const double perShadow = 1.0 / (0.18 * R);
+    const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
+    for (int t = 0; t < m; ++t) {
+      const double tr = gt[t];
+      const double px = Cx + gx[t] * tr, py = Cy + gy[t] * tr, pz = Cz + gz[t] * tr;
+      // The planet's shadow on the ring.
+      const double PP = px * px + py * py + pz * pz;
+      const double BP = Bx * px + By * py + Bz * pz;
+      const double perPP = 1.0 / PP;
+      const double kk = BP * perPP;
+      const double inner = BB - BP * BP * perPP;
+      const double delta = std::sqrt(inner > 0.0 ? inner : 0.0);
+      const double sigma = (delta - R) * perShadow;
+      double sc = sigma > 1.0 ? 1.0 : sigma;
+      sc = sigma < 0.0 ? 0.0 : sc;
+      const double shadow = 0.15 + 0.85 * (0.16 + 0.84 * sc);
+      double factor = kk < 1.0 ? shadow : 1.0;
+      factor = kk > 0.0 ? factor : 1.0;
+      factor = PP > 1e-9 ? factor : 1.0;
+      const double density = a4[t];
+      const double thick = 0.34 / (std::fabs(gd[t]) + 0.22);
+      const double opacity = 0.8 * density * (thick > 1.0 ? thick : 1.0);
+      a5[t] = density > 0.02 ? (opacity < 0.92 ? opacity : 0.92) : -1.0;
+      a6[t] = factor * baseR;
+      a7[t] = factor * baseG;
+      a8[t] = factor * baseB;
+    }
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      ringA[j] = a5[t], ringCr[j] = a6[t], ringCg[j] = a7[t], ringCb[j] = a8[t];
+    }
+  }
+
+  // The lit surface where the sphere was met.
+  const int m = bodies;
+  if (m > 0) {
+    first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      gx[t] = X[j], gy[t] = Y[j], gz[t] = Z[j], gt[t] = tB[j];
+    }
+    // Normals (a0..a2), lit (a3), the kind of light (a4: -1 night, 0 day,
+    // 1 no direction to the star) and, for a ringed body, whether the ring
+    // shadows the point (a5) at which ring radius (a6).
+    const double inv = 1.0 / R, innerR2 = sh.ri2;
+    for (int t = 0; t < m; ++t) {
+      const double tb = gt[t];
+      const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
+      const double Nx = (hx - Bx) * inv, Ny = (hy - By) * inv, Nz = (hz - Bz) * inv;
+      a0[t] = Nx, a1[t] = Ny, a2[t] = Nz;
+      const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+      const double perHl = 1.0 / Hl;
+      const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) * perHl + 0.1) * (1.0 / 1.1);
+      const double dayLit = lambda < 1.0 ? lambda : 1.0;
+      const double lit = lambda < 0.0 ? 0.0 : dayLit;
+      a3[t] = Hl > 1e-9 ? lit : 1.0;
+      const double day = lambda < 0.0 ? -1.0 : 0.0;
+      a4[t] = Hl > 1e-9 ? day : 1.0;
+    }
+    if (ringOn) {
+      for (int t = 0; t < m; ++t) {
+        const double tb = gt[t];
+        const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
+        const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+        const double perHl = 1.0 / Hl;
+        const double lit = a3[t];
+        const double il = -perHl;
+        const double e = hx * il * nx + hy * il * ny + hz * il * nz;
+        const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
+        const double f = 1.0 - kappa * perHl;
+        const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
+        const double q2 = qx * qx + qy * qy + qz * qz;
+        // The ring's radius where it shadows the point, else -1.
+        double shade = q2 >= ri2 ? q2 : -1.0;
+        shade = q2 <= ro2 ? shade : -1.0;
+        shade = kappa < Hl ? shade : -1.0;
+        shade = kappa > 1e-4 ? shade : -1.0;
+        shade = std::fabs(e) > 1e-6 ? shade : -1.0;
+        shade = lit > 0.0 ? shade : -1.0;
+        shade = Hl > 1e-9 ? shade : -1.0;
+        a5[t] = shade;
+        a6[t] = shade >= 0.0 ? shade : innerR2;
+      }
+      for (int t = 0; t < m; ++t) a6[t] = std::sqrt(a6[t]);
+      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
+      for (int t = 0; t < m; ++t) {
+        const double c0 = 0.8 * a10[t];
+        double c = c0 > 0.85 ? 0.85 : c0;
+        c = c0 < 0.0 ? 0.0 : c;
+        a3[t] = a5[t] >= 0.0 ? a3[t] * (1.0 - c) : a3[t];
+      }
+    }
+    // The surface pattern value (a5) by kind.
+    const double s = sh.s;
+    switch (sh.kind) {
+      case LocalBodyKind::GasGiant: {
+        for (int t = 0; t < m; ++t) a6[t] = sh.gasW + 4.0 * (a0[t] - a2[t]);
+        sinLanes(a6, m);
+        for (int t = 0; t < m; ++t) {
+          const double c = a0[t] * nx + a1[t] * ny + a2[t] * nz;
+          const double wv = 0.35 * a6[t];
+          a7[t] = sh.gas3s + wv + c * sh.gasF1;
+          a8[t] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
+        }
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        for (int t = 0; t < m; ++t) a5[t] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[t] + 0.28 * a8[t]));
+        break;
+      }
+      case LocalBodyKind::IcePlanet: {
+        for (int t = 0; t < m; ++t) {
+          a6[t] = s + a0[t] * sh.paleF2;
+          a7[t] = a1[t] * sh.paleF1 - s;
+          a8[t] = 2.0 * s + 0.5 * a2[t] * sh.paleF12;
+        }
+        sinLanes(a6, m);
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        for (int t = 0; t < m; ++t) {
+          const double c = a0[t] * nx + a1[t] * ny + a2[t] * nz;
+          a5[t] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[t] * a7[t] * a8[t];
+        }
+        break;
+      }
+      case LocalBodyKind::Moon: {
+        for (int t = 0; t < m; ++t) {
+          a6[t] = 2.0 * s + a0[t] * sh.moonF2;
+          a7[t] = 0.5 * a1[t] * sh.moonF12 - s;
+          a8[t] = s + a2[t] * sh.moonF1;
+        }
+        sinLanes(a6, m);
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        for (int t = 0; t < m; ++t) a5[t] = 0.82 + 0.18 * a6[t] * a7[t] * a8[t];
+        break;
+      }
+      default: {
+        for (int t = 0; t < m; ++t) {
+          a6[t] = s + a0[t] * sh.rockyK;
+          a7[t] = a1[t] * sh.rockyK2 - 1.3 * s;
+          a8[t] = sh.rockyF * (a0[t] + a1[t]) - s;
+          a9[t] = s + a2[t] * sh.rockyF2;
+        }
+        sinLanes(a6, m);
+        sinLanes(a7, m);
+        sinLanes(a8, m);
+        sinLanes(a9, m);
+        for (int t = 0; t < m; ++t) a5[t] = 0.86 + 0.14 * a6[t] * a7[t] + 0.06 * a8[t] * a9[t];
+        break;
+      }
+    }
+    // Light, the limb's rim (gas giants and pale planets) and the colour by
+    // kind, into a6..a8.
+    // The rim's share of each channel by kind (none for moons and rocky
+    // planets: adding 0 changes nothing), and the pale planet's blue.
+    const bool gas = sh.kind == LocalBodyKind::GasGiant, pale = sh.kind == LocalBodyKind::IcePlanet;
+    const double rimR = gas ? 1.0 : (pale ? 0.6 : 0.0), rimG = gas || pale ? 0.8 : 0.0;
+    const double rimB = gas ? 0.5 : (pale ? 1.0 : 0.0), paleBlue = pale ? 1.0 : 0.0;
+    const double r = sh.r, g = sh.g, b = sh.b;
+    for (int t = 0; t < m; ++t) {
+      const double lit = a3[t];
+      const double day = 0.15 + 0.85 * lit;
+      const double dayOrNone = a4[t] > 0.0 ? 1.0 : day;
+      const double light = a4[t] < 0.0 ? 0.15 : dayOrNone;
+      const double pm = a5[t];
+      const double mu = gx[t] * a0[t] + gy[t] * a1[t] + gz[t] * a2[t];
+      const double full = 85.0 * lit;
+      const double limb = 85.0 * lit * (1.0 + mu) * (1.0 + mu);
+      double rim = mu < -1.0 ? 0.0 : limb;
+      rim = mu > 0.0 ? full : rim;
+      const double mb = pm * b + 8.0;
+      const double blue = light * (mb < 255.0 ? mb : 255.0);
+      const double plainB = light * pm * b;
+      a6[t] = light * pm * r + rimR * rim;
+      a7[t] = light * pm * g + rimG * rim;
+      a8[t] = (paleBlue > 0.0 ? blue : plainB) + rimB * rim;
+    }
+    for (int t = 0; t < m; ++t) {
+      const int j = list[t];
+      bodyR[j] = a6[t], bodyG[j] = a7[t], bodyB[j] = a8[t];
+    }
+  }
+  if (first >= last) {
+    std::fill(out, out + n, 0u);
+    first = n, last = 0;
+    return;
+  }
+
+  // Composition: the body opaque, the ring over it where it lies in front,
+  // the ring alone with its own opacity.
+  const double k = sh.k;
+  for (int j = 0; j < n; ++j) {
+    const double tb = tB[j], ra = ringA[j];  // ra >= 0: the ring shows
+    const double inv = 1.0 - ra;
+    // Over the body: mixed where the ring lies in front.
+    const double mr = inv * bodyR[j] + ra * ringCr[j], mg = inv * bodyG[j] + ra * ringCg[j];
+    const double mb = inv * bodyB[j] + ra * ringCb[j];
+    const bool front = tR[j] < tb;
+    double cr = front ? mr : bodyR[j], cg = front ? mg : bodyG[j], cb = front ? mb : bodyB[j];
+    cr = ra >= 0.0 ? cr : bodyR[j], cg = ra >= 0.0 ? cg : bodyG[j], cb = ra >= 0.0 ? cb : bodyB[j];
+    // The ring alone, or nothing.
+    const double or_ = ra >= 0.0 ? ringCr[j] : 0.0, og = ra >= 0.0 ? ringCg[j] : 0.0;
+    const double ob = ra >= 0.0 ? ringCb[j] : 0.0, oa = ra >= 0.0 ? 255.0 * ra : 0.0;
+    cr = tb < kNoHit ? cr : or_, cg = tb < kNoHit ? cg : og, cb = tb < kNoHit ? cb : ob;
+    const double alpha = tb < kNoHit ? 255.0 : oa;
+    out[j] = (laneByte(alpha) << 24) | (laneByte(cr * k) << 16) | (laneByte(cg * k) << 8) | laneByte(cb * k);
+  }
+}
+
+// The body's constants for one call; false when the body cannot be shaded
+// (no radius).
+bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& body, double brightness, BodyShade& sh) {
   const double R = body.radius;
-  if (!(R > 0.0) || w < 1 || h < 1 || centre.behind || !(centre.depth > view.nearPlane)) return false;
-  const double f = std::max(view.focal, 1.0);
-  const double D = centre.depth;
-  const double pr = f * R / D;
-  if (!(pr >= 1.0)) return false;
-
-  BodyShade sh{};
+  if (!(R > 0.0)) return false;
+  sh.C = V3{view.x, view.y, view.z};
   sh.B = V3{body.x, body.y, body.z};
   sh.R = R;
   sh.kind = body.kind;
   sh.ri = body.ringInner;
   sh.ro = body.ringOuter;
+  sh.ri2 = sh.ri * sh.ri;
+  sh.ro2 = sh.ro * sh.ro;
   sh.ring = body.kind == LocalBodyKind::GasGiant && sh.ri > 0.0 && sh.ri < sh.ro;
   sh.r = body.color[0], sh.g = body.color[1], sh.b = body.color[2];
+  sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
+  {
+    const V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
+    sh.n = n * (1.0 / std::sqrt(dot(n, n)));
+  }
+  sh.tau = body.kind == LocalBodyKind::GasGiant ? 0.05 * scene.realTime : 0.0;
+  sh.hoist();
+  const double rS = scene.starRadius;
+  const double CC = dot(sh.C, sh.C);
+  sh.star = scene.hasStar && rS > 0.0;
+  sh.starC = CC - rS * rS;
+  sh.k = std::isfinite(brightness) ? brightness : 0.0;
+  sh.oc = sh.C - sh.B;
+  sh.q = dot(sh.oc, sh.oc) - R * R;
+  // When every point of the body and its ring lies nearer the eye than any
+  // point of the star, the star hides nothing and its test is left out (the
+  // eye inside the star is handled before the rays).
+  const double reach = std::sqrt(dot(sh.oc, sh.oc)) + (sh.ring ? std::max(R, sh.ro) : R);
+  if (sh.star && CC >= rS * rS && reach < (std::sqrt(CC) - rS) * (1.0 - 1e-9)) sh.hidesNothing = true;
+  sh.ocn = dot(sh.oc, sh.n);
+  sh.BB = dot(sh.B, sh.B);
+  return true;
+}
 
+// ---- which texels of a row can meet a body ----------------------------------------
+//
+// The rays of one texel row all lie in one plane through the eye: with
+// u = a + sx right (a = forward + sy up) a ray meets the sphere, or the ring
+// plane within the ring's outer edge, where a quadratic in sx is <= 0 and,
+// for "in front of the eye", a linear term has the right sign. The texels
+// outside the hull of those sx are misses and are written clear without
+// being shaded. The hull is widened by two texels on each side, so rounding
+// at its ends never drops a texel that the exact test would hit.
+
+// The hull, within [lo, hi], of the sx with q2 sx^2 + q1 sx + q0 <= 0 and
+// sign * (d0 + d1 sx) > 0 (no sign test when sign is 0); false when empty.
+bool quadraticHull(double q2, double q1, double q0, double d0, double d1, double sign, double& lo, double& hi) {
+  const double scale = std::fabs(q2) + std::fabs(q1) + std::fabs(q0);
+  const double tol = 1e-9 * scale;
+  double cuts[6] = {lo, hi, lo, lo, lo, lo};
+  int nc = 2;
+  if (q2 != 0.0) {
+    const double disc = q1 * q1 - 4.0 * q2 * q0;
+    const double root = std::sqrt(std::max(disc, 0.0));
+    cuts[nc++] = (-q1 - root) / (2.0 * q2);
+    cuts[nc++] = (-q1 + root) / (2.0 * q2);
+  } else if (q1 != 0.0) {
+    cuts[nc++] = -q0 / q1;
+  }
+  if (sign != 0.0 && d1 != 0.0) cuts[nc++] = -d0 / d1;
+  for (int i = 0; i < nc; ++i)
+    if (!std::isfinite(cuts[i])) return true;  // degenerate: keep the whole span
+  std::sort(cuts, cuts + nc);
+  const auto holds = [&](double x) {
+    return q2 * x * x + q1 * x + q0 <= tol &&
+           (sign == 0.0 || sign * (d0 + d1 * x) > -1e-12 * (std::fabs(d0) + std::fabs(d1)));
+  };
+  double first = HUGE_VAL, last = -HUGE_VAL;
+  for (int i = 0; i < nc; ++i) {
+    const double x = std::clamp(cuts[i], lo, hi);
+    if (holds(x)) first = std::min(first, x), last = std::max(last, x);
+    if (i + 1 < nc) {
+      const double mid = std::clamp(0.5 * (cuts[i] + cuts[i + 1]), lo, hi);
+      if (holds(mid)) first = std::min(first, mid), last = std::max(last, mid);
+    }
+  }
+  if (first > last) return false;
+  lo = first, hi = last;
+  return true;
+}
+
+// The texel columns [c0, c1) of row i, within [x0, x1), whose rays may meet
+// the body or its ring (c0 >= c1: none).
+void rowSpan(const BodyShade& sh, const CameraBasis& basis, double f, int w, int h, int i, int x0, int x1, int& c0,
+             int& c1) {
+  const double sy = -(2.0 * i + 0.5 - 0.5 * h) / f;
+  const V3 a = v3(basis.forward) + v3(basis.up) * sy, r = v3(basis.right);
+  const double sxLo = (2.0 * x0 + 0.5 - 0.5 * w) / f, sxHi = (2.0 * (x1 - 1) + 0.5 - 0.5 * w) / f;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  const auto join = [&](double l, double u) { lo = std::min(lo, l), hi = std::max(hi, u); };
+  // The sphere: (u.oc)^2 - |u|^2 q >= 0, in front when u.oc < 0 (the eye
+  // outside it); from inside every ray meets it.
+  {
+    const V3 oc = sh.oc;
+    const double ao = dot(a, oc), ro = dot(r, oc), aa = dot(a, a), ar = dot(a, r), rr = dot(r, r);
+    if (!(sh.q > 0.0)) {
+      join(sxLo, sxHi);
+    } else {
+      double l = sxLo, u = sxHi;
+      if (quadraticHull(rr * sh.q - ro * ro, 2.0 * (ar * sh.q - ao * ro), aa * sh.q - ao * ao, ao, ro, -1.0, l, u))
+        join(l, u);
+    }
+  }
+  // The ring plane within the outer edge: |oc (u.n) - ocn u|^2 <= ro^2 (u.n)^2,
+  // in front when (u.n) has the sign opposite to ocn.
+  if (sh.ring) {
+    const V3 n = sh.n, oc = sh.oc;
+    const double al = dot(a, n), be = dot(r, n), ocn = sh.ocn, ro2 = sh.ro2;
+    const V3 W0 = oc * al - a * ocn, W1 = oc * be - r * ocn;
+    double l = sxLo, u = sxHi;
+    if (!(ocn != 0.0)) {
+      join(sxLo, sxHi);
+    } else if (quadraticHull(dot(W1, W1) - ro2 * be * be, 2.0 * (dot(W0, W1) - ro2 * al * be),
+                             dot(W0, W0) - ro2 * al * al, al, be, ocn > 0.0 ? -1.0 : 1.0, l, u)) {
+      join(l, u);
+    }
+  }
+  if (lo > hi) {
+    c0 = c1 = x0;
+    return;
+  }
+  // sx of column j is (2j + 0.5 - 0.5 w) / f.
+  const double jl = std::floor((lo * f + 0.5 * w - 0.5) / 2.0) - 2.0;
+  const double ju = std::ceil((hi * f + 0.5 * w - 0.5) / 2.0) + 3.0;
+  c0 = static_cast<int>(std::clamp(jl, static_cast<double>(x0), static_cast<double>(x1)));
+  c1 = static_cast<int>(std::clamp(ju, static_cast<double>(x0), static_cast<double>(x1)));
+}
+
+}  // namespace
+
+SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                         const LocalBody& body, double brightness, const SDL_Rect& rect, std::uint32_t* texels,
+                         int pitchBytes) {
+  SDL_Rect seen{rect.x, rect.y, 0, 0};
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = shaderTexture(bodyCache, renderer, tw, th);
-  if (tex == nullptr) return false;
+  const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+  const int x1 = std::min(rect.x + std::max(rect.w, 0), tw), y1 = std::min(rect.y + std::max(rect.h, 0), th);
+  if (w < 1 || h < 1 || x1 <= x0 || y1 <= y0) return seen;
+  const auto rowOf = [&](int i) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
+                                            static_cast<long>(i - rect.y) * pitchBytes) -
+           rect.x;
+  };
+  BodyShade sh{};
+  // Without a radius, or with the eye inside the star, every texel is clear.
+  if (!bodyShade(scene, view, body, brightness, sh) || (sh.star && sh.starC < 0.0)) {
+    for (int i = y0; i < y1; ++i) std::fill(rowOf(i) + x0, rowOf(i) + x1, 0u);
+    return seen;
+  }
+  RayTable& rays = rayTable();
+  rays.update(view, basis, w, h);
+  static BodyLanes work;  // main thread only
+  const double f = std::max(view.focal, 1.0);
+  int sx0 = x1, sx1 = x0, sy0 = y1, sy1 = y0;
+  for (int i = y0; i < y1; ++i) {
+    // Only the columns that may meet the body or its ring are shaded.
+    int from = x0, to = x1;
+    rowSpan(sh, basis, f, w, h, i, x0, x1, from, to);
+    std::uint32_t* row = rowOf(i);
+    if (to <= from) {
+      std::fill(row + x0, row + x1, 0u);
+      continue;
+    }
+    std::fill(row + x0, row + from, 0u);
+    std::fill(row + to, row + x1, 0u);
+    for (int c0 = from; c0 < to; c0 += kLanes) {
+      const int n = std::min(kLanes, to - c0);
+      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
+      int first = 0, last = 0;
+      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, rowOf(i) + c0, first, last);
+      if (first < last) {
+        sx0 = std::min(sx0, c0 + first), sx1 = std::max(sx1, c0 + last);
+        sy0 = std::min(sy0, i), sy1 = i + 1;
+      }
+    }
+  }
+  if (sx1 > sx0) seen = SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  return seen;
+}
 
+SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, const ProjectedPoint& centre) {
+  const SDL_Rect none{0, 0, 0, 0};
+  const double R = body.radius;
+  if (!(R > 0.0) || w < 1 || h < 1 || centre.behind || !(centre.depth > view.nearPlane)) return none;
+  const double f = std::max(view.focal, 1.0);
+  const double D = centre.depth;
+  const double pr = f * R / D;
+  if (!(pr >= 1.0)) return none;
+  const bool ring = body.kind == LocalBodyKind::GasGiant && body.ringInner > 0.0 && body.ringInner < body.ringOuter;
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
   double E = 1.14 * pr + 3.0;
-  if (sh.ring) E = std::min(static_cast<double>(w + h), std::max(E, f * sh.ro / std::max(view.nearPlane, D - sh.ro) + 3.0));
-  // The texel rectangle, in doubles first so a far-off centre cannot
-  // overflow an int.
+  if (ring)
+    E = std::min(static_cast<double>(w + h),
+                 std::max(E, f * body.ringOuter / std::max(view.nearPlane, D - body.ringOuter) + 3.0));
+  // In doubles first so a far-off centre cannot overflow an int.
   const double fx0 = std::floor((centre.x - E) / 2.0), fy0 = std::floor((centre.y - E) / 2.0);
   const double fx1 = std::ceil((centre.x + E) / 2.0) + 1.0, fy1 = std::ceil((centre.y + E) / 2.0) + 1.0;
   const int x0 = static_cast<int>(std::clamp(fx0, 0.0, static_cast<double>(tw)));
   const int y0 = static_cast<int>(std::clamp(fy0, 0.0, static_cast<double>(th)));
   const int x1 = static_cast<int>(std::clamp(fx1, 0.0, static_cast<double>(tw)));
   const int y1 = static_cast<int>(std::clamp(fy1, 0.0, static_cast<double>(th)));
-  if (x1 <= x0 || y1 <= y0) return false;
+  if (x1 <= x0 || y1 <= y0) return none;
+  return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness) {
+  const SDL_Rect rect = bodyTexelRect(view, w, h, body, centre);
+  if (rect.w <= 0 || rect.h <= 0) return false;
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+  SDL_Texture* tex = shaderTexture(bodyCache, renderer, tw, th);
+  if (tex == nullptr) return false;
+  const int x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
 
   // The locked rectangle reaches one texel further on each side, cleared,
   // so linear filtering at the copy's edge never reads another body's texels.
@@ -400,7 +909,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
   int pitch = 0;
   if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
   // Every locked texel ends up cleared or shaded: the margin is cleared here,
-  // the rectangle inside it by the texel loop (a miss writes a clear texel).
+  // the rectangle inside it by the shader (a miss writes a clear texel).
   const auto lockedRow = [&](int i) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i - ly0) * pitch) -
            lx0;
@@ -414,173 +923,13 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
       std::fill(row + x1, row + lx1, 0u);
     }
   }
-
-  sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
-  sh.hoist();
-  {
-    V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
-    sh.n = n * (1.0 / std::sqrt(dot(n, n)));
-  }
-  sh.tau = body.kind == LocalBodyKind::GasGiant ? 0.05 * scene.realTime : 0.0;
-  const double rS = scene.starRadius;
-  const bool hasStar = scene.hasStar && rS > 0.0;
-  const V3 C{view.x, view.y, view.z};
-  const double CC = dot(C, C);
-  const bool eyeInStar = hasStar && CC < rS * rS;
-  const double k = std::isfinite(brightness) ? brightness : 0.0;
-
-  // The texels written, for copying only the part that can show.
-  int seenX0 = x1, seenX1 = x0, seenY0 = y1, seenY1 = y0;
-  if (eyeInStar) {
-    for (int i = y0; i < y1; ++i) std::fill(lockedRow(i) + x0, lockedRow(i) + x1, 0u);
-  } else {
-    RayTable& rays = rayTable();
-    rays.update(view, basis, w, h);
-    const V3 oc = C - sh.B;
-    const double ocl2 = dot(oc, oc);
-    const double q = ocl2 - R * R;
-    const double ocn = dot(oc, sh.n);
-    const double BB = dot(sh.B, sh.B);
-    const bool gasOrPale = body.kind == LocalBodyKind::GasGiant || body.kind == LocalBodyKind::IcePlanet;
-    for (int i = y0; i < y1; ++i) {
-      std::uint32_t* row = lockedRow(i);
-      for (int j = x0; j < x1; ++j) {
-        const V3 v = rays.at(j, i);
-        // The sphere.
-        const double bb = dot(v, oc);
-        const double disc = bb * bb - q;
-        double tB = -1.0;
-        bool bodyHit = false;
-        if (disc >= 0.0) {
-          tB = -bb - std::sqrt(disc);
-          bodyHit = tB > 0.0;
-        }
-        // The ring.
-        bool ringHit = false;
-        double tR = 0.0, dd = 0.0, rr = 0.0, density = 0.0;
-        V3 P{0.0, 0.0, 0.0};
-        if (sh.ring) {
-          dd = dot(v, sh.n);
-          if (std::fabs(dd) > 1e-6) {
-            tR = -ocn / dd;
-            if (tR > 1e-4) {
-              P = C + v * tR;
-              const V3 pb = P - sh.B;
-              const double r2 = dot(pb, pb);
-              if (r2 >= sh.ri * sh.ri && r2 <= sh.ro * sh.ro) {
-                rr = std::sqrt(r2);
-                density = sh.ringDensity(rr);
-                ringHit = density > 0.02;
-              }
-            }
-          }
-        }
-        // The star in front hides both.
-        if (hasStar && (bodyHit || ringHit)) {
-          const double bs = dot(v, C);
-          const double sd = bs * bs - (CC - rS * rS);
-          if (sd >= 0.0) {
-            const double tS = -bs - std::sqrt(sd);
-            if (tS > 1e-4) {
-              if (bodyHit && tB > tS) bodyHit = false;
-              if (ringHit && tR > tS) ringHit = false;
-            }
-          }
-        }
-        if (!bodyHit && !ringHit) {
-          row[j] = 0;
-          continue;
-        }
-
-        double ringR = 0.0, ringG = 0.0, ringB = 0.0, alphaRing = 0.0;
-        if (ringHit) {
-          double factor = 1.0;
-          const double PP = dot(P, P);
-          if (PP > 1e-9) {
-            const double BP = dot(sh.B, P);
-            const double kk = BP / PP;
-            if (kk > 0.0 && kk < 1.0) {
-              const double delta = std::sqrt(std::max(0.0, BB - BP * BP / PP));
-              const double sigma = (delta - R) / (0.18 * R);
-              factor = 0.15 + 0.85 * (0.16 + 0.84 * clamp01(sigma));
-            }
-          }
-          ringR = factor * (0.45 * sh.r + 117.7);
-          ringG = factor * (0.45 * sh.g + 112.75);
-          ringB = factor * (0.45 * sh.b + 103.4);
-          alphaRing = std::min(0.92, 0.8 * density * std::max(1.0, 0.34 / (std::fabs(dd) + 0.22)));
-        }
-
-        double outR, outG, outB;
-        int alpha;
-        if (bodyHit) {
-          const V3 H = C + v * tB;
-          const V3 N = (H - sh.B) * (1.0 / R);
-          const double Hl = std::sqrt(dot(H, H));
-          double lit, light;
-          if (Hl > 1e-9) {
-            const double lambda = ((-dot(H, N)) / Hl + 0.1) / 1.1;
-            if (lambda < 0.0) {
-              lit = 0.0;
-              light = 0.15;
-            } else {
-              lit = std::min(lambda, 1.0);
-              if (sh.ring && lit > 0.0) {
-                const V3 L = H * (-1.0 / Hl);
-                const double e = dot(L, sh.n);
-                if (std::fabs(e) > 1e-6) {
-                  const double kappa = -dot(sh.n, H - sh.B) / e;
-                  if (kappa > 1e-4 && kappa < Hl) {
-                    const V3 Qp = H * (1.0 - kappa / Hl);
-                    const V3 qb = Qp - sh.B;
-                    const double q2 = dot(qb, qb);
-                    if (q2 >= sh.ri * sh.ri && q2 <= sh.ro * sh.ro)
-                      lit *= 1.0 - std::clamp(0.8 * sh.ringDensity(std::sqrt(q2)), 0.0, 0.85);
-                  }
-                }
-              }
-              light = 0.15 + 0.85 * lit;
-            }
-          } else {
-            lit = light = 1.0;
-          }
-          const double m = sh.pattern(N);
-          double rim = 0.0;
-          if (gasOrPale) {
-            const double mu = dot(v, N);
-            rim = mu > 0.0 ? 85.0 * lit : (mu < -1.0 ? 0.0 : 85.0 * lit * (1.0 + mu) * (1.0 + mu));
-          }
-          if (body.kind == LocalBodyKind::GasGiant) {
-            outR = light * m * sh.r + rim, outG = light * m * sh.g + 0.8 * rim, outB = light * m * sh.b + 0.5 * rim;
-          } else if (body.kind == LocalBodyKind::IcePlanet) {
-            outR = light * m * sh.r + 0.6 * rim, outG = light * m * sh.g + 0.8 * rim;
-            outB = light * std::min(m * sh.b + 8.0, 255.0) + rim;
-          } else {
-            outR = light * m * sh.r, outG = light * m * sh.g, outB = light * m * sh.b;
-          }
-          alpha = 255;
-          if (ringHit && tR < tB) {
-            outR = (1.0 - alphaRing) * outR + alphaRing * ringR;
-            outG = (1.0 - alphaRing) * outG + alphaRing * ringG;
-            outB = (1.0 - alphaRing) * outB + alphaRing * ringB;
-          }
-        } else {
-          outR = ringR, outG = ringG, outB = ringB;
-          alpha = byteOf(255.0 * alphaRing);
-        }
-        row[j] = argb(alpha, byteOf(outR * k), byteOf(outG * k), byteOf(outB * k));
-        seenX0 = std::min(seenX0, j), seenX1 = std::max(seenX1, j + 1);
-        seenY0 = std::min(seenY0, i), seenY1 = std::max(seenY1, i + 1);
-      }
-    }
-  }
+  const SDL_Rect seen = shadeBodyTexels(scene, view, basis, w, h, body, brightness, rect, lockedRow(y0) + x0, pitch);
   SDL_UnlockTexture(tex);
-  // Only the written texels and a clear margin of two go to the screen: the
-  // rest of the rectangle is transparent and adds nothing.
-  // Nothing written (the eye inside the star, a miss) shows nothing.
-  if (seenX1 <= seenX0) return true;
-  const int cx0 = std::max(x0, seenX0 - 2), cx1 = std::min(x1, seenX1 + 2);
-  const int cy0 = std::max(y0, seenY0 - 2), cy1 = std::min(y1, seenY1 + 2);
+  // Only the texels that are not clear and a clear margin of two go to the
+  // screen: the rest of the rectangle is transparent and adds nothing.
+  if (seen.w <= 0 || seen.h <= 0) return true;
+  const int cx0 = std::max(x0, seen.x - 2), cx1 = std::min(x1, seen.x + seen.w + 2);
+  const int cy0 = std::max(y0, seen.y - 2), cy1 = std::min(y1, seen.y + seen.h + 2);
   const SDL_Rect src{cx0, cy0, cx1 - cx0, cy1 - cy0};
   const SDL_Rect dst{2 * cx0, 2 * cy0, 2 * (cx1 - cx0), 2 * (cy1 - cy0)};
   SDL_RenderCopy(renderer, tex, &src, &dst);

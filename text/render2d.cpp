@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "text/clip2d.h"
 
@@ -37,6 +38,20 @@ void strokeRect64(SDL_Renderer* r, const OutputBounds& b, long long x, long long
 
 void plot(SDL_Renderer* r, const OutputBounds& b, long long x, long long y) {
   if (b.holds(x, y)) SDL_RenderDrawPoint(r, static_cast<int>(x), static_cast<int>(y));
+}
+
+// A circle's points or spans, gathered and handed to the renderer in one
+// call, in the order they were made (duplicates kept: a point drawn twice
+// blends twice, as before). Main thread only, like all drawing.
+std::vector<SDL_Point>& pointBatch() {
+  static std::vector<SDL_Point> points;
+  points.clear();
+  return points;
+}
+std::vector<SDL_Rect>& spanBatch() {
+  static std::vector<SDL_Rect> spans;
+  spans.clear();
+  return spans;
 }
 
 // The midpoint rule's x at the top of its step for y: the largest x with
@@ -125,21 +140,17 @@ void fillCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
   const double rr = static_cast<double>(radius) * static_cast<double>(radius);
   const long long first = std::max<long long>(-radius, b.top - cy);
   const long long last = std::min<long long>(radius, b.bottom - 1 - cy);
+  // Each row's span, both ends included, as a rectangle one pixel high.
+  std::vector<SDL_Rect>& spans = spanBatch();
   for (long long dy = first; dy <= last; ++dy) {
     const double d = static_cast<double>(dy);
     const long long half = static_cast<long long>(std::sqrt(rr - d * d) + 0.5);
     const long long from = std::max<long long>(cx - half, b.left);
     const long long to = std::min<long long>(cx + half, b.right - 1);
     if (to < from) continue;
-    const int row = static_cast<int>(cy + dy);
-    // The span includes both ends. Some renderers draw nothing for a line
-    // whose two ends coincide, so a one-pixel span is drawn as a point.
-    if (from == to) {
-      SDL_RenderDrawPoint(r, static_cast<int>(from), row);
-    } else {
-      SDL_RenderDrawLine(r, static_cast<int>(from), row, static_cast<int>(to), row);
-    }
+    spans.push_back(SDL_Rect{static_cast<int>(from), static_cast<int>(cy + dy), static_cast<int>(to - from + 1), 1});
   }
+  if (!spans.empty()) SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
 }
 
 void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
@@ -169,6 +180,10 @@ void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
     w.to = std::min(w.to, R);
   }
   std::sort(std::begin(windows), std::end(windows), [](const Window& a, const Window& b2) { return a.from < b2.from; });
+  std::vector<SDL_Point>& points = pointBatch();
+  const auto add = [&](long long px, long long py) {
+    if (b.holds(px, py)) points.push_back(SDL_Point{static_cast<int>(px), static_cast<int>(py)});
+  };
   long long done = -1;  // the last y walked
   for (const Window& w : windows) {
     long long y = std::max(w.from, done + 1);
@@ -177,14 +192,14 @@ void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
     long long err = static_cast<long long>((static_cast<__int128>(y) + 1) * (y + 1) + static_cast<__int128>(x) * x -
                                            x - static_cast<__int128>(R) * R);
     while (y <= x && y <= w.to) {
-      plot(r, b, x0 + x, y0 + y);
-      plot(r, b, x0 + y, y0 + x);
-      plot(r, b, x0 - y, y0 + x);
-      plot(r, b, x0 - x, y0 + y);
-      plot(r, b, x0 - x, y0 - y);
-      plot(r, b, x0 - y, y0 - x);
-      plot(r, b, x0 + y, y0 - x);
-      plot(r, b, x0 + x, y0 - y);
+      add(x0 + x, y0 + y);
+      add(x0 + y, y0 + x);
+      add(x0 - y, y0 + x);
+      add(x0 - x, y0 + y);
+      add(x0 - x, y0 - y);
+      add(x0 - y, y0 - x);
+      add(x0 + y, y0 - x);
+      add(x0 + x, y0 - y);
       done = y;
       ++y;
       if (err < 0) {
@@ -196,6 +211,7 @@ void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
     }
     if (y > x) break;
   }
+  if (!points.empty()) SDL_RenderDrawPoints(r, points.data(), static_cast<int>(points.size()));
 }
 
 }  // namespace UI

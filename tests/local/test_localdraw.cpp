@@ -18,6 +18,7 @@
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
+#include "local/shade_lanes.h"
 
 using testing_text::Canvas;
 using testing_text::Rgba;
@@ -145,6 +146,26 @@ TEST(LocalTriangles, ArrowheadTipAndWingsTruncateTowardZero) {
 }
 
 // ---- shaders ---------------------------------------------------------------------
+
+// The shaders' lane sine and exponential against the C library, from small
+// arguments to a clock of years (the nebula's and the bands' time terms).
+TEST(LocalShadeLanes, SineAndExponentialFollowTheLibrary) {
+  struct Span {
+    double from, to, sineError;
+  };
+  for (const Span& sp : {Span{-7.0, 7.0, 3e-11}, Span{-2e4, 2e4, 3e-11}, Span{-5e6, 5e6, 1e-9}}) {
+    std::vector<double> x(4001);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = sp.from + (sp.to - sp.from) * static_cast<double>(i) / 4000.0;
+    std::vector<double> v = x;
+    sinLanes(v.data(), static_cast<int>(v.size()));
+    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(v[i], std::sin(x[i]), sp.sineError) << x[i];
+  }
+  std::vector<double> x(7001);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = -700.0 * static_cast<double>(i) / 7000.0 - 1e-3 * (i % 7);
+  std::vector<double> v = x;
+  expLanes(v.data(), static_cast<int>(v.size()));
+  for (std::size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(v[i] / std::exp(x[i]), 1.0, 1e-14) << x[i];
+}
 
 TEST(LocalNebula, NothingWithoutGasAndTheSameClockGivesTheSameSky) {
   LocalScene s;
@@ -319,6 +340,246 @@ TEST(LocalBodySphere, OnlyAGasGiantWithAnInnerEdgeHasARing) {
   LocalBody rocky = giant;
   rocky.kind = LocalBodyKind::RockyPlanet;
   EXPECT_EQ(ringPixels(rocky), 0);
+}
+
+namespace {
+
+struct D3 {
+  double x, y, z;
+};
+D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+D3 operator*(D3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double dotOf(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// A body's texel for the ray v by its formulas, in double with the C
+// library's functions.
+std::uint32_t bodyReference(const LocalScene& sc, const View3D& view, const LocalBody& body, double brightness, D3 v) {
+  const double R = body.radius, ri = body.ringInner, ro = body.ringOuter, rS = sc.starRadius;
+  const D3 C{view.x, view.y, view.z}, B{body.x, body.y, body.z};
+  const double s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
+  D3 n{0.2 * std::sin(1.3 * s), 0.2 * std::cos(0.9 * s), 1.0};
+  n = n * (1.0 / std::sqrt(dotOf(n, n)));
+  const bool gas = body.kind == LocalBodyKind::GasGiant, pale = body.kind == LocalBodyKind::IcePlanet;
+  const double tau = gas ? 0.05 * sc.realTime : 0.0;
+  const bool ring = gas && ri > 0.0 && ri < ro;
+  const bool star = sc.hasStar && rS > 0.0;
+  if (star && dotOf(C, C) < rS * rS) return 0;
+  const auto density = [&](double rr) {
+    const double u = (rr - ri) / (ro - ri);
+    const double edge = u < 0.1 ? u / 0.1 : (u > 0.9 ? (1.0 - u) / 0.1 : 1.0);
+    return (0.72 + 0.28 * std::sin(2.0 * s + rr * (0.85 + 0.4 * std::sin(1.4 * s)))) * edge *
+           (1.0 - 0.85 * std::exp(-std::pow((u - 0.52) / 0.055, 2))) *
+           (1.0 - 0.55 * std::exp(-std::pow((u - 0.8) / 0.03, 2)));
+  };
+  // Hits.
+  const D3 oc = C - B;
+  const double b = dotOf(v, oc), disc = b * b - (dotOf(oc, oc) - R * R);
+  double tB = disc >= 0.0 ? -b - std::sqrt(disc) : -1.0;
+  bool bodyHit = tB > 0.0;
+  bool ringHit = false;
+  double tR = 0.0, d = 0.0, dens = 0.0;
+  D3 P{0, 0, 0};
+  if (ring) {
+    d = dotOf(v, n);
+    if (std::fabs(d) > 1e-6) {
+      tR = -dotOf(oc, n) / d;
+      P = C + v * tR;
+      const double r2 = dotOf(P - B, P - B);
+      if (tR > 1e-4 && r2 >= ri * ri && r2 <= ro * ro) {
+        dens = density(std::sqrt(r2));
+        ringHit = dens > 0.02;
+      }
+    }
+  }
+  if (star) {
+    const double bs = dotOf(v, C), sd = bs * bs - (dotOf(C, C) - rS * rS);
+    if (sd >= 0.0 && -bs - std::sqrt(sd) > 1e-4) {
+      const double tS = -bs - std::sqrt(sd);
+      bodyHit = bodyHit && !(tB > tS);
+      ringHit = ringHit && !(tR > tS);
+    }
+  }
+  if (!bodyHit && !ringHit) return 0;
+  // The ring's colour and opacity, the planet's shadow on it.
+  double ring3[3] = {0, 0, 0}, alphaRing = 0.0;
+  if (ringHit) {
+    double factor = 1.0;
+    const double PP = dotOf(P, P);
+    if (PP > 1e-9) {
+      const double kk = dotOf(B, P) / PP;
+      if (kk > 0.0 && kk < 1.0) {
+        const double delta = std::sqrt(std::max(0.0, dotOf(B, B) - dotOf(B, P) * dotOf(B, P) / PP));
+        const double sigma = std::clamp((delta - R) / (0.18 * R), 0.0, 1.0);
+        factor = 0.15 + 0.85 * (0.16 + 0.84 * sigma);
+      }
+    }
+    ring3[0] = factor * (0.45 * body.color[0] + 117.7);
+    ring3[1] = factor * (0.45 * body.color[1] + 112.75);
+    ring3[2] = factor * (0.45 * body.color[2] + 103.4);
+    alphaRing = std::min(0.92, 0.8 * dens * std::max(1.0, 0.34 / (std::fabs(d) + 0.22)));
+  }
+  double out[3];
+  double alpha;
+  if (bodyHit) {
+    const D3 H = C + v * tB, N = (H - B) * (1.0 / R);
+    const double Hl = std::sqrt(dotOf(H, H));
+    double lit = 1.0, light = 1.0;
+    if (Hl > 1e-9) {
+      const double lambda = (-dotOf(H, N) / Hl + 0.1) / 1.1;
+      if (lambda < 0.0) {
+        lit = 0.0, light = 0.15;
+      } else {
+        lit = std::min(lambda, 1.0);
+        if (ring) {
+          const D3 L = H * (-1.0 / Hl);
+          const double e = dotOf(L, n);
+          if (std::fabs(e) > 1e-6) {
+            const double kappa = -dotOf(n, H - B) / e;
+            if (kappa > 1e-4 && kappa < Hl) {
+              const D3 Q = H * (1.0 - kappa / Hl);
+              const double q2 = dotOf(Q - B, Q - B);
+              if (q2 >= ri * ri && q2 <= ro * ro) lit *= 1.0 - std::clamp(0.8 * density(std::sqrt(q2)), 0.0, 0.85);
+            }
+          }
+        }
+        light = 0.15 + 0.85 * lit;
+      }
+    }
+    const double c = dotOf(N, n);
+    double m;
+    if (gas) {
+      const double w = 0.35 * std::sin(s + 2 * tau + 4 * (N.x - N.z));
+      const double b1 = std::sin(3 * s + w + c * (6 + 4 * std::sin(1.73 * s)));
+      const double b2 = std::sin(4 * tau + c * (14 + 6 * std::cos(2.11 * s)) - 2.2 * w);
+      m = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * b1 + 0.28 * b2));
+    } else if (pale) {
+      const double F1 = 11 + 4 * std::sin(1.5 * s), F2 = 13 + 4 * std::cos(1.9 * s);
+      m = 1.05 + 0.12 * std::fabs(c) +
+          0.05 * std::sin(s + N.x * F2) * std::sin(N.y * F1 - s) * std::sin(2 * s + 0.5 * N.z * (F1 + F2));
+    } else if (body.kind == LocalBodyKind::Moon) {
+      const double F1 = 13 + 5 * std::sin(1.1 * s), F2 = 15 + 5 * std::cos(2.2 * s);
+      m = 0.82 + 0.18 * std::sin(2 * s + N.x * F2) * std::sin(0.5 * N.y * (F1 + F2) - s) * std::sin(s + N.z * F1);
+    } else {
+      const double k = 6 + 3 * std::sin(1.3 * s), F = 11 + 4 * std::cos(1.8 * s);
+      m = 0.86 + 0.14 * std::sin(s + N.x * k) * std::sin(N.y * (k + 2) - 1.3 * s) +
+          0.06 * std::sin(F * (N.x + N.y) - s) * std::sin(s + N.z * (F - 2));
+    }
+    double rim = 0.0;
+    if (gas || pale) {
+      const double mu = dotOf(v, N);
+      rim = mu > 0.0 ? 85.0 * lit : (mu < -1.0 ? 0.0 : 85.0 * lit * (1.0 + mu) * (1.0 + mu));
+    }
+    const double r = body.color[0], g = body.color[1], bl = body.color[2];
+    if (gas) {
+      out[0] = light * m * r + rim, out[1] = light * m * g + 0.8 * rim, out[2] = light * m * bl + 0.5 * rim;
+    } else if (pale) {
+      out[0] = light * m * r + 0.6 * rim, out[1] = light * m * g + 0.8 * rim;
+      out[2] = light * std::min(m * bl + 8.0, 255.0) + rim;
+    } else {
+      out[0] = light * m * r, out[1] = light * m * g, out[2] = light * m * bl;
+    }
+    if (ringHit && tR < tB)
+      for (int i = 0; i < 3; ++i) out[i] = (1.0 - alphaRing) * out[i] + alphaRing * ring3[i];
+    alpha = 255.0;
+  } else {
+    for (int i = 0; i < 3; ++i) out[i] = ring3[i];
+    alpha = 255.0 * alphaRing;
+  }
+  const auto byte = [](double x) { return static_cast<std::uint32_t>(std::clamp(std::trunc(x), 0.0, 255.0)); };
+  return byte(alpha) << 24 | byte(out[0] * brightness) << 16 | byte(out[1] * brightness) << 8 |
+         byte(out[2] * brightness);
+}
+
+// A camera at `eye` looking at `at`, +z up, focal 0.6 x 600.
+Eye lookingAt(D3 eye, D3 at) {
+  Eye e;
+  e.view = View3D{eye.x, eye.y, eye.z, 0.0, 0.0, 4.2, true, 360.0, 0.5};
+  const D3 f = at - eye;
+  const double fw[3] = {f.x, f.y, f.z}, up[3] = {0.0, 0.0, 1.0};
+  e.basis = shipCameraBasis(fw, up);
+  return e;
+}
+
+}  // namespace
+
+// Every texel of a body's rectangle against the formulas: each kind, a
+// ringed giant whose ring and planet shadow each other, a body half behind
+// the star and the same in deep space.
+TEST(LocalBodySphere, TexelsStayWithinOneOfTheFormula) {
+  struct Case {
+    const char* what;
+    int kind;
+    D3 at, eye;
+    double radius, ringInner, ringOuter;
+    bool star;
+    double brightness;
+  };
+  const Case cases[] = {
+      {"rocky", LocalBodyKind::RockyPlanet, {0, 300, 40}, {-120, 250, 60}, 30, 0, 0, true, 0.8},
+      {"pale", LocalBodyKind::IcePlanet, {250, -200, 0}, {120, -260, 40}, 35, 0, 0, true, 1.0},
+      {"moon", LocalBodyKind::Moon, {-200, 100, -30}, {-120, 40, -10}, 12, 0, 0, true, 0.6},
+      {"ringed giant", LocalBodyKind::GasGiant, {0, 300, 100}, {-160, 230, 160}, 40, 55, 110, true, 1.0},
+      {"ring around the eye", LocalBodyKind::GasGiant, {0, 300, 100}, {-100, 290, 60}, 40, 55, 200, true, 1.0},
+      {"half behind the star", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 0, 0, true, 1.0},
+      {"deep space", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 70, 120, false, 1.0},
+  };
+  const int w = 600, h = 450, tw = 300, th = 225;
+  for (const Case& c : cases) {
+    LocalScene sc;
+    sc.hasStar = c.star;
+    sc.starRadius = 60.0;
+    sc.realTime = 1234.5;
+    LocalBody b = body(c.kind, c.at.x, c.at.y, c.at.z, c.radius, {190, 150, 120});
+    b.ringInner = c.ringInner, b.ringOuter = c.ringOuter;
+    b.orbitRadius = std::sqrt(dotOf(c.at, c.at)), b.phase = 0.7;
+    const Eye e = lookingAt(c.eye, c.at);
+    const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, e.view, e.basis);
+    const SDL_Rect rect = bodyTexelRect(e.view, w, h, b, p);
+    ASSERT_GT(rect.w, 0) << c.what;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(tw * th), 0xdeadbeefu);
+    const SDL_Rect seen = shadeBodyTexels(sc, e.view, e.basis, w, h, b, c.brightness, rect,
+                                          texels.data() + rect.y * tw + rect.x, tw * 4);
+    int differing = 0, shown = 0, partial = 0, hidden = 0;
+    for (int i = rect.y; i < rect.y + rect.h; ++i)
+      for (int j = rect.x; j < rect.x + rect.w; ++j) {
+        const double sx = (2.0 * j + 0.5 - 0.5 * w) / 360.0, sy = -(2.0 * i + 0.5 - 0.5 * h) / 360.0;
+        D3 v{e.basis.forward[0] + sx * e.basis.right[0] + sy * e.basis.up[0],
+             e.basis.forward[1] + sx * e.basis.right[1] + sy * e.basis.up[1],
+             e.basis.forward[2] + sx * e.basis.right[2] + sy * e.basis.up[2]};
+        v = v * (1.0 / std::sqrt(dotOf(v, v)));
+        const std::uint32_t want = bodyReference(sc, e.view, b, c.brightness, v);
+        const std::uint32_t got = texels[static_cast<std::size_t>(i * tw + j)];
+        shown += want != 0;
+        // A ray that meets the sphere where the star stands in front.
+        hidden += want == 0 && bodyReference(LocalScene{}, e.view, b, c.brightness, v) != 0;
+        partial += want != 0 && (want >> 24) != 255;
+        // Every texel that is not clear lies in the rectangle reported.
+        if (got != 0) {
+          EXPECT_TRUE(j >= seen.x && j < seen.x + seen.w && i >= seen.y && i < seen.y + seen.h) << c.what;
+        }
+        if (got == want) continue;
+        ++differing;
+        for (int shift = 0; shift < 32; shift += 8)
+          ASSERT_LE(std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)), 1)
+              << c.what << " texel " << j << "," << i;
+      }
+    EXPECT_GT(shown, 300) << c.what;
+    if (c.star && c.kind == LocalBodyKind::GasGiant && c.ringInner == 0) {
+      EXPECT_GT(hidden, 300) << c.what;
+    }
+    if (c.ringInner > 0) {
+      EXPECT_GT(partial, 200) << c.what;  // the ring shows beside the disc
+    }
+    EXPECT_LT(differing, rect.w * rect.h / 1000 + 1) << c.what;
+    // Nothing outside the rectangle was touched.
+    int touched = 0;
+    for (int i = 0; i < th; ++i)
+      for (int j = 0; j < tw; ++j)
+        touched += (j < rect.x || j >= rect.x + rect.w || i < rect.y || i >= rect.y + rect.h) &&
+                   texels[static_cast<std::size_t>(i * tw + j)] != 0xdeadbeefu;
+    EXPECT_EQ(touched, 0) << c.what;
+  }
 }
 
 TEST(LocalBodySphere, TheTextureFollowsTheWindowSize) {
