@@ -253,7 +253,8 @@ TEST_F(LocalWindow, TheLocalFrameDrawsTheSceneAndItsButtonRow) {
   const double focal = 320 * app.localViewScale;
   rodriguesRotate(f[0], f[1], f[2], 0.0, 0.0, 1.0, std::atan(154.0 / focal));
   drawFrame(media.renderer, g, app);
-  const SDL_Color star = pixelAt(314, 100);
+  // The faint ecliptic ring crosses the star's centre row: a few rows above.
+  const SDL_Color star = pixelAt(314, 97);
   expectRgb(star, app.local.starColor[0], app.local.starColor[1], app.local.starColor[2]);
   // The local row sits 58 pixels above the bottom edge, outlined in its colours.
   std::vector<ActionButton> row;
