@@ -10,6 +10,7 @@
 #include "world/wide_build.h"
 
 #include "local/localdraw.h"
+#include "local/localdraw_shader.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 void releaseLocalShaderTextures() {
   releaseCache(nebulaCache);
   releaseCache(bodyCache);
+  releaseRockShaderTexture();
 }
 
 // ---- nebula -------------------------------------------------------------------
