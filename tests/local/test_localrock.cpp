@@ -238,6 +238,9 @@ TEST(LocalRockShader, WholeRectanglesStayWithinOneOfTheFormulas) {
   matte.spinAngle = -0.7;
   const Eye side = eyeLooking(300 - 6, -20, 4, 6, 20, -4, 700);
   const Eye close = eyeLooking(309, 2, 1, -1, -0.2, -0.1, 600);
+  // From above and behind the scattering fragments: along a few rays a
+  // farther fragment shows its own face behind a nearer one.
+  const Eye above = eyeLooking(307.92, -5.81, 25.15, 300 - 307.92, 5.81, -25.15, 300);
   const LocalScene star = starScene(40), deep;
   struct Case {
     const char* name;
@@ -246,16 +249,18 @@ TEST(LocalRockShader, WholeRectanglesStayWithinOneOfTheFormulas) {
     const LocalRock* rock;
     unsigned seed;
     double progress, brightness;
+    int w, h;
   };
   const Case cases[] = {
-      {"intact, star light and glint", &star, &side, &glossy, 3, 0.0, 1.0},
-      {"intact, deep space, dimmed", &deep, &close, &matte, 41, 0.0, 0.6},
-      {"breaking early", &star, &side, &glossy, 3, 0.25, 1.0},
-      {"breaking halfway, matte", &star, &close, &matte, 7, 0.5, 0.9},
-      {"breaking late, bright", &deep, &side, &glossy, 12, 0.8, 1.4},
+      {"intact, star light and glint", &star, &side, &glossy, 3, 0.0, 1.0, 501, 377},
+      {"intact, deep space, dimmed", &deep, &close, &matte, 41, 0.0, 0.6, 501, 377},
+      {"breaking early", &star, &side, &glossy, 3, 0.25, 1.0, 501, 377},
+      {"breaking halfway, matte", &star, &close, &matte, 7, 0.5, 0.9, 501, 377},
+      {"breaking late, bright", &deep, &side, &glossy, 12, 0.8, 1.4, 501, 377},
+      {"breaking, fragments behind fragments", &deep, &above, &glossy, 3, 0.9, 1.0, 300, 200},
   };
-  const int w = 501, h = 377;
   for (const Case& c : cases) {
+    const int w = c.w, h = c.h;
     const Shaded got = shade(*c.scene, *c.eye, w, h, *c.rock, c.seed, c.progress, c.brightness);
     ASSERT_TRUE(got.ok) << c.name;
     const RockTexels& r = got.rect;
@@ -281,7 +286,7 @@ TEST(LocalRockShader, WholeRectanglesStayWithinOneOfTheFormulas) {
               << c.name << " at " << j << "," << i << std::hex << ": " << t << " against " << want;
       }
     EXPECT_EQ(got.rect.drawn, drawn) << c.name;
-    EXPECT_GT(drawn, 3000) << c.name;  // a substantial surface, not an empty rectangle
+    EXPECT_GT(drawn, 500) << c.name;  // a substantial surface, not an empty rectangle
     EXPECT_LT(differing * 1000, total) << c.name << ": " << differing << " of " << total;
     if (c.rock->gloss > 0 && c.progress == 0) {
       EXPECT_GT(glint, 20) << c.name;
