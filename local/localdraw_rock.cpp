@@ -197,26 +197,33 @@ WIDE_BUILD void rowRays(const RockCall& c, int i, RockLanes& L) {
   }
 }
 
-// Gathers the row's hits on the intact rock.
-int intactHits(const RockCall& c, RockLanes& L) {
+// The hits of a row, lane by lane: where to read them and which texel
+// column each one is.
+struct HitLanes {
+  const double *vx, *vy, *vz, *t, *disc, *cx, *cy, *cz, *alpha, *edge;
+  const int* col;  // null: the hits are the columns first, first + 1, ...
+  int first, count;
+};
+
+// The intact rock's hits on a row: rays that meet a sphere in front of the
+// eye form one run of columns, read in place. A texel inside the run that
+// misses after all (rounding at the rim) is left clear by the shading.
+HitLanes intactHits(const RockCall& c, RockLanes& L) {
   const int n = c.x1 - c.x0;
-  int hits = 0;
-  for (int j = 0; j < n; ++j) {
-    if (!(L.t[static_cast<std::size_t>(j)] > 0.0)) continue;
-    const auto k = static_cast<std::size_t>(hits++);
-    const auto jj = static_cast<std::size_t>(j);
-    L.col[k] = j;
-    L.hvx[k] = L.vx[jj], L.hvy[k] = L.vy[jj], L.hvz[k] = L.vz[jj];
-    L.ht[k] = L.t[jj], L.hdisc[k] = L.disc[jj];
-    L.hcx[k] = c.Bx, L.hcy[k] = c.By, L.hcz[k] = c.Bz;
-    L.halpha[k] = 1.0, L.hedge[k] = 0.0;
-  }
-  return hits;
+  const double* t = L.t.data();
+  int first = 0, last = n - 1;
+  while (first < n && !(t[first] > 0.0)) ++first;
+  while (last > first && !(t[last] > 0.0)) --last;
+  const int count = first < n ? last - first + 1 : 0;
+  const std::size_t f = static_cast<std::size_t>(first < n ? first : 0);
+  return HitLanes{L.vx.data() + f, L.vy.data() + f, L.vz.data() + f, L.t.data() + f, L.disc.data() + f,
+                  L.hcx.data(),    L.hcy.data(),    L.hcz.data(),    L.halpha.data(), L.hedge.data(),
+                  nullptr,         first,           count};
 }
 
 // Gathers the row's hits on the fragments: the nearest fragment hit on its
 // own face (its direction scores highest at the local normal) wins.
-int fragmentHits(const RockCall& c, RockLanes& L) {
+HitLanes fragmentHits(const RockCall& c, RockLanes& L) {
   const int n = c.x1 - c.x0;
   double ox[kFragments], oy[kFragments], oz[kFragments], q[kFragments];
   for (int m = 0; m < c.shownCount; ++m) {
@@ -263,7 +270,9 @@ int fragmentHits(const RockCall& c, RockLanes& L) {
     L.hcx[k] = c.cx[best], L.hcy[k] = c.cy[best], L.hcz[k] = c.cz[best];
     L.halpha[k] = c.vis[best], L.hedge[k] = edgeBest;
   }
-  return hits;
+  return HitLanes{L.hvx.data(),  L.hvy.data(), L.hvz.data(),    L.ht.data(),     L.hdisc.data(), L.hcx.data(),
+                  L.hcy.data(),  L.hcz.data(), L.halpha.data(), L.hedge.data(), L.col.data(),   0,
+                  hits};
 }
 
 // The texel of every gathered hit: outline, light, surface, glint, the star
@@ -308,21 +317,22 @@ __attribute__((always_inline)) inline void hitPhases(const double* __restrict NX
   }
 }
 
-WIDE_BUILD void shadeHits(const RockCall& c, RockLanes& L, int n) {
-  const double* vx = L.hvx.data();
-  const double* vy = L.hvy.data();
-  const double* vz = L.hvz.data();
-  const double* t = L.ht.data();
+WIDE_BUILD void shadeHits(const RockCall& c, const HitLanes& H, RockLanes& L) {
+  const int n = H.count;
+  const double* vx = H.vx;
+  const double* vy = H.vy;
+  const double* vz = H.vz;
+  const double* t = H.t;
   double *s0 = L.s0.data(), *s1 = L.s1.data(), *s2 = L.s2.data(), *s3 = L.s3.data(), *s4 = L.s4.data();
   double *s5 = L.s5.data(), *s6 = L.s6.data(), *s7 = L.s7.data();
   double *NX = L.nx.data(), *NY = L.ny.data(), *NZ = L.nz.data();
   const double Cx = c.Cx, Cy = c.Cy, Cz = c.Cz, R = c.R;
-  hitNormals(t, vx, vy, vz, L.hcx.data(), L.hcy.data(), L.hcz.data(), NX, NY, NZ, Cx, Cy, Cz, R, n);
+  hitNormals(t, vx, vy, vz, H.cx, H.cy, H.cz, NX, NY, NZ, Cx, Cy, Cz, R, n);
   hitPhases(NX, NY, NZ, s0, s1, s2, s3, s4, s5, s6, s7, c.cosPsi, c.sinPsi, c.s, n);
 
   // The outline's three sines only where it can cut: its radius is at least
   // 0.75 R, so a ray passing the centre nearer than that is never dropped.
-  const double* __restrict disc = L.hdisc.data();
+  const double* __restrict disc = H.disc;
   int* __restrict rim = L.rim.data();
   double* __restrict r0 = L.r0.data();
   double* __restrict r1 = L.r1.data();
@@ -345,10 +355,11 @@ WIDE_BUILD void shadeHits(const RockCall& c, RockLanes& L, int n) {
   shaderSinLanes(s6, n);
   shaderSinLanes(s7, n);
 
-  const double* __restrict alpha = L.halpha.data();
-  const double* __restrict edge = L.hedge.data();
+  const double* __restrict alpha = H.alpha;
+  const double* __restrict edge = H.edge;
   std::uint32_t* __restrict out = L.out.data();
   const double starC = c.starC;
+  const double inv11 = 1.0 / 1.1;
   const bool star = c.hasStar, glossy = c.gloss > 0.0;
   const double gloss = c.gloss, r = c.r, g = c.g, b = c.b, k = c.k;
   const double glR = c.glR, glG = c.glG, glB = c.glB;
@@ -361,7 +372,8 @@ WIDE_BUILD void shadeHits(const RockCall& c, RockLanes& L, int n) {
     // than the outline's radius in that direction.
     const double off = R2 - disc[h];
     const double Rl = R * (0.9 + 0.1 * (s0[h] * s1[h] + 0.5 * s2[h]));
-    bool dropped = (off > innerSq) & (off > Rl * Rl);
+    const bool missed = !(t[h] > 0.0);
+    bool dropped = missed | ((off > innerSq) & (off > Rl * Rl));
     // The star in front.
     const double bs = vx[h] * Cx + vy[h] * Cy + vz[h] * Cz;
     const double sd = bs * bs - starC;
@@ -371,8 +383,9 @@ WIDE_BUILD void shadeHits(const RockCall& c, RockLanes& L, int n) {
     const double Hx = Cx + t[h] * vx[h], Hy = Cy + t[h] * vy[h], Hz = Cz + t[h] * vz[h];
     const double Hl = std::sqrt(Hx * Hx + Hy * Hy + Hz * Hz);
     const bool lit = Hl > 1e-9;
-    const double a = lit ? -(Hx * NX[h] + Hy * NY[h] + Hz * NZ[h]) / Hl : 1.0;
-    const double m = (0.1 + a) / 1.1;
+    const double invHl = 1.0 / Hl;
+    const double a = lit ? -(Hx * NX[h] + Hy * NY[h] + Hz * NZ[h]) * invHl : 1.0;
+    const double m = (0.1 + a) * inv11;
     const double ell = lit ? (m < 0.0 ? 0.13 : (m > 1.0 ? 1.0 : 0.13 + 0.87 * m)) : 1.0;
     // The surface, darker toward a broken edge.
     const double A = s3[h] * s4[h];
@@ -380,7 +393,7 @@ WIDE_BUILD void shadeHits(const RockCall& c, RockLanes& L, int n) {
     const double B2 = B * B;
     const double tone = (0.8 + 0.2 * A) * (1.0 - 0.55 * (B2 * B2)) * (1.0 - 0.5 * edge[h]);
     // The glint about the half vector between the star and the eye.
-    const double hx = -Hx / Hl - vx[h], hy = -Hy / Hl - vy[h], hz = -Hz / Hl - vz[h];
+    const double hx = -Hx * invHl - vx[h], hy = -Hy * invHl - vy[h], hz = -Hz * invHl - vz[h];
     const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
     const double sigma = hl > 1e-9 ? (NX[h] * hx + NY[h] * hy + NZ[h] * hz) / hl : 0.0;
     const double p2 = sigma * sigma, p4 = p2 * p2, p8 = p4 * p4;
@@ -416,18 +429,27 @@ RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
   }
   RockLanes& L = rockLanes();
   L.fit(n);
+  if (!c.breaking) {
+    // Every hit of the intact rock is on the one sphere, opaque, no edge.
+    const auto lanes = static_cast<std::ptrdiff_t>(n);
+    std::fill(L.hcx.begin(), L.hcx.begin() + lanes, c.Bx);
+    std::fill(L.hcy.begin(), L.hcy.begin() + lanes, c.By);
+    std::fill(L.hcz.begin(), L.hcz.begin() + lanes, c.Bz);
+    std::fill(L.halpha.begin(), L.halpha.begin() + lanes, 1.0);
+    std::fill(L.hedge.begin(), L.hedge.begin() + lanes, 0.0);
+  }
   for (int i = c.y0; i < c.y1; ++i) {
     std::uint32_t* row = rowAt(i);
     std::fill(row, row + n, 0u);
     rowRays(c, i, L);
-    const int hits = c.breaking ? fragmentHits(c, L) : intactHits(c, L);
-    if (hits == 0) continue;
-    shadeHits(c, L, hits);
+    const HitLanes hits = c.breaking ? fragmentHits(c, L) : intactHits(c, L);
+    if (hits.count == 0) continue;
+    shadeHits(c, hits, L);
     int first = n, last = -1;
-    for (int k = 0; k < hits; ++k) {
+    for (int k = 0; k < hits.count; ++k) {
       const std::uint32_t texel = L.out[static_cast<std::size_t>(k)];
       if (texel == 0u) continue;
-      const int j = L.col[static_cast<std::size_t>(k)];
+      const int j = hits.col != nullptr ? hits.col[k] : hits.first + k;
       row[j] = texel;
       ++seen.drawn;
       first = std::min(first, j), last = std::max(last, j);
