@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
+#include "local_view.h"
 
 using testing_text::Canvas;
 using testing_text::Rgba;
@@ -32,17 +33,7 @@ std::vector<Rgba> pixels(Canvas& c) {
 }
 
 // A perspective camera at the eye looking along +x with +z up.
-struct Eye {
-  View3D view;
-  CameraBasis basis;
-};
-Eye eyeAt(double x, double y, double z, double focal = 400.0) {
-  Eye e;
-  e.view = View3D{x, y, z, 0.0, 0.0, 4.2, true, focal, 0.5};
-  const double f[3] = {1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
-  e.basis = shipCameraBasis(f, u);
-  return e;
-}
+Eye eyeAt(double x, double y, double z, double focal = 400.0) { return eyeLooking(x, y, z, 1.0, 0.0, 0.0, focal); }
 
 // A top view centred on (x, y) at the zoom.
 Eye topAt(double x, double y, double zoom) {
@@ -52,11 +43,6 @@ Eye topAt(double x, double y, double zoom) {
   return e;
 }
 
-// Releases the shader textures before each canvas's renderer goes.
-struct LocalCanvas : Canvas {
-  LocalCanvas(int w, int h) : Canvas(w, h) {}
-  ~LocalCanvas() { releaseLocalShaderTextures(); }
-};
 
 
 LocalBody body(int kind, double x, double y, double z, double radius, LocalRgb color) {

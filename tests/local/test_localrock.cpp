@@ -14,35 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "../text/sw_canvas.h"
 #include "app/camera.h"
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
+#include "local_view.h"
 
 using testing_text::Canvas;
 using testing_text::Rgba;
 
 namespace {
-
-// A perspective camera at the eye looking along `dir`, +z up.
-struct Eye {
-  View3D view;
-  CameraBasis basis;
-};
-Eye eyeLooking(double x, double y, double z, double fx, double fy, double fz, double focal) {
-  Eye e;
-  e.view = View3D{x, y, z, 0.0, 0.0, 4.2, true, focal, 0.5};
-  const double f[3] = {fx, fy, fz}, u[3] = {0.0, 0.0, 1.0};
-  e.basis = shipCameraBasis(f, u);
-  return e;
-}
-
-// Releases the shader textures before each canvas's renderer goes.
-struct LocalCanvas : Canvas {
-  LocalCanvas(int w, int h) : Canvas(w, h) {}
-  ~LocalCanvas() { releaseLocalShaderTextures(); }
-};
 
 LocalRock rockAt(double x, double y, double z, double radius, LocalRgb color, double gloss) {
   LocalRock r;
