@@ -311,24 +311,21 @@ Camera alongTheBelt(LocalScene& s) {
   return c;
 }
 
-// Arguments: 1 draws the whole system, 0 its rocks alone (the belt's share).
+// The whole frame of that system at 1200x900 without its rocks (0) and with
+// them (1): the difference is the belt's share of the frame.
 void BM_RockBelt(benchmark::State& state) {
   LocalScene s = beltSystem();
   const Camera cam = alongTheBelt(s);
-  if (state.range(0) == 0) {
-    s.bodies.clear();
-    s.craft.clear();
-    s.signals.clear();
-  }
-  int lit = 0;
+  int shaded = 0;
   for (const LocalRock& r : s.rocks) {
     const ProjectedPoint p = projectPointWithBasis(r.x, r.y, r.z, 1200, 900, cam.view, cam.basis);
-    lit += !p.behind && cam.view.focal * r.radius / p.depth >= 5.0 && p.x > -100 && p.x < 1300 && p.y > -100 &&
-           p.y < 1000;
+    shaded += !p.behind && cam.view.focal * r.radius / p.depth >= 5.0 && p.x > -100 && p.x < 1300 && p.y > -100 &&
+              p.y < 1000;
   }
-  drawLoop(state, state.range(0) == 0 ? noStars() : clusterOnly(), s, 1200, 900, cam);
+  if (state.range(0) == 0) s.rocks.clear();
+  drawLoop(state, clusterOnly(), s, 1200, 900, cam);
   state.counters["rocks"] = static_cast<double>(s.rocks.size());
-  state.counters["shaded_rocks"] = lit;
+  state.counters["shaded_rocks"] = state.range(0) == 0 ? 0 : shaded;
 }
 BENCHMARK(BM_RockBelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
