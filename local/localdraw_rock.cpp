@@ -55,6 +55,9 @@ struct RockCall {
   double vis[kFragments];
   int shown[kFragments];  // fragments with a visibility above 0.004
   int shownCount;
+  // For each fragment the other nine, nearest direction first: the ones most
+  // likely to outscore it on its own sphere are tried first.
+  int nearest[kFragments][kFragments - 1];
   // The texel rectangle, exclusive ends.
   int x0, y0, x1, y1;
 };
@@ -130,6 +133,14 @@ bool prepareRock(const LocalScene& scene, const View3D& view, const CameraBasis&
       c.vis[i] = facing < -0.8 ? 0.0 : fadeOut;
       if (c.vis[i] > 0.004) c.shown[c.shownCount++] = i;
     }
+    for (int i = 0; i < kFragments; ++i) {
+      int* order = c.nearest[i];
+      int k = 0;
+      for (int o = 0; o < kFragments; ++o)
+        if (o != i) order[k++] = o;
+      const auto closeness = [&](int o) { return c.dx[i] * c.dx[o] + c.dy[i] * c.dy[o] + c.dz[i] * c.dz[o]; };
+      std::stable_sort(order, order + (kFragments - 1), [&](int a, int b) { return closeness(a) > closeness(b); });
+    }
   }
   return true;
 }
@@ -148,6 +159,9 @@ struct RockLanes {
   // The hits where the outline can cut, and their outline sines.
   std::vector<int> rim;
   std::vector<double> r0, r1, r2;
+  // Breaking: every shown fragment's distance and discriminant per texel,
+  // one row of lanes after another.
+  std::vector<double> ft, fdisc;
   std::vector<std::uint32_t> out;
 
   void fit(int n) {
@@ -158,6 +172,8 @@ struct RockLanes {
       v->resize(size);
     col.resize(size);
     rim.resize(size);
+    ft.resize(size * kFragments);
+    fdisc.resize(size * kFragments);
     out.resize(size);
   }
 };
@@ -221,37 +237,71 @@ HitLanes intactHits(const RockCall& c, RockLanes& L) {
                   nullptr,         first,           count};
 }
 
-// Gathers the row's hits on the fragments: the nearest fragment hit on its
-// own face (its direction scores highest at the local normal) wins.
-HitLanes fragmentHits(const RockCall& c, RockLanes& L) {
-  const int n = c.x1 - c.x0;
-  double ox[kFragments], oy[kFragments], oz[kFragments], q[kFragments];
+// Where every ray of the row meets one fragment's sphere: the distance
+// (below 0 for a miss) and the discriminant. Restrict parameters, so the
+// compiler takes the lanes without checking the arrays against each other.
+__attribute__((always_inline)) inline void sphereLanes(const double* __restrict vx, const double* __restrict vy,
+                                                       const double* __restrict vz, double* __restrict t,
+                                                       double* __restrict disc, double ox, double oy, double oz,
+                                                       double q, int n) {
+  for (int j = 0; j < n; ++j) {
+    const double bb = vx[j] * ox + vy[j] * oy + vz[j] * oz;
+    const double d = bb * bb - q;
+    disc[j] = d;
+    t[j] = d >= 0.0 ? -bb - std::sqrt(std::max(d, 0.0)) : -1.0;
+  }
+}
+
+// Every shown fragment's sphere against the row's rays.
+WIDE_BUILD void fragmentRays(const RockCall& c, RockLanes& L, int n) {
+  const auto stride = static_cast<std::size_t>(n);
   for (int m = 0; m < c.shownCount; ++m) {
     const int i = c.shown[m];
-    ox[i] = c.Cx - c.cx[i], oy[i] = c.Cy - c.cy[i], oz[i] = c.Cz - c.cz[i];
-    q[i] = ox[i] * ox[i] + oy[i] * oy[i] + oz[i] * oz[i] - c.R2;
+    const double ox = c.Cx - c.cx[i], oy = c.Cy - c.cy[i], oz = c.Cz - c.cz[i];
+    const double q = ox * ox + oy * oy + oz * oz - c.R2;
+    sphereLanes(L.vx.data(), L.vy.data(), L.vz.data(), L.ft.data() + stride * static_cast<std::size_t>(m),
+                L.fdisc.data() + stride * static_cast<std::size_t>(m), ox, oy, oz, q, n);
   }
+}
+
+// Gathers the row's hits on the fragments: the nearest fragment hit on its
+// own face (its direction scores highest at the local normal) wins; equal
+// distances go to the lower index. The spheres a ray meets are tried
+// nearest first, so the first one hit on its own face is the one.
+HitLanes fragmentHits(const RockCall& c, RockLanes& L) {
+  const int n = c.x1 - c.x0;
+  fragmentRays(c, L, n);
+  const auto stride = static_cast<std::size_t>(n);
   int hits = 0;
   for (int j = 0; j < n; ++j) {
     const auto jj = static_cast<std::size_t>(j);
     const double vx = L.vx[jj], vy = L.vy[jj], vz = L.vz[jj];
-    int best = -1;
-    double tBest = 0.0, discBest = 0.0, edgeBest = 0.0;
+    // The spheres this ray meets in front of the eye, in fragment order.
+    int met[kFragments];
+    double tMet[kFragments];
+    int count = 0;
     for (int m = 0; m < c.shownCount; ++m) {
+      const double t = L.ft[stride * static_cast<std::size_t>(m) + jj];
+      if (t > 0.0) met[count] = m, tMet[count] = t, ++count;
+    }
+    int best = -1;
+    double tBest = 0.0, edgeBest = 0.0;
+    for (int tries = 0; tries < count && best < 0; ++tries) {
+      int near = -1;
+      for (int k = 0; k < count; ++k)
+        if (met[k] >= 0 && (near < 0 || tMet[k] < tMet[near])) near = k;
+      const int m = met[near];
+      met[near] = -1;
       const int i = c.shown[m];
-      const double bb = vx * ox[i] + vy * oy[i] + vz * oz[i];
-      const double d = bb * bb - q[i];
-      if (d < 0.0) continue;
-      const double t = -bb - std::sqrt(d);
-      if (!(t > 0.0) || (best >= 0 && tBest <= t)) continue;
+      const double t = tMet[near];
       const double nx = (c.Cx + t * vx - c.cx[i]) / c.R;
       const double ny = (c.Cy + t * vy - c.cy[i]) / c.R;
       const double nz = (c.Cz + t * vz - c.cz[i]) / c.R;
       const double own = c.dx[i] * nx + c.dy[i] * ny + c.dz[i] * nz;
       double second = -HUGE_VAL;
       bool largest = true;
-      for (int o = 0; o < kFragments && largest; ++o) {
-        if (o == i) continue;
+      for (int r = 0; r < kFragments - 1 && largest; ++r) {
+        const int o = c.nearest[i][r];
         const double score = c.dx[o] * nx + c.dy[o] * ny + c.dz[o] * nz;
         // Ties go to the lower index.
         if (o < i ? score >= own : score > own) largest = false;
@@ -259,25 +309,23 @@ HitLanes fragmentHits(const RockCall& c, RockLanes& L) {
       }
       if (!largest) continue;
       const double margin = (own - second) / 0.13;
-      best = i, tBest = t, discBest = d;
+      best = m, tBest = t;
       edgeBest = margin < 1.0 ? 1.0 - margin : 0.0;
     }
     if (best < 0) continue;
+    const int i = c.shown[best];
     const auto k = static_cast<std::size_t>(hits++);
     L.col[k] = j;
     L.hvx[k] = vx, L.hvy[k] = vy, L.hvz[k] = vz;
-    L.ht[k] = tBest, L.hdisc[k] = discBest;
-    L.hcx[k] = c.cx[best], L.hcy[k] = c.cy[best], L.hcz[k] = c.cz[best];
-    L.halpha[k] = c.vis[best], L.hedge[k] = edgeBest;
+    L.ht[k] = tBest, L.hdisc[k] = L.fdisc[stride * static_cast<std::size_t>(best) + jj];
+    L.hcx[k] = c.cx[i], L.hcy[k] = c.cy[i], L.hcz[k] = c.cz[i];
+    L.halpha[k] = c.vis[i], L.hedge[k] = edgeBest;
   }
   return HitLanes{L.hvx.data(),  L.hvy.data(), L.hvz.data(),    L.ht.data(),     L.hdisc.data(), L.hcx.data(),
                   L.hcy.data(),  L.hcz.data(), L.halpha.data(), L.hedge.data(), L.col.data(),   0,
                   hits};
 }
 
-// The texel of every gathered hit: outline, light, surface, glint, the star
-// in front and the hot edges. Written without branches over the lanes: a
-// term that does not apply adds an exact 0 or multiplies by an exact 1.
 // The unit normal at every hit: restrict parameters, so the compiler takes
 // the lanes without checking the arrays against each other.
 __attribute__((always_inline)) inline void hitNormals(const double* __restrict t, const double* __restrict vx,

@@ -13,6 +13,7 @@
 #include "local/localgen.h"
 #include "local/localrandom.h"
 #include "scene_hash.h"
+#include "seed42_world.h"
 #include "world/element.h"
 
 using scenehash::sceneHash;
@@ -186,17 +187,11 @@ class SetUpWorld : public ::testing::Test {
   }
   static void SetUpTestSuite() {
     if (kSanitized) return;
-    world = new Game();
-    world->seed = 42;
-    world->init(8192);
+    world = &seed42World();
   }
-  static void TearDownTestSuite() {
-    delete world;
-    world = nullptr;
-  }
-  static Game* world;
+  static const Game* world;
 };
-Game* SetUpWorld::world = nullptr;
+const Game* SetUpWorld::world = nullptr;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "local/localdraw.h"
 #include "local/localgen.h"
 #include "local_view.h"
+#include "seed42_world.h"
 
 using testing_text::Canvas;
 using testing_text::Rgba;
@@ -469,9 +470,7 @@ TEST(LocalRockStep, TheSmokeStartsFirstRockGoesThroughTheShader) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the seed-42 world is set up in the optimised build";
 #endif
-  Game g;
-  g.seed = 42;
-  g.init(8192);
+  const Game& g = seed42World();
   ASSERT_TRUE(g.validAgent(g.playerAgent));
   LocalScene s;
   buildLocalScene(g, g.agents[static_cast<std::size_t>(g.playerAgent)].star, s);
