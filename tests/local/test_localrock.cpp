@@ -498,3 +498,26 @@ TEST(LocalRockStep, TheSmokeStartsFirstRockGoesThroughTheShader) {
   EXPECT_EQ(rect.x1 - rect.x0, 600);  // the whole texture
   EXPECT_EQ(rect.y1 - rect.y0, 450);
 }
+
+TEST(LocalRockShader, NumbersOutOfTheOrdinaryDrawSafely) {
+  const LocalScene sc = starScene(40);
+  const Eye e = eyeLooking(280, 0, 0, 1, 0, 0, 400);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  LocalRock odd = rockAt(300, 0, 0, 3, {255, 255, 255}, 1e9);
+  odd.spinAngle = nan;
+  odd.orbitAngle = 1e300;
+  LocalRock huge = rockAt(300, 0, 0, 1e300, {10, 20, 30}, 0.5);
+  LocalCanvas c(160, 120);
+  for (const LocalRock* rock : {&odd, &huge})
+    for (const double brightness : {1.0, nan, inf, -3.0})
+      for (const double progress : {0.0, 0.6}) {
+        const ProjectedPoint p = projectPointWithBasis(rock->x, rock->y, rock->z, 160, 120, e.view, e.basis);
+        renderRockLit(c.r(), sc, e.view, e.basis, 160, 120, *rock, p, brightness, 0xFFFFFFFFu, progress);
+      }
+  // A rock with no light to give back (brightness not a number) is black.
+  c.clear();
+  const LocalRock plain = rockAt(300, 0, 0, 3, {200, 200, 200}, 0.0);
+  const ProjectedPoint p = projectPointWithBasis(plain.x, plain.y, plain.z, 160, 120, e.view, e.basis);
+  EXPECT_TRUE(renderRockLit(c.r(), sc, e.view, e.basis, 160, 120, plain, p, nan, 0, 0.0));
+  EXPECT_FALSE(c.lit(80, 60));
+}
