@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
+#include "standard_world.h"
 
 namespace {
 
@@ -330,18 +331,8 @@ void BM_RockBelt(benchmark::State& state) {
 BENCHMARK(BM_RockBelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The local smoke run's start: the whole texture is the first rock's.
-const Game& seed42World() {
-  static const Game* g = [] {
-    auto* w = new Game();
-    w->seed = 42;
-    w->init(8192);
-    return w;
-  }();
-  return *g;
-}
-
 void BM_RockSmokeStart(benchmark::State& state) {
-  const Game& g = seed42World();
+  const Game& g = standardWorld();
   LocalScene s;
   buildLocalScene(g, g.agents[static_cast<std::size_t>(g.playerAgent)].star, s);
   const LocalRock rock = s.rocks.front();

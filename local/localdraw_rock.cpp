@@ -282,18 +282,18 @@ HitLanes fragmentHits(const RockCall& c, RockLanes& L) {
     int count = 0;
     for (int m = 0; m < c.shownCount; ++m) {
       const double t = L.ft[stride * static_cast<std::size_t>(m) + jj];
-      if (t > 0.0) met[count] = m, tMet[count] = t, ++count;
+      if (!(t > 0.0)) continue;
+      // Kept nearest first; an equal distance stays behind the lower index.
+      int k = count++;
+      for (; k > 0 && tMet[k - 1] > t; --k) met[k] = met[k - 1], tMet[k] = tMet[k - 1];
+      met[k] = m, tMet[k] = t;
     }
     int best = -1;
     double tBest = 0.0, edgeBest = 0.0;
-    for (int tries = 0; tries < count && best < 0; ++tries) {
-      int near = -1;
-      for (int k = 0; k < count; ++k)
-        if (met[k] >= 0 && (near < 0 || tMet[k] < tMet[near])) near = k;
-      const int m = met[near];
-      met[near] = -1;
+    for (int tried = 0; tried < count && best < 0; ++tried) {
+      const int m = met[tried];
       const int i = c.shown[m];
-      const double t = tMet[near];
+      const double t = tMet[tried];
       const double nx = (c.Cx + t * vx - c.cx[i]) / c.R;
       const double ny = (c.Cy + t * vy - c.cy[i]) / c.R;
       const double nz = (c.Cz + t * vz - c.cz[i]) / c.R;
