@@ -13,7 +13,6 @@
 #include "local/localgen.h"
 #include "local/localrandom.h"
 #include "scene_hash.h"
-#include "seed42_world.h"
 #include "world/element.h"
 
 using scenehash::sceneHash;
@@ -187,11 +186,17 @@ class SetUpWorld : public ::testing::Test {
   }
   static void SetUpTestSuite() {
     if (kSanitized) return;
-    world = &seed42World();
+    world = new Game();
+    world->seed = 42;
+    world->init(8192);
   }
-  static const Game* world;
+  static void TearDownTestSuite() {
+    delete world;
+    world = nullptr;
+  }
+  static Game* world;
 };
-const Game* SetUpWorld::world = nullptr;
+Game* SetUpWorld::world = nullptr;
 
 }  // namespace
 

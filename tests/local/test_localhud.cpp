@@ -18,7 +18,6 @@
 #include "local/localcraft.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
-#include "local_view.h"
 #include "text/render2d.h"
 
 using testing_text::Canvas;
@@ -26,6 +25,10 @@ using testing_text::Rgba;
 
 namespace {
 
+struct Eye {
+  View3D view;
+  CameraBasis basis;
+};
 // A perspective camera at the origin looking along +x with +z up.
 Eye ahead() {
   Eye e;
@@ -42,7 +45,10 @@ Eye top() {
   return e;
 }
 
-using HudCanvas = LocalCanvas;
+struct HudCanvas : Canvas {
+  HudCanvas(int w, int h) : Canvas(w, h) {}
+  ~HudCanvas() { releaseLocalShaderTextures(); }
+};
 
 // Any pixel lit within the box.
 bool litIn(Canvas& c, int x0, int y0, int x1, int y1) {

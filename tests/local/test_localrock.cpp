@@ -467,9 +467,7 @@ TEST(LocalRockStep, TheShaderDrawsRocksFromFivePixelsAndTheDiscTheRest) {
 // The sanitizer builds leave this to the optimised build: setting up the
 // whole world there takes minutes.
 TEST(LocalRockStep, TheSmokeStartsFirstRockGoesThroughTheShader) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the seed-42 world is set up in the optimised build";
-#endif
+  if (kSeed42WorldSkipped) GTEST_SKIP() << "the seed-42 world is set up in the optimised build";
   const Game& g = seed42World();
   ASSERT_TRUE(g.validAgent(g.playerAgent));
   LocalScene s;
