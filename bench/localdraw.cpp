@@ -9,12 +9,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "game/game.h"
 #include "local/localdraw.h"
+#include "local/localgen.h"
+#include "standard_world.h"
 
 namespace {
 
@@ -511,5 +514,166 @@ void BM_LocalLinkRelations(benchmark::State& state) {
   state.counters["hunters"] = localHunterCount(f.scene);
 }
 BENCHMARK(BM_LocalLinkRelations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- lit rocks ------------------------------------------------------------------
+// One renderRockLit call a timing on the 1200x900 software renderer (its
+// scaled copy included), with the texels of its rectangle and those it drew
+// per call; then the dense belt of an 89-rock system seen along its ring, and
+// the local smoke run's start, 4 units from the first rock of the seed-42
+// world's start star.
+
+namespace {
+
+// A rock of radius 3 straight ahead at the depth that projects it to `pixels`
+// in radius (focal 720), lit from the side by a star 300 units away.
+struct RockShot {
+  LocalScene scene;
+  LocalRock rock;
+  Camera cam;
+  ProjectedPoint at;
+};
+RockShot rockShot(double pixels) {
+  RockShot s;
+  s.cam = camera(1200);
+  s.scene.hasStar = true;
+  s.scene.starRadius = 40.0;
+  s.rock.radius = 3.0;
+  s.rock.x = -330.0 + 720.0 * 3.0 / pixels;
+  s.rock.y = 300.0;
+  s.rock.color = {156, 133, 121};
+  s.rock.gloss = 0.62;
+  s.rock.orbitAngle = 0.83;
+  s.rock.spinAngle = 2.1;
+  s.scene.rocks = {s.rock};
+  s.cam.view.y = 300.0;
+  s.at = projectPointWithBasis(s.rock.x, s.rock.y, s.rock.z, 1200, 900, s.cam.view, s.cam.basis);
+  return s;
+}
+
+void rockCounters(benchmark::State& state, const RockShot& s, double progress) {
+  std::vector<std::uint32_t> texels(600u * 450u);
+  RockTexels out;
+  shadeRockTexels(s.scene, s.cam.view, s.cam.basis, 1200, 900, s.rock, s.at, 1.0, 0, progress, texels.data(), 600 * 4,
+                  out);
+  state.counters["rect_texels"] = static_cast<double>(out.x1 - out.x0) * (out.y1 - out.y0);
+  state.counters["drawn_texels"] = out.drawn;
+}
+
+// Arguments: projected radius in pixels, break progress in hundredths.
+void BM_RockLit(benchmark::State& state) {
+  const RockShot s = rockShot(static_cast<double>(state.range(0)));
+  const double progress = static_cast<double>(state.range(1)) / 100.0;
+  Surface surface(1200, 900);
+  for (auto _ : state) {
+    renderRockLit(surface.r, s.scene, s.cam.view, s.cam.basis, 1200, 900, s.rock, s.at, 1.0, 0, progress);
+    SDL_RenderFlush(surface.r);
+  }
+  rockCounters(state, s, progress);
+}
+BENCHMARK(BM_RockLit)
+    ->Args({5, 0})->Args({50, 0})->Args({150, 0})->Args({300, 0})
+    ->Args({100, 25})->Args({100, 50})->Args({100, 100})
+    ->Args({300, 25})->Args({300, 50})->Args({300, 100})
+    ->Unit(benchmark::kMicrosecond);
+
+// The shading alone, without the texture and the renderer's copy.
+void BM_RockLitShading(benchmark::State& state) {
+  const RockShot s = rockShot(static_cast<double>(state.range(0)));
+  const double progress = static_cast<double>(state.range(1)) / 100.0;
+  std::vector<std::uint32_t> texels(600u * 450u);
+  RockTexels out;
+  for (auto _ : state) {
+    shadeRockTexels(s.scene, s.cam.view, s.cam.basis, 1200, 900, s.rock, s.at, 1.0, 0, progress, texels.data(),
+                    600 * 4, out);
+    benchmark::DoNotOptimize(texels.data());
+  }
+  rockCounters(state, s, progress);
+}
+BENCHMARK(BM_RockLitShading)
+    ->Args({50, 0})->Args({300, 0})->Args({300, 50})
+    ->Unit(benchmark::kMicrosecond);
+
+// A generated system of the seed-42 cluster with the full 89 rocks.
+const LocalScene& beltSystem() {
+  static const LocalScene scene = [] {
+    LocalScene s;
+    const Game& g = clusterOnly();
+    for (int star = 0; star < g.starCount(); ++star) {
+      buildLocalScene(g, star, s);
+      if (s.rocks.size() == 89 && s.hasStar) break;
+    }
+    return s;
+  }();
+  return scene;
+}
+
+// The ship on the belt ring beside its middle rock, looking along the ring.
+Camera alongTheBelt(LocalScene& s) {
+  std::vector<double> radii;
+  for (const LocalRock& r : s.rocks) radii.push_back(r.orbitRadius);
+  std::sort(radii.begin(), radii.end());
+  const double ring = radii[radii.size() / 2];
+  const double a = 0.3;
+  s.position = {ring * std::cos(a), ring * std::sin(a), 0.0};
+  s.forward = {-std::sin(a), std::cos(a), 0.0};
+  s.up = {0.0, 0.0, 1.0};
+  Camera c;
+  c.view = View3D{s.position[0], s.position[1], s.position[2], 0.0, 0.0, 4.2, true, 720.0, 0.5};
+  c.basis = shipCameraBasis(s.forward.data(), s.up.data());
+  return c;
+}
+
+// The whole frame of that system at 1200x900 without its rocks (0) and with
+// them (1): the difference is the belt's share of the frame.
+void BM_RockBelt(benchmark::State& state) {
+  LocalScene s = beltSystem();
+  const Camera cam = alongTheBelt(s);
+  int shaded = 0;
+  for (const LocalRock& r : s.rocks) {
+    const ProjectedPoint p = projectPointWithBasis(r.x, r.y, r.z, 1200, 900, cam.view, cam.basis);
+    shaded += !p.behind && cam.view.focal * r.radius / p.depth >= 5.0 && p.x > -100 && p.x < 1300 && p.y > -100 &&
+              p.y < 1000;
+  }
+  if (state.range(0) == 0) s.rocks.clear();
+  drawLoop(state, clusterOnly(), s, 1200, 900, cam);
+  state.counters["rocks"] = static_cast<double>(s.rocks.size());
+  state.counters["shaded_rocks"] = state.range(0) == 0 ? 0 : shaded;
+}
+BENCHMARK(BM_RockBelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The local smoke run's start: the whole texture is the first rock's.
+void BM_RockSmokeStart(benchmark::State& state) {
+  const Game& g = standardWorld();
+  LocalScene s;
+  buildLocalScene(g, g.agents[static_cast<std::size_t>(g.playerAgent)].star, s);
+  const LocalRock rock = s.rocks.front();
+  s.position = {rock.x + 4.0, rock.y, rock.z};
+  Camera cam;
+  cam.view = View3D{s.position[0], s.position[1], s.position[2], 0.0, 0.0, 4.2, true, 720.0, 0.5};
+  cam.basis = shipCameraBasis(s.forward.data(), s.up.data());
+  RockShot shot;
+  shot.scene = s;
+  shot.rock = rock;
+  shot.cam = cam;
+  shot.at = projectPointWithBasis(rock.x, rock.y, rock.z, 1200, 900, cam.view, cam.basis);
+  const double k = localDistanceShade(true, shot.at.depth);
+  Surface surface(1200, 900);
+  std::vector<std::uint32_t> texels(600u * 450u);
+  RockTexels out;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      shadeRockTexels(s, cam.view, cam.basis, 1200, 900, rock, shot.at, k, 0, 0.0, texels.data(), 600 * 4, out);
+      benchmark::DoNotOptimize(texels.data());
+    } else {
+      renderRockLit(surface.r, s, cam.view, cam.basis, 1200, 900, rock, shot.at, k, 0, 0.0);
+      SDL_RenderFlush(surface.r);
+    }
+  }
+  rockCounters(state, shot, 0.0);
+}
+// 0: the shading alone; 1: the whole call with the renderer's copy.
+BENCHMARK(BM_RockSmokeStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

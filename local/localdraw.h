@@ -63,6 +63,29 @@ SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, 
 SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
                          const LocalBody& body, double brightness, const SDL_Rect& rect, std::uint32_t* texels,
                          int pitchBytes);
+
+// One minable rock as a star-lit, ray-traced rock with a lumpy outline, a
+// mottled surface and a glint by its gloss; while it breaks (breakProgress
+// above 0, held to 1) ten fragments fly apart, glow at their broken edges
+// and fade out. `seed` is the rock's index in the scene; `brightness`
+// multiplies every colour channel. False when it drew nothing (below 5
+// pixels, behind the camera, no texture): the caller then draws a flat disc.
+bool renderRockLit(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                   int w, int h, const LocalRock& rock, const ProjectedPoint& centre, double brightness,
+                   unsigned int seed, double breakProgress);
+// What one rock call shades: its rectangle of texels (exclusive ends) and
+// how many of them are not clear.
+struct RockTexels {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int drawn = 0;
+};
+// The rock's texels as renderRockLit makes them, written into a whole
+// (w + 1) / 2 by (h + 1) / 2 texture of 32-bit ARGB (rows `pitchBytes`
+// apart), inside the rectangle only. False, writing nothing, where
+// renderRockLit refuses for any reason but its texture.
+bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                     const LocalRock& rock, const ProjectedPoint& centre, double brightness, unsigned int seed,
+                     double breakProgress, std::uint32_t* texels, int pitchBytes, RockTexels& out);
 // Destroys every local-flight shader texture and empties its cache. Called
 // before the renderer they belong to is destroyed.
 void releaseLocalShaderTextures();

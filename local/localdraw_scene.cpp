@@ -280,18 +280,20 @@ void drawRocks(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vi
     const double q = rock.breakTimer > 0.0 ? std::min(1.0, rock.breakTimer / 1.1) : 0.0;
     double k = localDistanceShade(persp, p.depth);
     int r = persp ? truncClamp(rock.radius * view.focal / p.depth, 1, 400) : truncClamp(rock.radius * view.zoom, 1, 400);
-    // The lit rock shader joins later: every rock gets its flat disc.
-    if (q > 0.0) {
+    // In perspective the lit rock shader draws it; a refusal, and the top
+    // view, get the flat disc.
+    const bool lit = persp && renderRockLit(renderer, scene, view, basis, w, h, rock, p, k, static_cast<unsigned>(idx), q);
+    if (!lit && q > 0.0) {
       r = static_cast<int>(r * (0.9 * q + 1.0));
       k *= 1.0 - q * q;
     }
-    if (persp && scene.hasStar) {
+    if (!lit && persp && scene.hasStar) {
       const double px = rock.x, py = rock.y, pz = rock.z;
       const double vx = scene.position[0] - px, vy = scene.position[1] - py, vz = scene.position[2] - pz;
       const double pl = std::sqrt(px * px + py * py + pz * pz), vl = std::sqrt(vx * vx + vy * vy + vz * vz);
       if (pl >= 1e-9 && vl >= 1e-9) k *= ((-(px * vx + py * vy + pz * vz)) / (pl * vl) * 0.5 + 0.5) * 0.72 + 0.28;
     }
-    fillDisc(renderer, p.x, p.y, r, fade(rock.color[0], rock.color[1], rock.color[2], 255, k));
+    if (!lit) fillDisc(renderer, p.x, p.y, r, fade(rock.color[0], rock.color[1], rock.color[2], 255, k));
     if (idx == scene.miningRock) {
       UI::strokeCircle(renderer, p.x, p.y, r + 4, SDL_Color{245, 191, 78, 255});
       UI::strokeCircle(renderer, p.x, p.y, r + 8, SDL_Color{245, 191, 78, 110});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "local/localdraw.h"
+#include "local/localdraw_shader.h"
 #include "local/shade_lanes.h"
 
 // The shaders' row passes are built three times, for processors with
@@ -24,35 +25,8 @@
 
 namespace {
 
-// One shader's texture and what it was made for.
-struct ShaderCache {
-  SDL_Texture* tex = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  int w = 0, h = 0;
-};
-
-ShaderCache nebulaCache;
-ShaderCache bodyCache;
-
-// The cached texture for (renderer, tw, th), made anew when either changed;
-// null when it cannot be made (a later call tries again).
-SDL_Texture* shaderTexture(ShaderCache& c, SDL_Renderer* renderer, int tw, int th) {
-  if (c.tex != nullptr && c.renderer == renderer && c.w == tw && c.h == th) return c.tex;
-  if (c.tex != nullptr) SDL_DestroyTexture(c.tex);
-  c.tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-  c.renderer = renderer;
-  c.w = tw;
-  c.h = th;
-  if (c.tex == nullptr) return nullptr;
-  SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(c.tex, SDL_ScaleModeLinear);
-  return c.tex;
-}
-
-void releaseCache(ShaderCache& c) {
-  if (c.tex != nullptr) SDL_DestroyTexture(c.tex);
-  c = ShaderCache{};
-}
+ShaderTexture nebulaCache;
+ShaderTexture bodyCache;
 
 struct V3 {
   double x, y, z;
@@ -129,8 +103,9 @@ inline std::uint32_t laneByte(double v) {
 }  // namespace
 
 void releaseLocalShaderTextures() {
-  releaseCache(nebulaCache);
-  releaseCache(bodyCache);
+  nebulaCache.release();
+  bodyCache.release();
+  releaseRockShaderTexture();
 }
 
 // ---- nebula -------------------------------------------------------------------
@@ -236,7 +211,7 @@ void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D&
                   int h) {
   if (w <= 0 || h <= 0 || !(scene.nebulaDensity > 0.0)) return;
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = shaderTexture(nebulaCache, renderer, tw, th);
+  SDL_Texture* tex = nebulaCache.get(renderer, tw, th);
   if (tex == nullptr) return;
   void* pixels = nullptr;
   int pitch = 0;
@@ -896,7 +871,7 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
   const SDL_Rect rect = bodyTexelRect(view, w, h, body, centre);
   if (rect.w <= 0 || rect.h <= 0) return false;
   const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = shaderTexture(bodyCache, renderer, tw, th);
+  SDL_Texture* tex = bodyCache.get(renderer, tw, th);
   if (tex == nullptr) return false;
   const int x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
 

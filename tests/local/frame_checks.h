@@ -28,15 +28,17 @@ struct Eye {
   View3D view;
   CameraBasis basis;
 };
-// A perspective camera at (x, y, z) looking along +x with +z up: screen
-// right is world -y.
-inline Eye eyeAt(double x, double y, double z, double focal = 400.0) {
+// A perspective camera at (x, y, z) looking along (fx, fy, fz), +z up.
+inline Eye eyeLooking(double x, double y, double z, double fx, double fy, double fz, double focal) {
   Eye e;
   e.view = View3D{x, y, z, 0.0, 0.0, 4.2, true, focal, 0.5};
-  const double f[3] = {1.0, 0.0, 0.0}, u[3] = {0.0, 0.0, 1.0};
+  const double f[3] = {fx, fy, fz}, u[3] = {0.0, 0.0, 1.0};
   e.basis = shipCameraBasis(f, u);
   return e;
 }
+// A perspective camera at (x, y, z) looking along +x with +z up: screen
+// right is world -y.
+inline Eye eyeAt(double x, double y, double z, double focal = 400.0) { return eyeLooking(x, y, z, 1.0, 0.0, 0.0, focal); }
 // A top view centred on (x, y): world (x + a, y + b) lands on
 // (w/2 + zoom a, h/2 - zoom b).
 inline Eye topAt(double x, double y, double zoom) {
