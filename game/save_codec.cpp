@@ -167,6 +167,8 @@ void SaveWriter::put(char c) {
 }
 
 void SaveWriter::putDouble(double v) {
+  // The letters of an infinity or a NaN could never be read back.
+  if (!std::isfinite(v)) failed_ = true;
   char* p = room(NUMBER_ROOM);
   used_ = static_cast<std::size_t>(doubleText(p, v) - buf_.data());
 }
@@ -379,6 +381,7 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& va
   if (const std::string* cached = out.cachedList(payload.get())) {
     out.put(*cached);
   } else {
+    if (!std::all_of(payload->begin(), payload->end(), [](double v) { return std::isfinite(v); })) out.refuse();
     std::string text = valuesText(*payload);
     out.put(text);
     out.cacheList(payload.get(), std::move(text));
