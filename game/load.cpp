@@ -92,7 +92,11 @@ class Loader {
   }
   bool tagged(const char* tag) { return expectTag(in_, tag); }
 
-  bool readAll() { return sections() && indicesValid(); }
+  bool readAll() {
+    if (!sections()) return false;
+    if (const char* problem = saveIndexProblem(g_)) return fail(problem);
+    return true;
+  }
 
   bool sections() {
     return header() && seed() && rngLine() && timeLine() && licenceLine() && stars() && markets() && factions() &&
@@ -821,14 +825,6 @@ class Loader {
     return true;
   }
 
-  // ---- indices ----
-
-  // After the last section: every index below names a record of the loaded
-  // game or is a sentinel its field allows, else the load fails with the
-  // message of the line that holds it. Indices whose users check them (the
-  // stars of signals in flight, knowledge owners) stay as read.
-  bool indicesValid();
-
   SaveReader& in_;
   Game& g_;
   std::mt19937& engine_;
@@ -850,86 +846,86 @@ bool allIn(const std::vector<int>& list, std::size_t count) {
   return std::all_of(list.begin(), list.end(), [count](int i) { return indexIn(i, count); });
 }
 
-bool Loader::indicesValid() {
-  const Game& g = g_;
+}  // namespace
+
+const char* saveIndexProblem(const Game& g) {
   const std::size_t stars = g.cluster.stars.size();
   const std::size_t factions = g.factions.size();
   const std::size_t agents = g.agents.size();
   const std::size_t elements = elementCount();
   if (!indexOrNone(g.playerAgent, agents) || !indexOrNone(g.playerFaction, factions)) {
-    return fail("load failed: time");
+    return "load failed: time";
   }
-  if (!indexOrNone(g.clearingHouse, factions)) return fail("load failed: licence");
+  if (!indexOrNone(g.clearingHouse, factions)) return "load failed: licence";
   for (const ClusterStar& s : g.cluster.stars) {
     if (!indexOrNone(s.owner, factions) || !indexOrNone(s.siegeFaction, factions)) {
-      return fail("load failed: star");
+      return "load failed: star";
     }
   }
   for (const Faction& f : g.factions) {
-    if (!indexOrNone(f.homeStar, stars)) return fail("load failed: faction");
-    if (!allIn(f.controlled, stars) || !allIn(f.fleets, agents)) return fail("load failed: faction lists");
+    if (!indexOrNone(f.homeStar, stars)) return "load failed: faction";
+    if (!allIn(f.controlled, stars) || !allIn(f.fleets, agents)) return "load failed: faction lists";
     for (const FactionOrder& o : f.orders) {
       if (!indexOrNone(o.fromStar, stars) || !indexOrNone(o.targetStar, stars)) {
-        return fail("load failed: order");
+        return "load failed: order";
       }
     }
   }
   for (const Colony& c : g.colonies) {
     if (!indexOrNone(c.star, stars) || !indexOrNone(c.owner, factions)) {
-      return fail("load failed: colony state");
+      return "load failed: colony state";
     }
   }
   for (const Contract& c : g.contracts) {
     if (!indexOrNone(c.issuerFaction, factions) || !indexOrNone(c.originStar, stars) ||
         !indexOrNone(c.targetStar, stars) || !indexOrNone(c.targetAgent, agents) ||
         !indexOrNone(c.element, elements) || !indexOrNone(c.takerAgent, agents)) {
-      return fail("load failed: contract");
+      return "load failed: contract";
     }
-    if (!allIn(c.carriers, agents)) return fail("load failed: job carriers");
+    if (!allIn(c.carriers, agents)) return "load failed: job carriers";
   }
   const std::size_t drives = driveDefs().size();
   const std::size_t modules = moduleDefs().size();
   const std::size_t beacons = g.distressBeacons.size();
   for (const Agent& a : g.agents) {
     if (!indexOrNone(a.star, stars) || !indexOrNone(a.homeStar, stars) || !indexOrNone(a.journeyTarget, stars)) {
-      return fail("load failed: agent");
+      return "load failed: agent";
     }
     const Ship& s = a.ship;
     // A leg's star, or -1 none, -2 drifting, -3 answering a distress call.
     const bool destination = s.destination >= -3 && (s.destination < 0 || indexIn(s.destination, stars));
     if (!indexIn(s.driveIndex, drives) || !indexOrNone(s.owner, factions) || !destination) {
-      return fail("load failed: ship");
+      return "load failed: ship";
     }
-    if (!allIn(s.modules, modules)) return fail("load failed: modules");
+    if (!allIn(s.modules, modules)) return "load failed: modules";
     if (!indexOrNone(a.rescueTarget, beacons) || !indexOrNone(a.rescueAux, stars)) {
-      return fail("load failed: rescuer row");
+      return "load failed: rescuer row";
     }
   }
   for (const DistressBeacon& b : g.distressBeacons) {
     if (!indexIn(b.strandedAgent, agents) || !indexOrNone(b.rescuerAgent, agents)) {
-      return fail("load failed: distress beacon");
+      return "load failed: distress beacon";
     }
   }
   for (const ExoticStock& e : g.exoticStocks) {
-    if (!indexIn(e.star, stars)) return fail("load failed: exotic entry");
+    if (!indexIn(e.star, stars)) return "load failed: exotic entry";
   }
   for (const LocalClaims& c : g.localClaims) {
-    if (!indexOrNone(c.star, stars)) return fail("load failed: local claim entry");
+    if (!indexOrNone(c.star, stars)) return "load failed: local claim entry";
   }
   for (const CreditFloat& c : g.creditFloats) {
-    if (!indexIn(c.faction, factions)) return fail("load failed: credit float entry");
+    if (!indexIn(c.faction, factions)) return "load failed: credit float entry";
   }
   for (const MarketEvent& e : g.marketEvents) {
-    if (!indexIn(e.market, g.markets.size())) return fail("load failed: market event");
-    if (!allIn(e.elements, elements)) return fail("load failed: market event elements");
+    if (!indexIn(e.market, g.markets.size())) return "load failed: market event";
+    if (!allIn(e.elements, elements)) return "load failed: market event elements";
   }
   for (const Anomaly& a : g.anomalies) {
-    if (!indexOrNone(a.star, stars) || !indexOrNone(a.element, elements)) return fail("load failed: anomaly");
+    if (!indexOrNone(a.star, stars) || !indexOrNone(a.element, elements)) return "load failed: anomaly";
   }
-  return true;
+  return nullptr;
 }
 
-}  // namespace
 
 SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine) {
   Loader loader(in, game, engine);
