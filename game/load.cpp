@@ -92,10 +92,13 @@ class Loader {
   }
   bool tagged(const char* tag) { return expectTag(in_, tag); }
 
+  // Every section is read and its indices checked before the cluster is
+  // generated and the markets seeded: a file that fails costs no more than
+  // reading it.
   bool readAll() {
     if (!sections()) return false;
     if (const char* problem = saveIndexProblem(g_)) return fail(problem);
-    return true;
+    return buildWorld();
   }
 
   bool sections() {
@@ -160,19 +163,14 @@ class Loader {
   }
 
   bool stars() {
-    // The cluster is generated from the header's star count and the seed
-    // once the STARS line agrees with that count and the rest of the file can
-    // hold that many rows; the translator hears of its names only when the
-    // whole load has succeeded.
+    // The rows fill stars of their own; the generated cluster takes their
+    // fields once the whole file has been read (buildWorld).
     std::uint64_t n = 0;
-    if (!tagged("STARS") || !in_.readCount(n, 30) || n != starCount_ ||
-        !g_.cluster.generateUnregistered(starCount_, g_.seed) || g_.cluster.stars.size() != n) {
-      return fail("load failed: stars");
-    }
-    generatedNames_.reserve(g_.cluster.stars.size());
-    for (const ClusterStar& s : g_.cluster.stars) generatedNames_.push_back(s.name);
-    g_.markets.assign(g_.cluster.stars.size(), Market());
-    g_.playerKnowledge.assign(g_.cluster.stars.size(), FactionStarKnowledge());
+    if (!tagged("STARS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: stars");
+    const auto count = static_cast<std::size_t>(n);
+    g_.cluster.stars.assign(count, ClusterStar());
+    g_.markets.assign(count, Market());
+    g_.playerKnowledge.assign(count, FactionStarKnowledge());
     for (ClusterStar& s : g_.cluster.stars) {
       if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
                                          s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
@@ -186,9 +184,8 @@ class Loader {
   bool markets() {
     std::uint64_t n = 0;
     if (!tagged("MARKETS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: markets");
-    // The lines are read first; every market is then seeded from its star and
-    // role (side by side, as world setup seeds them) and given back the five
-    // lists the file holds.
+    // The lines are read first; every market is seeded from its star and
+    // role once the whole file has been read (buildWorld).
     for (Market& m : g_.markets) {
       if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
       if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
@@ -197,7 +194,48 @@ class Loader {
         return fail("load failed: market vectors");
       }
     }
+    return true;
+  }
+
+  // The cluster generated from the header's star count and the seed, with
+  // the saved fields of each star from its row; the translator hears of its
+  // names only when the load has succeeded. Then every market is seeded
+  // from its star and role (side by side, as world setup seeds them), given
+  // back the five lists the file holds and the state of its MARKETSTATE row.
+  bool buildWorld() {
+    Cluster generated;
+    if (!generated.generateUnregistered(starCount_, g_.seed) ||
+        generated.stars.size() != g_.cluster.stars.size()) {
+      return fail("load failed: stars");
+    }
+    generatedNames_.reserve(generated.stars.size());
+    for (std::size_t i = 0; i < generated.stars.size(); ++i) {
+      ClusterStar& s = generated.stars[i];
+      ClusterStar& row = g_.cluster.stars[i];
+      generatedNames_.push_back(std::move(s.name));
+      s.x = row.x;
+      s.y = row.y;
+      s.z = row.z;
+      s.name = std::move(row.name);
+      s.role = std::move(row.role);
+      s.population = row.population;
+      s.industry = row.industry;
+      s.habitability = row.habitability;
+      s.defense = row.defense;
+      s.owner = row.owner;
+      s.siegeFaction = row.siegeFaction;
+      s.siegeProgress = row.siegeProgress;
+      s.siegeRatio = row.siegeRatio;
+      s.siegeTime = row.siegeTime;
+    }
+    g_.cluster = std::move(generated);
     reseedMarkets();
+    for (std::size_t i = 0; i < marketStates_.size(); ++i) {
+      Market& m = g_.markets[i];
+      m.strain = marketStates_[i][0];
+      m.meanServiceCost = marketStates_[i][1];
+      m.restoreScale(marketStates_[i][2]);
+    }
     return true;
   }
 
@@ -815,11 +853,8 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       double strain = 0.0, cost = 0.0, scale = 0.0;
       if (!in_.fields(strain, cost, scale)) return fail("load failed: market state row");
-      if (i >= g_.markets.size()) continue;
-      Market& m = g_.markets[i];
-      m.strain = strain;
-      m.meanServiceCost = cost;
-      m.restoreScale(scale);
+      // Applied to the markets once they are seeded (buildWorld).
+      if (i < g_.markets.size()) marketStates_.push_back({strain, cost, scale});
     }
     marketClockComplete_ = clockCount_ == g_.markets.size();
     return true;
@@ -836,6 +871,7 @@ class Loader {
   bool marketClockComplete_ = false;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<double>>> payloads_;
   std::vector<std::string> generatedNames_;
+  std::vector<std::array<double, 3>> marketStates_;  // strain, mean service cost, scale
 };
 
 // An index into a list of `count` records.

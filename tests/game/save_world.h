@@ -288,13 +288,23 @@ inline bool tokenAt(const std::string& text, std::size_t pos, int offset, std::s
   }
 }
 
-// The token `offset` places after the line tag, replaced by `value`.
-inline std::string replaceAfterTag(const std::string& text, const std::string& tag, int offset,
-                                   const std::string& value, int occurrence = 0) {
+// The token `offset` places after the line tag, replaced by `value` in
+// place; false (the text unchanged) when there is no such token.
+inline bool replaceTokenAfterTag(std::string& text, const std::string& tag, int offset, const std::string& value,
+                                 int occurrence = 0) {
   const std::size_t at = findTagLine(text, tag, occurrence);
   std::size_t start = 0, length = 0;
-  if (at == std::string::npos || !tokenAt(text, at, offset, start, length)) return text;
-  return text.substr(0, start) + value + text.substr(start + length);
+  if (at == std::string::npos || !tokenAt(text, at, offset, start, length)) return false;
+  text.replace(start, length, value);
+  return true;
+}
+
+// The same, on a copy.
+inline std::string replaceAfterTag(const std::string& text, const std::string& tag, int offset,
+                                   const std::string& value, int occurrence = 0) {
+  std::string copy = text;
+  replaceTokenAfterTag(copy, tag, offset, value, occurrence);
+  return copy;
 }
 
 // The token `offset` places after the line tag, as text.

@@ -474,10 +474,11 @@ namespace {
 
 // ---- the mutation run ----
 
-// Seeded damage of the small world's file. The sanitizer builds take fewer
-// random edits (each is a whole load, and a year of play when it loads).
+// Seeded damage of the small world's file. The sanitizer builds take half
+// the random edits (each is a whole load, and a year of play when it loads,
+// at ten times the cost).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int RANDOM_EDITS = 2000;
+constexpr int RANDOM_EDITS = 1000;
 #else
 constexpr int RANDOM_EDITS = 2000;
 #endif
@@ -623,11 +624,13 @@ TEST(SaveMutation, EveryHugeOrNegativeCountFailsWithItsLinesMessage) {
       {"LEAN", 1, "load failed: research lean"},
       {"MARKETSTATE", 1, "load failed: market state"},
   };
+  std::string text;
+  text.reserve(good.size() + 64);
   for (const Count& c : counts) {
     for (const char* value : {"18446744073709551615", "-1", "4294967296", "1000000000000"}) {
       SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.offset) + " = " + value);
-      const std::string text = replaceAfterTag(good, c.tag, c.offset, value, c.occurrence);
-      ASSERT_TRUE(text != good);
+      text.assign(good);
+      ASSERT_TRUE(replaceTokenAfterTag(text, c.tag, c.offset, value, c.occurrence));
       EXPECT_EQ(bench.load(text).value_or("loaded"), c.message);
     }
   }
@@ -689,12 +692,14 @@ TEST(SaveMutation, IntFieldsOfEveryRowKindAtMinus7AndABillionFailWithTheRowsMess
       {"RS", {2, 4}, {f + "rescuer row"}},
       {"MARKETCLOCK", {2}, {f + "market clock"}},
   };
+  std::string text;
+  text.reserve(good.size() + 64);
   for (const Row& row : rows) {
     Tally tally(bench, {row.messages, true});
     for (int offset : row.offsets) {
       for (const char* value : {"-7", "1000000000"}) {
-        const std::string text = replaceAfterTag(good, row.tag, offset, value, row.occurrence);
-        ASSERT_TRUE(text != good) << row.tag << " " << offset;
+        text.assign(good);
+        ASSERT_TRUE(replaceTokenAfterTag(text, row.tag, offset, value, row.occurrence)) << row.tag << " " << offset;
         tally.load(text, std::string(row.tag) + " " + std::to_string(offset) + " = " + value);
       }
     }
