@@ -111,6 +111,16 @@ class LoadBench {
   std::uint32_t generation_ = 0;
 };
 
+// The first faction whose CONTROLLED and FLEETS lists both hold something
+// (the faction count when none does).
+int factionWithLists(const Game& g) {
+  int f = 0;
+  while (f < static_cast<int>(g.factions.size()) && (g.factions[f].controlled.empty() || g.factions[f].fleets.empty())) {
+    ++f;
+  }
+  return f;
+}
+
 // The whole line that begins with the tag (occurrence-th such line), given
 // new values after the tag.
 std::string withLine(const std::string& text, const std::string& tag, const std::string& values, int occurrence = 0) {
@@ -254,12 +264,7 @@ TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
   const std::string noAgent = std::to_string(w.agents.size());
   const std::string noElement = std::to_string(elementCount());
   const int player = w.playerAgent;
-  // A faction whose lists hold something.
-  int listed = 0;
-  while (listed < static_cast<int>(w.factions.size()) &&
-         (w.factions[listed].controlled.empty() || w.factions[listed].fleets.empty())) {
-    ++listed;
-  }
+  const int listed = factionWithLists(w);
   ASSERT_LT(listed, static_cast<int>(w.factions.size()));
   ASSERT_FALSE(w.distressBeacons.empty());
   ASSERT_FALSE(w.contracts.at(0).carriers.empty());
@@ -557,11 +562,7 @@ TEST(SaveMutation, EveryHugeOrNegativeCountFailsWithItsLinesMessage) {
   LoadBench bench;
   const std::string good = bench.goodText();
   const Game& w = bench.running();
-  int listed = 0;
-  while (listed < static_cast<int>(w.factions.size()) &&
-         (w.factions[listed].controlled.empty() || w.factions[listed].fleets.empty())) {
-    ++listed;
-  }
+  const int listed = factionWithLists(w);
   struct Count {
     const char* tag;
     int offset;
@@ -640,11 +641,7 @@ TEST(SaveMutation, IntFieldsOfEveryRowKindAtMinus7AndABillionFailWithTheRowsMess
   LoadBench bench;
   const std::string good = bench.goodText();
   const Game& w = bench.running();
-  int listed = 0;
-  while (listed < static_cast<int>(w.factions.size()) &&
-         (w.factions[listed].controlled.empty() || w.factions[listed].fleets.empty())) {
-    ++listed;
-  }
+  const int listed = factionWithLists(w);
   struct Row {
     const char* tag;
     std::vector<int> offsets;  // the row's int fields
@@ -704,6 +701,33 @@ TEST(SaveMutation, IntFieldsOfEveryRowKindAtMinus7AndABillionFailWithTheRowsMess
       }
     }
     EXPECT_EQ(tally.problems(), 0) << tally.first();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The checks never refuse a game this program made: worlds of every small
+// size (where defaults such as a journey target of star 1 could name no
+// star) saved after a few years of play load back.
+TEST(HostileLoad, GamesThisProgramMadeAlwaysLoad) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int STEPS = 100;
+#else
+  constexpr int STEPS = 300;
+#endif
+  for (const int stars : {0, 1, 2, 3, 7, 40}) {
+    SCOPED_TRACE(std::to_string(stars) + " stars");
+    Game g;
+    g.seed = 900 + static_cast<std::uint32_t>(stars);
+    g.init(static_cast<unsigned long long>(stars), 2);
+    for (int i = 0; i < STEPS; ++i) g.update(0.01);
+    const std::string text = saveText(g);
+    EXPECT_EQ(saveIndexProblem(g), nullptr);
+    Game loaded;
+    SaveReader in(text);
+    EXPECT_TRUE(loaded.loadFromReader(in, "made.save")) << loaded.statusText;
   }
 }
 
