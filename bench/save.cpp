@@ -291,6 +291,10 @@ void BM_LoadIndexCheckShare(benchmark::State& state) {
   Game& world = agedWorld();
   SaveWriter w;
   writeSaveText(world, w);
+  if (!w.good()) {
+    state.SkipWithError("the world holds a value that is not finite");
+    return;
+  }
   const std::string text(w.text());
   constexpr int CHECKS = 20;
   double readCpu = 0.0, loadCpu = 0.0, checkCpu = 0.0;
