@@ -111,6 +111,15 @@ class LoadBench {
   std::uint32_t generation_ = 0;
 };
 
+// A load's outcome: the failure message, or (message null) a load.
+void expectOutcome(const std::optional<std::string>& result, const char* message) {
+  if (message == nullptr) {
+    EXPECT_FALSE(result.has_value()) << *result;
+  } else {
+    EXPECT_EQ(result.value_or("loaded"), message);
+  }
+}
+
 // The first faction whose CONTROLLED and FLEETS lists both hold something
 // (the faction count when none does).
 int factionWithLists(const Game& g) {
@@ -185,12 +194,7 @@ TEST(HostileLoad, CountsGeneratorAndResearchOutsideTheirBoundsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.text != good);
-    const std::optional<std::string> result = bench.load(c.text);
-    if (c.message == nullptr) {
-      EXPECT_FALSE(result.has_value()) << *result;
-    } else {
-      EXPECT_EQ(result.value_or("loaded"), c.message);
-    }
+    expectOutcome(bench.load(c.text), c.message);
   }
 }
 
@@ -340,12 +344,7 @@ TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
     SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.offset) + " = " + c.value);
     const std::string text = replaceAfterTag(good, c.tag, c.offset, c.value, c.occurrence);
     ASSERT_TRUE(text != good);
-    const std::optional<std::string> result = bench.load(text);
-    if (c.message == nullptr) {
-      EXPECT_FALSE(result.has_value()) << *result;
-    } else {
-      EXPECT_EQ(result.value_or("loaded"), c.message);
-    }
+    expectOutcome(bench.load(text), c.message);
   }
 }
 
