@@ -280,3 +280,56 @@ void BM_ReadYear0FromMemory(benchmark::State& state) {
 BENCHMARK(BM_ReadYear0FromMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// The last check of a load (every stored index against the records it
+// names) beside the whole load of the aged world: its share must stay small.
+// CPU seconds, as the rest of this file reports them; the check is repeated
+// to be measurable.
+void BM_LoadIndexCheckShare(benchmark::State& state) {
+  Game& world = agedWorld();
+  SaveWriter w;
+  writeSaveText(world, w);
+  if (!w.good()) {
+    state.SkipWithError("the world holds a value that is not finite");
+    return;
+  }
+  const std::string text(w.text());
+  constexpr int CHECKS = 20;
+  double readCpu = 0.0, loadCpu = 0.0, checkCpu = 0.0;
+  for (auto _ : state) {
+    {
+      Game scratch;
+      std::mt19937 engine;
+      SaveReader reader{std::string_view(text)};
+      const double cpu = processCpu();
+      if (!readSaveText(reader, scratch, engine).ok) state.SkipWithError("read failed");
+      readCpu += processCpu() - cpu;
+      const double checkStart = processCpu();
+      for (int i = 0; i < CHECKS; ++i) {
+        const char* problem = saveIndexProblem(scratch);
+        benchmark::DoNotOptimize(problem);
+      }
+      checkCpu += (processCpu() - checkStart) / CHECKS;
+    }
+    {
+      Game running;
+      SaveReader reader{std::string_view(text)};
+      const double cpu = processCpu();
+      if (!running.loadFromReader(reader, "bench")) state.SkipWithError(running.statusText.c_str());
+      loadCpu += processCpu() - cpu;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["years"] = agedYears();
+  state.counters["MB"] = text.size() / 1e6;
+  state.counters["check_cpu_ms"] = 1e3 * checkCpu / n;
+  state.counters["read_cpu_ms"] = 1e3 * readCpu / n;
+  state.counters["load_cpu_ms"] = 1e3 * loadCpu / n;
+  state.counters["check_share_of_read_pct"] = 100.0 * checkCpu / readCpu;
+  state.counters["check_share_of_load_pct"] = 100.0 * checkCpu / loadCpu;
+}
+BENCHMARK(BM_LoadIndexCheckShare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

@@ -4,17 +4,20 @@
 // load leaves the running game as it was but for the status text.
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "activities/modules.h"
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
+#include "world/drive.h"
 
 // ---- the generator's state -------------------------------------------------
 
@@ -29,6 +32,11 @@ void rngState(const std::mt19937& engine, std::array<std::uint32_t, MT_STATE_WOR
   in.imbue(std::locale::classic());
   for (std::uint32_t& w : words) in >> w;
   in >> index;
+}
+
+bool rngStateDegenerate(const std::array<std::uint32_t, MT_STATE_WORDS>& words) {
+  if ((words[0] & 0x80000000u) != 0) return false;
+  return std::all_of(words.begin() + 1, words.end(), [](std::uint32_t w) { return w == 0; });
 }
 
 bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE_WORDS>& words, std::uint32_t index) {
@@ -48,12 +56,20 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
 
 namespace {
 
-// Fewest bytes a star takes in a file: its STAR row and its market's four
-// lines, each value a character and a separator. A header whose star count
-// the rest of the file cannot hold is refused before a cluster is built.
-constexpr std::uint64_t MIN_BYTES_PER_STAR = 64;
-
 int clampedKind(int value, int max, int fallback) { return value < 0 || value > max ? fallback : value; }
+
+// A cursor read from a file, brought into 0..count-1 (0 when count is 0).
+int reducedCursor(int cursor, std::size_t count) {
+  if (count == 0) return 0;
+  const long long n = static_cast<long long>(count);
+  return static_cast<int>(((cursor % n) + n) % n);
+}
+
+// Bounds of the research values: a pool or a bonus beyond them would make
+// research grant cores for ever.
+constexpr double TECH_BONUS_LIMIT = 1e6;
+constexpr int TECH_CORE_LIMIT = 100000;
+constexpr double TECH_POOL_LIMIT = 1e9;
 
 class Loader {
  public:
@@ -65,6 +81,7 @@ class Loader {
     r.message = message_;
     r.version = version_;
     r.marketClockComplete = marketClockComplete_;
+    if (r.ok) r.generatedNames = std::move(generatedNames_);
     return r;
   }
 
@@ -75,7 +92,16 @@ class Loader {
   }
   bool tagged(const char* tag) { return expectTag(in_, tag); }
 
+  // Every section is read and its indices checked before the cluster is
+  // generated and the markets seeded: a file that fails costs no more than
+  // reading it.
   bool readAll() {
+    if (!sections()) return false;
+    if (const char* problem = saveIndexProblem(g_)) return fail(problem);
+    return buildWorld();
+  }
+
+  bool sections() {
     return header() && seed() && rngLine() && timeLine() && licenceLine() && stars() && markets() && factions() &&
            relations() && colonies() && contracts() && (version_ < 15 || (jobExtra() && reputation() && journal())) &&
            agents() && knowledge() && playerKnowledge() && signals() && signalMemory() && tech() && marketEvents() &&
@@ -94,21 +120,12 @@ class Loader {
     if (!in_.token(word) || word != "VANTORELLIS_SAVE") return fail("load failed: version");
     if (!in_.readInt(version_) || !in_.readU64(starCount_)) return fail("load failed: version");
     if (version_ < SAVE_OLDEST_VERSION || version_ > SAVE_VERSION) return fail("load failed: version");
+    if (starCount_ > SAVE_MAX_STARS) return fail("load failed: version");
     return true;
   }
 
   bool seed() {
     if (!tagged("SEED") || !in_.readU32(g_.seed)) return fail("load failed: seed");
-    // The star count comes from the file: it must fit a cluster and the
-    // bytes that follow before anything is built from it.
-    if (starCount_ > CLUSTER_MAX_STARS || starCount_ > in_.bytesLeft() / MIN_BYTES_PER_STAR) {
-      return fail("load failed: stars");
-    }
-    if (!g_.cluster.generate(starCount_, g_.seed)) return fail("load failed: stars");
-    namesTouched_ = true;
-    const std::size_t n = g_.cluster.stars.size();
-    g_.markets.assign(n, Market());
-    g_.playerKnowledge.assign(n, FactionStarKnowledge());
     return true;
   }
 
@@ -119,7 +136,9 @@ class Loader {
     for (std::uint32_t& w : words) {
       if (!in_.readU32(w)) return fail("load failed: rng");
     }
-    if (!in_.readU32(index) || !rngFromState(engine_, words, index)) return fail("load failed: rng");
+    if (!in_.readU32(index) || rngStateDegenerate(words) || !rngFromState(engine_, words, index)) {
+      return fail("load failed: rng");
+    }
     return true;
   }
 
@@ -144,8 +163,14 @@ class Loader {
   }
 
   bool stars() {
+    // The rows fill stars of their own; the generated cluster takes their
+    // fields once the whole file has been read (buildWorld).
     std::uint64_t n = 0;
-    if (!tagged("STARS") || !in_.readCount(n, 30) || n != g_.cluster.stars.size()) return fail("load failed: stars");
+    if (!tagged("STARS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: stars");
+    const auto count = static_cast<std::size_t>(n);
+    g_.cluster.stars.assign(count, ClusterStar());
+    g_.markets.assign(count, Market());
+    g_.playerKnowledge.assign(count, FactionStarKnowledge());
     for (ClusterStar& s : g_.cluster.stars) {
       if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
                                          s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
@@ -153,16 +178,14 @@ class Loader {
         return fail("load failed: star");
       }
     }
-    g_.cluster.registerNames();
     return true;
   }
 
   bool markets() {
     std::uint64_t n = 0;
     if (!tagged("MARKETS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: markets");
-    // The lines are read first; every market is then seeded from its star and
-    // role (side by side, as world setup seeds them) and given back the five
-    // lists the file holds.
+    // The lines are read first; every market is seeded from its star and
+    // role once the whole file has been read (buildWorld).
     for (Market& m : g_.markets) {
       if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
       if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
@@ -171,7 +194,48 @@ class Loader {
         return fail("load failed: market vectors");
       }
     }
+    return true;
+  }
+
+  // The cluster generated from the header's star count and the seed, with
+  // the saved fields of each star from its row; the translator hears of its
+  // names only when the load has succeeded. Then every market is seeded
+  // from its star and role (side by side, as world setup seeds them), given
+  // back the five lists the file holds and the state of its MARKETSTATE row.
+  bool buildWorld() {
+    Cluster generated;
+    if (!generated.generateUnregistered(starCount_, g_.seed) ||
+        generated.stars.size() != g_.cluster.stars.size()) {
+      return fail("load failed: stars");
+    }
+    generatedNames_.reserve(generated.stars.size());
+    for (std::size_t i = 0; i < generated.stars.size(); ++i) {
+      ClusterStar& s = generated.stars[i];
+      ClusterStar& row = g_.cluster.stars[i];
+      generatedNames_.push_back(std::move(s.name));
+      s.x = row.x;
+      s.y = row.y;
+      s.z = row.z;
+      s.name = std::move(row.name);
+      s.role = std::move(row.role);
+      s.population = row.population;
+      s.industry = row.industry;
+      s.habitability = row.habitability;
+      s.defense = row.defense;
+      s.owner = row.owner;
+      s.siegeFaction = row.siegeFaction;
+      s.siegeProgress = row.siegeProgress;
+      s.siegeRatio = row.siegeRatio;
+      s.siegeTime = row.siegeTime;
+    }
+    g_.cluster = std::move(generated);
     reseedMarkets();
+    for (std::size_t i = 0; i < marketStates_.size(); ++i) {
+      Market& m = g_.markets[i];
+      m.strain = marketStates_[i][0];
+      m.meanServiceCost = marketStates_[i][1];
+      m.restoreScale(marketStates_[i][2]);
+    }
     return true;
   }
 
@@ -199,7 +263,7 @@ class Loader {
 
   bool factions() {
     std::uint64_t n = 0;
-    if (!tagged("FACTIONS") || !in_.readCount(n, 60)) return fail("load failed: factions");
+    if (!tagged("FACTIONS") || !in_.readCount(n, 60) || n > SAVE_MAX_FACTIONS) return fail("load failed: factions");
     g_.factions.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Faction f("");
@@ -247,6 +311,11 @@ class Loader {
     const std::size_t f = g_.factions.size();
     if (n != static_cast<std::uint64_t>(f) * f) return fail("load failed: relation size");
     for (std::size_t i = 0; i < f; ++i) g_.factions[i].relationRow = static_cast<int>(i * f);
+    // Standings lie in -128..128. The diagonal stays as read: a running game
+    // may hold another value there until its next normalisation.
+    for (std::size_t k = 0; k < g_.relations.size(); ++k) {
+      if (k % (f + 1) != 0) g_.relations[k] = std::clamp(g_.relations[k], -128, 128);
+    }
     return true;
   }
 
@@ -297,7 +366,12 @@ class Loader {
                       c.reportReceived, c.escorted, c.takerAgent, c.completed, c.failed)) {
         return fail("load failed: contract");
       }
+      // An id at the int limit leaves no id above it for the next contract.
+      if (c.id == std::numeric_limits<int>::max()) return fail("load failed: contract");
       c.type = static_cast<ContractType>(clampedKind(type, 6, 0));
+      // New contracts take ids above every loaded one, so that no lookup by
+      // id finds an older contract first.
+      if (c.id >= g_.nextContractId) g_.nextContractId = c.id + 1;
       g_.contracts.push_back(std::move(c));
     }
     return true;
@@ -540,6 +614,14 @@ class Loader {
                                        g_.sensorBonus, g_.luckBonus, g_.chromocoreCount, g_.researchPoints)) {
       return fail("load failed: tech");
     }
+    for (double bonus : {g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus, g_.sensorBonus,
+                         g_.luckBonus}) {
+      if (!(bonus <= TECH_BONUS_LIMIT)) return fail("load failed: tech");
+    }
+    if (g_.chromocoreCount < 0 || g_.chromocoreCount > TECH_CORE_LIMIT || !(g_.researchPoints >= 0.0) ||
+        !(g_.researchPoints < TECH_POOL_LIMIT)) {
+      return fail("load failed: tech");
+    }
     return true;
   }
 
@@ -580,6 +662,7 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       NewsItem item;
       if (!tagged("NEWSITEM") || !in_.fields(item.time, item.kind, item.text)) return fail("load failed: news item");
+      item.kind = clampedKind(item.kind, 4, 0);
       g_.news.push_back(std::move(item));
     }
     return true;
@@ -626,6 +709,7 @@ class Loader {
     if (!tagged("SHARES") || !in_.readCount(n, 12) || !in_.readInt(g_.factionCursor)) {
       return fail("load failed: shares");
     }
+    g_.factionCursor = reducedCursor(g_.factionCursor, g_.factions.size());
     g_.resizeShareBooks();
     for (std::uint64_t i = 0; i < n; ++i) {
       double value = 0.0, income = 0.0, time = 0.0, held = 0.0, cost = 0.0;
@@ -668,6 +752,7 @@ class Loader {
     if (!tagged("FACTIONSHARES") || !in_.readCount(n) || !in_.readInt(g_.systemScanCursor)) {
       return fail("load failed: faction shares");
     }
+    g_.systemScanCursor = reducedCursor(g_.systemScanCursor, g_.cluster.stars.size());
     if (!readDoubles(in_, n, g_.factionShares)) return fail("load failed: faction share");
     return true;
   }
@@ -768,11 +853,8 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       double strain = 0.0, cost = 0.0, scale = 0.0;
       if (!in_.fields(strain, cost, scale)) return fail("load failed: market state row");
-      if (i >= g_.markets.size()) continue;
-      Market& m = g_.markets[i];
-      m.strain = strain;
-      m.meanServiceCost = cost;
-      m.restoreScale(scale);
+      // Applied to the markets once they are seeded (buildWorld).
+      if (i < g_.markets.size()) marketStates_.push_back({strain, cost, scale});
     }
     marketClockComplete_ = clockCount_ == g_.markets.size();
     return true;
@@ -788,12 +870,98 @@ class Loader {
   std::uint64_t clockCount_ = 0;
   bool marketClockComplete_ = false;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<double>>> payloads_;
-
- public:
-  bool namesTouched_ = false;
+  std::vector<std::string> generatedNames_;
+  std::vector<std::array<double, 3>> marketStates_;  // strain, mean service cost, scale
 };
 
+// An index into a list of `count` records.
+bool indexIn(int i, std::size_t count) { return i >= 0 && static_cast<std::size_t>(i) < count; }
+// The same, or -1 for none.
+bool indexOrNone(int i, std::size_t count) { return i == -1 || indexIn(i, count); }
+bool allIn(const std::vector<int>& list, std::size_t count) {
+  return std::all_of(list.begin(), list.end(), [count](int i) { return indexIn(i, count); });
+}
+
 }  // namespace
+
+const char* saveIndexProblem(const Game& g) {
+  const std::size_t stars = g.cluster.stars.size();
+  const std::size_t factions = g.factions.size();
+  const std::size_t agents = g.agents.size();
+  const std::size_t elements = elementCount();
+  if (!indexOrNone(g.playerAgent, agents) || !indexOrNone(g.playerFaction, factions)) {
+    return "load failed: time";
+  }
+  if (!indexOrNone(g.clearingHouse, factions)) return "load failed: licence";
+  for (const ClusterStar& s : g.cluster.stars) {
+    if (!indexOrNone(s.owner, factions) || !indexOrNone(s.siegeFaction, factions)) {
+      return "load failed: star";
+    }
+  }
+  for (const Faction& f : g.factions) {
+    if (!indexOrNone(f.homeStar, stars)) return "load failed: faction";
+    if (!allIn(f.controlled, stars) || !allIn(f.fleets, agents)) return "load failed: faction lists";
+    for (const FactionOrder& o : f.orders) {
+      if (!indexOrNone(o.fromStar, stars) || !indexOrNone(o.targetStar, stars)) {
+        return "load failed: order";
+      }
+    }
+  }
+  for (const Colony& c : g.colonies) {
+    if (!indexOrNone(c.star, stars) || !indexOrNone(c.owner, factions)) {
+      return "load failed: colony state";
+    }
+  }
+  for (const Contract& c : g.contracts) {
+    if (!indexOrNone(c.issuerFaction, factions) || !indexOrNone(c.originStar, stars) ||
+        !indexOrNone(c.targetStar, stars) || !indexOrNone(c.targetAgent, agents) ||
+        !indexOrNone(c.element, elements) || !indexOrNone(c.takerAgent, agents)) {
+      return "load failed: contract";
+    }
+    if (!allIn(c.carriers, agents)) return "load failed: job carriers";
+  }
+  const std::size_t drives = driveDefs().size();
+  const std::size_t modules = moduleDefs().size();
+  const std::size_t beacons = g.distressBeacons.size();
+  for (const Agent& a : g.agents) {
+    if (!indexOrNone(a.star, stars) || !indexOrNone(a.homeStar, stars) || !indexOrNone(a.journeyTarget, stars)) {
+      return "load failed: agent";
+    }
+    const Ship& s = a.ship;
+    // A leg's star, or -1 none, -2 drifting, -3 answering a distress call.
+    const bool destination = s.destination >= -3 && (s.destination < 0 || indexIn(s.destination, stars));
+    if (!indexIn(s.driveIndex, drives) || !indexOrNone(s.owner, factions) || !destination) {
+      return "load failed: ship";
+    }
+    if (!allIn(s.modules, modules)) return "load failed: modules";
+    if (!indexOrNone(a.rescueTarget, beacons) || !indexOrNone(a.rescueAux, stars)) {
+      return "load failed: rescuer row";
+    }
+  }
+  for (const DistressBeacon& b : g.distressBeacons) {
+    if (!indexIn(b.strandedAgent, agents) || !indexOrNone(b.rescuerAgent, agents)) {
+      return "load failed: distress beacon";
+    }
+  }
+  for (const ExoticStock& e : g.exoticStocks) {
+    if (!indexIn(e.star, stars)) return "load failed: exotic entry";
+  }
+  for (const LocalClaims& c : g.localClaims) {
+    if (!indexOrNone(c.star, stars)) return "load failed: local claim entry";
+  }
+  for (const CreditFloat& c : g.creditFloats) {
+    if (!indexIn(c.faction, factions)) return "load failed: credit float entry";
+  }
+  for (const MarketEvent& e : g.marketEvents) {
+    if (!indexIn(e.market, g.markets.size())) return "load failed: market event";
+    if (!allIn(e.elements, elements)) return "load failed: market event elements";
+  }
+  for (const Anomaly& a : g.anomalies) {
+    if (!indexOrNone(a.star, stars) || !indexOrNone(a.element, elements)) return "load failed: anomaly";
+  }
+  return nullptr;
+}
+
 
 SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine) {
   Loader loader(in, game, engine);
@@ -812,13 +980,10 @@ bool Game::loadFromFile(const std::string& path) {
 
 bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   SaveReadResult result;
-  bool namesTouched = false;
   {
     Game next;
     std::mt19937 engine;  // default seed 5489 until the RNG line replaces it whole
-    Loader loader(in, next, engine);
-    result = loader.run();
-    namesTouched = loader.namesTouched_;
+    result = readSaveText(in, next, engine);
     if (result.ok) {
       // The finish. The running game's route table is handed over: when the
       // loaded stars are the same it is kept and only restamped.
@@ -829,15 +994,15 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
     }
   }
   if (!result.ok) {
+    // Nothing else changed: not the game, the generator, the price level,
+    // the route table or the translator's star names.
     statusText = result.message;
-    // The file's cluster replaced the translator's star names: the running
-    // game's come back.
-    if (namesTouched) {
-      I18N::clearProperNouns();
-      cluster.registerNames();
-    }
     return false;
   }
+  // The translator learns the generated names, then the file's own.
+  I18N::clearProperNouns();
+  for (const std::string& name : result.generatedNames) registerStarName(name);
+  cluster.registerNames();
   const std::size_t stars = cluster.stars.size();
   if (signalMemory.size() != stars) signalMemory.assign(stars, {});
   if (!result.marketClockComplete) {

@@ -2,13 +2,14 @@
 // version with every section, in one pass through a buffered writer.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <locale>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "game/game.h"
 #include "game/save_codec.h"
@@ -446,22 +447,32 @@ void writeSaveText(Game& game, SaveWriter& out) {
   writeLaterSections(game, out);
 }
 
+namespace {
+
+// Writes the whole save text to a new file at the path: every write, the
+// final flush, the sync to disk (where the platform has one) and the close
+// are checked. False on any failure, with the file possibly left behind.
+bool writeSaveFile(Game& game, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
+  SaveWriter out([file](std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); });
+  writeSaveText(game, out);
+  bool ok = out.flush();
+  ok = std::fflush(file) == 0 && ok;
+#if defined(__unix__) || defined(__APPLE__)
+  ok = ok && ::fsync(::fileno(file)) == 0;
+#endif
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
+
 bool Game::saveToFile(const std::string& path) {
   // The file is written beside its final name and moved into place only when
   // every byte reached the disk, so a failed save keeps the previous one.
   const std::string staging = path + ".tmp";
-  bool ok = false;
-  {
-    std::ofstream file(staging, std::ios::out | std::ios::trunc);
-    if (file.is_open()) {
-      SaveWriter out(file);
-      writeSaveText(*this, out);
-      ok = out.flush();
-      file.flush();
-      ok = ok && file.good();
-    }
-  }
-  if (ok) ok = std::rename(staging.c_str(), path.c_str()) == 0;
+  bool ok = writeSaveFile(*this, staging) && std::rename(staging.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(staging.c_str());
   statusText = ok ? "saved " + path : "save failed";
   return ok;

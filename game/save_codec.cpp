@@ -167,6 +167,8 @@ void SaveWriter::put(char c) {
 }
 
 void SaveWriter::putDouble(double v) {
+  // The letters of an infinity or a NaN could never be read back.
+  if (!std::isfinite(v)) failed_ = true;
   char* p = room(NUMBER_ROOM);
   used_ = static_cast<std::size_t>(doubleText(p, v) - buf_.data());
 }
@@ -247,16 +249,28 @@ bool SaveReader::refill(std::size_t keep) {
   return got > 0;
 }
 
+namespace {
+// The first position from `from` on (up to `size`) whose byte is (or, with
+// space false, is not) whitespace. Every byte of a file passes here.
+std::size_t scanUntil(const char* data, std::size_t from, std::size_t size, bool space) {
+  const bool* table = SPACE_TABLE.data();
+  const char* p = data + from;
+  const char* const end = data + size;
+  while (p < end && table[static_cast<unsigned char>(*p)] != space) ++p;
+  return static_cast<std::size_t>(p - data);
+}
+}  // namespace
+
 bool SaveReader::token(std::string_view& out) {
   if (failed_) return false;
   for (;;) {
-    while (pos_ < size_ && isSpace(data_[pos_])) ++pos_;
+    pos_ = scanUntil(data_, pos_, size_, false);
     if (pos_ < size_) break;
     if (!refill(pos_)) return fail();
   }
   std::size_t start = pos_;
   for (;;) {
-    while (pos_ < size_ && !isSpace(data_[pos_])) ++pos_;
+    pos_ = scanUntil(data_, pos_, size_, true);
     if (pos_ - start > SAVE_TOKEN_LIMIT) return fail();
     if (pos_ < size_ || sourceDone_) break;
     const std::size_t before = pos_ - start;
@@ -379,6 +393,7 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& va
   if (const std::string* cached = out.cachedList(payload.get())) {
     out.put(*cached);
   } else {
+    if (!std::all_of(payload->begin(), payload->end(), [](double v) { return std::isfinite(v); })) out.refuse();
     std::string text = valuesText(*payload);
     out.put(text);
     out.cacheList(payload.get(), std::move(text));

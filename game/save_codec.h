@@ -58,7 +58,7 @@ class SaveWriter {
   void endLine() { put('\n'); }
 
   // The value kinds.
-  void putDouble(double v);      // general form, precision 17
+  void putDouble(double v);      // general form, precision 17; fails the writer when not finite
   void putInt(int v);            // signed 32-bit decimal
   void putCount(std::uint64_t v);  // counts and u64 values
   void putU32(std::uint32_t v);
@@ -76,8 +76,10 @@ class SaveWriter {
 
   // Hands everything buffered to the sink (in memory: nothing to do).
   bool flush();
-  // False once a chunk was refused.
+  // False once a chunk was refused or a value could not be written.
   bool good() const { return !failed_; }
+  // Fails the writer: the text could not be read back.
+  void refuse() { failed_ = true; }
   // The text written so far (in-memory writer only; otherwise what is still
   // buffered).
   std::string_view text() const { return {buf_.data(), used_}; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/save_codec.h"
 
@@ -15,6 +16,12 @@ struct Game;
 inline constexpr int SAVE_VERSION = 21;
 inline constexpr int SAVE_OLDEST_VERSION = 14;
 
+// The most stars and factions a file may hold: tables of stars x stars and
+// factions x stars are sized from these counts, so larger ones are refused
+// before anything is built (the game makes 8192 stars and 17 factions).
+inline constexpr std::uint64_t SAVE_MAX_STARS = 16384;
+inline constexpr std::uint64_t SAVE_MAX_FACTIONS = 64;
+
 // The state words of an MT19937 and its position index (0..624), in the
 // engine's standard text order.
 inline constexpr std::size_t MT_STATE_WORDS = 624;
@@ -22,6 +29,9 @@ void rngState(const std::mt19937& engine, std::array<std::uint32_t, MT_STATE_WOR
 // Puts an engine into that state; false (the engine unchanged) for an index
 // above 624.
 bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE_WORDS>& words, std::uint32_t index);
+// A state the engine never leaves: the top bit of word 0 and every bit of
+// words 1 to 623 clear. It returns 0 for ever.
+bool rngStateDegenerate(const std::array<std::uint32_t, MT_STATE_WORDS>& words);
 
 // Writes the whole game, header first, every section of the newest version.
 void writeSaveText(Game& game, SaveWriter& out);
@@ -34,5 +44,15 @@ struct SaveReadResult {
   std::string message;
   int version = 0;
   bool marketClockComplete = false;  // a version-21 MARKETCLOCK with one value per market
+  // The names the cluster was generated with, before the file's names
+  // replaced them: both go to the translator once the load has succeeded.
+  std::vector<std::string> generatedNames;
 };
 SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine);
+
+// The last check of a load: every stored index names a record of the game or
+// is a sentinel its field allows. Returns null when all do, else the failure
+// message of the line that holds the first bad one. Indices whose users
+// check them (the stars of signals in flight, knowledge owners) are not
+// looked at.
+const char* saveIndexProblem(const Game& game);

@@ -165,6 +165,13 @@ void ClusterRandom::refill() {
 }
 
 bool Cluster::generate(std::uint64_t starCount, std::uint32_t seed) {
+  if (!generateUnregistered(starCount, seed)) return false;
+  I18N::clearProperNouns();
+  registerNames();
+  return true;
+}
+
+bool Cluster::generateUnregistered(std::uint64_t starCount, std::uint32_t seed) {
   stars.clear();
   centerX = centerY = centerZ = 0.0;
   radius = 0.0;
@@ -298,9 +305,6 @@ bool Cluster::generate(std::uint64_t starCount, std::uint32_t seed) {
     }
   }
 
-  I18N::clearProperNouns();
-  registerNames();
-
   if (!stars.empty()) {
     double sx = 0.0, sy = 0.0, sz = 0.0;
     for (const ClusterStar& s : stars) {
@@ -324,11 +328,13 @@ bool Cluster::generate(std::uint64_t starCount, std::uint32_t seed) {
   return true;
 }
 
+void registerStarName(const std::string& name) {
+  const std::size_t dash = name.rfind('-');
+  if (dash == std::string::npos || dash == 0) return;
+  const std::string stem = name.substr(0, dash);
+  I18N::registerProperNoun(stem, starNameCyrillic(stem));
+}
+
 void Cluster::registerNames() const {
-  for (const ClusterStar& s : stars) {
-    const std::size_t dash = s.name.rfind('-');
-    if (dash == std::string::npos || dash == 0) continue;
-    const std::string stem = s.name.substr(0, dash);
-    I18N::registerProperNoun(stem, starNameCyrillic(stem));
-  }
+  for (const ClusterStar& s : stars) registerStarName(s.name);
 }

@@ -67,11 +67,19 @@ struct Cluster {
   // file) is refused: the cluster is left empty with centre and radius 0,
   // the translator is not touched, and the result is false.
   bool generate(std::uint64_t starCount, std::uint32_t seed);
+  // The same stars, centre and radius, without touching the translator: a
+  // save file being read registers its names only once the whole load has
+  // succeeded.
+  bool generateUnregistered(std::uint64_t starCount, std::uint32_t seed);
 
   // Registers every star's name stem with its Cyrillic form as a proper
   // noun; names without a '-' after their first character are skipped.
   void registerNames() const;
 };
+
+// Registers one star name's stem as registerNames does (nothing for a name
+// without a '-' after its first character).
+void registerStarName(const std::string& name);
 
 // max(population, 0) / 1e8.
 double starPopulationWeight(const ClusterStar& star);

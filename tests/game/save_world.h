@@ -201,6 +201,57 @@ inline uint64_t loadedStateHash(const Game& g) {
   return worldhash::worldStateHash(g, o);
 }
 
+// ---- the sections of a save file ----
+
+// A section's tag and the message of a load that fails at that tag.
+struct SectionTag {
+  const char* tag;
+  const char* message;
+};
+
+// The 36 sections of the newest version, in file order.
+inline const std::vector<SectionTag>& sectionTags() {
+  static const std::vector<SectionTag> tags = {
+      {"SEED", "load failed: seed"},
+      {"RNG", "load failed: rng"},
+      {"TIME", "load failed: time"},
+      {"LICENCE", "load failed: licence"},
+      {"STARS", "load failed: stars"},
+      {"MARKETS", "load failed: markets"},
+      {"FACTIONS", "load failed: factions"},
+      {"RELATIONS", "load failed: relations"},
+      {"COLONIES", "load failed: colonies"},
+      {"CONTRACTS", "load failed: contracts"},
+      {"JOBEXTRA", "load failed: job tiers"},
+      {"REPUTATION", "load failed: reputation"},
+      {"JOURNAL", "load failed: journal"},
+      {"AGENTS", "load failed: agents"},
+      {"KNOWLEDGE", "load failed: knowledge"},
+      {"PLAYER_KNOWLEDGE", "load failed: player knowledge"},
+      {"SIGNALS", "load failed: signals"},
+      {"SIGNAL_MEMORY", "load failed: signal memory"},
+      {"TECH", "load failed: tech"},
+      {"MARKET_EVENTS", "load failed: market events"},
+      {"ANOMALIES", "load failed: anomalies"},
+      {"NEWS", "load failed: news"},
+      {"MINING", "load failed: mining"},
+      {"CREDIT_FLOAT", "load failed: credit float"},
+      {"LOCAL_CLAIMS", "load failed: local claims"},
+      {"SHARES", "load failed: shares"},
+      {"LICENCEBOOK", "load failed: licence book"},
+      {"BUYCLOCK", "load failed: buy clock"},
+      {"FACTIONSHARES", "load failed: faction shares"},
+      {"EXOTIC", "load failed: exotics"},
+      {"PROGRESS", "load failed: progress"},
+      {"DISTRESS", "load failed: distress"},
+      {"RESCUERS", "load failed: rescuers"},
+      {"MARKETCLOCK", "load failed: market clock"},
+      {"LEAN", "load failed: research lean"},
+      {"MARKETSTATE", "load failed: market state"},
+  };
+  return tags;
+}
+
 // ---- the text of a save file, token by token ----
 
 // Where the occurrence-th (0-based) line beginning with the tag starts;
@@ -237,13 +288,23 @@ inline bool tokenAt(const std::string& text, std::size_t pos, int offset, std::s
   }
 }
 
-// The token `offset` places after the line tag, replaced by `value`.
-inline std::string replaceAfterTag(const std::string& text, const std::string& tag, int offset,
-                                   const std::string& value, int occurrence = 0) {
+// The token `offset` places after the line tag, replaced by `value` in
+// place; false (the text unchanged) when there is no such token.
+inline bool replaceTokenAfterTag(std::string& text, const std::string& tag, int offset, const std::string& value,
+                                 int occurrence = 0) {
   const std::size_t at = findTagLine(text, tag, occurrence);
   std::size_t start = 0, length = 0;
-  if (at == std::string::npos || !tokenAt(text, at, offset, start, length)) return text;
-  return text.substr(0, start) + value + text.substr(start + length);
+  if (at == std::string::npos || !tokenAt(text, at, offset, start, length)) return false;
+  text.replace(start, length, value);
+  return true;
+}
+
+// The same, on a copy.
+inline std::string replaceAfterTag(const std::string& text, const std::string& tag, int offset,
+                                   const std::string& value, int occurrence = 0) {
+  std::string copy = text;
+  replaceTokenAfterTag(copy, tag, offset, value, occurrence);
+  return copy;
 }
 
 // The token `offset` places after the line tag, as text.

@@ -34,12 +34,11 @@ std::string joinWords(const std::vector<std::string>& words) {
 }
 
 // The section tags of the file, in order.
-const std::vector<std::string> SECTIONS = {
-    "SEED", "RNG", "TIME", "LICENCE", "STARS", "MARKETS", "FACTIONS", "RELATIONS", "COLONIES", "CONTRACTS",
-    "JOBEXTRA", "REPUTATION", "JOURNAL", "AGENTS", "KNOWLEDGE", "PLAYER_KNOWLEDGE", "SIGNALS", "SIGNAL_MEMORY",
-    "TECH", "MARKET_EVENTS", "ANOMALIES", "NEWS", "MINING", "CREDIT_FLOAT", "LOCAL_CLAIMS", "SHARES",
-    "LICENCEBOOK", "BUYCLOCK", "FACTIONSHARES", "EXOTIC", "PROGRESS", "DISTRESS", "RESCUERS", "MARKETCLOCK",
-    "LEAN", "MARKETSTATE"};
+const std::vector<std::string> SECTIONS = [] {
+  std::vector<std::string> tags;
+  for (const SectionTag& s : sectionTags()) tags.emplace_back(s.tag);
+  return tags;
+}();
 
 // The sections each version added (the history of the format).
 int sectionSince(const std::string& tag) {

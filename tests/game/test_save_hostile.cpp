@@ -1,0 +1,733 @@
+// Save files under hostile input: the reader's bounds on counts, the
+// generator's state and research values, the value rules a load keeps
+// (standings, cursors, ids, news kinds), the index check at the end of a
+// load, the translator's star names, the locale, atomic saving, and a
+// deterministic mutation run over the small world with a record in every
+// section. Every refusal leaves the running game, the generator, the price
+// level, the route table and the translator exactly as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <locale>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "game/save_file.h"
+#include "tests/game/save_world.h"
+#include "tests/game/world_state_hash.h"
+#include "text/i18n.h"
+#include "activities/modules.h"
+#include "world/drive.h"
+#include "world/market.h"
+#include "world/starnames.h"
+
+using namespace saveworld;
+
+namespace {
+
+// ---- the running game a file is loaded into ----
+
+// A copy of the small world that damaged files are loaded into. After a
+// refusal it checks that nothing but the status text changed; after a load
+// that succeeded it runs the loaded game for a year and then puts the
+// running game back as it was.
+class LoadBench {
+ public:
+  LoadBench() : running_(richWorld()) {
+    running_.statusText = "";
+    rng.seed(20240613);
+    marketSetClusterLevel(running_.clusterLevel);
+    I18N::clearProperNouns();
+    running_.cluster.registerNames();
+    source_ = running_;
+    remember();
+  }
+  ~LoadBench() { I18N::setLang(I18N::Lang::English); }
+
+  Game& running() { return running_; }
+  const std::string& goodText() const { return good_; }
+
+  // Loads the text; returns the failure message, or nullopt when it loaded.
+  std::optional<std::string> load(std::string_view text) {
+    SaveReader in(text);
+    if (!running_.loadFromReader(in, "damaged.save")) {
+      const std::string message = running_.statusText;
+      EXPECT_EQ(message.rfind("load failed", 0), 0u) << message;
+      expectUnchanged();
+      return message;
+    }
+    // The loaded game goes on for a year in ten steps.
+    const double start = running_.time;
+    for (int i = 0; i < 10; ++i) running_.update(0.1);
+    EXPECT_NEAR(running_.time, start + 1.0, 1e-9);
+    restore();
+    return std::nullopt;
+  }
+
+  void expectUnchanged() {
+    EXPECT_EQ(worldhash::worldStateHash(running_, {.statusText = false}), hash_);
+    EXPECT_TRUE(rng == engine_);
+    std::mt19937 next = rng;
+    std::mt19937 expected = engine_;
+    EXPECT_EQ(next(), expected());
+    EXPECT_EQ(I18N::registryGeneration(), generation_);
+    EXPECT_EQ(marketClusterLevel(), level_);
+  }
+
+ private:
+  void remember() {
+    good_ = saveText(running_);
+    hash_ = worldhash::worldStateHash(running_, {.statusText = false});
+    engine_ = rng;
+    level_ = marketClusterLevel();
+    generation_ = I18N::registryGeneration();
+  }
+  void restore() {
+    running_ = source_;
+    rng = engine_;
+    marketSetClusterLevel(level_);
+    I18N::clearProperNouns();
+    running_.cluster.registerNames();
+    generation_ = I18N::registryGeneration();
+  }
+
+  Game running_;
+  Game source_;
+  std::string good_;
+  uint64_t hash_ = 0;
+  std::mt19937 engine_;
+  double level_ = 0.0;
+  std::uint32_t generation_ = 0;
+};
+
+// A load's outcome: the failure message, or (message null) a load.
+void expectOutcome(const std::optional<std::string>& result, const char* message) {
+  if (message == nullptr) {
+    EXPECT_FALSE(result.has_value()) << *result;
+  } else {
+    EXPECT_EQ(result.value_or("loaded"), message);
+  }
+}
+
+// The first faction whose CONTROLLED and FLEETS lists both hold something
+// (the faction count when none does).
+int factionWithLists(const Game& g) {
+  int f = 0;
+  while (f < static_cast<int>(g.factions.size()) && (g.factions[f].controlled.empty() || g.factions[f].fleets.empty())) {
+    ++f;
+  }
+  return f;
+}
+
+// The whole line that begins with the tag (occurrence-th such line), given
+// new values after the tag.
+std::string withLine(const std::string& text, const std::string& tag, const std::string& values, int occurrence = 0) {
+  const std::size_t at = findTagLine(text, tag, occurrence);
+  if (at == std::string::npos) return text;
+  const std::size_t end = text.find('\n', at);
+  return text.substr(0, at) + tag + " " + values + text.substr(end);
+}
+
+// The RNG line with the given words (the rest 0) and index.
+std::string rngLine(std::vector<std::string> words, const std::string& index) {
+  words.resize(MT_STATE_WORDS, "0");
+  std::string line;
+  for (const std::string& w : words) line += w + " ";
+  return line + index;
+}
+
+// ---- bounds of the reader ----
+
+TEST(HostileLoad, CountsGeneratorAndResearchOutsideTheirBoundsAreRefused) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const int factions = static_cast<int>(bench.running().factions.size());
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;  // null: the file loads
+  };
+  const std::string word0 = tokenAfterTag(good, "RNG", 1);
+  std::vector<std::string> lastWordOne(MT_STATE_WORDS - 1, "0");
+  lastWordOne.push_back("1");
+  const Case cases[] = {
+      // The faction count is bounded before anything is sized from it; a
+      // count within the bound but above the rows held fails on the rows.
+      {"65 factions", replaceAfterTag(good, "FACTIONS", 1, "65"), "load failed: factions"},
+      {"64 factions", replaceAfterTag(good, "FACTIONS", 1, "64"), "load failed: faction"},
+      {"one faction more", replaceAfterTag(good, "FACTIONS", 1, std::to_string(factions + 1)), "load failed: faction"},
+      // The generator.
+      {"all zero", withLine(good, "RNG", rngLine({}, "624")), "load failed: rng"},
+      {"only low bits of word 0", withLine(good, "RNG", rngLine({"2147483647"}, "0")), "load failed: rng"},
+      {"top bit of word 0", withLine(good, "RNG", rngLine({"2147483648"}, "0")), nullptr},
+      {"one bit of word 623", withLine(good, "RNG", rngLine(lastWordOne, "0")), nullptr},
+      {"a word of 2^32", replaceAfterTag(good, "RNG", 7, "4294967296"), "load failed: rng"},
+      {"a negative word", replaceAfterTag(good, "RNG", 1, "-" + word0), "load failed: rng"},
+      {"index 625", replaceAfterTag(good, "RNG", 625, "625"), "load failed: rng"},
+      {"index 0", replaceAfterTag(good, "RNG", 625, "0"), nullptr},
+      // Research values.
+      {"a bonus of 1e6", replaceAfterTag(good, "TECH", 3, "1000000"), nullptr},
+      {"a bonus above 1e6", replaceAfterTag(good, "TECH", 7, "1000000.0000001"), "load failed: tech"},
+      {"a bonus of 1e300", replaceAfterTag(good, "TECH", 1, "1e300"), "load failed: tech"},
+      {"100000 cores", replaceAfterTag(good, "TECH", 8, "100000"), nullptr},
+      {"100001 cores", replaceAfterTag(good, "TECH", 8, "100001"), "load failed: tech"},
+      {"-1 cores", replaceAfterTag(good, "TECH", 8, "-1"), "load failed: tech"},
+      {"a pool just below 1e9", replaceAfterTag(good, "TECH", 9, "999999999.5"), nullptr},
+      {"a pool of 1e9", replaceAfterTag(good, "TECH", 9, "1e9"), "load failed: tech"},
+      {"a pool of 1e300", replaceAfterTag(good, "TECH", 9, "1e300"), "load failed: tech"},
+      {"a negative pool", replaceAfterTag(good, "TECH", 9, "-0.5"), "load failed: tech"},
+      // Tokens.
+      {"a 5000-byte name", replaceAfterTag(good, "STAR", 4, std::string(5000, 'a')), "load failed: star"},
+      {"a 4096-byte name", replaceAfterTag(good, "STAR", 4, std::string(4093, 'a') + "-77"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.text != good);
+    expectOutcome(bench.load(c.text), c.message);
+  }
+}
+
+// ---- the value rules a load keeps ----
+
+TEST(HostileLoad, StandingsCursorsIdsAndNewsKindsAreBroughtIntoRange) {
+  const Game& source = richWorld();
+  const std::string good = saveText(const_cast<Game&>(source));
+  const int f = static_cast<int>(source.factions.size());
+  const int stars = source.starCount();
+  auto loaded = [](const std::string& text) {
+    Game g;
+    SaveReader in(text);
+    EXPECT_TRUE(g.loadFromReader(in, "edited.save")) << g.statusText;
+    return g;
+  };
+
+  // Standings off the diagonal are clamped; the diagonal keeps what was read.
+  std::string text = replaceAfterTag(good, "RELATIONS", 2 + 1, "500");  // faction 0 towards 1
+  text = replaceAfterTag(text, "RELATIONS", 2 + f, "-129");                // faction 1 towards 0
+  text = replaceAfterTag(text, "RELATIONS", 2 + 0, "300");                 // faction 0 towards itself
+  Game g = loaded(text);
+  EXPECT_EQ(g.relations[1], 128);
+  EXPECT_EQ(g.relations[static_cast<std::size_t>(f)], -128);
+  EXPECT_EQ(g.relations[0], 300);
+
+  // Cursors are reduced into their lists with a non-negative remainder.
+  struct Cursor {
+    const char* value;
+    int faction;  // expected factionCursor
+    int star;     // expected systemScanCursor
+  };
+  for (const Cursor& c : {Cursor{"-1", f - 1, stars - 1}, Cursor{"-2147483648", static_cast<int>((-2147483648LL % f + f) % f),
+                                                                  static_cast<int>((-2147483648LL % stars + stars) % stars)},
+                          Cursor{"1000000000", 1000000000 % f, 1000000000 % stars}}) {
+    SCOPED_TRACE(c.value);
+    Game h = loaded(replaceAfterTag(replaceAfterTag(good, "SHARES", 2, c.value), "FACTIONSHARES", 2, c.value));
+    EXPECT_EQ(h.factionCursor, c.faction);
+    EXPECT_EQ(h.systemScanCursor, c.star);
+  }
+
+  // The next contract id lies above every loaded one, so a new contract
+  // takes an id of its own.
+  int largest = 0;
+  for (const Contract& c : source.contracts) largest = std::max(largest, c.id);
+  Game ids = loaded(replaceAfterTag(good, "TIME", 4, "1"));
+  EXPECT_EQ(ids.nextContractId, largest + 1);
+  // A contract id at the int limit leaves no id for the next one.
+  const std::string limit = replaceAfterTag(good, "CONTRACT", 1, "2147483647");
+  SaveReader atLimit(limit);
+  EXPECT_FALSE(ids.loadFromReader(atLimit, "edited.save"));
+  EXPECT_EQ(ids.statusText, "load failed: contract");
+
+  // News kinds outside 0..4 read as 0.
+  const std::size_t items = source.news.size();
+  ASSERT_GE(items, 1u);
+  for (const auto& [kind, expected] : std::vector<std::pair<std::string, int>>{{"5", 0}, {"-1", 0}, {"4", 4}}) {
+    Game n = loaded(replaceAfterTag(good, "NEWSITEM", 2, kind, static_cast<int>(items) - 1));
+    EXPECT_EQ(n.news.back().kind, expected) << kind;
+  }
+}
+
+// ---- the index check at the end of a load ----
+
+TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
+  LoadBench bench;
+  const Game& w = bench.running();
+  const std::string good = bench.goodText();
+  const std::string noStar = std::to_string(w.starCount());
+  const std::string noFaction = std::to_string(w.factions.size());
+  const std::string noAgent = std::to_string(w.agents.size());
+  const std::string noElement = std::to_string(elementCount());
+  const int player = w.playerAgent;
+  const int listed = factionWithLists(w);
+  ASSERT_LT(listed, static_cast<int>(w.factions.size()));
+  ASSERT_FALSE(w.distressBeacons.empty());
+  ASSERT_FALSE(w.contracts.at(0).carriers.empty());
+  ASSERT_FALSE(w.colonies.empty());
+
+  struct Case {
+    const char* tag;
+    int offset;
+    std::string value;
+    const char* message;  // null: the file loads
+    int occurrence = 0;
+  };
+  const Case cases[] = {
+      {"TIME", 5, noAgent, "load failed: time"},
+      {"TIME", 5, "-2", "load failed: time"},
+      {"TIME", 6, noFaction, "load failed: time"},
+      {"LICENCE", 11, noFaction, "load failed: licence"},
+      {"LICENCE", 11, "-1", nullptr},
+      {"STAR", 10, noFaction, "load failed: star"},
+      {"STAR", 10, "-1", nullptr, 3},
+      {"STAR", 11, "-7", "load failed: star"},
+      {"FACTION", 5, noStar, "load failed: faction"},
+      {"FACTION", 5, "-1", nullptr},
+      {"CONTROLLED", 2, noStar, "load failed: faction lists", listed},
+      {"CONTROLLED", 2, "-1", "load failed: faction lists", listed},
+      {"FLEETS", 2, noAgent, "load failed: faction lists", listed},
+      {"ORDER", 2, noStar, "load failed: order"},
+      {"ORDER", 3, "-1", nullptr},
+      {"COLONY", 4, noStar, "load failed: colony state"},
+      {"COLONY", 5, noFaction, "load failed: colony state"},
+      {"COLONY", 5, "-1", nullptr},
+      {"CONTRACT", 3, noFaction, "load failed: contract"},
+      {"CONTRACT", 3, "-1", nullptr},
+      {"CONTRACT", 4, noStar, "load failed: contract"},
+      {"CONTRACT", 5, "-2", "load failed: contract"},
+      {"CONTRACT", 6, noAgent, "load failed: contract"},
+      {"CONTRACT", 7, noElement, "load failed: contract"},
+      {"CONTRACT", 18, noAgent, "load failed: contract"},
+      {"JOBX", 5, noAgent, "load failed: job carriers"},
+      {"JOBX", 5, "-1", "load failed: job carriers"},
+      {"AGENT", 2, noStar, "load failed: agent"},
+      {"AGENT", 2, "-1", nullptr},  // at rest in deep space
+      {"AGENT", 3, "-7", "load failed: agent"},
+      {"AGENT", 4, noStar, "load failed: agent"},
+      {"SHIP", 13, std::to_string(driveDefs().size()), "load failed: ship"},
+      {"SHIP", 13, "-1", "load failed: ship"},
+      {"SHIP", 20, noFaction, "load failed: ship"},
+      {"SHIP", 21, "-2", nullptr},
+      {"SHIP", 21, "-3", nullptr},
+      {"SHIP", 21, "-4", "load failed: ship"},
+      {"SHIP", 21, noStar, "load failed: ship"},
+      {"MODULES", 2, std::to_string(moduleDefs().size()), "load failed: modules", player},
+      {"MODULES", 2, "-1", "load failed: modules", player},
+      {"DB", 1, noAgent, "load failed: distress beacon"},
+      {"DB", 1, "-1", "load failed: distress beacon"},
+      {"DB", 9, noAgent, "load failed: distress beacon"},
+      {"DB", 9, "-1", nullptr},
+      {"RS", 2, std::to_string(w.distressBeacons.size()), "load failed: rescuer row"},
+      {"RS", 4, noStar, "load failed: rescuer row"},
+      {"EX", 1, noStar, "load failed: exotic entry"},
+      {"EX", 1, "-1", "load failed: exotic entry"},
+      {"LC", 1, noStar, "load failed: local claim entry"},
+      {"LC", 1, "-1", nullptr},
+      {"CF", 1, noFaction, "load failed: credit float entry"},
+      {"CF", 1, "-1", "load failed: credit float entry"},
+      {"MEV", 1, noStar, "load failed: market event"},
+      {"MEV", 8, noElement, "load failed: market event elements"},
+      {"ANOM", 12, noStar, "load failed: anomaly"},
+      {"ANOM", 12, "-1", nullptr},
+      {"ANOM", 7, noElement, "load failed: anomaly"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.offset) + " = " + c.value);
+    const std::string text = replaceAfterTag(good, c.tag, c.offset, c.value, c.occurrence);
+    ASSERT_TRUE(text != good);
+    expectOutcome(bench.load(text), c.message);
+  }
+}
+
+// ---- the translator's star names ----
+
+TEST(HostileLoad, StarNamesReachTheTranslatorOnlyWithASuccessfulLoad) {
+  LoadBench bench;
+  Game& running = bench.running();
+  I18N::setLang(I18N::Lang::Russian);
+  // A star the player renamed in the running game.
+  running.cluster.stars[5].name = "Vexadorn-5";
+  running.cluster.registerNames();
+  const std::string renamed = I18N::tr("Vexadorn");
+  ASSERT_EQ(renamed, starNameCyrillic("Vexadorn"));
+  const std::uint32_t generation = I18N::registryGeneration();
+
+  // A file whose own names differ: one renamed star, and a failure later on.
+  std::string file = replaceAfterTag(bench.goodText(), "STAR", 4, "Quillomar-0");
+  const std::string failing = replaceAfterTag(file, "TECH", 8, "-1");
+  SaveReader bad(failing);
+  EXPECT_FALSE(running.loadFromReader(bad, "bad.save"));
+  EXPECT_EQ(running.statusText, "load failed: tech");
+  EXPECT_EQ(I18N::registryGeneration(), generation);
+  EXPECT_EQ(I18N::tr("Vexadorn"), renamed);
+  EXPECT_EQ(I18N::tr("Quillomar"), "Quillomar");
+
+  // The same file without the failure: the generated names, then the file's.
+  const std::string generated = richWorld().cluster.stars[0].name;
+  const std::string generatedStem = generated.substr(0, generated.rfind('-'));
+  SaveReader ok(file);
+  ASSERT_TRUE(running.loadFromReader(ok, "good.save")) << running.statusText;
+  EXPECT_NE(I18N::registryGeneration(), generation);
+  EXPECT_EQ(I18N::tr("Quillomar"), starNameCyrillic("Quillomar"));
+  EXPECT_EQ(I18N::tr(generatedStem), starNameCyrillic(generatedStem));
+  EXPECT_EQ(I18N::tr("Vexadorn"), "Vexadorn");  // the running game's name is gone
+}
+
+// ---- the locale ----
+
+// A comma decimal point and dot grouping, as a German locale has.
+struct CommaDecimal : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(HostileSave, AnyLocaleWritesAndReadsTheSameFile) {
+  Game g = richWorld();
+  TempFile classic("classic.save"), local("local.save");
+  ASSERT_TRUE(g.saveToFile(classic.path()));
+  g.statusText = richWorld().statusText;
+
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const std::string cBefore = std::setlocale(LC_ALL, nullptr);
+  // The C half only where the system has a German locale.
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  const bool saved = g.saveToFile(local.path());
+  Game loaded;
+  const bool read = loaded.loadFromFile(local.path());
+  std::setlocale(LC_ALL, cBefore.c_str());
+  std::locale::global(before);
+
+  SCOPED_TRACE(german ? "C locale de_DE.UTF-8" : "no de_DE.UTF-8 here: C++ locale only");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(readFile(local.path()), readFile(classic.path()));
+  ASSERT_TRUE(read) << loaded.statusText;
+  Game expected = richWorld();
+  asLoadGivesBack(expected);
+  EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(expected));
+}
+
+// ---- atomic saving ----
+
+TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
+  TempFile target("atomic.save");
+  const std::filesystem::path folder = std::filesystem::path(target.path()).parent_path();
+  struct Case {
+    const char* name;
+    std::string path;
+    void (*damage)(Game&);
+  };
+  const std::string missing = (folder / ("vantorellis_no_folder_" + std::to_string(::getpid())) / "x.save").string();
+  const std::string isFolder = target.path() + ".dir";
+  std::filesystem::create_directory(isFolder);
+  const Case cases[] = {
+      {"a missing folder", missing, [](Game&) {}},
+      {"a target that is a folder", isFolder, [](Game&) {}},
+      {"NaN in one market price", target.path(),
+       [](Game& g) { g.markets[7].prices[11] = std::numeric_limits<double>::quiet_NaN(); }},
+      {"an infinity in a shared knowledge row", target.path(),
+       [](Game& g) {
+         // The row goes to two known markets, so the writer formats it once for both.
+         std::shared_ptr<const std::vector<double>> row;
+         for (SharedDoubles& known : g.knownPrices) {
+           if (known.size() != elementCount()) continue;
+           if (!row) {
+             std::vector<double> values = known.values();
+             values[3] = std::numeric_limits<double>::infinity();
+             row = std::make_shared<const std::vector<double>>(values);
+             known = SharedDoubles(row);
+           } else {
+             known = SharedDoubles(row);
+             return;
+           }
+         }
+       }},
+  };
+  Game good = richWorld();
+  ASSERT_TRUE(good.saveToFile(target.path()));
+  const std::string previous = readFile(target.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = richWorld();
+    c.damage(g);
+    EXPECT_FALSE(g.saveToFile(c.path));
+    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_FALSE(std::filesystem::exists(c.path + ".tmp"));
+    EXPECT_EQ(readFile(target.path()), previous);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(isFolder));
+  EXPECT_TRUE(std::filesystem::is_empty(isFolder));
+  std::filesystem::remove(isFolder);
+  // The undamaged game still saves over the old file.
+  EXPECT_TRUE(good.saveToFile(target.path()));
+  EXPECT_FALSE(std::filesystem::exists(target.path() + ".tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the mutation run ----
+
+// Seeded damage of the small world's file. The sanitizer builds take half
+// the random edits (each is a whole load, and a year of play when it loads,
+// at ten times the cost).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int RANDOM_EDITS = 1000;
+#else
+constexpr int RANDOM_EDITS = 2000;
+#endif
+
+// What a damaged text may give: a refusal with one of the messages (any
+// "load failed" message when none are given) or, when allowed, a load.
+struct Expect {
+  std::vector<std::string> messages;  // empty: any refusal
+  bool mayLoad = false;
+};
+
+// Loads texts and counts those whose outcome the expectation does not
+// allow, naming the first of them.
+class Tally {
+ public:
+  Tally(LoadBench& bench, Expect expect) : bench_(bench), expect_(std::move(expect)) {}
+  void load(std::string_view text, const std::string& name) {
+    const std::optional<std::string> result = bench_.load(text);
+    bool fine = true;
+    if (!result.has_value()) {
+      fine = expect_.mayLoad;
+    } else if (!expect_.messages.empty()) {
+      fine = std::find(expect_.messages.begin(), expect_.messages.end(), *result) != expect_.messages.end();
+    }
+    if (!fine && problems_++ == 0) first_ = name + ": " + result.value_or("loaded");
+  }
+  int problems() const { return problems_; }
+  const std::string& first() const { return first_; }
+
+ private:
+  LoadBench& bench_;
+  Expect expect_;
+  int problems_ = 0;
+  std::string first_;
+};
+
+TEST(SaveMutation, CutsFailWithTheirSectionsMessage) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  for (const SectionTag& s : sectionTags()) {
+    EXPECT_EQ(bench.load(cutBefore(good, s.tag)).value_or("loaded"), s.message) << s.tag;
+  }
+  // Any earlier line end.
+  Tally tally(bench, {});
+  int cuts = 0;
+  for (std::size_t i = good.find('\n'); i + 1 < good.size(); i = good.find('\n', i + 1), ++cuts) {
+    tally.load(std::string_view(good).substr(0, i + 1), "cut after byte " + std::to_string(i));
+  }
+  EXPECT_EQ(tally.problems(), 0) << tally.first();
+  EXPECT_GT(cuts, 500);
+}
+
+TEST(SaveMutation, SeededBitFlipsAndDeletionsFailCleanlyOrPlayAYear) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  std::mt19937 edits(4711);
+  Tally tally(bench, {{}, true});
+  std::string text = good;
+  for (int k = 0; k < RANDOM_EDITS; ++k) {
+    const std::size_t at = edits() % good.size();
+    if (k % 2 == 0) {
+      const unsigned bit = edits() % 8;
+      text[at] = static_cast<char>(static_cast<unsigned char>(good[at]) ^ (1u << bit));
+      tally.load(text, "bit " + std::to_string(bit) + " of byte " + std::to_string(at));
+      text[at] = good[at];
+    } else {
+      text.erase(at, 1);
+      tally.load(text, "byte " + std::to_string(at) + " deleted");
+      text.insert(at, 1, good[at]);
+    }
+  }
+  EXPECT_EQ(tally.problems(), 0) << tally.first();
+}
+
+TEST(SaveMutation, EveryHugeOrNegativeCountFailsWithItsLinesMessage) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const Game& w = bench.running();
+  const int listed = factionWithLists(w);
+  struct Count {
+    const char* tag;
+    int offset;
+    const char* message;
+    int occurrence = 0;
+  };
+  const Count counts[] = {
+      {"STARS", 1, "load failed: stars"},
+      {"MARKETS", 1, "load failed: markets"},
+      {"MARKET", 2, "load failed: market vectors"},
+      {"PRICES", 1, "load failed: market vectors"},
+      {"PROD", 1, "load failed: market vectors"},
+      {"DRATE", 1, "load failed: market vectors"},
+      {"FACTIONS", 1, "load failed: factions"},
+      {"CONTROLLED", 1, "load failed: faction lists", listed},
+      {"FLEETS", 1, "load failed: faction lists", listed},
+      {"ORDERS", 1, "load failed: orders"},
+      {"RELATIONS", 1, "load failed: relations"},
+      {"COLONIES", 1, "load failed: colonies"},
+      {"STOCKPILE", 1, "load failed: stockpile"},
+      {"QUEUE", 1, "load failed: queue"},
+      {"CONTRACTS", 1, "load failed: contracts"},
+      {"JOBEXTRA", 1, "load failed: job tiers"},
+      {"JOBX", 4, "load failed: job tier"},
+      {"REPUTATION", 1, "load failed: reputation"},
+      {"JOURNAL", 1, "load failed: journal"},
+      {"AGENTS", 1, "load failed: agents"},
+      {"CARGO", 1, "load failed: cargo"},
+      {"FUEL", 1, "load failed: fuel"},
+      {"PROPELLANT", 1, "load failed: propellant"},
+      {"MODULES", 1, "load failed: modules"},
+      {"KNOWLEDGE", 1, "load failed: knowledge"},
+      {"KP", 1, "load failed: market knowledge"},
+      {"KS", 1, "load failed: market knowledge"},
+      {"KD", 1, "load failed: market knowledge"},
+      {"PLAYER_KNOWLEDGE", 1, "load failed: player knowledge"},
+      {"SIGNALS", 1, "load failed: signals"},
+      {"MP", 1, "load failed: signal payload"},
+      {"MS", 1, "load failed: signal payload"},
+      {"MD", 1, "load failed: signal payload"},
+      {"SIGNAL_MEMORY", 1, "load failed: signal memory"},
+      {"SMP", 1, "load failed: signal memory payload"},
+      {"SMS", 1, "load failed: signal memory payload"},
+      {"SMD", 1, "load failed: signal memory payload"},
+      {"MARKET_EVENTS", 1, "load failed: market events"},
+      {"MEV", 7, "load failed: market event elements"},
+      {"ANOMALIES", 1, "load failed: anomalies"},
+      {"NEWS", 1, "load failed: news"},
+      {"CREDIT_FLOAT", 1, "load failed: credit float"},
+      {"LOCAL_CLAIMS", 1, "load failed: local claims"},
+      {"SHARES", 1, "load failed: shares"},
+      {"LICENCEBOOK", 1, "load failed: licence book"},
+      {"BUYCLOCK", 1, "load failed: buy clock"},
+      {"BUYCLOCK", 2, "load failed: buy clock"},
+      {"FACTIONSHARES", 1, "load failed: faction shares"},
+      {"EXOTIC", 1, "load failed: exotics"},
+      {"DISTRESS", 1, "load failed: distress"},
+      {"RESCUERS", 1, "load failed: rescuers"},
+      {"MARKETCLOCK", 1, "load failed: market clock"},
+      {"LEAN", 1, "load failed: research lean"},
+      {"MARKETSTATE", 1, "load failed: market state"},
+  };
+  std::string text;
+  text.reserve(good.size() + 64);
+  for (const Count& c : counts) {
+    for (const char* value : {"18446744073709551615", "-1", "4294967296", "1000000000000"}) {
+      SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.offset) + " = " + value);
+      text.assign(good);
+      ASSERT_TRUE(replaceTokenAfterTag(text, c.tag, c.offset, value, c.occurrence));
+      EXPECT_EQ(bench.load(text).value_or("loaded"), c.message);
+    }
+  }
+}
+
+TEST(SaveMutation, IntFieldsOfEveryRowKindAtMinus7AndABillionFailWithTheRowsMessageOrLoad) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const Game& w = bench.running();
+  const int listed = factionWithLists(w);
+  struct Row {
+    const char* tag;
+    std::vector<int> offsets;  // the row's int fields
+    std::vector<std::string> messages;
+    int occurrence = 0;
+  };
+  const std::string f = "load failed: ";
+  const Row rows[] = {
+      {"TIME", {4, 5, 6, 7, 8}, {f + "time"}},
+      {"LICENCE", {5, 7, 11}, {f + "licence"}},
+      {"STAR", {10, 11}, {f + "star"}},
+      {"FACTION", {2, 3, 4, 5}, {f + "faction"}},
+      {"CONTROLLED", {2}, {f + "faction lists"}, listed},
+      {"FLEETS", {2}, {f + "faction lists"}, listed},
+      {"ORDER", {1, 2, 3, 4, 7}, {f + "order"}},
+      {"RELATIONS", {2, 3}, {f + "relation"}},
+      {"COLONY", {4, 5, 11}, {f + "colony state"}},
+      {"ITEM", {4}, {f + "item"}},
+      {"CONTRACT", {1, 2, 3, 4, 5, 6, 7, 18}, {f + "contract"}},
+      {"JOBX", {1, 5}, {f + "job tier", f + "job carriers"}},
+      {"JLINE", {1, 3}, {f + "journal line"}},
+      {"AGENT", {2, 3, 4, 9, 11}, {f + "agent"}},
+      {"SHIP", {13, 20, 21, 29}, {f + "ship"}},
+      {"MODULES", {2}, {f + "modules"}, w.playerAgent},
+      {"EXOHOLD", {5, 6}, {f + "refit block"}, w.playerAgent},
+      {"K", {1, 2, 4}, {f + "knowledge entry", f + "knowledge index"}},
+      {"PK", {1, 2}, {f + "player knowledge entry"}},
+      {"SIGNAL", {1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24},
+       {f + "signal", f + "signal contract"}},
+      {"SM", {1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 19, 20, 21, 22, 23, 24},
+       {f + "signal memory entry", f + "signal memory index"}},
+      {"TECH", {8}, {f + "tech"}},
+      {"MEV", {1, 2, 8}, {f + "market event", f + "market event elements"}},
+      {"ANOM", {4, 7, 10, 12}, {f + "anomaly"}},
+      {"NEWSITEM", {2}, {f + "news item"}},
+      {"MINING", {3}, {f + "mining"}},
+      {"CF", {1}, {f + "credit float entry"}},
+      {"LC", {1}, {f + "local claim entry"}},
+      {"SHARES", {2}, {f + "shares"}},
+      {"LB", {6, 8}, {f + "licence row"}},
+      {"FACTIONSHARES", {2}, {f + "faction shares"}},
+      {"EXOTIC", {2}, {f + "forged cores"}},
+      {"EX", {1}, {f + "exotic entry"}},
+      {"DB", {1, 9}, {f + "distress beacon"}},
+      {"RS", {2, 4}, {f + "rescuer row"}},
+      {"MARKETCLOCK", {2}, {f + "market clock"}},
+  };
+  std::string text;
+  text.reserve(good.size() + 64);
+  for (const Row& row : rows) {
+    Tally tally(bench, {row.messages, true});
+    for (int offset : row.offsets) {
+      for (const char* value : {"-7", "1000000000"}) {
+        text.assign(good);
+        ASSERT_TRUE(replaceTokenAfterTag(text, row.tag, offset, value, row.occurrence)) << row.tag << " " << offset;
+        tally.load(text, std::string(row.tag) + " " + std::to_string(offset) + " = " + value);
+      }
+    }
+    EXPECT_EQ(tally.problems(), 0) << tally.first();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The checks never refuse a game this program made: worlds of every small
+// size (where defaults such as a journey target of star 1 could name no
+// star) saved after a few years of play load back.
+TEST(HostileLoad, GamesThisProgramMadeAlwaysLoad) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int STEPS = 100;
+#else
+  constexpr int STEPS = 300;
+#endif
+  for (const int stars : {0, 1, 2, 3, 7, 40}) {
+    SCOPED_TRACE(std::to_string(stars) + " stars");
+    Game g;
+    g.seed = 900 + static_cast<std::uint32_t>(stars);
+    g.init(static_cast<unsigned long long>(stars), 2);
+    for (int i = 0; i < STEPS; ++i) g.update(0.01);
+    const std::string text = saveText(g);
+    EXPECT_EQ(saveIndexProblem(g), nullptr);
+    Game loaded;
+    SaveReader in(text);
+    EXPECT_TRUE(loaded.loadFromReader(in, "made.save")) << loaded.statusText;
+  }
+}
+
+}  // namespace
