@@ -385,7 +385,7 @@ TEST(HostileLoad, StarNamesReachTheTranslatorOnlyWithASuccessfulLoad) {
 // ---- the locale ----
 
 // A comma decimal point and dot grouping, as a German locale has.
-struct CommaDecimal : std::numpunct<char> {
+struct HostileCommaDecimal : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
   char do_thousands_sep() const override { return '.'; }
   std::string do_grouping() const override { return "\3"; }
@@ -397,7 +397,7 @@ TEST(HostileSave, AnyLocaleWritesAndReadsTheSameFile) {
   ASSERT_TRUE(g.saveToFile(classic.path()));
   g.statusText = richWorld().statusText;
 
-  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+  const std::locale before = std::locale::global(std::locale(std::locale::classic(), new HostileCommaDecimal));
   const std::string cBefore = std::setlocale(LC_ALL, nullptr);
   // The C half only where the system has a German locale.
   const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;

@@ -26,11 +26,11 @@ using framechecks::savePng;
 
 namespace {
 
-bool showsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour) {
+bool radarShowsText(Canvas& c, int x, int y, const std::string& text, SDL_Color colour) {
   return framechecks::showsText(c, x, y, text, colour, 1);
 }
 bool showsRightAligned(Canvas& c, int xr, int y, const std::string& text, SDL_Color colour) {
-  return showsText(c, xr - UI::textWidth(text, 1), y, text, colour);
+  return radarShowsText(c, xr - UI::textWidth(text, 1), y, text, colour);
 }
 bool showsCentred(Canvas& c, int cx, int y, const std::string& text, SDL_Color colour, int scale) {
   return framechecks::showsText(c, cx - UI::textWidth(text, scale) / 2, y, text, colour, scale);
@@ -76,7 +76,7 @@ int lowestLit(Canvas& c, int x) {
   return -1;
 }
 
-LocalCraft craftAt(int role, double x, double y, double z = 0.0) {
+LocalCraft radarCraftAt(int role, double x, double y, double z = 0.0) {
   LocalCraft c;
   c.role = role;
   c.pirate = role == LocalCraftRole::Pirate;
@@ -128,7 +128,7 @@ TEST(LocalRadar, RelationTableAgreesWithTheOneCraftQueries) {
     for (int i = 0; i < n; ++i) {
       // Positions on a 350-unit lattice: distances of exactly 700, 1050 and
       // 1400 are common.
-      LocalCraft c = craftAt(pick(gen) % 4, 350.0 * (pick(gen) % 7 - 3), 350.0 * (pick(gen) % 5 - 2),
+      LocalCraft c = radarCraftAt(pick(gen) % 4, 350.0 * (pick(gen) % 7 - 3), 350.0 * (pick(gen) % 5 - 2),
                              pick(gen) < 80 ? 0.0 : 350.0);
       c.pirate = c.role == LocalCraftRole::Pirate ? pick(gen) < 90 : pick(gen) < 5;
       c.mode = pick(gen) % 3;
@@ -209,7 +209,7 @@ TEST(LocalRadar, CraftPlotInTheShipsOwnFrame) {
     Canvas without(RW, RH);
     bare.radar(without);
     Rig rig = bare;
-    rig.scene.craft.push_back(craftAt(LocalCraftRole::Trader, k.at[0], k.at[1], k.at[2]));
+    rig.scene.craft.push_back(radarCraftAt(LocalCraftRole::Trader, k.at[0], k.at[1], k.at[2]));
     Canvas with(RW, RH);
     rig.radar(with);
     const Box b = diffBox(with, without);
@@ -237,7 +237,7 @@ TEST(LocalRadar, ACraftOverheadOrNotANumberPlotsInsideTheRadar) {
     Canvas without(RW, RH);
     bare.radar(without);
     Rig rig;
-    rig.scene.craft.push_back(craftAt(LocalCraftRole::Trader, at[0], at[1], at[2]));
+    rig.scene.craft.push_back(radarCraftAt(LocalCraftRole::Trader, at[0], at[1], at[2]));
     Canvas with(RW, RH);
     rig.radar(with);
     const Box b = diffBox(with, without);
@@ -249,7 +249,7 @@ TEST(LocalRadar, ACraftOverheadOrNotANumberPlotsInsideTheRadar) {
   }
   // Straight above the ship: on the centre, under the own-ship triangle.
   Rig rig;
-  rig.scene.craft.push_back(craftAt(LocalCraftRole::Trader, 0, 0, 500));
+  rig.scene.craft.push_back(radarCraftAt(LocalCraftRole::Trader, 0, 0, 500));
   Canvas c(RW, RH);
   rig.radar(c);
   Rig bare;
@@ -284,7 +284,7 @@ TEST(LocalRadar, BlipColoursFollowTheCraftStatus) {
     SCOPED_TRACE(k.name);
     Rig rig;
     const LocalVec p = plotsAt(20, 10);
-    LocalCraft c = craftAt(LocalCraftRole::Trader, p[0], p[1], p[2]);
+    LocalCraft c = radarCraftAt(LocalCraftRole::Trader, p[0], p[1], p[2]);
     c.wanted = k.wanted, c.underRaid = k.raided, c.pursuingWanted = k.pursuing, c.pirate = k.pirateFlag;
     if (k.dead) c.hull = 0.0;
     rig.scene.craft.push_back(c);
@@ -297,9 +297,9 @@ TEST(LocalRadar, BlipColoursFollowTheCraftStatus) {
 
 // A patrol at a pursuing the wanted pirate at b.
 void pursuitPair(Rig& r, const LocalVec& a, const LocalVec& b) {
-  LocalCraft patrol = craftAt(LocalCraftRole::Patrol, a[0], a[1]);
+  LocalCraft patrol = radarCraftAt(LocalCraftRole::Patrol, a[0], a[1]);
   patrol.pursuingWanted = true;
-  LocalCraft pirate = craftAt(LocalCraftRole::Pirate, b[0], b[1]);
+  LocalCraft pirate = radarCraftAt(LocalCraftRole::Pirate, b[0], b[1]);
   pirate.wanted = true;
   r.scene.craft = {patrol, pirate};
 }
@@ -324,22 +324,22 @@ TEST(LocalRadar, RelationLinesInTheirColours) {
        CX + 10, CY - 38, {120, 240, 150, 105}},
       {"pack raider to the busy patrol",
        [](Rig& r, const LocalVec& a, const LocalVec& b) {
-         LocalCraft raider = craftAt(LocalCraftRole::Pirate, a[0], a[1]);
+         LocalCraft raider = radarCraftAt(LocalCraftRole::Pirate, a[0], a[1]);
          raider.mode = LocalCraftMode::Attack;
-         LocalCraft patrol = craftAt(LocalCraftRole::Patrol, b[0], b[1]);
+         LocalCraft patrol = radarCraftAt(LocalCraftRole::Patrol, b[0], b[1]);
          // The patrol is busy with a wanted pirate behind it, out of the
          // raider's 750.
-         LocalCraft wanted = craftAt(LocalCraftRole::Pirate, b[0], b[1] - 900.0);
+         LocalCraft wanted = radarCraftAt(LocalCraftRole::Pirate, b[0], b[1] - 900.0);
          wanted.wanted = true;
          r.scene.craft = {raider, patrol, wanted};
        },
        CX + 10, CY - 38, {255, 120, 32, 105}},
       {"idle patrol to the pirate it backs up",
        [](Rig& r, const LocalVec& a, const LocalVec& b) {
-         LocalCraft idle = craftAt(LocalCraftRole::Patrol, a[0], a[1]);
-         LocalCraft pirate = craftAt(LocalCraftRole::Pirate, b[0], b[1]);
-         LocalCraft busy = craftAt(LocalCraftRole::Patrol, b[0], b[1] - 700.0);
-         LocalCraft wanted = craftAt(LocalCraftRole::Pirate, b[0], b[1] - 1400.0);
+         LocalCraft idle = radarCraftAt(LocalCraftRole::Patrol, a[0], a[1]);
+         LocalCraft pirate = radarCraftAt(LocalCraftRole::Pirate, b[0], b[1]);
+         LocalCraft busy = radarCraftAt(LocalCraftRole::Patrol, b[0], b[1] - 700.0);
+         LocalCraft wanted = radarCraftAt(LocalCraftRole::Pirate, b[0], b[1] - 1400.0);
          wanted.wanted = true;
          r.scene.craft = {idle, pirate, busy, wanted};
        },
@@ -347,7 +347,7 @@ TEST(LocalRadar, RelationLinesInTheirColours) {
       {"hunter to the centre",
        [](Rig& r, const LocalVec&, const LocalVec&) {
          const LocalVec a = plotsAt(-20, 40);
-         LocalCraft hunter = craftAt(LocalCraftRole::Patrol, a[0], a[1]);
+         LocalCraft hunter = radarCraftAt(LocalCraftRole::Patrol, a[0], a[1]);
          hunter.mode = LocalCraftMode::Attack;
          hunter.target = LOCAL_TARGET_PLAYER;
          r.scene.craft = {hunter};
@@ -379,15 +379,15 @@ TEST(LocalRadar, SignalsAndCounters) {
 
   // A docked trader and an inbound civilian count; pirates never do, nor a
   // craft flying to no body.
-  LocalCraft docked = craftAt(LocalCraftRole::Trader, 100, 0);
+  LocalCraft docked = radarCraftAt(LocalCraftRole::Trader, 100, 0);
   docked.routePhase = 1;
-  LocalCraft inbound = craftAt(LocalCraftRole::Civilian, 200, 0);
+  LocalCraft inbound = radarCraftAt(LocalCraftRole::Civilian, 200, 0);
   inbound.routeBody = 0;
-  LocalCraft pirate = craftAt(LocalCraftRole::Pirate, 300, 0);
+  LocalCraft pirate = radarCraftAt(LocalCraftRole::Pirate, 300, 0);
   pirate.routePhase = 1;
-  LocalCraft pirateInbound = craftAt(LocalCraftRole::Pirate, 300, 50);
+  LocalCraft pirateInbound = radarCraftAt(LocalCraftRole::Pirate, 300, 50);
   pirateInbound.routeBody = 2;
-  LocalCraft nowhere = craftAt(LocalCraftRole::Civilian, 400, 0);
+  LocalCraft nowhere = radarCraftAt(LocalCraftRole::Civilian, 400, 0);
   rig.scene.craft = {docked, inbound, pirate, pirateInbound, nowhere};
   // Signals: one shown in range, one far off, one claimed, one not revealed.
   const LocalVec p = plotsAt(-30, -20);
@@ -452,7 +452,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
   const Case cases[] = {
       {"an unwanted trader: name, distance, closing speed, one bar",
        [](Rig& r) {
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 300, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 300, 0);
          c.vx = -10.0;
          c.label = "HAULER 7";
          r.scene.craft = {c};
@@ -464,7 +464,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
       {"an ally: the band word and a signed value",
        [](Rig& r) {
          r.game.setFactionRelation(0, 1, 80);
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 0, 300);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 0, 300);
          c.faction = 1;
          c.vy = 4.0;  // moving away
          r.scene.craft = {c};
@@ -476,19 +476,19 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
       {"an enemy",
        [](Rig& r) {
          r.game.setFactionRelation(0, 2, -96);
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 0, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 0, 0);
          c.faction = 2;
          r.scene.craft = {c};
        },
        74, false,
        {{XR, 34, "CLS +0", UI::P::amber, true}, {X0, 62, "STANDING ENEMY -96", {238, 88, 82, 255}, false}}},
       {"no relative motion closes at +0",
-       [](Rig& r) { r.scene.craft = {craftAt(LocalCraftRole::Trader, 0, 300)}; },
+       [](Rig& r) { r.scene.craft = {radarCraftAt(LocalCraftRole::Trader, 0, 300)}; },
        60, false,
        {{XR, 34, "CLS +0", UI::P::amber, true}}},
       {"the player's own faction has no standing line",
        [](Rig& r) {
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 300, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 300, 0);
          c.faction = 0;
          r.scene.craft = {c};
        },
@@ -496,7 +496,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
        {}},
       {"a locked raided target: LOCK, with the red frame and name",
        [](Rig& r) {
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 300, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 300, 0);
          c.underRaid = true;
          c.label = "LINER";
          r.scene.craft = {c};
@@ -506,7 +506,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
        {{X0, 20, "LINER", sos, false}, {XR, 20, "LOCK", UI::P::accent, true}}},
       {"a raided target not locked: SOS",
        [](Rig& r) {
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 300, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 300, 0);
          c.underRaid = true;
          r.scene.craft = {c};
          r.scene.lockedCraft = 3;
@@ -515,7 +515,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
        {{X0, 20, "CONTACT", sos, false}, {XR, 20, "SOS", sos, true}}},
       {"a wanted pirate with shields: bounty below both bars",
        [](Rig& r) {
-         LocalCraft c = craftAt(LocalCraftRole::Pirate, 300, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Pirate, 300, 0);
          c.wanted = true;
          c.bounty = 600.0;
          c.shield = c.maxShield = 20.0;
@@ -525,9 +525,9 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
        {{XR, 20, "WANTED", gold, true}, {X0, 74, "BOUNTY 600 CR", gold, false}}},
       {"a trader escorting: no pursuit lines, the pack count only",
        [](Rig& r) {
-         LocalCraft c = craftAt(LocalCraftRole::Trader, 300, 0);
+         LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 300, 0);
          c.pursuingWanted = true;
-         LocalCraft pirate = craftAt(LocalCraftRole::Pirate, 300, 400);
+         LocalCraft pirate = radarCraftAt(LocalCraftRole::Pirate, 300, 400);
          pirate.wanted = true;
          r.scene.craft = {c, pirate};
        },
@@ -535,16 +535,16 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
        {{XR, 20, "ESCORT", escort, true}}},
       {"a patrol in pursuit with a pack on it and backup coming",
        [](Rig& r) {
-         LocalCraft patrol = craftAt(LocalCraftRole::Patrol, 300, 0);
+         LocalCraft patrol = radarCraftAt(LocalCraftRole::Patrol, 300, 0);
          patrol.pursuingWanted = true;
          patrol.shield = 10.0;
          patrol.maxShield = 20.0;
-         LocalCraft wanted = craftAt(LocalCraftRole::Pirate, 300, 500);
+         LocalCraft wanted = radarCraftAt(LocalCraftRole::Pirate, 300, 500);
          wanted.wanted = true;
          wanted.bounty = 1500.0;
-         LocalCraft raider = craftAt(LocalCraftRole::Pirate, 1300, 0);
+         LocalCraft raider = radarCraftAt(LocalCraftRole::Pirate, 1300, 0);
          raider.mode = LocalCraftMode::Attack;
-         LocalCraft idle = craftAt(LocalCraftRole::Patrol, 2500, 0);
+         LocalCraft idle = radarCraftAt(LocalCraftRole::Patrol, 2500, 0);
          r.scene.craft = {patrol, wanted, raider, idle};
        },
        128, true,
@@ -566,7 +566,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
     EXPECT_EQ(lowestLit(c, PW - 236 + 3), 12 + k.height - 1 + (k.framed ? 3 : 0));
     for (const PanelLine& l : k.lines) {
       SCOPED_TRACE(l.text);
-      EXPECT_TRUE(l.right ? showsRightAligned(c, l.x, l.y, l.text, l.colour) : showsText(c, l.x, l.y, l.text, l.colour));
+      EXPECT_TRUE(l.right ? showsRightAligned(c, l.x, l.y, l.text, l.colour) : radarShowsText(c, l.x, l.y, l.text, l.colour));
     }
   }
 }
@@ -574,7 +574,7 @@ TEST(LocalRadar, TargetPanelHeightTagsAndLines) {
 TEST(LocalRadar, TargetPanelBarsAndFrames) {
   Rig rig;
   rig.scene.targetCraft = 0;
-  LocalCraft c = craftAt(LocalCraftRole::Trader, 300, 0);
+  LocalCraft c = radarCraftAt(LocalCraftRole::Trader, 300, 0);
   c.shield = 10.0, c.maxShield = 20.0;
   c.hull = 10.0, c.maxHull = 40.0;
   c.underRaid = true;
@@ -618,47 +618,47 @@ TEST(LocalRadar, ManhuntColourRunsFromGoldToWhite) {
     SCOPED_TRACE(k.bounty);
     Rig rig;
     rig.scene.targetCraft = 0;
-    LocalCraft patrol = craftAt(LocalCraftRole::Patrol, 300, 0);
+    LocalCraft patrol = radarCraftAt(LocalCraftRole::Patrol, 300, 0);
     patrol.pursuingWanted = true;
-    LocalCraft wanted = craftAt(LocalCraftRole::Pirate, 300, 500);
+    LocalCraft wanted = radarCraftAt(LocalCraftRole::Pirate, 300, 500);
     wanted.wanted = true;
     wanted.bounty = k.bounty;
     wanted.label = "RAKE";
     rig.scene.craft = {patrol, wanted};
     Canvas c(PW, PH);
     rig.panel(c);
-    EXPECT_TRUE(showsText(c, X0, 62, "IN PURSUIT RAKE", k.colour));
+    EXPECT_TRUE(radarShowsText(c, X0, 62, "IN PURSUIT RAKE", k.colour));
   }
 }
 
 TEST(LocalRadar, TargetPanelHandlesBadTargetsAndHostileLabels) {
   for (int target : {-1, 1, 1 << 30}) {
     Rig rig;
-    rig.scene.craft = {craftAt(LocalCraftRole::Trader, 300, 0)};
+    rig.scene.craft = {radarCraftAt(LocalCraftRole::Trader, 300, 0)};
     rig.scene.targetCraft = target;
     Canvas c(PW, PH);
     rig.panel(c);
     EXPECT_EQ(c.litCount(), 0) << target;
   }
   Rig rig;
-  LocalCraft c = craftAt(LocalCraftRole::Patrol, std::nan(""), 1e308, 0);
+  LocalCraft c = radarCraftAt(LocalCraftRole::Patrol, std::nan(""), 1e308, 0);
   c.label = "%n%s%d" + std::string(500, 'W');
   c.vx = HUGE_VAL;
   c.pursuingWanted = true;
-  LocalCraft wanted = craftAt(LocalCraftRole::Pirate, 0, 0);
+  LocalCraft wanted = radarCraftAt(LocalCraftRole::Pirate, 0, 0);
   wanted.wanted = true;
   wanted.label = "%s%s%n";
   rig.scene.craft = {c, wanted};
   rig.scene.targetCraft = 0;
   Canvas canvas(PW, PH);
   rig.panel(canvas);
-  EXPECT_TRUE(showsText(canvas, X0, 20, "%n%s%d", {90, 220, 130, 255}));
+  EXPECT_TRUE(radarShowsText(canvas, X0, 20, "%n%s%d", {90, 220, 130, 255}));
   // The pursued pirate's label is data too.
   rig.scene.craft[0].x = 0.0;
   rig.scene.craft[0].y = 100.0;
   Canvas second(PW, PH);
   rig.panel(second);
-  EXPECT_TRUE(showsText(second, X0, 62, "IN PURSUIT %s%s%n", {255, 205, 60, 255}));
+  EXPECT_TRUE(radarShowsText(second, X0, 62, "IN PURSUIT %s%s%n", {255, 205, 60, 255}));
 }
 
 // ---- the whole HUD -------------------------------------------------------------
@@ -681,7 +681,7 @@ struct FrameRig {
     scene.realTime = 1.3;
     scene.craft.clear();
     const auto add = [&](int role, double x, double y) -> LocalCraft& {
-      scene.craft.push_back(craftAt(role, 2000.0 + x, y));
+      scene.craft.push_back(radarCraftAt(role, 2000.0 + x, y));
       return scene.craft.back();
     };
     LocalCraft& victim = add(LocalCraftRole::Trader, 300, 100);
@@ -734,9 +734,9 @@ TEST(LocalRadar, WholeFrameShowsTheRadarShipAndThePanelFrame) {
       EXPECT_GT(inner.r, 100);
       EXPECT_GT(inner.r, 2 * inner.g);
       EXPECT_TRUE(showsRightAligned(c, w - 20, 20, "LOCK", UI::P::accent));
-      EXPECT_TRUE(showsText(c, w - 228, 20, "LINER", {238, 88, 82, 255}));
+      EXPECT_TRUE(radarShowsText(c, w - 228, 20, "LINER", {238, 88, 82, 255}));
       // The standing line toward North at -100.
-      EXPECT_TRUE(showsText(c, w - 228, 62, "STANDING ENEMY -100", {238, 88, 82, 255}));
+      EXPECT_TRUE(radarShowsText(c, w - 228, 62, "STANDING ENEMY -100", {238, 88, 82, 255}));
     }
   }
 }
