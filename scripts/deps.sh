@@ -7,6 +7,7 @@ VANTORELLIS_PACKAGES=(
   g++ make cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libstb-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 vantorellis_install_deps() {
@@ -25,6 +26,20 @@ vantorellis_install_deps() {
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# True when clang++ can build a libFuzzer program here (the save loader's
+# fuzzing harness needs it; every other build uses g++).
+vantorellis_have_libfuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe
+  probe="$(mktemp -d)"
+  printf '%s\n' 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+    > "$probe/probe.cpp"
+  local ok=1
+  clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1 && ok=0
+  rm -rf "$probe"
+  return $ok
 }
 
 vantorellis_jobs() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test three ways:
+# Installs what is missing, then builds and runs every test four ways:
 #   1. an optimised build with warnings as errors (also builds the benchmarks),
 #   2. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-#   3. the threaded tests under ThreadSanitizer.
+#   3. the threaded tests under ThreadSanitizer,
+#   4. a short run of the save loader's fuzzing harness (clang++ and libFuzzer).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
@@ -52,5 +53,24 @@ TSAN_OPTIONS=halt_on_error=1 \
   BUILD_TARGETS="test_text test_world test_game test_local test_app vantorellis" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread -DVANTORELLIS_PCH=OFF -DVANTORELLIS_THREADED_TESTS_ONLY=ON
+
+echo "== the save loader under libFuzzer"
+# A build of its own with clang++ (fuzz/), at -O1 without debug tables: the
+# simulation's libraries, the harness and its seed corpus; then a short run
+# from the corpus with a fixed seed, so that the harness cannot rot. A
+# finding is written into the build folder and fails the script.
+if vantorellis_have_libfuzzer; then
+  fuzz_dir="$root/build-fuzz"
+  cmake -S "$root" -B "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++ -DVANTORELLIS_FUZZ=ON -DVANTORELLIS_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1
+  cmake --build "$fuzz_dir" -j "$jobs" --target load_fuzz
+  fuzz_work="$(mktemp -d)"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$fuzz_dir/fuzz/load_fuzz" -seed=1 -runs=400 -max_total_time=120 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$fuzz_dir/" "$fuzz_work" "$fuzz_dir/fuzz/corpus"
+  rm -rf "$fuzz_work"
+else
+  echo "skipped: clang++ cannot build a libFuzzer program here"
+fi
 
 echo "all test builds passed"

@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "game/save_file.h"
+#include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
 #include "world/market.h"
 
@@ -18,76 +19,6 @@ using namespace saveworld;
 
 namespace {
 
-
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
-  return out;
-}
-
-std::string joinWords(const std::vector<std::string>& words) {
-  std::string out;
-  for (std::size_t i = 0; i < words.size(); ++i) out += (i ? " " : "") + words[i];
-  return out;
-}
-
-// The section tags of the file, in order.
-const std::vector<std::string> SECTIONS = [] {
-  std::vector<std::string> tags;
-  for (const SectionTag& s : sectionTags()) tags.emplace_back(s.tag);
-  return tags;
-}();
-
-// The sections each version added (the history of the format).
-int sectionSince(const std::string& tag) {
-  if (tag == "JOBEXTRA" || tag == "REPUTATION" || tag == "JOURNAL") return 15;
-  if (tag == "LOCAL_CLAIMS" || tag == "SHARES" || tag == "EXOTIC") return 16;
-  if (tag == "PROGRESS") return 18;
-  if (tag == "LICENCEBOOK" || tag == "BUYCLOCK" || tag == "FACTIONSHARES") return 19;
-  if (tag == "DISTRESS" || tag == "RESCUERS") return 20;
-  if (tag == "MARKETCLOCK" || tag == "LEAN" || tag == "MARKETSTATE") return 21;
-  return 14;
-}
-
-// A version-21 file as an older version would have written it. The player
-// ship's refit levels go on the EXOTIC line of version 16.
-std::string olderFile(const std::string& text, int version, int containment, int plating) {
-  std::istringstream in(text);
-  std::string line, out;
-  bool keep = true;
-  bool first = true;
-  while (std::getline(in, line)) {
-    std::vector<std::string> w = splitWords(line);
-    if (first) {
-      w[1] = std::to_string(version);
-      first = false;
-    } else if (!w.empty() && std::find(SECTIONS.begin(), SECTIONS.end(), w[0]) != SECTIONS.end()) {
-      keep = sectionSince(w[0]) <= version;
-    }
-    if (!keep) continue;
-    if (!w.empty()) {
-      const std::string& tag = w[0];
-      if (tag == "LC" && version < 21) w.resize(5);
-      if (tag == "JOBX") {
-        if (version < 18) w.pop_back();  // fuel allowance
-        if (version < 17) w.pop_back();  // target destroyed
-      }
-      if (tag == "EXOHOLD") {
-        if (version < 16) continue;
-        if (version < 17) w.resize(4);
-      }
-      if (tag == "EXOTIC" && version == 16) {
-        w.resize(2);
-        w.push_back(std::to_string(containment));
-        w.push_back(std::to_string(plating));
-      }
-    }
-    out += joinWords(w) + "\n";
-  }
-  return out;
-}
 
 Game loadText(const std::string& text, const std::string& name) {
   TempFile f(name);
