@@ -35,6 +35,7 @@ struct Fixture {
   std::mt19937 engine;  // rng as the original left it
   double priceLevel = 0.0;
   uint64_t hash = 0;
+  std::uint32_t names = 0;  // the translator's proper-noun generation
   int ticks = 0;
 
   Fixture() {
@@ -43,6 +44,7 @@ struct Fixture {
     engine = rng;
     priceLevel = marketClusterLevel();
     hash = stateHash(running);
+    names = I18N::registryGeneration();
     if (const char* t = std::getenv("VANTORELLIS_FUZZ_TICKS")) ticks = std::atoi(t);
   }
 
@@ -53,6 +55,7 @@ struct Fixture {
     marketSetClusterLevel(priceLevel);
     I18N::clearProperNouns();
     running.cluster.registerNames();
+    names = I18N::registryGeneration();
   }
 };
 
@@ -84,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (f.running.statusText.rfind("load failed", 0) != 0) fault("set no failure message", f.running);
   if (marketClusterLevel() != f.priceLevel) fault("changed the market price level", f.running);
   if (stateHash(f.running) != f.hash) fault("changed the running game or rng", f.running);
+  if (I18N::registryGeneration() != f.names) fault("touched the translator's star names", f.running);
   f.running.statusText = f.original.statusText;
   return 0;
 }
