@@ -618,6 +618,21 @@ const SignalMemoryRecord* latestSignalMemoryRecord(const Game& game, int star, S
   return best;
 }
 
+void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,
+                               const std::vector<int>& subjects, std::vector<const SignalMemoryRecord*>& newest) {
+  newest.assign(subjects.size(), nullptr);
+  if (faction >= static_cast<int>(game.factions.size())) return;
+  if (star < 0 || star >= game.starCount() || star >= static_cast<int>(game.signalMemory.size())) return;
+  for (const SignalMemoryRecord& r : game.signalMemory[star]) {
+    if (r.type != type || r.addresseeFaction != faction || r.subjectStar < 0) continue;
+    if (r.subjectStar >= game.starCount() || !(r.sentTime >= 0.0)) continue;
+    const auto at = std::lower_bound(subjects.begin(), subjects.end(), r.subjectStar);
+    if (at == subjects.end() || *at != r.subjectStar) continue;
+    const SignalMemoryRecord*& best = newest[static_cast<size_t>(at - subjects.begin())];
+    if (best == nullptr || r.sentTime > best->sentTime) best = &r;
+  }
+}
+
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& r) {
   if (!game.validStar(star) || !game.validFaction(r.addresseeFaction) || !game.validStar(r.subjectStar)) return false;
   if (r.sentTime < 0.0) return false;

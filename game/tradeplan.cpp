@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr int PLAN_CANDIDATES = 96;
 struct Candidate {
   int star = -1;
   FactionMarketView market;  // the newest report or table row, looked up once
+  KnownPriceRow prices;      // its prices as arrays
   double threat = 0.0;  // H: the route's known threat risk
   double owned = 1.0;   // J: 1.08 when the faction knows the star as its own
   double ownerAge = 0.0;   // Ow: the weight of the owner report's age
@@ -35,35 +37,35 @@ struct Candidate {
 };
 
 // An element and a destination whose known price beats the price here, with
-// a quick upper bound of its score: everything else (confidence, pressures,
-// losses) is worked out only when the pair comes up for costing.
+// an upper bound of its score: first a quick one, then, once the pair comes
+// up, a tight one (confidence, pressures and losses worked out); the route is
+// costed only when the pair comes up again with its tight bound.
 struct Pair {
-  double quick = 0.0;  // no score of this pair exceeds it
+  double bound = 0.0;  // no score of this pair exceeds it
   size_t order = 0;    // position in element order, then candidate order
   int element = -1;
   int candidate = -1;
+  bool tight = false;
 };
 
-// Heap order: the highest quick bound first, the earliest pair among equals.
+// Heap order: the highest bound first, the earliest pair among equals.
 bool comesLater(const Pair& a, const Pair& b) {
-  return a.quick < b.quick || (a.quick == b.quick && a.order > b.order);
+  return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
 }
 
 // A run to one destination of q units of an element, costed with the loaded
 // ship; false when the route is too short, infeasible or unaffordable.
 struct RunCost {
-  double distance = 0.0;
   double time = 0.0;
   double refill = 0.0;  // R, tariff included
 };
 
-bool costRun(const Game& game, const Ship& loaded, int from, int to, double V, RunCost& run) {
-  run.distance = plannedRouteDistance(game, loaded, from, to);
-  if (!(run.distance > 0.0)) return false;
-  run.time = plannedRouteTravelTime(game, loaded, from, to);
-  const RouteCost c = plannedRouteCost(game, loaded, from, to);
-  if (!c.feasible) return false;
-  run.refill = (1.0 + V) * refillCost(game, loaded, from, c);
+bool costRun(const Game& game, const Ship& loaded, int from, int to, double V, const ConsumableWeights& weights,
+             RunCost& run) {
+  const PlannedTrip trip = plannedTrip(game, loaded, from, to, weights);
+  if (!(trip.distance > 0.0) || !trip.cost.feasible) return false;
+  run.time = trip.time;
+  run.refill = (1.0 + V) * refillCostWith(loaded, weights, trip.cost);
   return true;
 }
 
@@ -88,6 +90,38 @@ bool holdEmpty(const Ship& ship) {
   return true;
 }
 
+// The planner's lists, kept between calls so that a plan allocates nothing
+// once they have grown.
+struct PlanScratch {
+  std::vector<int> drawn;
+  std::vector<int> subjects;
+  std::vector<const SignalMemoryRecord*> ownerReports;
+  std::vector<const SignalMemoryRecord*> marketReports;
+  std::vector<Candidate> candidates;
+  std::vector<double> quickFactor;
+  std::vector<double> fullOf;
+  std::vector<Pair> pairs;
+  std::optional<Ship> loaded;  // the hull with the run's cargo
+};
+
+thread_local PlanScratch planScratch;
+
+// The candidates' newest owner and market reports in the memory of star s,
+// found in one pass each.
+void newestReports(const Game& game, int s, int f, PlanScratch& w) {
+  w.subjects.assign(w.drawn.begin(), w.drawn.end());
+  std::sort(w.subjects.begin(), w.subjects.end());
+  w.subjects.erase(std::unique(w.subjects.begin(), w.subjects.end()), w.subjects.end());
+  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.subjects, w.ownerReports);
+  latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.subjects, w.marketReports);
+}
+
+const SignalMemoryRecord* reportAbout(const PlanScratch& w, const std::vector<const SignalMemoryRecord*>& reports,
+                                      int star) {
+  const auto at = std::lower_bound(w.subjects.begin(), w.subjects.end(), star);
+  return reports[static_cast<size_t>(at - w.subjects.begin())];
+}
+
 }  // namespace
 
 uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
@@ -99,31 +133,52 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const int f = agent.ship.owner;
   if (!game.validStar(s) || static_cast<size_t>(s) >= game.markets.size() || !game.validFaction(f)) return best;
   std::mt19937& engine = generator != nullptr ? *generator : rng;
+  PlanScratch& w = planScratch;
 
+  // The draws first, then what the faction knows of the drawn stars: their
+  // table rows are fetched from memory all at once, and the star's memory is
+  // searched once for all of them.
   const int n = game.starCount();
   const int k = std::min(n, PLAN_CANDIDATES);
-  std::vector<Candidate> candidates;
-  candidates.reserve(static_cast<size_t>(k));
-  for (int i = 0; i < k; ++i) {
-    const int g = n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1);
+  w.drawn.clear();
+  for (int i = 0; i < k; ++i) w.drawn.push_back(n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1));
+  const size_t row = static_cast<size_t>(f) * static_cast<size_t>(n);
+  for (int g : w.drawn) {
+    if (row + g < game.factionStarKnowledge.size()) __builtin_prefetch(&game.factionStarKnowledge[row + g]);
+  }
+  newestReports(game, s, f, w);
+  w.candidates.clear();
+  for (int g : w.drawn) {
     if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
-    const FactionOwnerView owner = factionOwnerViewAt(game, f, s, g);
+    const FactionOwnerView owner = factionOwnerViewWith(game, f, s, g, reportAbout(w, w.ownerReports, g));
     if (!owner.known) continue;
     Candidate c;
-    c.market = factionMarketViewAt(game, f, s, g);
+    c.market = factionMarketViewWith(game, f, s, g, reportAbout(w, w.marketReports, g));
     if (!c.market.known) continue;
     c.star = g;
+    c.prices = c.market.priceRow();
     c.owned = owner.owner == f ? 1.08 : 1.0;
     c.ownerAge = std::min(0.04 * owner.age, 12.0);
     c.marketAge = std::min(0.08 * c.market.age, 18.0);
-    candidates.push_back(c);
+    w.candidates.push_back(c);
   }
+  std::vector<Candidate>& candidates = w.candidates;
   if (candidates.empty()) return best;
+
+  // No route takes less than the straight flight of the hull with an empty
+  // hold: the travel time grows with the distance and the mass, and a route
+  // of several hops is at least as long and pays the acceleration on each.
+  if (w.loaded) {
+    *w.loaded = agent.ship;
+  } else {
+    w.loaded.emplace(agent.ship);
+  }
+  Ship& loaded = *w.loaded;
+  loaded.cargo.clear();
   for (Candidate& c : candidates) {
     c.threat = game.factionRouteThreatRisk(f, s, c.star);
-    // Below light speed no route is quicker than the straight distance in
-    // years (the margin covers rounding).
-    if (agent.ship.maxSpeed <= 1.0) c.minTime = 0.999 * distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
+    const double d = distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
+    c.minTime = (1.0 - 1e-9) * travelTimeEstimate(d, loaded);
   }
 
   const Market& market = game.markets[s];
@@ -137,23 +192,23 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const bool boundHolds = b >= 0.0 && b <= 1.0;
   constexpr double INF = std::numeric_limits<double>::infinity();
   // The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
-  // with the straight flight time): the pressure factor is at most 2.5, the
-  // confidence at most 1, and the losses, the refill and the longer route
-  // only lower the score. It needs a known threat of 0 or more; a relative
-  // margin of 1e-6 covers the rounding of both formulas.
-  std::vector<double> quickFactor(candidates.size(), INF);
+  // with the least flight time): the pressure factor is at most 2.5, the
+  // confidence at most 1, and the losses and the refill only lower the score.
+  // It needs a known threat of 0 or more; a relative margin of 1e-6 covers
+  // the rounding of both formulas.
+  w.quickFactor.assign(candidates.size(), INF);
   for (size_t ci = 0; ci < candidates.size(); ++ci) {
     const Candidate& c = candidates[ci];
     const double divisor = threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge;
-    if (boundHolds && c.threat >= 0.0 && divisor > 0.0) quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
+    if (boundHolds && c.threat >= 0.0 && divisor > 0.0) w.quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
   }
 
-  // Every pair the known prices favour, costed in the order of its quick
-  // bound until no bound can beat the best. The plan is the one the pairs in
-  // their own order would give: the highest score, the earliest pair among
-  // equal scores.
-  std::vector<Pair> pairs;
-  std::vector<double> fullOf(elementCount(), 0.0);
+  // Every pair the known prices favour, taken in the order of its bound
+  // until no bound can beat the best. The plan is the one the pairs in their
+  // own order would give: the highest score, the earliest pair among equal
+  // scores.
+  w.pairs.clear();
+  w.fullOf.assign(elementCount(), 0.0);
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
   size_t order = 0;
   for (size_t ei = 0; ei < elements; ++ei) {
@@ -163,68 +218,78 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     if (!(m > 0.0) || !(stock > 0.01)) continue;
     const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
-    fullOf[ei] = full;
+    w.fullOf[ei] = full;
     for (size_t ci = 0; ci < candidates.size(); ++ci) {
-      const double w = candidates[ci].market.price(e);
-      if (!(w > m)) continue;
+      const double price = candidates[ci].prices.at(ei);
+      if (!(price > m)) continue;
       Pair p;
-      p.quick = quickFactor[ci] * (full * (w - m));
-      if (!(p.quick >= 0.0)) p.quick = INF;
+      p.bound = w.quickFactor[ci] * (full * (price - m));
+      if (!(p.bound >= 0.0)) p.bound = INF;
       p.order = order++;
       p.element = e;
       p.candidate = static_cast<int>(ci);
-      pairs.push_back(p);
+      w.pairs.push_back(p);
     }
   }
+  std::vector<Pair>& pairs = w.pairs;
   std::make_heap(pairs.begin(), pairs.end(), comesLater);
   size_t bestOrder = pairs.size();
-  Ship loaded = agent.ship;
+  const ConsumableWeights weights = shipConsumableWeights(game, loaded, s);
   while (!pairs.empty()) {
-    const Pair p = pairs.front();
-    if (p.quick < best.score) break;
+    Pair p = pairs.front();
+    if (p.bound < best.score) break;
     std::pop_heap(pairs.begin(), pairs.end(), comesLater);
     pairs.pop_back();
-    if (p.quick == best.score && p.order > bestOrder) continue;
+    if (p.bound == best.score && p.order > bestOrder) continue;
     const Candidate& c = candidates[static_cast<size_t>(p.candidate)];
     const int v = c.star;
     const int e = p.element;
     const double B = c.market.confidence(e);
     if (!(B > 0.05)) continue;
     const double m = market.prices[static_cast<size_t>(e)];
-    const double w = c.market.price(e);
-    const double full = fullOf[static_cast<size_t>(e)];
+    const double price = c.prices.at(static_cast<size_t>(e));
+    const double full = w.fullOf[static_cast<size_t>(e)];
     const double P = std::clamp(std::max(c.market.demandPressure(e), 0.35) / std::max(c.market.supplyPressure(e), 0.35),
                                 0.4, 2.5);
-    if (boundHolds && B <= 1.0) {
+    if (!p.tight && boundHolds && B <= 1.0) {
       // The run's net before the refill is linear in the units bought; a
       // relative slack of 1e-9 covers the rounding of the real formula.
-      const double gain = B * full * (w - m);
-      const double net = gain - doubtWeight * (full * w) * (1.0 - B) - (full * w) * 0.11 * c.threat * riskWeight;
-      const double slack = 1e-9 * (gain + doubtWeight * full * w + full * w * 0.11 * c.threat * riskWeight);
+      const double gain = B * full * (price - m);
+      const double net = gain - doubtWeight * (full * price) * (1.0 - B) - (full * price) * 0.11 * c.threat * riskWeight;
+      const double slack = 1e-9 * (gain + doubtWeight * full * price + full * price * 0.11 * c.threat * riskWeight);
       if (net + slack <= 0.0) continue;  // no amount of this run can pay
       const double bound = P * c.owned * (std::max(net, 0.0) + slack) /
                            (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
       if (bound < best.score || (bound == best.score && p.order > bestOrder)) continue;
+      // Back in line with the tight bound: the pair is costed only if it
+      // still leads.
+      if (bound < p.bound) {
+        p.bound = bound;
+        p.tight = true;
+        pairs.push_back(p);
+        std::push_heap(pairs.begin(), pairs.end(), comesLater);
+        continue;
+      }
     }
     const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
     double q = full;
     loadOnly(loaded, symbol, q);
     RunCost run;
-    if (!costRun(game, loaded, s, v, V, run)) continue;
+    if (!costRun(game, loaded, s, v, V, weights, run)) continue;
     if (run.refill + (1.0 + V) * m * q > agent.credits) {
       // The wallet binds: buy what it pays for after the refill, once.
       q = (agent.credits - run.refill) / ((1.0 + V) * m);
       if (!(q > 0.01)) continue;
       loadOnly(loaded, symbol, q);
-      if (!costRun(game, loaded, s, v, V, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
+      if (!costRun(game, loaded, s, v, V, weights, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
     }
-    const double G = q * w;
+    const double G = q * price;
     const double H = c.threat;
-    const double net = B * q * (w - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
+    const double net = B * q * (price - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
     if (!(net > 0.0)) continue;
     const double score = P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
     if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
-      best = TradePlan{v, e, q, run.refill, m, w, score};
+      best = TradePlan{v, e, q, run.refill, m, price, score};
       bestOrder = p.order;
     }
   }
