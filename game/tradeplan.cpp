@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/relations.h"
 #include "game/routecost.h"
+#include "game/threats.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -94,33 +95,21 @@ bool holdEmpty(const Ship& ship) {
 // once they have grown.
 struct PlanScratch {
   std::vector<int> drawn;
-  std::vector<int> subjects;
   std::vector<const SignalMemoryRecord*> ownerReports;
   std::vector<const SignalMemoryRecord*> marketReports;
   std::vector<Candidate> candidates;
+  std::vector<int> targets;
+  std::vector<double> threats;
   std::vector<double> quickFactor;
   std::vector<double> fullOf;
+  std::vector<int> buyable;   // elements with a run to price
+  std::vector<double> quick;  // quick bounds by candidate, then buyable element
+  std::vector<double> highest;  // each candidate's highest quick bound
   std::vector<Pair> pairs;
   std::optional<Ship> loaded;  // the hull with the run's cargo
 };
 
 thread_local PlanScratch planScratch;
-
-// The candidates' newest owner and market reports in the memory of star s,
-// found in one pass each.
-void newestReports(const Game& game, int s, int f, PlanScratch& w) {
-  w.subjects.assign(w.drawn.begin(), w.drawn.end());
-  std::sort(w.subjects.begin(), w.subjects.end());
-  w.subjects.erase(std::unique(w.subjects.begin(), w.subjects.end()), w.subjects.end());
-  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.subjects, w.ownerReports);
-  latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.subjects, w.marketReports);
-}
-
-const SignalMemoryRecord* reportAbout(const PlanScratch& w, const std::vector<const SignalMemoryRecord*>& reports,
-                                      int star) {
-  const auto at = std::lower_bound(w.subjects.begin(), w.subjects.end(), star);
-  return reports[static_cast<size_t>(at - w.subjects.begin())];
-}
 
 }  // namespace
 
@@ -144,19 +133,26 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   for (int i = 0; i < k; ++i) w.drawn.push_back(n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1));
   const size_t row = static_cast<size_t>(f) * static_cast<size_t>(n);
   for (int g : w.drawn) {
-    if (row + g < game.factionStarKnowledge.size()) __builtin_prefetch(&game.factionStarKnowledge[row + g]);
+    if (row + g >= game.factionStarKnowledge.size()) continue;
+    __builtin_prefetch(&game.factionStarKnowledge[row + g]);
+    if (row + g < game.factionMarketKnowledge.size()) __builtin_prefetch(&game.factionMarketKnowledge[row + g]);
+    if (row + g < game.knownPrices.size()) __builtin_prefetch(&game.knownPrices[row + g]);
   }
-  newestReports(game, s, f, w);
+  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.drawn, w.ownerReports);
+  latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.drawn, w.marketReports);
   w.candidates.clear();
-  for (int g : w.drawn) {
+  for (size_t i = 0; i < w.drawn.size(); ++i) {
+    const int g = w.drawn[i];
     if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
-    const FactionOwnerView owner = factionOwnerViewWith(game, f, s, g, reportAbout(w, w.ownerReports, g));
+    const FactionOwnerView owner = factionOwnerViewWith(game, f, s, g, w.ownerReports[i]);
     if (!owner.known) continue;
     Candidate c;
-    c.market = factionMarketViewWith(game, f, s, g, reportAbout(w, w.marketReports, g));
+    c.market = factionMarketViewWith(game, f, s, g, w.marketReports[i]);
     if (!c.market.known) continue;
     c.star = g;
-    c.prices = c.market.priceRow();
+    if (c.market.tableKnown && row + g < game.knownPrices.size()) {
+      __builtin_prefetch(game.knownPrices[row + g].payload().get());
+    }
     c.owned = owner.owner == f ? 1.08 : 1.0;
     c.ownerAge = std::min(0.04 * owner.age, 12.0);
     c.marketAge = std::min(0.08 * c.market.age, 18.0);
@@ -175,10 +171,15 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   }
   Ship& loaded = *w.loaded;
   loaded.cargo.clear();
-  for (Candidate& c : candidates) {
-    c.threat = game.factionRouteThreatRisk(f, s, c.star);
+  w.targets.clear();
+  for (const Candidate& c : candidates) w.targets.push_back(c.star);
+  factionRouteThreatRisks(game, f, s, w.targets, w.threats);
+  for (size_t ci = 0; ci < candidates.size(); ++ci) {
+    Candidate& c = candidates[ci];
+    c.threat = w.threats[ci];
     const double d = distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
     c.minTime = (1.0 - 1e-9) * travelTimeEstimate(d, loaded);
+    c.prices = c.market.priceRow();
   }
 
   const Market& market = game.markets[s];
@@ -205,47 +206,67 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
 
   // Every pair the known prices favour, taken in the order of its bound
   // until no bound can beat the best. The plan is the one the pairs in their
-  // own order would give: the highest score, the earliest pair among equal
-  // scores.
-  w.pairs.clear();
-  w.fullOf.assign(elementCount(), 0.0);
+  // own order (element order, then candidate order) would give: the highest
+  // score, the earliest pair among equal scores.
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
-  size_t order = 0;
+  w.fullOf.assign(elements, 0.0);
+  w.buyable.clear();
   for (size_t ei = 0; ei < elements; ++ei) {
-    const int e = static_cast<int>(ei);
     const double m = market.prices[ei];
     const double stock = market.stock[ei].amount;
     if (!(m > 0.0) || !(stock > 0.01)) continue;
-    const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, stock});
+    const double full = std::min({free / resourceUnitMassByIndex(static_cast<int>(ei)), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
     w.fullOf[ei] = full;
-    for (size_t ci = 0; ci < candidates.size(); ++ci) {
-      const double price = candidates[ci].prices.at(ei);
-      if (!(price > m)) continue;
-      Pair p;
-      p.bound = w.quickFactor[ci] * (full * (price - m));
-      if (!(p.bound >= 0.0)) p.bound = INF;
-      p.order = order++;
-      p.element = e;
-      p.candidate = static_cast<int>(ci);
-      w.pairs.push_back(p);
-    }
+    w.buyable.push_back(static_cast<int>(ei));
   }
-  std::vector<Pair>& pairs = w.pairs;
-  std::make_heap(pairs.begin(), pairs.end(), comesLater);
-  size_t bestOrder = pairs.size();
+  // The quick bounds, one destination's prices at a time (-1 marks no pair),
+  // with each destination's highest and the first element that reaches it.
+  const size_t C = candidates.size();
+  const size_t K = w.buyable.size();
+  if (K == 0) return best;
+  w.quick.resize(C * K);
+  w.highest.assign(C, -1.0);
+  Pair top;
+  for (size_t ci = 0; ci < C; ++ci) {
+    const KnownPriceRow& row = candidates[ci].prices;
+    const double factor = w.quickFactor[ci];
+    double* bounds = &w.quick[ci * K];
+    double highest = -1.0;
+    size_t highestAt = 0;
+    for (size_t j = 0; j < K; ++j) {
+      const size_t ei = static_cast<size_t>(w.buyable[j]);
+      const double m = market.prices[ei];
+      const double price = row.at(ei);
+      double bound = factor * (w.fullOf[ei] * (price - m));
+      bound = bound >= 0.0 ? bound : INF;
+      bound = price > m ? bound : -1.0;
+      bounds[j] = bound;
+      if (bound > highest) {
+        highest = bound;
+        highestAt = j;
+      }
+    }
+    w.highest[ci] = highest;
+    if (!(highest >= 0.0)) continue;
+    const int e = w.buyable[highestAt];
+    const Pair p{highest, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
+    if (top.element < 0 || comesLater(top, p)) top = p;
+  }
+  if (top.element < 0) return best;
+
+  size_t bestOrder = std::numeric_limits<size_t>::max();
   const ConsumableWeights weights = shipConsumableWeights(game, loaded, s);
-  while (!pairs.empty()) {
-    Pair p = pairs.front();
-    if (p.bound < best.score) break;
-    std::pop_heap(pairs.begin(), pairs.end(), comesLater);
-    pairs.pop_back();
-    if (p.bound == best.score && p.order > bestOrder) continue;
+  // Works out a pair that came up: false when it cannot beat the best; with
+  // `requeue`, a pair whose tight bound is below the one it came up with goes
+  // back in line with it (true); else its route is costed and a better plan
+  // taken.
+  auto consider = [&](Pair& p, bool requeue) {
     const Candidate& c = candidates[static_cast<size_t>(p.candidate)];
     const int v = c.star;
     const int e = p.element;
     const double B = c.market.confidence(e);
-    if (!(B > 0.05)) continue;
+    if (!(B > 0.05)) return false;
     const double m = market.prices[static_cast<size_t>(e)];
     const double price = c.prices.at(static_cast<size_t>(e));
     const double full = w.fullOf[static_cast<size_t>(e)];
@@ -257,40 +278,68 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
       const double gain = B * full * (price - m);
       const double net = gain - doubtWeight * (full * price) * (1.0 - B) - (full * price) * 0.11 * c.threat * riskWeight;
       const double slack = 1e-9 * (gain + doubtWeight * full * price + full * price * 0.11 * c.threat * riskWeight);
-      if (net + slack <= 0.0) continue;  // no amount of this run can pay
+      if (net + slack <= 0.0) return false;  // no amount of this run can pay
       const double bound = P * c.owned * (std::max(net, 0.0) + slack) /
                            (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
-      if (bound < best.score || (bound == best.score && p.order > bestOrder)) continue;
-      // Back in line with the tight bound: the pair is costed only if it
-      // still leads.
-      if (bound < p.bound) {
+      if (bound < best.score || (bound == best.score && p.order > bestOrder)) return false;
+      if (requeue && bound < p.bound) {
         p.bound = bound;
         p.tight = true;
-        pairs.push_back(p);
-        std::push_heap(pairs.begin(), pairs.end(), comesLater);
-        continue;
+        return true;
       }
     }
     const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
     double q = full;
     loadOnly(loaded, symbol, q);
     RunCost run;
-    if (!costRun(game, loaded, s, v, V, weights, run)) continue;
+    if (!costRun(game, loaded, s, v, V, weights, run)) return false;
     if (run.refill + (1.0 + V) * m * q > agent.credits) {
       // The wallet binds: buy what it pays for after the refill, once.
       q = (agent.credits - run.refill) / ((1.0 + V) * m);
-      if (!(q > 0.01)) continue;
+      if (!(q > 0.01)) return false;
       loadOnly(loaded, symbol, q);
-      if (!costRun(game, loaded, s, v, V, weights, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
+      if (!costRun(game, loaded, s, v, V, weights, run) || run.refill + (1.0 + V) * m * q > agent.credits) {
+        return false;
+      }
     }
     const double G = q * price;
     const double H = c.threat;
     const double net = B * q * (price - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
-    if (!(net > 0.0)) continue;
+    if (!(net > 0.0)) return false;
     const double score = P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
     if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
       best = TradePlan{v, e, q, run.refill, m, price, score};
       bestOrder = p.order;
+    }
+    return false;
+  };
+
+  // The pair with the highest quick bound first, on its own: its plan, if
+  // any, leaves in line only the pairs whose quick bound reaches it.
+  consider(top, false);
+  std::vector<Pair>& pairs = w.pairs;
+  pairs.clear();
+  for (size_t ci = 0; ci < C; ++ci) {
+    if (w.highest[ci] < best.score) continue;
+    const double* bounds = &w.quick[ci * K];
+    for (size_t j = 0; j < K; ++j) {
+      const double bound = bounds[j];
+      if (bound < best.score || bound < 0.0) continue;
+      const int e = w.buyable[j];
+      const size_t order = static_cast<size_t>(e) * C + ci;
+      if (order != top.order) pairs.push_back(Pair{bound, order, e, static_cast<int>(ci), false});
+    }
+  }
+  std::make_heap(pairs.begin(), pairs.end(), comesLater);
+  while (!pairs.empty()) {
+    Pair p = pairs.front();
+    if (p.bound < best.score) break;
+    std::pop_heap(pairs.begin(), pairs.end(), comesLater);
+    pairs.pop_back();
+    if (p.bound == best.score && p.order > bestOrder) continue;
+    if (consider(p, true)) {
+      pairs.push_back(p);
+      std::push_heap(pairs.begin(), pairs.end(), comesLater);
     }
   }
   return best;
