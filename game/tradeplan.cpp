@@ -228,7 +228,19 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   w.quick.resize(C * K);
   w.highest.assign(C, -1.0);
   Pair top;
+  // The rows sit all over memory: the row two destinations on is fetched
+  // while this one's is read.
+  auto fetch = [&](size_t ci) {
+    if (ci >= C) return;
+    const KnownPriceRow& row = candidates[ci].prices;
+    const size_t fromTable = std::min(row.tableCount, elements);
+    for (size_t e = 0; e < row.reportCount && e < elements; e += 8) __builtin_prefetch(row.report + e);
+    for (size_t e = row.reportCount; e < fromTable; e += 8) __builtin_prefetch(row.table + e);
+  };
+  fetch(0);
+  fetch(1);
   for (size_t ci = 0; ci < C; ++ci) {
+    fetch(ci + 2);
     const KnownPriceRow& row = candidates[ci].prices;
     const double factor = w.quickFactor[ci];
     double* bounds = &w.quick[ci * K];
