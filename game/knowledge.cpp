@@ -373,9 +373,15 @@ bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast
 FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int star) {
   if (!atArgumentsValid(g, faction, atStar, star)) return {};
   if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
-  if (const SignalMemoryRecord* r = latestSignalMemoryRecord(g, atStar, SignalType::OwnerReport, faction, star)) {
-    return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
-  }
+  return factionOwnerViewWith(g, faction, atStar, star,
+                              latestSignalMemoryRecord(g, atStar, SignalType::OwnerReport, faction, star));
+}
+
+FactionOwnerView factionOwnerViewWith(const Game& g, int faction, int atStar, int star,
+                                      const SignalMemoryRecord* r) {
+  if (!atArgumentsValid(g, faction, atStar, star)) return {};
+  if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
+  if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
   return factionOwnerViewInTables(g, faction, star);
 }
 
@@ -397,6 +403,14 @@ double Game::factionKnownOwnerAgeAt(int faction, int atStar, int star) const {
 }
 
 FactionMarketView factionMarketViewAt(const Game& g, int faction, int atStar, int star) {
+  const bool valid = atArgumentsValid(g, faction, atStar, star);
+  return factionMarketViewWith(
+      g, faction, atStar, star,
+      valid ? latestSignalMemoryRecord(g, atStar, SignalType::MarketReport, faction, star) : nullptr);
+}
+
+FactionMarketView factionMarketViewWith(const Game& g, int faction, int atStar, int star,
+                                        const SignalMemoryRecord* newestReport) {
   FactionMarketView v;
   v.game = &g;
   v.faction = faction;
@@ -406,7 +420,7 @@ FactionMarketView factionMarketViewAt(const Game& g, int faction, int atStar, in
   v.here = atStar == star;
   v.live = v.here && hasMarket(g, star);
   v.tableKnown = g.factionKnowsMarket(faction, star);
-  v.report = latestSignalMemoryRecord(g, atStar, SignalType::MarketReport, faction, star);
+  v.report = newestReport;
   v.known = v.live || (v.report != nullptr && !v.report->prices.empty()) || v.tableKnown;
   if (v.live) {
     v.age = 0.0;
@@ -424,6 +438,22 @@ double FactionMarketView::price(int element) const {
   if (live && e < game->markets[star].prices.size()) return game->markets[star].prices[e];
   if (report != nullptr && e < report->prices.size()) return report->prices[e];
   return tableKnown ? game->knownPriceEntry(faction, star, element) : 0.0;
+}
+
+KnownPriceRow FactionMarketView::priceRow() const {
+  KnownPriceRow row;
+  if (!valid || live) return row;
+  if (report != nullptr) {
+    row.report = report->prices.values().data();
+    row.reportCount = report->prices.size();
+  }
+  const size_t pair = static_cast<size_t>(faction) * game->starCount() + star;
+  if (tableKnown && pair < game->knownPrices.size()) {
+    const SharedDoubles& prices = game->knownPrices[pair];
+    row.table = prices.values().data();
+    row.tableCount = prices.size();
+  }
+  return row;
 }
 
 double FactionMarketView::supplyPressure(int element) const {

@@ -1,6 +1,7 @@
 #pragma once
 // What a faction (or the player) knows of a star's owner and market, and how
 // old that knowledge is.
+#include <cstddef>
 #include <vector>
 
 struct Game;
@@ -43,6 +44,11 @@ struct FactionOwnerView {
   double age = -1.0;
 };
 FactionOwnerView factionOwnerViewAt(const Game& game, int faction, int atStar, int star);
+// The same with the newest owner report about the star in atStar's memory
+// already found (null for none), for callers that look up many stars.
+struct SignalMemoryRecord;
+FactionOwnerView factionOwnerViewWith(const Game& game, int faction, int atStar, int star,
+                                      const SignalMemoryRecord* newestReport);
 // The same from the faction's own table alone.
 FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
 
@@ -52,7 +58,20 @@ FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int sta
 // memory, else the faction's table. Each answer is the one
 // Game::factionKnowsMarketAt, Game::factionKnownPriceAt and their siblings
 // give; a bad index answers as they do.
-struct SignalMemoryRecord;
+// A known price list as two arrays: the report's values where it has them,
+// then the table's, then 0 (the answers of FactionMarketView::price away
+// from the star itself, for an element index known to be good).
+struct KnownPriceRow {
+  const double* report = nullptr;
+  std::size_t reportCount = 0;
+  const double* table = nullptr;
+  std::size_t tableCount = 0;
+  double at(std::size_t element) const {
+    if (element < reportCount) return report[element];
+    return element < tableCount ? table[element] : 0.0;
+  }
+};
+
 struct FactionMarketView {
   const Game* game = nullptr;
   int faction = -1;
@@ -69,8 +88,13 @@ struct FactionMarketView {
   double supplyPressure(int element) const;
   double demandPressure(int element) const;
   double confidence(int element) const;
+  // The prices as arrays; only for a valid view away from the star itself.
+  KnownPriceRow priceRow() const;
 };
 FactionMarketView factionMarketViewAt(const Game& game, int faction, int atStar, int star);
+// The same with the newest market report already found (null for none).
+FactionMarketView factionMarketViewWith(const Game& game, int faction, int atStar, int star,
+                                        const SignalMemoryRecord* newestReport);
 
 // How many years a known price of the element stays trustworthy (4..42).
 double elementTrustTime(int element);

@@ -186,11 +186,29 @@ double burnCost(const Game& game, const Ship& ship, int star, const RouteCost& c
 
 double refillCost(const Game& game, const Ship& ship, int star, const RouteCost& cost) {
   if (!cost.feasible || !game.validStar(star)) return 0.0;
-  const ConsumableWeights w = shipConsumableWeights(game, ship, star);
+  return refillCostWith(ship, shipConsumableWeights(game, ship, star), cost);
+}
+
+double refillCostWith(const Ship& ship, const ConsumableWeights& w, const RouteCost& cost) {
+  if (!cost.feasible) return 0.0;
   double sum = std::max(0.0, cost.fuelMass - fuelAboard(ship)) * w.fuel;
   if (separatePropellant(ship)) sum += std::max(0.0, cost.propellantMass - propellantAboard(ship)) * w.propellant;
   return CONSUMABLE_MARKUP * sum;
 }
+
+namespace {
+
+// The travel time of a trip that cannot be flown straight (d the straight
+// distance): hop by hop along the cached route, or straight where the route
+// breaks off.
+double hopTravelTime(const Game& game, const Ship& ship, int from, int to, double d) {
+  if (from == to) return 0.0;
+  double sum = 0.0;
+  const bool complete = hopWalk(game, from, to, [&](double leg) { sum += travelTimeEstimate(leg, ship); });
+  return complete ? sum : travelTimeEstimate(d, ship);
+}
+
+}  // namespace
 
 double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
@@ -203,10 +221,7 @@ double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int 
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
   const double d = straight(game, from, to);
   if (shipCanFlyDirect(ship, d)) return travelTimeEstimate(d, ship);
-  if (from == to) return 0.0;
-  double sum = 0.0;
-  const bool complete = hopWalk(game, from, to, [&](double leg) { sum += travelTimeEstimate(leg, ship); });
-  return complete ? sum : travelTimeEstimate(d, ship);
+  return hopTravelTime(game, ship, from, to, d);
 }
 
 RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, double propellantWeight,
@@ -231,6 +246,22 @@ RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to)
   const double d = straight(game, from, to);
   if (shipCanFlyDirect(ship, d)) return withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
   return cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
+}
+
+PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, const ConsumableWeights& w) {
+  PlannedTrip trip;
+  if (!game.validStar(from) || !game.validStar(to)) return trip;
+  const double d = straight(game, from, to);
+  if (shipCanFlyDirect(ship, d)) {
+    trip.distance = d;
+    trip.time = travelTimeEstimate(d, ship);
+    trip.cost = withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
+  } else {
+    trip.distance = cachedRouteDistance(game, from, to);
+    trip.time = hopTravelTime(game, ship, from, to, d);
+    trip.cost = cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
+  }
+  return trip;
 }
 
 Ship contractRouteShip(const Agent& agent, const Contract& contract) {

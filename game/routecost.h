@@ -41,11 +41,25 @@ ConsumableWeights shipConsumableWeights(const Game& game, const Ship& ship, int 
 double burnCost(const Game& game, const Ship& ship, int star, const RouteCost& cost);
 double refillCost(const Game& game, const Ship& ship, int star, const RouteCost& cost);
 
+// The refill cost with the weights already looked up.
+double refillCostWith(const Ship& ship, const ConsumableWeights& weights, const RouteCost& cost);
+
 double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to);
 double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to);
 RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, double propellantWeight,
                           double fuelWeight);
 RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to);
+
+// All three planned figures of one trip, as the three functions above give
+// them, with the straight flight decided once and the consumable weights at
+// `from` given (shipConsumableWeights): the planner costs many trips from one
+// star. Distance and time -1 for a bad star.
+struct PlannedTrip {
+  double distance = -1.0;
+  double time = -1.0;
+  RouteCost cost;
+};
+PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, const ConsumableWeights& weights);
 
 // The agent's ship as it would fly the job: an open cargo job's cargo loaded
 // (as much as the hold takes).

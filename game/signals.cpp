@@ -618,6 +618,41 @@ const SignalMemoryRecord* latestSignalMemoryRecord(const Game& game, int star, S
   return best;
 }
 
+namespace {
+
+// A record that can answer for its subject star.
+struct SubjectRecord {
+  int subject;
+  const SignalMemoryRecord* record;
+};
+
+thread_local std::vector<SubjectRecord> subjectScratch;
+
+}  // namespace
+
+void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,
+                               const std::vector<int>& subjects, std::vector<const SignalMemoryRecord*>& newest) {
+  newest.assign(subjects.size(), nullptr);
+  if (faction >= static_cast<int>(game.factions.size())) return;
+  if (star < 0 || star >= game.starCount() || star >= static_cast<int>(game.signalMemory.size())) return;
+  // The memory holds a few dozen records at most: those that can answer are
+  // gathered once, in memory order, and searched for each subject.
+  std::vector<SubjectRecord>& answering = subjectScratch;
+  answering.clear();
+  for (const SignalMemoryRecord& r : game.signalMemory[star]) {
+    if (r.type != type || r.addresseeFaction != faction || !(r.sentTime >= 0.0)) continue;
+    if (r.subjectStar >= 0 && r.subjectStar < game.starCount()) answering.push_back({r.subjectStar, &r});
+  }
+  if (answering.empty()) return;
+  for (size_t i = 0; i < subjects.size(); ++i) {
+    const SignalMemoryRecord* best = nullptr;
+    for (const SubjectRecord& a : answering) {
+      if (a.subject == subjects[i] && (best == nullptr || a.record->sentTime > best->sentTime)) best = a.record;
+    }
+    newest[i] = best;
+  }
+}
+
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& r) {
   if (!game.validStar(star) || !game.validFaction(r.addresseeFaction) || !game.validStar(r.subjectStar)) return false;
   if (r.sentTime < 0.0) return false;

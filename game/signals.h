@@ -276,5 +276,9 @@ void fillSignalMemoryRecord(SignalMemoryRecord& record, const SignalPacket& pack
 // memory of star; null when there is none.
 const SignalMemoryRecord* latestSignalMemoryRecord(const Game& game, int star, SignalType type, int faction,
                                                    int subjectStar);
+// The same for many subject stars, reading the memory once: `newest` gets
+// one answer per subject, in order.
+void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,
+                               const std::vector<int>& subjects, std::vector<const SignalMemoryRecord*>& newest);
 // Whether the save file keeps the record.
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& record);

@@ -151,26 +151,62 @@ double Game::factionKnownThreatRisk(int faction, int star) const {
   return sum > 0.0 ? std::min(sum, 3.0) : 0.0;
 }
 
-double Game::factionRouteThreatRisk(int faction, int fromStar, int toStar) const {
-  if (!validFaction(faction) || !validStar(fromStar) || !validStar(toStar)) return 0.0;
-  if (fromStar >= static_cast<int>(signalMemory.size())) return 0.0;
-  const ClusterStar& F = cluster.stars[fromStar];
-  const ClusterStar& T = cluster.stars[toStar];
+namespace {
+
+// A usable combat report in a star's memory and its weight.
+struct WeighedThreat {
+  const SignalMemoryRecord* record;
+  double value;
+};
+
+void weighedThreats(const Game& game, int faction, int star, std::vector<WeighedThreat>& out) {
+  out.clear();
+  for (const SignalMemoryRecord& r : game.signalMemory[star]) {
+    if (usableThreatSignal(game, faction, r, false)) out.push_back({&r, signalThreatValue(game, faction, r)});
+  }
+}
+
+// The threats near the straight route from F to T, summed in memory order.
+double routeThreat(const Game& game, const std::vector<WeighedThreat>& threats, const ClusterStar& F,
+                   const ClusterStar& T) {
   const double lx = T.x - F.x, ly = T.y - F.y, lz = T.z - F.z;
   const double L2 = lx * lx + ly * ly + lz * lz;
   double sum = 0.0;
-  for (const SignalMemoryRecord& r : signalMemory[fromStar]) {
-    if (!usableThreatSignal(*this, faction, r, false)) continue;
-    const ClusterStar& S = cluster.stars[r.subjectStar];
+  for (const WeighedThreat& w : threats) {
+    const ClusterStar& S = game.cluster.stars[w.record->subjectStar];
     const double sx = S.x - F.x, sy = S.y - F.y, sz = S.z - F.z;
     double t = 0.0;
     if (L2 > 1e-6) t = std::clamp((sx * lx + sy * ly + sz * lz) / L2, 0.0, 1.0);
     const double dx = sx - t * lx, dy = sy - t * ly, dz = sz - t * lz;
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(d <= 26.0)) continue;
-    sum += signalThreatValue(*this, faction, r) / (1.0 + 0.18 * d);
+    sum += w.value / (1.0 + 0.18 * d);
   }
   return sum > 0.0 ? std::min(sum, 3.0) : 0.0;
+}
+
+thread_local std::vector<WeighedThreat> threatScratch;
+
+}  // namespace
+
+double Game::factionRouteThreatRisk(int faction, int fromStar, int toStar) const {
+  if (!validFaction(faction) || !validStar(fromStar) || !validStar(toStar)) return 0.0;
+  if (fromStar >= static_cast<int>(signalMemory.size())) return 0.0;
+  weighedThreats(*this, faction, fromStar, threatScratch);
+  return routeThreat(*this, threatScratch, cluster.stars[fromStar], cluster.stars[toStar]);
+}
+
+void factionRouteThreatRisks(const Game& game, int faction, int fromStar, const std::vector<int>& toStars,
+                             std::vector<double>& risks) {
+  risks.assign(toStars.size(), 0.0);
+  if (!game.validFaction(faction) || !game.validStar(fromStar)) return;
+  if (fromStar >= static_cast<int>(game.signalMemory.size())) return;
+  weighedThreats(game, faction, fromStar, threatScratch);
+  for (size_t i = 0; i < toStars.size(); ++i) {
+    if (game.validStar(toStars[i])) {
+      risks[i] = routeThreat(game, threatScratch, game.cluster.stars[fromStar], game.cluster.stars[toStars[i]]);
+    }
+  }
 }
 
 double Game::agentRouteThreatRisk(int agent, int star) const {

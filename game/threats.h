@@ -2,6 +2,7 @@
 // Fighting strength and the threat estimates factions draw from combat
 // reports remembered by stars.
 #include <cstdint>
+#include <vector>
 
 struct Game;
 struct Agent;
@@ -21,3 +22,7 @@ bool usableThreatSignal(const Game& game, int faction, const SignalMemoryRecord&
 double signalThreatValue(const Game& game, int faction, const SignalMemoryRecord& record);
 // The star whose memory a faction reads its threats from; -1 when none.
 int factionThreatReferenceStar(const Game& game, int faction);
+// Game::factionRouteThreatRisk from one star to each of many (the answer for
+// each, in order), reading the star's memory once.
+void factionRouteThreatRisks(const Game& game, int faction, int fromStar, const std::vector<int>& toStars,
+                             std::vector<double>& risks);

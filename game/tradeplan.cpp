@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/game.h"
 #include "game/relations.h"
 #include "game/routecost.h"
+#include "game/threats.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -27,6 +29,7 @@ constexpr int PLAN_CANDIDATES = 96;
 struct Candidate {
   int star = -1;
   FactionMarketView market;  // the newest report or table row, looked up once
+  KnownPriceRow prices;      // its prices as arrays
   double threat = 0.0;  // H: the route's known threat risk
   double owned = 1.0;   // J: 1.08 when the faction knows the star as its own
   double ownerAge = 0.0;   // Ow: the weight of the owner report's age
@@ -35,35 +38,35 @@ struct Candidate {
 };
 
 // An element and a destination whose known price beats the price here, with
-// a quick upper bound of its score: everything else (confidence, pressures,
-// losses) is worked out only when the pair comes up for costing.
+// an upper bound of its score: first a quick one, then, once the pair comes
+// up, a tight one (confidence, pressures and losses worked out); the route is
+// costed only when the pair comes up again with its tight bound.
 struct Pair {
-  double quick = 0.0;  // no score of this pair exceeds it
+  double bound = 0.0;  // no score of this pair exceeds it
   size_t order = 0;    // position in element order, then candidate order
   int element = -1;
   int candidate = -1;
+  bool tight = false;
 };
 
-// Heap order: the highest quick bound first, the earliest pair among equals.
+// Heap order: the highest bound first, the earliest pair among equals.
 bool comesLater(const Pair& a, const Pair& b) {
-  return a.quick < b.quick || (a.quick == b.quick && a.order > b.order);
+  return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
 }
 
 // A run to one destination of q units of an element, costed with the loaded
 // ship; false when the route is too short, infeasible or unaffordable.
 struct RunCost {
-  double distance = 0.0;
   double time = 0.0;
   double refill = 0.0;  // R, tariff included
 };
 
-bool costRun(const Game& game, const Ship& loaded, int from, int to, double V, RunCost& run) {
-  run.distance = plannedRouteDistance(game, loaded, from, to);
-  if (!(run.distance > 0.0)) return false;
-  run.time = plannedRouteTravelTime(game, loaded, from, to);
-  const RouteCost c = plannedRouteCost(game, loaded, from, to);
-  if (!c.feasible) return false;
-  run.refill = (1.0 + V) * refillCost(game, loaded, from, c);
+bool costRun(const Game& game, const Ship& loaded, int from, int to, double V, const ConsumableWeights& weights,
+             RunCost& run) {
+  const PlannedTrip trip = plannedTrip(game, loaded, from, to, weights);
+  if (!(trip.distance > 0.0) || !trip.cost.feasible) return false;
+  run.time = trip.time;
+  run.refill = (1.0 + V) * refillCostWith(loaded, weights, trip.cost);
   return true;
 }
 
@@ -88,6 +91,26 @@ bool holdEmpty(const Ship& ship) {
   return true;
 }
 
+// The planner's lists, kept between calls so that a plan allocates nothing
+// once they have grown.
+struct PlanScratch {
+  std::vector<int> drawn;
+  std::vector<const SignalMemoryRecord*> ownerReports;
+  std::vector<const SignalMemoryRecord*> marketReports;
+  std::vector<Candidate> candidates;
+  std::vector<int> targets;
+  std::vector<double> threats;
+  std::vector<double> quickFactor;
+  std::vector<double> fullOf;
+  std::vector<int> buyable;   // elements with a run to price
+  std::vector<double> quick;  // quick bounds by candidate, then buyable element
+  std::vector<double> highest;  // each candidate's highest quick bound
+  std::vector<Pair> pairs;
+  std::optional<Ship> loaded;  // the hull with the run's cargo
+};
+
+thread_local PlanScratch planScratch;
+
 }  // namespace
 
 uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
@@ -99,31 +122,64 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const int f = agent.ship.owner;
   if (!game.validStar(s) || static_cast<size_t>(s) >= game.markets.size() || !game.validFaction(f)) return best;
   std::mt19937& engine = generator != nullptr ? *generator : rng;
+  PlanScratch& w = planScratch;
 
+  // The draws first, then what the faction knows of the drawn stars: their
+  // table rows are fetched from memory all at once, and the star's memory is
+  // searched once for all of them.
   const int n = game.starCount();
   const int k = std::min(n, PLAN_CANDIDATES);
-  std::vector<Candidate> candidates;
-  candidates.reserve(static_cast<size_t>(k));
-  for (int i = 0; i < k; ++i) {
-    const int g = n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1);
+  w.drawn.clear();
+  for (int i = 0; i < k; ++i) w.drawn.push_back(n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1));
+  const size_t row = static_cast<size_t>(f) * static_cast<size_t>(n);
+  for (int g : w.drawn) {
+    if (row + g >= game.factionStarKnowledge.size()) continue;
+    __builtin_prefetch(&game.factionStarKnowledge[row + g]);
+    if (row + g < game.factionMarketKnowledge.size()) __builtin_prefetch(&game.factionMarketKnowledge[row + g]);
+    if (row + g < game.knownPrices.size()) __builtin_prefetch(&game.knownPrices[row + g]);
+  }
+  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.drawn, w.ownerReports);
+  latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.drawn, w.marketReports);
+  w.candidates.clear();
+  for (size_t i = 0; i < w.drawn.size(); ++i) {
+    const int g = w.drawn[i];
     if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
-    const FactionOwnerView owner = factionOwnerViewAt(game, f, s, g);
+    const FactionOwnerView owner = factionOwnerViewWith(game, f, s, g, w.ownerReports[i]);
     if (!owner.known) continue;
     Candidate c;
-    c.market = factionMarketViewAt(game, f, s, g);
+    c.market = factionMarketViewWith(game, f, s, g, w.marketReports[i]);
     if (!c.market.known) continue;
     c.star = g;
+    if (c.market.tableKnown && row + g < game.knownPrices.size()) {
+      __builtin_prefetch(game.knownPrices[row + g].payload().get());
+    }
     c.owned = owner.owner == f ? 1.08 : 1.0;
     c.ownerAge = std::min(0.04 * owner.age, 12.0);
     c.marketAge = std::min(0.08 * c.market.age, 18.0);
-    candidates.push_back(c);
+    w.candidates.push_back(c);
   }
+  std::vector<Candidate>& candidates = w.candidates;
   if (candidates.empty()) return best;
-  for (Candidate& c : candidates) {
-    c.threat = game.factionRouteThreatRisk(f, s, c.star);
-    // Below light speed no route is quicker than the straight distance in
-    // years (the margin covers rounding).
-    if (agent.ship.maxSpeed <= 1.0) c.minTime = 0.999 * distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
+
+  // No route takes less than the straight flight of the hull with an empty
+  // hold: the travel time grows with the distance and the mass, and a route
+  // of several hops is at least as long and pays the acceleration on each.
+  if (w.loaded) {
+    *w.loaded = agent.ship;
+  } else {
+    w.loaded.emplace(agent.ship);
+  }
+  Ship& loaded = *w.loaded;
+  loaded.cargo.clear();
+  w.targets.clear();
+  for (const Candidate& c : candidates) w.targets.push_back(c.star);
+  factionRouteThreatRisks(game, f, s, w.targets, w.threats);
+  for (size_t ci = 0; ci < candidates.size(); ++ci) {
+    Candidate& c = candidates[ci];
+    c.threat = w.threats[ci];
+    const double d = distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
+    c.minTime = (1.0 - 1e-9) * travelTimeEstimate(d, loaded);
+    c.prices = c.market.priceRow();
   }
 
   const Market& market = game.markets[s];
@@ -137,95 +193,165 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const bool boundHolds = b >= 0.0 && b <= 1.0;
   constexpr double INF = std::numeric_limits<double>::infinity();
   // The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
-  // with the straight flight time): the pressure factor is at most 2.5, the
-  // confidence at most 1, and the losses, the refill and the longer route
-  // only lower the score. It needs a known threat of 0 or more; a relative
-  // margin of 1e-6 covers the rounding of both formulas.
-  std::vector<double> quickFactor(candidates.size(), INF);
+  // with the least flight time): the pressure factor is at most 2.5, the
+  // confidence at most 1, and the losses and the refill only lower the score.
+  // It needs a known threat of 0 or more; a relative margin of 1e-6 covers
+  // the rounding of both formulas.
+  w.quickFactor.assign(candidates.size(), INF);
   for (size_t ci = 0; ci < candidates.size(); ++ci) {
     const Candidate& c = candidates[ci];
     const double divisor = threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge;
-    if (boundHolds && c.threat >= 0.0 && divisor > 0.0) quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
+    if (boundHolds && c.threat >= 0.0 && divisor > 0.0) w.quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
   }
 
-  // Every pair the known prices favour, costed in the order of its quick
-  // bound until no bound can beat the best. The plan is the one the pairs in
-  // their own order would give: the highest score, the earliest pair among
-  // equal scores.
-  std::vector<Pair> pairs;
-  std::vector<double> fullOf(elementCount(), 0.0);
+  // Every pair the known prices favour, taken in the order of its bound
+  // until no bound can beat the best. The plan is the one the pairs in their
+  // own order (element order, then candidate order) would give: the highest
+  // score, the earliest pair among equal scores.
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
-  size_t order = 0;
+  w.fullOf.assign(elements, 0.0);
+  w.buyable.clear();
   for (size_t ei = 0; ei < elements; ++ei) {
-    const int e = static_cast<int>(ei);
     const double m = market.prices[ei];
     const double stock = market.stock[ei].amount;
     if (!(m > 0.0) || !(stock > 0.01)) continue;
-    const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, stock});
+    const double full = std::min({free / resourceUnitMassByIndex(static_cast<int>(ei)), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
-    fullOf[ei] = full;
-    for (size_t ci = 0; ci < candidates.size(); ++ci) {
-      const double w = candidates[ci].market.price(e);
-      if (!(w > m)) continue;
-      Pair p;
-      p.quick = quickFactor[ci] * (full * (w - m));
-      if (!(p.quick >= 0.0)) p.quick = INF;
-      p.order = order++;
-      p.element = e;
-      p.candidate = static_cast<int>(ci);
-      pairs.push_back(p);
-    }
+    w.fullOf[ei] = full;
+    w.buyable.push_back(static_cast<int>(ei));
   }
-  std::make_heap(pairs.begin(), pairs.end(), comesLater);
-  size_t bestOrder = pairs.size();
-  Ship loaded = agent.ship;
-  while (!pairs.empty()) {
-    const Pair p = pairs.front();
-    if (p.quick < best.score) break;
-    std::pop_heap(pairs.begin(), pairs.end(), comesLater);
-    pairs.pop_back();
-    if (p.quick == best.score && p.order > bestOrder) continue;
+  // The quick bounds, one destination's prices at a time (-1 marks no pair),
+  // with each destination's highest and the first element that reaches it.
+  const size_t C = candidates.size();
+  const size_t K = w.buyable.size();
+  if (K == 0) return best;
+  w.quick.resize(C * K);
+  w.highest.assign(C, -1.0);
+  Pair top;
+  // The rows sit all over memory: the row two destinations on is fetched
+  // while this one's is read.
+  auto fetch = [&](size_t ci) {
+    if (ci >= C) return;
+    const KnownPriceRow& row = candidates[ci].prices;
+    const size_t fromTable = std::min(row.tableCount, elements);
+    for (size_t e = 0; e < row.reportCount && e < elements; e += 8) __builtin_prefetch(row.report + e);
+    for (size_t e = row.reportCount; e < fromTable; e += 8) __builtin_prefetch(row.table + e);
+  };
+  fetch(0);
+  fetch(1);
+  for (size_t ci = 0; ci < C; ++ci) {
+    fetch(ci + 2);
+    const KnownPriceRow& row = candidates[ci].prices;
+    const double factor = w.quickFactor[ci];
+    double* bounds = &w.quick[ci * K];
+    double highest = -1.0;
+    size_t highestAt = 0;
+    for (size_t j = 0; j < K; ++j) {
+      const size_t ei = static_cast<size_t>(w.buyable[j]);
+      const double m = market.prices[ei];
+      const double price = row.at(ei);
+      double bound = factor * (w.fullOf[ei] * (price - m));
+      bound = bound >= 0.0 ? bound : INF;
+      bound = price > m ? bound : -1.0;
+      bounds[j] = bound;
+      if (bound > highest) {
+        highest = bound;
+        highestAt = j;
+      }
+    }
+    w.highest[ci] = highest;
+    if (!(highest >= 0.0)) continue;
+    const int e = w.buyable[highestAt];
+    const Pair p{highest, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
+    if (top.element < 0 || comesLater(top, p)) top = p;
+  }
+  if (top.element < 0) return best;
+
+  size_t bestOrder = std::numeric_limits<size_t>::max();
+  const ConsumableWeights weights = shipConsumableWeights(game, loaded, s);
+  // Works out a pair that came up: false when it cannot beat the best; with
+  // `requeue`, a pair whose tight bound is below the one it came up with goes
+  // back in line with it (true); else its route is costed and a better plan
+  // taken.
+  auto consider = [&](Pair& p, bool requeue) {
     const Candidate& c = candidates[static_cast<size_t>(p.candidate)];
     const int v = c.star;
     const int e = p.element;
     const double B = c.market.confidence(e);
-    if (!(B > 0.05)) continue;
+    if (!(B > 0.05)) return false;
     const double m = market.prices[static_cast<size_t>(e)];
-    const double w = c.market.price(e);
-    const double full = fullOf[static_cast<size_t>(e)];
+    const double price = c.prices.at(static_cast<size_t>(e));
+    const double full = w.fullOf[static_cast<size_t>(e)];
     const double P = std::clamp(std::max(c.market.demandPressure(e), 0.35) / std::max(c.market.supplyPressure(e), 0.35),
                                 0.4, 2.5);
-    if (boundHolds && B <= 1.0) {
+    if (!p.tight && boundHolds && B <= 1.0) {
       // The run's net before the refill is linear in the units bought; a
       // relative slack of 1e-9 covers the rounding of the real formula.
-      const double gain = B * full * (w - m);
-      const double net = gain - doubtWeight * (full * w) * (1.0 - B) - (full * w) * 0.11 * c.threat * riskWeight;
-      const double slack = 1e-9 * (gain + doubtWeight * full * w + full * w * 0.11 * c.threat * riskWeight);
-      if (net + slack <= 0.0) continue;  // no amount of this run can pay
+      const double gain = B * full * (price - m);
+      const double net = gain - doubtWeight * (full * price) * (1.0 - B) - (full * price) * 0.11 * c.threat * riskWeight;
+      const double slack = 1e-9 * (gain + doubtWeight * full * price + full * price * 0.11 * c.threat * riskWeight);
+      if (net + slack <= 0.0) return false;  // no amount of this run can pay
       const double bound = P * c.owned * (std::max(net, 0.0) + slack) /
                            (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
-      if (bound < best.score || (bound == best.score && p.order > bestOrder)) continue;
+      if (bound < best.score || (bound == best.score && p.order > bestOrder)) return false;
+      if (requeue && bound < p.bound) {
+        p.bound = bound;
+        p.tight = true;
+        return true;
+      }
     }
     const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
     double q = full;
     loadOnly(loaded, symbol, q);
     RunCost run;
-    if (!costRun(game, loaded, s, v, V, run)) continue;
+    if (!costRun(game, loaded, s, v, V, weights, run)) return false;
     if (run.refill + (1.0 + V) * m * q > agent.credits) {
       // The wallet binds: buy what it pays for after the refill, once.
       q = (agent.credits - run.refill) / ((1.0 + V) * m);
-      if (!(q > 0.01)) continue;
+      if (!(q > 0.01)) return false;
       loadOnly(loaded, symbol, q);
-      if (!costRun(game, loaded, s, v, V, run) || run.refill + (1.0 + V) * m * q > agent.credits) continue;
+      if (!costRun(game, loaded, s, v, V, weights, run) || run.refill + (1.0 + V) * m * q > agent.credits) {
+        return false;
+      }
     }
-    const double G = q * w;
+    const double G = q * price;
     const double H = c.threat;
-    const double net = B * q * (w - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
-    if (!(net > 0.0)) continue;
+    const double net = B * q * (price - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
+    if (!(net > 0.0)) return false;
     const double score = P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
     if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
-      best = TradePlan{v, e, q, run.refill, m, w, score};
+      best = TradePlan{v, e, q, run.refill, m, price, score};
       bestOrder = p.order;
+    }
+    return false;
+  };
+
+  // The pair with the highest quick bound first, on its own: its plan, if
+  // any, leaves in line only the pairs whose quick bound reaches it.
+  consider(top, false);
+  std::vector<Pair>& pairs = w.pairs;
+  pairs.clear();
+  for (size_t ci = 0; ci < C; ++ci) {
+    if (w.highest[ci] < best.score) continue;
+    const double* bounds = &w.quick[ci * K];
+    for (size_t j = 0; j < K; ++j) {
+      const double bound = bounds[j];
+      if (bound < best.score || bound < 0.0) continue;
+      const int e = w.buyable[j];
+      const size_t order = static_cast<size_t>(e) * C + ci;
+      if (order != top.order) pairs.push_back(Pair{bound, order, e, static_cast<int>(ci), false});
+    }
+  }
+  std::make_heap(pairs.begin(), pairs.end(), comesLater);
+  while (!pairs.empty()) {
+    Pair p = pairs.front();
+    if (p.bound < best.score) break;
+    std::pop_heap(pairs.begin(), pairs.end(), comesLater);
+    pairs.pop_back();
+    if (p.bound == best.score && p.order > bestOrder) continue;
+    if (consider(p, true)) {
+      pairs.push_back(p);
+      std::push_heap(pairs.begin(), pairs.end(), comesLater);
     }
   }
   return best;

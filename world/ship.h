@@ -164,6 +164,10 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
 std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass);
 // Takes a mass out of bunker and antimatter in proportion; returns the element portions.
 std::vector<Resource> consumeBunkerMass(Ship& s, double mass);
+// The same two, appending the portions to `taken` (dropping them when it is
+// null): the flight pass burns every tick without building lists.
+void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken);
+void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken);
 // Element that burning e leaves as ash, -1 for none.
 int elementAshProduct(int element);
 // Appends the ash of burned portions to ashList (nothing when it is null).

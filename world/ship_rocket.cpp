@@ -20,6 +20,9 @@ namespace {
 constexpr double MAX_EXPONENT = 60.0;
 constexpr double SPEED_CAP = 0.999999;
 
+// The portions of one burn, before their ash is spilled.
+thread_local std::vector<Resource> burnedScratch;
+
 // Everything a burn needs to know about the ship, summarised once.
 struct BurnTerms {
   MixSummary fuel;        // F, antimatter included
@@ -32,19 +35,6 @@ struct BurnTerms {
   double load = 0.0;      // L: neither fuel nor propellant
 };
 
-double cargoMassFast(const Ship& s, const ShipElementTable& t) {
-  double mass = 0.0;
-  for (const Resource& r : s.cargo) {
-    const int e = shipElementLookup(r.name);
-    // Element symbols never begin with the module prefix, so the table answer
-    // equals resourceUnitMass; anything else goes the long way.
-    const double unit = (e >= 0 && e < t.count && r.name.size() <= 2) ? t.rows[e].unitMass
-                                                                       : resourceUnitMass(r.name);
-    mass += r.amount * unit;
-  }
-  return mass;
-}
-
 BurnTerms burnTerms(const Ship& s) {
   const ShipElementTable& t = shipElementTable();
   BurnTerms b;
@@ -54,7 +44,7 @@ BurnTerms burnTerms(const Ship& s) {
   const MixSummary& exhaust = b.torch ? b.fuel : b.propellant;
   b.ceiling = exhaust.mass > 0.0 ? driveExhaustCeiling(s.driveIndex, exhaust) : 0.0;
   b.eta = b.fuel.specificEnergy / NUCLEON_REST_MEV * driveJetEfficiency(s.driveIndex, exhaust);
-  b.cargoMass = cargoMassFast(s, t);
+  b.cargoMass = shipCargoMass(s);
   b.inertExoticMass = s.neutronium * t.neutroniumUnitMass + s.condensate * t.condensateUnitMass;
   b.load = s.dryMass + b.cargoMass + b.inertExoticMass;
   return b;
@@ -251,10 +241,12 @@ double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashLi
                               : -std::log(std::max(1.0 - thrown / m, 1e-12)) * v / DELTAV_SCALE;
   if (b.torch) {
     // The fuel leaves as exhaust: no ash.
-    consumeBunkerMass(s, thrown);
+    consumeBunkerMassInto(s, thrown, nullptr);
   } else {
-    listConsumeMass(s.propellant, thrown);
-    const std::vector<Resource> burned = consumeBunkerMass(s, std::min(g * thrown / b.eta, b.fuel.mass));
+    listConsumeMassInto(s.propellant, thrown, nullptr);
+    std::vector<Resource>& burned = burnedScratch;
+    burned.clear();
+    consumeBunkerMassInto(s, std::min(g * thrown / b.eta, b.fuel.mass), &burned);
     spillAsh(burned, ashList);
   }
   return achieved;
@@ -268,7 +260,9 @@ double shipDrawReactorEnergy(Ship& s, double energy, std::vector<Resource>* ashL
   if (e <= 1e-12) return 0.0;
   const double burn = std::min(mix.mass, energy / e);
   if (burn <= 1e-12) return 0.0;
-  const std::vector<Resource> burned = listConsumeMass(s.fuel, burn);
+  std::vector<Resource>& burned = burnedScratch;
+  burned.clear();
+  listConsumeMassInto(s.fuel, burn, &burned);
   spillAsh(burned, ashList);
   return e * burn;
 }

@@ -336,8 +336,21 @@ double resourceUnitMass(const std::string& name) {
 double resourceUnitMassByIndex(int element) { return elementUnitMass(element); }
 
 double shipCargoMass(const Ship& s) {
+  // Every hull in flight asks this every tick. A name of one or two letters
+  // cannot be a module item, so its unit mass is the element table's (1 for
+  // an unknown name), as resourceUnitMass gives it.
+  const ShipElementTable& t = shipElementTable();
   double mass = 0.0;
-  for (const Resource& r : s.cargo) mass += r.amount * resourceUnitMass(r.name);
+  for (const Resource& r : s.cargo) {
+    double unit;
+    if (r.name.size() <= 2) {
+      const int e = shipElementLookup(r.name);
+      unit = e >= 0 && e < t.count ? t.rows[e].unitMass : resourceUnitMass(r.name);
+    } else {
+      unit = resourceUnitMass(r.name);
+    }
+    mass += r.amount * unit;
+  }
   return mass;
 }
 
@@ -506,12 +519,11 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
   list.emplace_back(name, amount);
 }
 
-std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
-  std::vector<Resource> taken;
-  if (!(mass > 0.0) || list.empty()) return taken;
+void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
+  if (!(mass > 0.0) || list.empty()) return;
   const ShipElementTable& t = shipElementTable();
   const double total = listConsumableMass(list, t);
-  if (!(total > 0.0)) return taken;
+  if (!(total > 0.0)) return;
   const double f = std::min(mass / total, 1.0);
   // Walk by index: an emptied entry is erased and the next one moves into its place.
   std::size_t i = 0;
@@ -523,7 +535,7 @@ std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) 
       continue;
     }
     const double take = r.amount * f;
-    if (take > 1e-12) taken.emplace_back(r.name, take);
+    if (taken && take > 1e-12) taken->emplace_back(r.name, take);
     r.amount -= take;
     if (r.amount <= 1e-9) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -531,18 +543,29 @@ std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) 
       ++i;
     }
   }
+}
+
+std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
+  std::vector<Resource> taken;
+  listConsumeMassInto(list, mass, &taken);
   return taken;
 }
 
-std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
-  if (!(mass > 0.0)) return {};
+void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken) {
+  if (!(mass > 0.0)) return;
   const ShipElementTable& t = shipElementTable();
   const double a = s.antimatter * t.antimatterUnitMass;
   const double b = listConsumableMass(s.fuel, t);
-  if (!(a + b > 1e-12)) return {};
+  if (!(a + b > 1e-12)) return;
   const double f = std::min(mass / (a + b), 1.0);
   if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
-  return listConsumeMass(s.fuel, f * b);
+  listConsumeMassInto(s.fuel, f * b, taken);
+}
+
+std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
+  std::vector<Resource> taken;
+  consumeBunkerMassInto(s, mass, &taken);
+  return taken;
 }
 
 int elementAshProduct(int element) {

@@ -398,3 +398,59 @@ TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
 }
 
 }  // namespace
+
+TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
+  // A generated world whose stars remember reports that travelled and aged:
+  // the newest reports found for many subjects at once, the views built on
+  // them and their price arrays answer as the one-star queries do.
+  Game g;
+  g.seed = 5;
+  g.init(120);
+  for (int y = 0; y < 4; ++y) g.update(1.0);
+  for (int s = 0; s < g.starCount(); s += 4) g.observeMarketForFaction(1, s);
+  const int n = g.starCount();
+  std::vector<int> subjects = {-1, n, 3, 3};
+  for (int s = 0; s < n; ++s) subjects.push_back(s);
+  // Where the reports are: the first stars whose memory holds market reports.
+  std::vector<int> ats = {0};
+  for (int s = 0; s < n && ats.size() < 10; ++s) {
+    for (const SignalMemoryRecord& r : g.signalMemory[s]) {
+      if (r.type == SignalType::MarketReport && !r.prices.empty()) {
+        ats.push_back(s);
+        break;
+      }
+    }
+  }
+  int reports = 0;
+  for (int at : ats) {
+    for (int f = -1; f <= static_cast<int>(g.factions.size()); ++f) {
+      std::vector<const SignalMemoryRecord*> owners, markets;
+      latestSignalMemoryRecords(g, at, SignalType::OwnerReport, f, subjects, owners);
+      latestSignalMemoryRecords(g, at, SignalType::MarketReport, f, subjects, markets);
+      ASSERT_EQ(owners.size(), subjects.size());
+      for (size_t i = 0; i < subjects.size(); ++i) {
+        const int s = subjects[i];
+        const std::string where = std::to_string(at) + " " + std::to_string(f) + " " + std::to_string(s);
+        EXPECT_EQ(owners[i], latestSignalMemoryRecord(g, at, SignalType::OwnerReport, f, s)) << where;
+        EXPECT_EQ(markets[i], latestSignalMemoryRecord(g, at, SignalType::MarketReport, f, s)) << where;
+        reports += markets[i] != nullptr ? 1 : 0;
+        const FactionOwnerView o = factionOwnerViewWith(g, f, at, s, owners[i]);
+        const FactionOwnerView oAt = factionOwnerViewAt(g, f, at, s);
+        EXPECT_EQ(o.known, oAt.known) << where;
+        EXPECT_EQ(o.owner, oAt.owner) << where;
+        EXPECT_EQ(o.age, oAt.age) << where;
+        const FactionMarketView m = factionMarketViewWith(g, f, at, s, markets[i]);
+        const FactionMarketView mAt = factionMarketViewAt(g, f, at, s);
+        EXPECT_EQ(m.known, mAt.known) << where;
+        EXPECT_EQ(m.age, mAt.age) << where;
+        EXPECT_EQ(m.report, mAt.report) << where;
+        if (!m.valid || m.live) continue;
+        const KnownPriceRow row = m.priceRow();
+        for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+          EXPECT_EQ(row.at(static_cast<size_t>(e)), mAt.price(e)) << where << " element " << e;
+        }
+      }
+    }
+  }
+  EXPECT_GT(reports, 0);  // the comparison covers reports, not only the tables
+}

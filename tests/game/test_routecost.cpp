@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -150,6 +151,41 @@ TEST(RouteCost, FullTanksFlyStraightAndShortTanksFollowTheHops) {
   EXPECT_EQ(c.feasible, expected.feasible);
   EXPECT_DOUBLE_EQ(c.fuelMass, expected.fuelMass);
   EXPECT_GT(c.fuelMass, 0.0);
+}
+
+TEST(RouteCost, OneTripCostingGivesTheThreeFigures) {
+  // The planner's single costing of a trip answers as the three functions
+  // do, straight or hop by hop, and the refill with the weights handed in
+  // as the refill that looks them up.
+  Game g = lineWorld(6);
+  const Ship full = hullOfClass("Hauler");
+  Ship dry = full;
+  for (Resource& r : dry.fuel) r.amount *= 0.01;
+  for (Resource& r : dry.propellant) r.amount *= 0.01;
+  Ship laden = full;
+  laden.cargo.emplace_back("Fe", 40.0);
+  const struct {
+    int from, to;
+  } trips[] = {{0, 5}, {2, 1}, {3, 3}, {-1, 2}, {0, 6}};
+  for (const Ship* ship : {&full, static_cast<const Ship*>(&dry), static_cast<const Ship*>(&laden)}) {
+    const ConsumableWeights w = shipConsumableWeights(g, *ship, 0);
+    for (const auto& t : trips) {
+      const std::string where = std::to_string(t.from) + " -> " + std::to_string(t.to);
+      const ConsumableWeights here = g.validStar(t.from) ? shipConsumableWeights(g, *ship, t.from) : w;
+      const PlannedTrip trip = plannedTrip(g, *ship, t.from, t.to, here);
+      EXPECT_EQ(trip.distance, plannedRouteDistance(g, *ship, t.from, t.to)) << where;
+      EXPECT_EQ(trip.time, plannedRouteTravelTime(g, *ship, t.from, t.to)) << where;
+      const RouteCost cost = plannedRouteCost(g, *ship, t.from, t.to);
+      EXPECT_EQ(trip.cost.feasible, cost.feasible) << where;
+      EXPECT_EQ(trip.cost.fuelMass, cost.fuelMass) << where;
+      EXPECT_EQ(trip.cost.propellantMass, cost.propellantMass) << where;
+      EXPECT_EQ(trip.cost.exhaustVelocity, cost.exhaustVelocity) << where;
+      if (g.validStar(t.from)) {
+        EXPECT_EQ(refillCostWith(*ship, here, cost), refillCost(g, *ship, t.from, cost)) << where;
+      }
+    }
+  }
+  EXPECT_GT(plannedTrip(g, dry, 0, 5, shipConsumableWeights(g, dry, 0)).cost.fuelMass, 0.0);
 }
 
 TEST(RouteCost, RefillAndBurnCosts) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/signals.h"
 #include "game/threats.h"
@@ -211,6 +212,33 @@ TEST(ThreatEstimates, StraightRouteRisk) {
   EXPECT_EQ(g.factionRouteThreatRisk(0, 0, 1), 3.0);
   EXPECT_EQ(g.factionRouteThreatRisk(1, 0, 1), 0.0);
   EXPECT_EQ(g.factionRouteThreatRisk(0, 0, 6), 0.0);
+}
+
+TEST(ThreatEstimates, ManyRoutesFromOneReadingOfTheMemory) {
+  // The routes to many stars at once answer as each route on its own: bad
+  // and repeated targets, a target at the start, a bad faction and start.
+  Game g = makeWorld({{0, 0, 0}, {40, 0, 0}, {20, 26, 0}, {20, 26.5, 0}, {-10, 0, 0}, {0, 0, 0}, {5, 30, 0}}, 2);
+  g.time = 3.0;
+  remember(g, 0, 2, 0.0, 10.0);
+  remember(g, 0, 3, 1.0, 12.0, 1);
+  remember(g, 0, 4, 2.5, 7.0);
+  remember(g, 0, 6, 2.0, 30.0);
+  remember(g, 1, 4, 2.0, 9.0);
+  const std::vector<int> targets = {1, 5, 0, -1, 6, 1, 9, 3, 2, 4};
+  int risky = 0;
+  for (int faction : {0, 1, 5, -1}) {
+    for (int from : {0, 1, 4, -3, 12}) {
+      std::vector<double> risks = {42.0};
+      factionRouteThreatRisks(g, faction, from, targets, risks);
+      ASSERT_EQ(risks.size(), targets.size());
+      for (size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(risks[i], g.factionRouteThreatRisk(faction, from, targets[i]))
+            << faction << " " << from << " -> " << targets[i];
+        risky += risks[i] > 0.0 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(risky, 5);
 }
 
 TEST(ThreatEstimates, AgentsAndContracts) {

@@ -155,6 +155,16 @@ TEST(ShipMass, CargoUnitMass) {
   EXPECT_DOUBLE_EQ(resourceUnitMass("Module:Fusion Torch"), 1.0);
   EXPECT_DOUBLE_EQ(resourceUnitMass("fe"), 1.0);
   EXPECT_DOUBLE_EQ(resourceUnitMass(""), 1.0);
+
+  // The hold's mass takes each entry's unit mass as resourceUnitMass gives
+  // it, short unknown names, module items and element names included.
+  Ship s("hold", 0, 0, 0, 0.2, -1);
+  s.cargo = {Resource("Fe", 3.5),   Resource("U", 0.25), Resource("fe", 2.0), Resource("Xq", 1.5),
+             Resource("", 4.0),     Resource("Iron", 1.0), Resource("Module: Fusion Torch", 2.0),
+             Resource("He", 1e-3)};
+  double expected = 0.0;
+  for (const Resource& r : s.cargo) expected += r.amount * resourceUnitMass(r.name);
+  EXPECT_EQ(shipCargoMass(s), expected);
 }
 
 TEST(ShipMass, FillLevelsNeverDivideByZero) {
@@ -408,6 +418,21 @@ TEST(ShipTanks, ListConsumeMassTakesInProportion) {
   EXPECT_EQ(all.size(), 3u);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "Module: Survey Array");
+
+  // The list-filling form appends to what the list holds, or drops the
+  // portions, and takes the same out either way.
+  std::vector<Resource> a = {Resource("H", 8.0), Resource("Fe", 2.0)};
+  std::vector<Resource> b = a;
+  std::vector<Resource> into = {Resource("Kept", 1.0)};
+  const std::vector<Resource> returned = listConsumeMass(a, 3.0);
+  listConsumeMassInto(b, 3.0, &into);
+  ASSERT_EQ(into.size(), returned.size() + 1);
+  EXPECT_EQ(into[0].name, "Kept");
+  for (size_t i = 0; i < returned.size(); ++i) EXPECT_EQ(into[i + 1].amount, returned[i].amount);
+  std::vector<Resource> c = {Resource("H", 8.0), Resource("Fe", 2.0)};
+  listConsumeMassInto(c, 3.0, nullptr);
+  ASSERT_EQ(c.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(c[i].amount, a[i].amount);
 
   std::vector<Resource> none;
   EXPECT_TRUE(listConsumeMass(none, 1.0).empty());
