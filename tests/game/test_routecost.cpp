@@ -157,8 +157,8 @@ TEST(RouteCost, OneTripCostingGivesTheThreeFigures) {
   // The planner's single costing of a trip answers as the three functions
   // do, straight or hop by hop, and the refill with the weights handed in
   // as the refill that looks them up.
-  Game g = lineWorld(6);
-  const Ship full = hullOfClass("Hauler");
+  Game g = routeLineWorld(6);
+  const Ship full = routeHullOfClass("Hauler");
   Ship dry = full;
   for (Resource& r : dry.fuel) r.amount *= 0.01;
   for (Resource& r : dry.propellant) r.amount *= 0.01;
