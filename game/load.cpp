@@ -148,6 +148,9 @@ class Loader {
                                        g_.statusText)) {
       return fail("load failed: time");
     }
+    // Contract ids count up from 1; a counter below that or at the int
+    // limit could only give a repeated or overflowing id.
+    if (g_.nextContractId < 1 || g_.nextContractId == std::numeric_limits<int>::max()) return fail("load failed: time");
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }

@@ -285,6 +285,8 @@ TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
       {"TIME", 5, noAgent, "load failed: time"},
       {"TIME", 5, "-2", "load failed: time"},
       {"TIME", 6, noFaction, "load failed: time"},
+      {"TIME", 4, "0", "load failed: time"},
+      {"TIME", 4, "2147483647", "load failed: time"},
       {"LICENCE", 11, noFaction, "load failed: licence"},
       {"LICENCE", 11, "-1", nullptr},
       {"STAR", 10, noFaction, "load failed: star"},
