@@ -447,10 +447,10 @@ WIDE_BUILD void shadeHits(const RockCall& c, const HitLanes& H, RockLanes& L) {
     const double sigma = hl > 1e-9 ? (NX[h] * hx + NY[h] * hy + NZ[h] * hz) / hl : 0.0;
     const double p2 = sigma * sigma, p4 = p2 * p2, p8 = p4 * p4;
     const bool glints = glossy & (a > 0.0) & lit & (sigma > 0.0);
-    const double spec = glints ? p8 * p8 * p8 * gloss * ell : 0.0;
-    const double red = r * tone * ell + glR * spec + (hotR * edge[h] + tintR);
-    const double green = g * tone * ell + glG * spec + (hotG * edge[h] + tintG);
-    const double blue = b * tone * ell + glB * spec + (hotB * edge[h] + tintB);
+    const double glint = glints ? p8 * p8 * p8 * gloss * ell : 0.0;
+    const double red = r * tone * ell + glR * glint + (hotR * edge[h] + tintR);
+    const double green = g * tone * ell + glG * glint + (hotG * edge[h] + tintG);
+    const double blue = b * tone * ell + glB * glint + (hotB * edge[h] + tintB);
     const auto byte = [](double v) {
       return static_cast<std::uint32_t>(static_cast<int>(v > 0.0 ? (v < 255.0 ? v : 255.0) : 0.0));
     };

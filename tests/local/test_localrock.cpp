@@ -282,7 +282,7 @@ TEST(LocalRockShader, WholeRectanglesStayWithinOneOfTheFormulas) {
   }
 }
 
-// ---- the Part's edge cases -------------------------------------------------------------
+// ---- edge cases: break progress, refusals, glints, the eye in the star, resizes ----
 
 TEST(LocalRockShader, ProgressIsHeldToZeroToOneAndTheLastStageShowsNothing) {
   const LocalScene sc = starScene(40);
