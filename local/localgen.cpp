@@ -22,10 +22,14 @@ std::uint8_t channel(double v) {
   return static_cast<std::uint8_t>(v);
 }
 
-int clampedElement(int element) {
+}  // namespace
+
+int localClampedElement(int element) {
   const int count = static_cast<int>(elementCount());
   return std::clamp(element, 0, count - 1);
 }
+
+namespace {
 
 // Places a body at its orbit position at time 0 around its parent.
 void placeAtTimeZero(LocalScene& scene, LocalBody& body) { localPlaceBody(scene.bodies, body, 0.0); }
@@ -692,7 +696,7 @@ int rockClassFor(int atomicNumber, double metalFraction) {
 int rockClass(int element) {
   const auto& defs = elementDefinitions();
   if (defs.empty()) return RockClass::Silicate;
-  const ElementDefinition& d = defs[clampedElement(element)];
+  const ElementDefinition& d = defs[localClampedElement(element)];
   return rockClassFor(d.atomicNumber, d.metalFraction);
 }
 
@@ -713,7 +717,7 @@ void rockAppearance(int element, double& r, double& g, double& b, double& gloss)
       r = 56.0, g = 52.0, b = 49.0, gloss = 0.05;
       return;
     case RockClass::Metal: {
-      const double m = defs[clampedElement(element)].metalFraction;
+      const double m = defs[localClampedElement(element)].metalFraction;
       r = 150.0 + 28.0 * m, g = 150.0, b = 158.0 - 22.0 * m, gloss = 0.62;
       return;
     }

@@ -16,6 +16,9 @@ void buildLocalScene(const Game& game, int star, LocalScene& scene);
 // The rock class of an element (a RockClass value); indices below the
 // catalogue count as its first element, beyond it as its last.
 int rockClass(int element);
+// An element index from a rock, pod or signal, clamped into the catalogue
+// (the caller makes sure it is not empty).
+int localClampedElement(int element);
 // The rule itself: atomic numbers 1, 2, 7, 8 are Ice; 6, 16 Carbon; 26, 27,
 // 28 Metal; any other is Metal when its metal fraction is above 0.35, else
 // Silicate.

@@ -28,10 +28,6 @@ constexpr int RESEARCH_SALVAGE = 2;
 constexpr int RESEARCH_DRILLING = 4;
 constexpr int RESEARCH_SIGNALS = 5;
 
-Ship* playerShip(Game& game) {
-  return localPlayerValid(game) ? &game.agents[static_cast<size_t>(game.playerAgent)].ship : nullptr;
-}
-
 double distanceTo(const LocalVec& p, double x, double y, double z) {
   const double dx = x - p[0];
   const double dy = y - p[1];
@@ -39,16 +35,9 @@ double distanceTo(const LocalVec& p, double x, double y, double z) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// An element index from a rock, pod or signal, clamped into the catalogue
-// (the caller has made sure it is not empty).
-int clampedElement(int element) {
-  const int last = static_cast<int>(elementCount()) - 1;
-  return std::clamp(element, 0, last);
-}
+const char* symbolOf(int element) { return elementDefinitions()[static_cast<size_t>(localClampedElement(element))].symbol; }
 
-const char* symbolOf(int element) { return elementDefinitions()[static_cast<size_t>(clampedElement(element))].symbol; }
-
-double unitMassOf(int element) { return std::max(resourceUnitMassByIndex(clampedElement(element)), 0.001); }
+double unitMassOf(int element) { return std::max(resourceUnitMassByIndex(localClampedElement(element)), 0.001); }
 
 // The player's hold during step 13: its mass is read from the ship once,
 // on first use, and kept up to date as pods and loot go in, so a frame that
@@ -150,7 +139,7 @@ void drillDust(LocalScene& scene, const LocalRock& rock) {
 void drill(Game& game, LocalScene& scene, double worldStep) {
   const int index = scene.miningRock;
   if (index < 0 || static_cast<size_t>(index) >= scene.rocks.size()) return;
-  Ship* ship = playerShip(game);
+  Ship* ship = localPlayerShip(game);
   if (!ship || elementCount() == 0) return;
   LocalRock& rock = scene.rocks[static_cast<size_t>(index)];
   const double d = distanceTo(scene.position, rock.x, rock.y, rock.z);
@@ -159,7 +148,7 @@ void drill(Game& game, LocalScene& scene, double worldStep) {
   // A frame that took no time drills nothing (and must not read as a dry reactor).
   if (!(worldStep > 0.0)) return;
 
-  const int element = clampedElement(rock.element);
+  const int element = localClampedElement(rock.element);
   const double e = ENERGY_PER_MASS / std::max(rockGradeFactor(rockClass(element)) * rock.grade, 1e-6);
   double m = std::min(rock.ore, shipDrillPower(*ship) * DRILL_YIELD / e * worldStep);
   const double load = shipCargoMass(*ship);
@@ -349,7 +338,7 @@ void localMiningStep(Game& game, LocalScene& scene, const LocalInput& input, dou
       scene.minedFromRock = 0.0;
       std::string alert = "MINING";
       if (elementCount() > 0) {
-        const int element = clampedElement(scene.rocks[static_cast<size_t>(rock)].element);
+        const int element = localClampedElement(scene.rocks[static_cast<size_t>(rock)].element);
         alert += std::string(" ") + symbolOf(element) + " " + rockClassWord(rockClass(element));
       }
       localShowAlert(scene, alert, 2.0);
@@ -362,7 +351,7 @@ void localProbeMinableRock(LocalScene& scene) { scene.minableRock = localNearest
 
 void localSalvageAndSignals(Game& game, LocalScene& scene, double worldStep) {
   std::optional<Hold> hold;
-  if (Ship* ship = playerShip(game)) hold.emplace(*ship);
+  if (Ship* ship = localPlayerShip(game)) hold.emplace(*ship);
   Hold* h = hold ? &*hold : nullptr;
   salvage(game, scene, worldStep, h);
   signals(game, scene, h);

@@ -48,10 +48,6 @@ struct Steps {
   double world = 0.0;
 };
 
-Ship* playerShip(Game& game) {
-  return localPlayerValid(game) ? &game.agents[static_cast<size_t>(game.playerAgent)].ship : nullptr;
-}
-
 bool playerTargetable(const Game& game, const LocalScene& scene) {
   return localPlayerValid(game) && !scene.destroyed;
 }
@@ -150,7 +146,7 @@ void moveOrbits(LocalScene& scene, const Steps& steps) {
 
 // The player's shield and gun.
 void shieldAndGun(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
-  Ship* ship = playerShip(game);
+  Ship* ship = localPlayerShip(game);
   if (!ship) {
     scene.fireCooldown -= worldStep;
     return;
@@ -298,7 +294,7 @@ void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove,
     if (!localSweptHit({shot.x, shot.y, shot.z}, {shot.vx * h, shot.vy * h, shot.vz * h}, scene.position, shipMove,
                        PLAYER_HIT_RADIUS))
       continue;
-    Ship* ship = playerShip(game);
+    Ship* ship = localPlayerShip(game);
     if (!ship || scene.destroyed) {
       shot.life = -1.0;
       continue;
@@ -322,7 +318,7 @@ void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove,
 // The player's ship against the star and the bodies: the warning while an
 // impact is less than 1.5 real seconds away, damage while inside.
 void playerCollisions(Game& game, LocalScene& scene, double h) {
-  Ship* ship = playerShip(game);
+  Ship* ship = localPlayerShip(game);
   if (!ship || scene.destroyed) return;
   const LocalVec& p = scene.position;
   const LocalVec& v = scene.velocity;
@@ -613,6 +609,10 @@ bool localSweptHit(const LocalVec& shotEnd, const LocalVec& shotMove, const Loca
 }
 
 bool localPlayerValid(const Game& game) { return game.validAgent(game.playerAgent); }
+
+Ship* localPlayerShip(Game& game) {
+  return localPlayerValid(game) ? &game.agents[static_cast<size_t>(game.playerAgent)].ship : nullptr;
+}
 
 int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, double dt) {
   // 1. Time step and warp.

@@ -18,6 +18,7 @@
 #include "local/localscene.h"
 
 struct Game;
+struct Ship;
 
 // Advances the scene by one frame; dt is the real time since the last frame
 // in seconds (negative or non-finite counts 0, more than 0.1 s counts 0.1 s).
@@ -97,3 +98,5 @@ bool localSweptHit(const LocalVec& shotEnd, const LocalVec& shotMove, const Loca
 
 // The player's agent is a valid index into the Game's agents.
 bool localPlayerValid(const Game& game);
+// The player's ship; null when the player's agent is not valid.
+Ship* localPlayerShip(Game& game);
