@@ -87,8 +87,11 @@ class SearchQueue {
   SearchQueue(const FlatGraph& g, const double* distance)
       : graph_(g), distance_(distance), original_(g.original.data()) {
     // Any width gives the same order; this one is fine enough that a
-    // bucket holds a few stars, with a ring of a few thousand slots.
-    const double width = g.longest / 4096.0;
+    // bucket holds a few stars, with a ring of a few thousand slots for a
+    // full cluster. A small world gets a ring to its size: about four slots
+    // a star, at least 64, so that it does not clear a megabyte per search.
+    const double stars = static_cast<double>(g.original.size());
+    const double width = g.longest / std::clamp(4.0 * stars, 64.0, 4096.0);
     scale_ = 1.0 / (width > 0.0 && std::isfinite(width) ? width : 1.0);
     // Every queued pair lies less than one longest edge ahead of the bucket
     // being settled, so a ring this long never wraps onto itself.
