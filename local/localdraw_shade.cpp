@@ -293,7 +293,9 @@ struct BodyLanes {
   int list[kLanes + 1];
   double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes], gr[kLanes];
   double o0[kLanes], o1[kLanes], o2[kLanes], o3[kLanes];
-  // Scratch of the passes.
+  // Scratch of the passes; the hit point's distance from the star and its
+  // reciprocal.
+  double hl[kLanes], perHl[kLanes];
   double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes], a8[kLanes],
       a9[kLanes], a10[kLanes];
 };
@@ -441,38 +443,67 @@ __attribute__((always_inline)) inline void ringPass(const BodyShade& sh, BodyLan
                                                     const double* __restrict r2, int m, double* __restrict oA,
                                                     double* __restrict oR, double* __restrict oG,
                                                     double* __restrict oB) {
-  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4;
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6;
   for (int k = 0; k < m; ++k) a0[k] = std::sqrt(r2[k] > 0.0 ? r2[k] : 0.0);
   ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
   const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z, R = sh.R;
-  const double perShadow = 1.0 / (0.18 * R);
   const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
+  // The planet's shadow falls only between the star and the planet, within
+  // 1.18 R of the line through both (beyond, its factor is exactly 1), and
+  // the ring thickens only where it is seen at a slope below 0.12: the
+  // lanes that may need either are counted first, in squares and without
+  // dividing (generously against rounding), and the rest skip the division
+  // and the root.
+  const double reach2 = 1.18 * R * 1.18 * R * (1.0 + 1e-6) + 1e-12 * BB;
+  std::int64_t shaded = 0, grazing = 0;
   for (int k = 0; k < m; ++k) {
     const bool hit = t[k] < kNoHit;
     const double tr = hit ? t[k] : 0.0;
     const double px = Cx + x[k] * tr, py = Cy + y[k] * tr, pz = Cz + z[k] * tr;
-    // The planet's shadow on the ring.
     const double PP = px * px + py * py + pz * pz;
     const double BP = Bx * px + By * py + Bz * pz;
-    const double perPP = 1.0 / PP;
-    const double kk = BP * perPP;
-    const double inner = BB - BP * BP * perPP;
-    const double delta = std::sqrt(inner > 0.0 ? inner : 0.0);
-    const double sigma = (delta - R) * perShadow;
-    double sc = sigma > 1.0 ? 1.0 : sigma;
-    sc = sigma < 0.0 ? 0.0 : sc;
-    const double shadow = 0.15 + 0.85 * (0.16 + 0.84 * sc);
-    double factor = kk < 1.0 ? shadow : 1.0;
-    factor = kk > 0.0 ? factor : 1.0;
-    factor = PP > 1e-9 ? factor : 1.0;
+    a5[k] = PP, a6[k] = BP;
+    const bool near = BP > 0.0 && BP < PP * (1.0 + 1e-9) && PP > 1e-9 && BB * PP - BP * BP < PP * reach2;
+    shaded += hit && near ? 1 : 0;
+    grazing += hit && std::fabs(d[k]) + 0.22 < 0.34 ? 1 : 0;
+  }
+  if (shaded > 0) {
+    const double perShadow = 1.0 / (0.18 * R);
+    for (int k = 0; k < m; ++k) {
+      const double PP = a5[k], BP = a6[k];
+      const double perPP = 1.0 / PP;
+      const double kk = BP * perPP;
+      const double inner = BB - BP * BP * perPP;
+      const double delta = std::sqrt(inner > 0.0 ? inner : 0.0);
+      const double sigma = (delta - R) * perShadow;
+      double sc = sigma > 1.0 ? 1.0 : sigma;
+      sc = sigma < 0.0 ? 0.0 : sc;
+      const double shadow = 0.15 + 0.85 * (0.16 + 0.84 * sc);
+      double factor = kk < 1.0 ? shadow : 1.0;
+      factor = kk > 0.0 ? factor : 1.0;
+      factor = PP > 1e-9 ? factor : 1.0;
+      oR[k] = factor * baseR;
+      oG[k] = factor * baseG;
+      oB[k] = factor * baseB;
+    }
+  } else {
+    std::fill(oR, oR + m, baseR);
+    std::fill(oG, oG + m, baseG);
+    std::fill(oB, oB + m, baseB);
+  }
+  if (grazing > 0) {
+    for (int k = 0; k < m; ++k) {
+      const double thick = 0.34 / (std::fabs(d[k]) + 0.22);
+      a1[k] = thick > 1.0 ? thick : 1.0;
+    }
+  } else {
+    std::fill(a1, a1 + m, 1.0);
+  }
+  for (int k = 0; k < m; ++k) {
     const double density = a4[k];
-    const double thick = 0.34 / (std::fabs(d[k]) + 0.22);
-    const double opacity = 0.8 * density * (thick > 1.0 ? thick : 1.0);
+    const double opacity = 0.8 * density * a1[k];
     const double shown = density > 0.02 ? (opacity < 0.92 ? opacity : 0.92) : -1.0;
-    oA[k] = hit ? shown : -1.0;
-    oR[k] = factor * baseR;
-    oG[k] = factor * baseG;
-    oB[k] = factor * baseB;
+    oA[k] = t[k] < kNoHit ? shown : -1.0;
   }
 }
 
@@ -484,7 +515,7 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
                                                     const double* __restrict t, int m, double* __restrict oR,
                                                     double* __restrict oG, double* __restrict oB) {
   auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
-  auto &a9 = w.a9, &a10 = w.a10, &gt = w.gt;
+  auto &a9 = w.a9, &a10 = w.a10, &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
   const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
   const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
   const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
@@ -500,6 +531,7 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
     a0[k] = Nx, a1[k] = Ny, a2[k] = Nz;
     const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
     const double perHl = 1.0 / Hl;
+    hl[k] = Hl, perHls[k] = perHl;
     const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) * perHl + 0.1) * (1.0 / 1.1);
     const double dayLit = lambda < 1.0 ? lambda : 1.0;
     const double lit = lambda < 0.0 ? 0.0 : dayLit;
@@ -514,8 +546,7 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
     for (int k = 0; k < m; ++k) {
       const double tb = gt[k];
       const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
-      const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double perHl = 1.0 / Hl;
+      const double Hl = hl[k], perHl = perHls[k];
       const double lit = a3[k];
       const double il = -perHl;
       const double e = hx * il * nx + hy * il * ny + hz * il * nz;
