@@ -336,11 +336,12 @@ struct HitRun {
   int first, last, count;
 };
 
-inline HitRun hitRun(const double* t, int n) {
-  int first = 0;
-  while (first < n && !(t[first] < kNoHit)) ++first;
-  if (first == n) return HitRun{n, 0, 0};
-  int last = n;
+// The hits of t lie within [from, to).
+inline HitRun hitRun(const double* t, int from, int to) {
+  int first = from;
+  while (first < to && !(t[first] < kNoHit)) ++first;
+  if (first >= to) return HitRun{to, from, 0};
+  int last = to;
   while (!(t[last - 1] < kNoHit)) --last;
   std::int64_t count = 0;  // as wide as the distances, so the count runs on lanes
   for (int j = first; j < last; ++j) count += t[j] < kNoHit ? 1 : 0;
@@ -660,6 +661,39 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
   }
 }
 
+// The texels [j0, j1) from the hits' colours, times the brightness k: the
+// body opaque, the ring over it where it lies in front, the ring alone with
+// its own opacity. Body or Ring false: the texels hold no hit of it.
+template <bool Body, bool Ring>
+__attribute__((always_inline)) inline void compose(const BodyLanes& w, double k, int j0, int j1,
+                                                   std::uint32_t* __restrict out) {
+  const auto &tB = w.tB, &tR = w.tR, &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
+  const auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
+  for (int j = j0; j < j1; ++j) {
+    double cr = 0.0, cg = 0.0, cb = 0.0, alpha = 0.0;
+    if constexpr (Ring) {
+      // The ring alone, or nothing (ra >= 0: the ring shows).
+      const double ra = ringA[j];
+      cr = ra >= 0.0 ? ringCr[j] : 0.0, cg = ra >= 0.0 ? ringCg[j] : 0.0, cb = ra >= 0.0 ? ringCb[j] : 0.0;
+      alpha = ra >= 0.0 ? 255.0 * ra : 0.0;
+    }
+    if constexpr (Body) {
+      const double tb = tB[j];
+      double br = bodyR[j], bg = bodyG[j], bb = bodyB[j];
+      if constexpr (Ring) {
+        // Mixed where the ring lies in front.
+        const double ra = ringA[j], inv = 1.0 - ra;
+        const double mr = inv * br + ra * ringCr[j], mg = inv * bg + ra * ringCg[j], mb = inv * bb + ra * ringCb[j];
+        const bool over = tR[j] < tb && ra >= 0.0;
+        br = over ? mr : br, bg = over ? mg : bg, bb = over ? mb : bb;
+      }
+      cr = tb < kNoHit ? br : cr, cg = tb < kNoHit ? bg : cg, cb = tb < kNoHit ? bb : cb;
+      alpha = tb < kNoHit ? 255.0 : alpha;
+    }
+    out[j] = (laneByte(alpha) << 24) | (laneByte(cr * k) << 16) | (laneByte(cg * k) << 8) | laneByte(cb * k);
+  }
+}
+
 // The columns of one row chunk (relative to it) that the sphere's and the
 // star's parts of the hit pass cover; outside them neither can be met.
 struct ChunkSpans {
@@ -697,7 +731,7 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
 
   // The ring where its plane was met within its edges, over its run in
   // place or over a list of its hits.
-  const HitRun rings = sh.ring ? hitRun(tR, n) : HitRun{n, 0, 0};
+  const HitRun rings = sh.ring ? hitRun(tR, 0, n) : HitRun{n, 0, 0};
   if (rings.count > 0) {
     first = std::min(first, rings.first), last = std::max(last, rings.last);
     std::fill(ringA, ringA + rings.first, -1.0);
@@ -722,7 +756,7 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
   }
 
   // The lit surface where the sphere was met, likewise.
-  const HitRun bodies = hitRun(tB, n);
+  const HitRun bodies = hitRun(tB, std::clamp(spans.sphere0, 0, n), std::clamp(spans.sphere1, 0, n));
   if (bodies.count > 0) {
     first = std::min(first, bodies.first), last = std::max(last, bodies.last);
     const int j0 = bodies.first;
@@ -748,25 +782,17 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
     return;
   }
 
-  // Composition: the body opaque, the ring over it where it lies in front,
-  // the ring alone with its own opacity.
+  // Composition, with only the parts each stretch of the row needs: the
+  // ring alone beside the body's run, the body alone in a row without ring.
   const double k = sh.k;
-  const bool ringOn = rings.count > 0;
-  for (int j = first; j < last; ++j) {
-    const double tb = tB[j], ra = ringOn ? ringA[j] : -1.0;  // ra >= 0: the ring shows
-    const double inv = 1.0 - ra;
-    // Over the body: mixed where the ring lies in front.
-    const double mr = inv * bodyR[j] + ra * ringCr[j], mg = inv * bodyG[j] + ra * ringCg[j];
-    const double mb = inv * bodyB[j] + ra * ringCb[j];
-    const bool front = tR[j] < tb;
-    double cr = front ? mr : bodyR[j], cg = front ? mg : bodyG[j], cb = front ? mb : bodyB[j];
-    cr = ra >= 0.0 ? cr : bodyR[j], cg = ra >= 0.0 ? cg : bodyG[j], cb = ra >= 0.0 ? cb : bodyB[j];
-    // The ring alone, or nothing.
-    const double or_ = ra >= 0.0 ? ringCr[j] : 0.0, og = ra >= 0.0 ? ringCg[j] : 0.0;
-    const double ob = ra >= 0.0 ? ringCb[j] : 0.0, oa = ra >= 0.0 ? 255.0 * ra : 0.0;
-    cr = tb < kNoHit ? cr : or_, cg = tb < kNoHit ? cg : og, cb = tb < kNoHit ? cb : ob;
-    const double alpha = tb < kNoHit ? 255.0 : oa;
-    out[j] = (laneByte(alpha) << 24) | (laneByte(cr * k) << 16) | (laneByte(cg * k) << 8) | laneByte(cb * k);
+  if (rings.count == 0) {
+    compose<true, false>(w, k, first, last, out);
+  } else if (bodies.count == 0) {
+    compose<false, true>(w, k, first, last, out);
+  } else {
+    compose<false, true>(w, k, first, bodies.first, out);
+    compose<true, true>(w, k, bodies.first, bodies.last, out);
+    compose<false, true>(w, k, bodies.last, last, out);
   }
 }
 
