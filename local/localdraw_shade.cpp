@@ -308,6 +308,7 @@ struct BodyLanes {
 __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh, const double* rr, double* e1,
                                                             double* e2, double* wave, double* out, int m) {
   const double ri = sh.ri, perSpan = 1.0 / (sh.ro - sh.ri), twoS = sh.ring2s, ringWave = sh.ringWave;
+  std::int64_t near1 = 0, near2 = 0;
   for (int t = 0; t < m; ++t) {
     const double u = (rr[t] - ri) * perSpan;
     out[t] = u;
@@ -317,10 +318,19 @@ __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh,
     const double s1 = g1 * g1, s2 = g2 * g2;
     e1[t] = -(s1 < 40.0 ? s1 : 40.0);
     e2[t] = -(s2 < 40.0 ? s2 : 40.0);
+    near1 += s1 < 40.0 ? 1 : 0;
+    near2 += s2 < 40.0 ? 1 : 0;
     wave[t] = twoS + rr[t] * ringWave;
   }
-  expLanes(e1, m);
-  expLanes(e2, m);
+  // Where no radius comes near a gap, 0 leaves its factor 1 as exp(-40) does.
+  if (near1 > 0)
+    expLanes(e1, m);
+  else
+    std::fill(e1, e1 + m, 0.0);
+  if (near2 > 0)
+    expLanes(e2, m);
+  else
+    std::fill(e2, e2 + m, 0.0);
   sinLanes(wave, m);
   for (int t = 0; t < m; ++t) {
     const double u = out[t];
@@ -544,6 +554,7 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
   // radius (a6).
   if (sh.ring) {
     const double innerR2 = sh.ri2;
+    std::int64_t shaded = 0;
     for (int k = 0; k < m; ++k) {
       const double tb = gt[k];
       const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
@@ -565,14 +576,18 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
       shade = Hl > 1e-9 ? shade : -1.0;
       a5[k] = shade;
       a6[k] = shade >= 0.0 ? shade : innerR2;
+      shaded += shade >= 0.0 && t[k] < kNoHit ? 1 : 0;
     }
-    for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
-    ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
-    for (int k = 0; k < m; ++k) {
-      const double c0 = 0.8 * a10[k];
-      double c = c0 > 0.85 ? 0.85 : c0;
-      c = c0 < 0.0 ? 0.0 : c;
-      a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
+    // The ring's density only where it shadows a point of the row.
+    if (shaded > 0) {
+      for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
+      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
+      for (int k = 0; k < m; ++k) {
+        const double c0 = 0.8 * a10[k];
+        double c = c0 > 0.85 ? 0.85 : c0;
+        c = c0 < 0.0 ? 0.0 : c;
+        a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
+      }
     }
   }
   // The surface pattern value (a5) by kind.
