@@ -374,6 +374,16 @@ inline int listHits(const double* t, const HitRun& run, int* list) {
   return m;
 }
 
+// Where a ray enters a sphere: b = v.(eye - centre), q = |eye - centre|^2 -
+// radius^2; kNoHit when the ray misses it or enters it only at minT or
+// nearer.
+__attribute__((always_inline)) inline double sphereEntry(double b, double q, double minT) {
+  const double disc = b * b - q;
+  const double t = -b - std::sqrt(disc >= 0.0 ? disc : 0.0);
+  const double entry = disc >= 0.0 ? t : kNoHit;
+  return t > minT ? entry : kNoHit;
+}
+
 // The hits of the rays X, Y, Z of texels [j0, j1): the sphere's distance in
 // tB, the ring's in tR (kNoHit when none, when the star stands in front or,
 // for the ring, when the sphere does), the ring plane's radius squared and
@@ -390,21 +400,11 @@ __attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLane
   for (int j = j0; j < j1; ++j) {
     const double x = X[j], y = Y[j], z = Z[j];
     double body = kNoHit;
-    if constexpr (Sphere) {
-      const double bb = x * ox + y * oy + z * oz;
-      const double disc = bb * bb - q;
-      const double tb = -bb - std::sqrt(disc >= 0.0 ? disc : 0.0);
-      body = disc >= 0.0 ? tb : kNoHit;
-      body = tb > 0.0 ? body : kNoHit;
-    }
+    if constexpr (Sphere) body = sphereEntry(x * ox + y * oy + z * oz, q, 0.0);
     // The star's distance where it stands in front of the eye, else kNoHit.
     double star = kNoHit;
     if constexpr (Star) {
-      const double bs = x * Cx + y * Cy + z * Cz;
-      const double sd = bs * bs - starC;
-      const double ts = -bs - std::sqrt(sd >= 0.0 ? sd : 0.0);
-      star = sd >= 0.0 ? ts : kNoHit;
-      star = ts > 1e-4 ? star : kNoHit;
+      star = sphereEntry(x * Cx + y * Cy + z * Cz, starC, 1e-4);
       body = body > star ? kNoHit : body;
     }
     tB[j] = body;
