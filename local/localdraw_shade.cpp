@@ -288,13 +288,14 @@ struct BodyLanes {
   double tB[kLanes], tR[kLanes], ringR2[kLanes], ringD[kLanes];
   double ringA[kLanes], ringCr[kLanes], ringCg[kLanes], ringCb[kLanes];
   double bodyR[kLanes], bodyG[kLanes], bodyB[kLanes];
-  // Per texel of a list of hits, gathered so that the passes read lanes in
-  // a row.
-  // The hits as flags (1 sphere, 2 ring), eight to a word, and the lists
-  // of the texels hit, each with room for a word's overrun.
-  std::uint8_t hits[kLanes + 8];
-  int list[kLanes + 8], ringList[kLanes + 8];
-  double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes];
+  // A list of the texels hit (with room for one overrun), their inputs
+  // gathered and their results before they go back to their texels.
+  int list[kLanes + 1];
+  double gx[kLanes], gy[kLanes], gz[kLanes], gt[kLanes], gd[kLanes], gr[kLanes];
+  double o0[kLanes], o1[kLanes], o2[kLanes], o3[kLanes];
+  // Scratch of the passes; the hit point's distance from the star and its
+  // reciprocal.
+  double hl[kLanes], perHl[kLanes];
   double a0[kLanes], a1[kLanes], a2[kLanes], a3[kLanes], a4[kLanes], a5[kLanes], a6[kLanes], a7[kLanes], a8[kLanes],
       a9[kLanes], a10[kLanes];
 };
@@ -307,6 +308,7 @@ struct BodyLanes {
 __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh, const double* rr, double* e1,
                                                             double* e2, double* wave, double* out, int m) {
   const double ri = sh.ri, perSpan = 1.0 / (sh.ro - sh.ri), twoS = sh.ring2s, ringWave = sh.ringWave;
+  std::int64_t near1 = 0, near2 = 0;
   for (int t = 0; t < m; ++t) {
     const double u = (rr[t] - ri) * perSpan;
     out[t] = u;
@@ -316,10 +318,19 @@ __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh,
     const double s1 = g1 * g1, s2 = g2 * g2;
     e1[t] = -(s1 < 40.0 ? s1 : 40.0);
     e2[t] = -(s2 < 40.0 ? s2 : 40.0);
+    near1 += s1 < 40.0 ? 1 : 0;
+    near2 += s2 < 40.0 ? 1 : 0;
     wave[t] = twoS + rr[t] * ringWave;
   }
-  expLanes(e1, m);
-  expLanes(e2, m);
+  // Where no radius comes near a gap, 0 leaves its factor 1 as exp(-40) does.
+  if (near1 > 0)
+    expLanes(e1, m);
+  else
+    std::fill(e1, e1 + m, 0.0);
+  if (near2 > 0)
+    expLanes(e2, m);
+  else
+    std::fill(e2, e2 + m, 0.0);
   sinLanes(wave, m);
   for (int t = 0; t < m; ++t) {
     const double u = out[t];
@@ -329,61 +340,74 @@ __attribute__((always_inline)) inline void ringDensityLanes(const BodyShade& sh,
   }
 }
 
-// The texels of the row that met the sphere into list and those that met
-// the ring into ringList, in order, with their counts. Eight texels without
-// a hit are passed over at once.
-inline void listHits(BodyLanes& w, int n, int& bodies, int& rings) {
-  for (int j = 0; j < n; ++j)
-    w.hits[j] = static_cast<std::uint8_t>((w.tB[j] < kNoHit ? 1 : 0) | (w.tR[j] < kNoHit ? 2 : 0));
-  for (int j = n; j < ((n + 7) & ~7); ++j) w.hits[j] = 0;
-  int mb = 0, mr = 0;
-  for (int j0 = 0; j0 < n; j0 += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, w.hits + j0, sizeof word);
-    if (word == 0) continue;
-    for (int j = j0; j < j0 + 8; ++j) {
-      const int f = w.hits[j];
-      w.list[mb] = j;
-      mb += f & 1;
-      w.ringList[mr] = j;
-      mr += f >> 1;
-    }
-  }
-  bodies = mb, rings = mr;
+// Where a row's hits of one kind lie: every hit within [first, last), count
+// of them (first >= last: none).
+struct HitRun {
+  int first, last, count;
+};
+
+// The hits of t lie within [from, to).
+inline HitRun hitRun(const double* t, int from, int to) {
+  int first = from;
+  while (first < to && !(t[first] < kNoHit)) ++first;
+  if (first >= to) return HitRun{to, from, 0};
+  int last = to;
+  while (!(t[last - 1] < kNoHit)) --last;
+  std::int64_t count = 0;  // as wide as the distances, so the count runs on lanes
+  for (int j = first; j < last; ++j) count += t[j] < kNoHit ? 1 : 0;
+  return HitRun{first, last, static_cast<int>(count)};
 }
 
-// Shades one row of n texels whose rays are X, Y, Z into out; returns the
-// first and one past the last texel that may not be clear (first = n: none).
-// The hits of n rays: the sphere's distance in tB, the ring's in tR (kNoHit
-// when none, or when the star stands in front), the ring plane's radius
-// squared and the ray's slope to it. Without a ring or a star their parts
-// are left out.
-template <bool Ring, bool Star>
+// A pass runs over the run's texels in place when most of them are hits
+// (the misses among them cost what a gather of the hits would), else over
+// a gathered list of the hits.
+inline bool inPlace(const HitRun& run) { return 4 * run.count >= 3 * (run.last - run.first); }
+
+// The texels of [first, last) whose distance t is a hit, into list; their
+// count.
+inline int listHits(const double* t, const HitRun& run, int* list) {
+  int m = 0;
+  for (int j = run.first; j < run.last; ++j) {
+    list[m] = j;
+    m += t[j] < kNoHit ? 1 : 0;
+  }
+  return m;
+}
+
+// Where a ray enters a sphere: b = v.(eye - centre), q = |eye - centre|^2 -
+// radius^2; kNoHit when the ray misses it or enters it only at minT or
+// nearer.
+__attribute__((always_inline)) inline double sphereEntry(double b, double q, double minT) {
+  const double disc = b * b - q;
+  const double t = -b - std::sqrt(disc >= 0.0 ? disc : 0.0);
+  const double entry = disc >= 0.0 ? t : kNoHit;
+  return t > minT ? entry : kNoHit;
+}
+
+// The hits of the rays X, Y, Z of texels [j0, j1): the sphere's distance in
+// tB, the ring's in tR (kNoHit when none, when the star stands in front or,
+// for the ring, when the sphere does), the ring plane's radius squared and
+// the ray's slope to it. A part whose object no ray of the texels can meet
+// is left out.
+template <bool Ring, bool Sphere, bool Star>
 __attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
-                                                   const double* __restrict Y, const double* __restrict Z, int n) {
-  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD, &ringA = w.ringA;
+                                                   const double* __restrict Y, const double* __restrict Z, int j0,
+                                                   int j1) {
+  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
   const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
   const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, ox = sh.oc.x, oy = sh.oc.y, oz = sh.oc.z;
   const double q = sh.q, ocn = sh.ocn, starC = sh.starC, ri2 = sh.ri2, ro2 = sh.ro2;
-  for (int j = 0; j < n; ++j) {
+  for (int j = j0; j < j1; ++j) {
     const double x = X[j], y = Y[j], z = Z[j];
-    const double bb = x * ox + y * oy + z * oz;
-    const double disc = bb * bb - q;
-    const double tb = -bb - std::sqrt(disc >= 0.0 ? disc : 0.0);
-    double body = disc >= 0.0 ? tb : kNoHit;
-    body = tb > 0.0 ? body : kNoHit;
+    double body = kNoHit;
+    if constexpr (Sphere) body = sphereEntry(x * ox + y * oy + z * oz, q, 0.0);
     // The star's distance where it stands in front of the eye, else kNoHit.
     double star = kNoHit;
     if constexpr (Star) {
-      const double bs = x * Cx + y * Cy + z * Cz;
-      const double sd = bs * bs - starC;
-      const double ts = -bs - std::sqrt(sd >= 0.0 ? sd : 0.0);
-      star = sd >= 0.0 ? ts : kNoHit;
-      star = ts > 1e-4 ? star : kNoHit;
-      body = tb > star ? kNoHit : body;
+      star = sphereEntry(x * Cx + y * Cy + z * Cz, starC, 1e-4);
+      body = body > star ? kNoHit : body;
     }
     tB[j] = body;
-    ringA[j] = -1.0;
     if constexpr (Ring) {
       const double dd = x * nx + y * ny + z * nz;
       const double tr = -ocn / dd;
@@ -393,6 +417,8 @@ __attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLane
       ring = tr > 1e-4 ? ring : kNoHit;
       ring = r2 >= ri2 ? ring : kNoHit;
       ring = r2 <= ro2 ? ring : kNoHit;
+      // Behind the sphere the ring is not seen.
+      ring = tr > body ? kNoHit : ring;
       if constexpr (Star) ring = tr > star ? kNoHit : ring;
       tR[j] = ring;
       ringR2[j] = r2;
@@ -403,58 +429,59 @@ __attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLane
   }
 }
 
-// Shades n <= kLanes texels of one row whose rays are X, Y, Z into out;
-// returns the first and one past the last texel that may not be clear
-// (first = n: none).
-SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X, const double* __restrict Y,
-                             const double* __restrict Z, int n, std::uint32_t* __restrict out, int& first, int& last) {
-  auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
-  auto &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
-  auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
-  auto& list = w.list;
-  auto &gx = w.gx, &gy = w.gy, &gz = w.gz, &gt = w.gt, &gd = w.gd;
-  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
-  auto &a9 = w.a9, &a10 = w.a10;
-  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
-  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
-  const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
-  const bool ringOn = sh.ring;
-  first = n, last = 0;
-
-  // Every ray against the sphere, the ring plane and the star, each pass
-  // with only the parts the body needs.
-  const bool starOn = sh.star && !sh.hidesNothing;
-  if (ringOn && starOn)
-    hitPass<true, true>(sh, w, X, Y, Z, n);
-  else if (ringOn)
-    hitPass<true, false>(sh, w, X, Y, Z, n);
-  else if (starOn)
-    hitPass<false, true>(sh, w, X, Y, Z, n);
+// hitPass over texels [j0, j1) with the sphere's and the star's parts as
+// asked.
+template <bool Ring>
+__attribute__((always_inline)) inline void hitSegment(const BodyShade& sh, BodyLanes& w, const double* __restrict X,
+                                                      const double* __restrict Y, const double* __restrict Z, int j0,
+                                                      int j1, bool sphere, bool star) {
+  if (sphere && star)
+    hitPass<Ring, true, true>(sh, w, X, Y, Z, j0, j1);
+  else if (sphere)
+    hitPass<Ring, true, false>(sh, w, X, Y, Z, j0, j1);
+  else if (star)
+    hitPass<Ring, false, true>(sh, w, X, Y, Z, j0, j1);
   else
-    hitPass<false, false>(sh, w, X, Y, Z, n);
+    hitPass<Ring, false, false>(sh, w, X, Y, Z, j0, j1);
+}
 
-  int bodies = 0, rings = 0;
-  listHits(w, n, bodies, rings);
-  // The ring where its plane was met within its edges.
-  if (ringOn) {
-    const int m = rings;
-    auto& list = w.ringList;
-    if (m > 0) first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
-    for (int t = 0; t < m; ++t) {
-      const int j = list[t];
-      gx[t] = X[j], gy[t] = Y[j], gz[t] = Z[j], gt[t] = tR[j], gd[t] = ringD[j];
-      a0[t] = ringR2[j];
-    }
-    for (int t = 0; t < m; ++t) a0[t] = std::sqrt(a0[t]);
-    ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
+// The ring's opacity (-1: not shown) and colour, the planet's shadow on it,
+// for m rays x, y, z whose ring distances are t (kNoHit: no hit), the ring
+// plane's radius squared r2 and the ray's slope d.
+__attribute__((always_inline)) inline void ringPass(const BodyShade& sh, BodyLanes& w, const double* __restrict x,
+                                                    const double* __restrict y, const double* __restrict z,
+                                                    const double* __restrict t, const double* __restrict d,
+                                                    const double* __restrict r2, int m, double* __restrict oA,
+                                                    double* __restrict oR, double* __restrict oG,
+                                                    double* __restrict oB) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6;
+  for (int k = 0; k < m; ++k) a0[k] = std::sqrt(r2[k] > 0.0 ? r2[k] : 0.0);
+  ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z, R = sh.R;
+  const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
+  // The planet's shadow falls only between the star and the planet, within
+  // 1.18 R of the line through both (beyond, its factor is exactly 1), and
+  // the ring thickens only where it is seen at a slope below 0.12: the
+  // lanes that may need either are counted first, in squares and without
+  // dividing (generously against rounding), and the rest skip the division
+  // and the root.
+  const double reach2 = 1.18 * R * 1.18 * R * (1.0 + 1e-6) + 1e-12 * BB;
+  std::int64_t shaded = 0, grazing = 0;
+  for (int k = 0; k < m; ++k) {
+    const bool hit = t[k] < kNoHit;
+    const double tr = hit ? t[k] : 0.0;
+    const double px = Cx + x[k] * tr, py = Cy + y[k] * tr, pz = Cz + z[k] * tr;
+    const double PP = px * px + py * py + pz * pz;
+    const double BP = Bx * px + By * py + Bz * pz;
+    a5[k] = PP, a6[k] = BP;
+    const bool near = BP > 0.0 && BP < PP * (1.0 + 1e-9) && PP > 1e-9 && BB * PP - BP * BP < PP * reach2;
+    shaded += hit && near ? 1 : 0;
+    grazing += hit && std::fabs(d[k]) + 0.22 < 0.34 ? 1 : 0;
+  }
+  if (shaded > 0) {
     const double perShadow = 1.0 / (0.18 * R);
-    const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
-    for (int t = 0; t < m; ++t) {
-      const double tr = gt[t];
-      const double px = Cx + gx[t] * tr, py = Cy + gy[t] * tr, pz = Cz + gz[t] * tr;
-      // The planet's shadow on the ring.
-      const double PP = px * px + py * py + pz * pz;
-      const double BP = Bx * px + By * py + Bz * pz;
+    for (int k = 0; k < m; ++k) {
+      const double PP = a5[k], BP = a6[k];
       const double perPP = 1.0 / PP;
       const double kk = BP * perPP;
       const double inner = BB - BP * BP * perPP;
@@ -466,193 +493,321 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
       double factor = kk < 1.0 ? shadow : 1.0;
       factor = kk > 0.0 ? factor : 1.0;
       factor = PP > 1e-9 ? factor : 1.0;
-      const double density = a4[t];
-      const double thick = 0.34 / (std::fabs(gd[t]) + 0.22);
-      const double opacity = 0.8 * density * (thick > 1.0 ? thick : 1.0);
-      a5[t] = density > 0.02 ? (opacity < 0.92 ? opacity : 0.92) : -1.0;
-      a6[t] = factor * baseR;
-      a7[t] = factor * baseG;
-      a8[t] = factor * baseB;
+      oR[k] = factor * baseR;
+      oG[k] = factor * baseG;
+      oB[k] = factor * baseB;
     }
-    for (int t = 0; t < m; ++t) {
-      const int j = list[t];
-      ringA[j] = a5[t], ringCr[j] = a6[t], ringCg[j] = a7[t], ringCb[j] = a8[t];
+  } else {
+    std::fill(oR, oR + m, baseR);
+    std::fill(oG, oG + m, baseG);
+    std::fill(oB, oB + m, baseB);
+  }
+  if (grazing > 0) {
+    for (int k = 0; k < m; ++k) {
+      const double thick = 0.34 / (std::fabs(d[k]) + 0.22);
+      a1[k] = thick > 1.0 ? thick : 1.0;
+    }
+  } else {
+    std::fill(a1, a1 + m, 1.0);
+  }
+  for (int k = 0; k < m; ++k) {
+    const double density = a4[k];
+    const double opacity = 0.8 * density * a1[k];
+    const double shown = density > 0.02 ? (opacity < 0.92 ? opacity : 0.92) : -1.0;
+    oA[k] = t[k] < kNoHit ? shown : -1.0;
+  }
+}
+
+// The lit surface's colour for m rays x, y, z that meet the sphere at the
+// distances t (kNoHit: no hit; its colour is not used): the normal, the
+// light with the ring's shadow, the pattern by kind and the limb's rim.
+__attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLanes& w, const double* __restrict x,
+                                                    const double* __restrict y, const double* __restrict z,
+                                                    const double* __restrict t, int m, double* __restrict oR,
+                                                    double* __restrict oG, double* __restrict oB) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  auto &a9 = w.a9, &a10 = w.a10, &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
+  const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
+  // Normals (a0..a2), lit (a3), the kind of light (a4: -1 night, 0 day,
+  // 1 no direction to the star); a texel without a hit is shaded as if
+  // the sphere were met at the eye.
+  const double inv = 1.0 / R;
+  for (int k = 0; k < m; ++k) {
+    const double tb = t[k] < kNoHit ? t[k] : 0.0;
+    gt[k] = tb;
+    const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
+    const double Nx = (hx - Bx) * inv, Ny = (hy - By) * inv, Nz = (hz - Bz) * inv;
+    a0[k] = Nx, a1[k] = Ny, a2[k] = Nz;
+    const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+    const double perHl = 1.0 / Hl;
+    hl[k] = Hl, perHls[k] = perHl;
+    const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) * perHl + 0.1) * (1.0 / 1.1);
+    const double dayLit = lambda < 1.0 ? lambda : 1.0;
+    const double lit = lambda < 0.0 ? 0.0 : dayLit;
+    a3[k] = Hl > 1e-9 ? lit : 1.0;
+    const double day = lambda < 0.0 ? -1.0 : 0.0;
+    a4[k] = Hl > 1e-9 ? day : 1.0;
+  }
+  // A ringed body: whether the ring shadows the point (a5) at which ring
+  // radius (a6).
+  if (sh.ring) {
+    const double innerR2 = sh.ri2;
+    std::int64_t shaded = 0;
+    for (int k = 0; k < m; ++k) {
+      const double tb = gt[k];
+      const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
+      const double Hl = hl[k], perHl = perHls[k];
+      const double lit = a3[k];
+      const double il = -perHl;
+      const double e = hx * il * nx + hy * il * ny + hz * il * nz;
+      const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
+      const double f = 1.0 - kappa * perHl;
+      const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
+      const double q2 = qx * qx + qy * qy + qz * qz;
+      // The ring's radius where it shadows the point, else -1.
+      double shade = q2 >= ri2 ? q2 : -1.0;
+      shade = q2 <= ro2 ? shade : -1.0;
+      shade = kappa < Hl ? shade : -1.0;
+      shade = kappa > 1e-4 ? shade : -1.0;
+      shade = std::fabs(e) > 1e-6 ? shade : -1.0;
+      shade = lit > 0.0 ? shade : -1.0;
+      shade = Hl > 1e-9 ? shade : -1.0;
+      a5[k] = shade;
+      a6[k] = shade >= 0.0 ? shade : innerR2;
+      shaded += shade >= 0.0 && t[k] < kNoHit ? 1 : 0;
+    }
+    // The ring's density only where it shadows a point of the row.
+    if (shaded > 0) {
+      for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
+      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
+      for (int k = 0; k < m; ++k) {
+        const double c0 = 0.8 * a10[k];
+        double c = c0 > 0.85 ? 0.85 : c0;
+        c = c0 < 0.0 ? 0.0 : c;
+        a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
+      }
+    }
+  }
+  // The surface pattern value (a5) by kind.
+  const double s = sh.s;
+  switch (sh.kind) {
+    case LocalBodyKind::GasGiant: {
+      for (int k = 0; k < m; ++k) a6[k] = sh.gasW + 4.0 * (a0[k] - a2[k]);
+      sinLanes(a6, m);
+      for (int k = 0; k < m; ++k) {
+        const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
+        const double wv = 0.35 * a6[k];
+        a7[k] = sh.gas3s + wv + c * sh.gasF1;
+        a8[k] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
+      }
+      sinLanes(a7, m);
+      sinLanes(a8, m);
+      for (int k = 0; k < m; ++k) a5[k] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[k] + 0.28 * a8[k]));
+      break;
+    }
+    case LocalBodyKind::IcePlanet: {
+      for (int k = 0; k < m; ++k) {
+        a6[k] = s + a0[k] * sh.paleF2;
+        a7[k] = a1[k] * sh.paleF1 - s;
+        a8[k] = 2.0 * s + 0.5 * a2[k] * sh.paleF12;
+      }
+      sinLanes(a6, m);
+      sinLanes(a7, m);
+      sinLanes(a8, m);
+      for (int k = 0; k < m; ++k) {
+        const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
+        a5[k] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[k] * a7[k] * a8[k];
+      }
+      break;
+    }
+    case LocalBodyKind::Moon: {
+      for (int k = 0; k < m; ++k) {
+        a6[k] = 2.0 * s + a0[k] * sh.moonF2;
+        a7[k] = 0.5 * a1[k] * sh.moonF12 - s;
+        a8[k] = s + a2[k] * sh.moonF1;
+      }
+      sinLanes(a6, m);
+      sinLanes(a7, m);
+      sinLanes(a8, m);
+      for (int k = 0; k < m; ++k) a5[k] = 0.82 + 0.18 * a6[k] * a7[k] * a8[k];
+      break;
+    }
+    default: {
+      for (int k = 0; k < m; ++k) {
+        a6[k] = s + a0[k] * sh.rockyK;
+        a7[k] = a1[k] * sh.rockyK2 - 1.3 * s;
+        a8[k] = sh.rockyF * (a0[k] + a1[k]) - s;
+        a9[k] = s + a2[k] * sh.rockyF2;
+      }
+      sinLanes(a6, m);
+      sinLanes(a7, m);
+      sinLanes(a8, m);
+      sinLanes(a9, m);
+      for (int k = 0; k < m; ++k) a5[k] = 0.86 + 0.14 * a6[k] * a7[k] + 0.06 * a8[k] * a9[k];
+      break;
+    }
+  }
+  // Light, the limb's rim (gas giants and pale planets) and the colour by
+  // kind. The rim's share of each channel by kind (none for moons and rocky
+  // planets: adding 0 changes nothing), and the pale planet's blue.
+  const bool gas = sh.kind == LocalBodyKind::GasGiant, pale = sh.kind == LocalBodyKind::IcePlanet;
+  const double rimR = gas ? 1.0 : (pale ? 0.6 : 0.0), rimG = gas || pale ? 0.8 : 0.0;
+  const double rimB = gas ? 0.5 : (pale ? 1.0 : 0.0), paleBlue = pale ? 1.0 : 0.0;
+  const double r = sh.r, g = sh.g, b = sh.b;
+  for (int k = 0; k < m; ++k) {
+    const double lit = a3[k];
+    const double day = 0.15 + 0.85 * lit;
+    const double dayOrNone = a4[k] > 0.0 ? 1.0 : day;
+    const double light = a4[k] < 0.0 ? 0.15 : dayOrNone;
+    const double pm = a5[k];
+    const double mu = x[k] * a0[k] + y[k] * a1[k] + z[k] * a2[k];
+    const double full = 85.0 * lit;
+    const double limb = 85.0 * lit * (1.0 + mu) * (1.0 + mu);
+    double rim = mu < -1.0 ? 0.0 : limb;
+    rim = mu > 0.0 ? full : rim;
+    const double mb = pm * b + 8.0;
+    const double blue = light * (mb < 255.0 ? mb : 255.0);
+    const double plainB = light * pm * b;
+    oR[k] = light * pm * r + rimR * rim;
+    oG[k] = light * pm * g + rimG * rim;
+    oB[k] = (paleBlue > 0.0 ? blue : plainB) + rimB * rim;
+  }
+}
+
+// The texels [j0, j1) from the hits' colours, times the brightness k: the
+// body opaque, the ring over it where it lies in front, the ring alone with
+// its own opacity. Body or Ring false: the texels hold no hit of it.
+template <bool Body, bool Ring>
+__attribute__((always_inline)) inline void compose(const BodyLanes& w, double k, int j0, int j1,
+                                                   std::uint32_t* __restrict out) {
+  const auto &tB = w.tB, &tR = w.tR, &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
+  const auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
+  for (int j = j0; j < j1; ++j) {
+    double cr = 0.0, cg = 0.0, cb = 0.0, alpha = 0.0;
+    if constexpr (Ring) {
+      // The ring alone, or nothing (ra >= 0: the ring shows).
+      const double ra = ringA[j];
+      cr = ra >= 0.0 ? ringCr[j] : 0.0, cg = ra >= 0.0 ? ringCg[j] : 0.0, cb = ra >= 0.0 ? ringCb[j] : 0.0;
+      alpha = ra >= 0.0 ? 255.0 * ra : 0.0;
+    }
+    if constexpr (Body) {
+      const double tb = tB[j];
+      double br = bodyR[j], bg = bodyG[j], bb = bodyB[j];
+      if constexpr (Ring) {
+        // Mixed where the ring lies in front.
+        const double ra = ringA[j], inv = 1.0 - ra;
+        const double mr = inv * br + ra * ringCr[j], mg = inv * bg + ra * ringCg[j], mb = inv * bb + ra * ringCb[j];
+        const bool over = tR[j] < tb && ra >= 0.0;
+        br = over ? mr : br, bg = over ? mg : bg, bb = over ? mb : bb;
+      }
+      cr = tb < kNoHit ? br : cr, cg = tb < kNoHit ? bg : cg, cb = tb < kNoHit ? bb : cb;
+      alpha = tb < kNoHit ? 255.0 : alpha;
+    }
+    out[j] = (laneByte(alpha) << 24) | (laneByte(cr * k) << 16) | (laneByte(cg * k) << 8) | laneByte(cb * k);
+  }
+}
+
+// The columns of one row chunk (relative to it) that the sphere's and the
+// star's parts of the hit pass cover; outside them neither can be met.
+struct ChunkSpans {
+  int sphere0, sphere1, star0, star1;
+};
+
+// Shades n <= kLanes texels of one row whose rays are X, Y, Z into out;
+// returns the first and one past the last texel that may not be clear
+// (first = n: none).
+SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __restrict X, const double* __restrict Y,
+                             const double* __restrict Z, int n, const ChunkSpans& spans,
+                             std::uint32_t* __restrict out, int& first, int& last) {
+  auto &tB = w.tB, &tR = w.tR, &ringA = w.ringA, &ringCr = w.ringCr, &ringCg = w.ringCg, &ringCb = w.ringCb;
+  auto &bodyR = w.bodyR, &bodyG = w.bodyG, &bodyB = w.bodyB;
+  auto& list = w.list;
+  first = n, last = 0;
+
+  // Every ray against the sphere, the ring plane and the star, cut where
+  // the sphere's or the star's part begins or ends.
+  {
+    int cuts[6] = {0, n, std::clamp(spans.sphere0, 0, n), std::clamp(spans.sphere1, 0, n),
+                   std::clamp(spans.star0, 0, n), std::clamp(spans.star1, 0, n)};
+    std::sort(cuts, cuts + 6);
+    for (int c = 0; c + 1 < 6; ++c) {
+      const int j0 = cuts[c], j1 = cuts[c + 1];
+      if (j0 >= j1) continue;
+      const bool sphere = j0 >= spans.sphere0 && j1 <= spans.sphere1;
+      const bool star = j0 >= spans.star0 && j1 <= spans.star1;
+      if (sh.ring)
+        hitSegment<true>(sh, w, X, Y, Z, j0, j1, sphere, star);
+      else
+        hitSegment<false>(sh, w, X, Y, Z, j0, j1, sphere, star);
     }
   }
 
-  // The lit surface where the sphere was met.
-  const int m = bodies;
-  if (m > 0) {
-    first = std::min(first, list[0]), last = std::max(last, list[m - 1] + 1);
-    for (int t = 0; t < m; ++t) {
-      const int j = list[t];
-      gx[t] = X[j], gy[t] = Y[j], gz[t] = Z[j], gt[t] = tB[j];
-    }
-    // Normals (a0..a2), lit (a3), the kind of light (a4: -1 night, 0 day,
-    // 1 no direction to the star) and, for a ringed body, whether the ring
-    // shadows the point (a5) at which ring radius (a6).
-    const double inv = 1.0 / R, innerR2 = sh.ri2;
-    for (int t = 0; t < m; ++t) {
-      const double tb = gt[t];
-      const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
-      const double Nx = (hx - Bx) * inv, Ny = (hy - By) * inv, Nz = (hz - Bz) * inv;
-      a0[t] = Nx, a1[t] = Ny, a2[t] = Nz;
-      const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-      const double perHl = 1.0 / Hl;
-      const double lambda = ((-(hx * Nx + hy * Ny + hz * Nz)) * perHl + 0.1) * (1.0 / 1.1);
-      const double dayLit = lambda < 1.0 ? lambda : 1.0;
-      const double lit = lambda < 0.0 ? 0.0 : dayLit;
-      a3[t] = Hl > 1e-9 ? lit : 1.0;
-      const double day = lambda < 0.0 ? -1.0 : 0.0;
-      a4[t] = Hl > 1e-9 ? day : 1.0;
-    }
-    if (ringOn) {
-      for (int t = 0; t < m; ++t) {
-        const double tb = gt[t];
-        const double hx = Cx + gx[t] * tb, hy = Cy + gy[t] * tb, hz = Cz + gz[t] * tb;
-        const double Hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-        const double perHl = 1.0 / Hl;
-        const double lit = a3[t];
-        const double il = -perHl;
-        const double e = hx * il * nx + hy * il * ny + hz * il * nz;
-        const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
-        const double f = 1.0 - kappa * perHl;
-        const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
-        const double q2 = qx * qx + qy * qy + qz * qz;
-        // The ring's radius where it shadows the point, else -1.
-        double shade = q2 >= ri2 ? q2 : -1.0;
-        shade = q2 <= ro2 ? shade : -1.0;
-        shade = kappa < Hl ? shade : -1.0;
-        shade = kappa > 1e-4 ? shade : -1.0;
-        shade = std::fabs(e) > 1e-6 ? shade : -1.0;
-        shade = lit > 0.0 ? shade : -1.0;
-        shade = Hl > 1e-9 ? shade : -1.0;
-        a5[t] = shade;
-        a6[t] = shade >= 0.0 ? shade : innerR2;
+  // The ring where its plane was met within its edges, over its run in
+  // place or over a list of its hits.
+  const HitRun rings = sh.ring ? hitRun(tR, 0, n) : HitRun{n, 0, 0};
+  if (rings.count > 0) {
+    first = std::min(first, rings.first), last = std::max(last, rings.last);
+    std::fill(ringA, ringA + rings.first, -1.0);
+    std::fill(ringA + rings.last, ringA + n, -1.0);
+    const int j0 = rings.first;
+    if (inPlace(rings)) {
+      ringPass(sh, w, X + j0, Y + j0, Z + j0, tR + j0, w.ringD + j0, w.ringR2 + j0, rings.last - j0, ringA + j0,
+               ringCr + j0, ringCg + j0, ringCb + j0);
+    } else {
+      std::fill(ringA + j0, ringA + rings.last, -1.0);
+      const int m = listHits(tR, rings, list);
+      for (int k = 0; k < m; ++k) {
+        const int j = list[k];
+        w.gx[k] = X[j], w.gy[k] = Y[j], w.gz[k] = Z[j], w.gt[k] = tR[j], w.gd[k] = w.ringD[j], w.gr[k] = w.ringR2[j];
       }
-      for (int t = 0; t < m; ++t) a6[t] = std::sqrt(a6[t]);
-      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
-      for (int t = 0; t < m; ++t) {
-        const double c0 = 0.8 * a10[t];
-        double c = c0 > 0.85 ? 0.85 : c0;
-        c = c0 < 0.0 ? 0.0 : c;
-        a3[t] = a5[t] >= 0.0 ? a3[t] * (1.0 - c) : a3[t];
+      ringPass(sh, w, w.gx, w.gy, w.gz, w.gt, w.gd, w.gr, m, w.o0, w.o1, w.o2, w.o3);
+      for (int k = 0; k < m; ++k) {
+        const int j = list[k];
+        ringA[j] = w.o0[k], ringCr[j] = w.o1[k], ringCg[j] = w.o2[k], ringCb[j] = w.o3[k];
       }
-    }
-    // The surface pattern value (a5) by kind.
-    const double s = sh.s;
-    switch (sh.kind) {
-      case LocalBodyKind::GasGiant: {
-        for (int t = 0; t < m; ++t) a6[t] = sh.gasW + 4.0 * (a0[t] - a2[t]);
-        sinLanes(a6, m);
-        for (int t = 0; t < m; ++t) {
-          const double c = a0[t] * nx + a1[t] * ny + a2[t] * nz;
-          const double wv = 0.35 * a6[t];
-          a7[t] = sh.gas3s + wv + c * sh.gasF1;
-          a8[t] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
-        }
-        sinLanes(a7, m);
-        sinLanes(a8, m);
-        for (int t = 0; t < m; ++t) a5[t] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[t] + 0.28 * a8[t]));
-        break;
-      }
-      case LocalBodyKind::IcePlanet: {
-        for (int t = 0; t < m; ++t) {
-          a6[t] = s + a0[t] * sh.paleF2;
-          a7[t] = a1[t] * sh.paleF1 - s;
-          a8[t] = 2.0 * s + 0.5 * a2[t] * sh.paleF12;
-        }
-        sinLanes(a6, m);
-        sinLanes(a7, m);
-        sinLanes(a8, m);
-        for (int t = 0; t < m; ++t) {
-          const double c = a0[t] * nx + a1[t] * ny + a2[t] * nz;
-          a5[t] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[t] * a7[t] * a8[t];
-        }
-        break;
-      }
-      case LocalBodyKind::Moon: {
-        for (int t = 0; t < m; ++t) {
-          a6[t] = 2.0 * s + a0[t] * sh.moonF2;
-          a7[t] = 0.5 * a1[t] * sh.moonF12 - s;
-          a8[t] = s + a2[t] * sh.moonF1;
-        }
-        sinLanes(a6, m);
-        sinLanes(a7, m);
-        sinLanes(a8, m);
-        for (int t = 0; t < m; ++t) a5[t] = 0.82 + 0.18 * a6[t] * a7[t] * a8[t];
-        break;
-      }
-      default: {
-        for (int t = 0; t < m; ++t) {
-          a6[t] = s + a0[t] * sh.rockyK;
-          a7[t] = a1[t] * sh.rockyK2 - 1.3 * s;
-          a8[t] = sh.rockyF * (a0[t] + a1[t]) - s;
-          a9[t] = s + a2[t] * sh.rockyF2;
-        }
-        sinLanes(a6, m);
-        sinLanes(a7, m);
-        sinLanes(a8, m);
-        sinLanes(a9, m);
-        for (int t = 0; t < m; ++t) a5[t] = 0.86 + 0.14 * a6[t] * a7[t] + 0.06 * a8[t] * a9[t];
-        break;
-      }
-    }
-    // Light, the limb's rim (gas giants and pale planets) and the colour by
-    // kind, into a6..a8.
-    // The rim's share of each channel by kind (none for moons and rocky
-    // planets: adding 0 changes nothing), and the pale planet's blue.
-    const bool gas = sh.kind == LocalBodyKind::GasGiant, pale = sh.kind == LocalBodyKind::IcePlanet;
-    const double rimR = gas ? 1.0 : (pale ? 0.6 : 0.0), rimG = gas || pale ? 0.8 : 0.0;
-    const double rimB = gas ? 0.5 : (pale ? 1.0 : 0.0), paleBlue = pale ? 1.0 : 0.0;
-    const double r = sh.r, g = sh.g, b = sh.b;
-    for (int t = 0; t < m; ++t) {
-      const double lit = a3[t];
-      const double day = 0.15 + 0.85 * lit;
-      const double dayOrNone = a4[t] > 0.0 ? 1.0 : day;
-      const double light = a4[t] < 0.0 ? 0.15 : dayOrNone;
-      const double pm = a5[t];
-      const double mu = gx[t] * a0[t] + gy[t] * a1[t] + gz[t] * a2[t];
-      const double full = 85.0 * lit;
-      const double limb = 85.0 * lit * (1.0 + mu) * (1.0 + mu);
-      double rim = mu < -1.0 ? 0.0 : limb;
-      rim = mu > 0.0 ? full : rim;
-      const double mb = pm * b + 8.0;
-      const double blue = light * (mb < 255.0 ? mb : 255.0);
-      const double plainB = light * pm * b;
-      a6[t] = light * pm * r + rimR * rim;
-      a7[t] = light * pm * g + rimG * rim;
-      a8[t] = (paleBlue > 0.0 ? blue : plainB) + rimB * rim;
-    }
-    for (int t = 0; t < m; ++t) {
-      const int j = list[t];
-      bodyR[j] = a6[t], bodyG[j] = a7[t], bodyB[j] = a8[t];
     }
   }
+
+  // The lit surface where the sphere was met, likewise.
+  const HitRun bodies = hitRun(tB, std::clamp(spans.sphere0, 0, n), std::clamp(spans.sphere1, 0, n));
+  if (bodies.count > 0) {
+    first = std::min(first, bodies.first), last = std::max(last, bodies.last);
+    const int j0 = bodies.first;
+    if (inPlace(bodies)) {
+      bodyPass(sh, w, X + j0, Y + j0, Z + j0, tB + j0, bodies.last - j0, bodyR + j0, bodyG + j0, bodyB + j0);
+    } else {
+      const int m = listHits(tB, bodies, list);
+      for (int k = 0; k < m; ++k) {
+        const int j = list[k];
+        w.gx[k] = X[j], w.gy[k] = Y[j], w.gz[k] = Z[j], w.gd[k] = tB[j];
+      }
+      bodyPass(sh, w, w.gx, w.gy, w.gz, w.gd, m, w.o0, w.o1, w.o2);
+      for (int k = 0; k < m; ++k) {
+        const int j = list[k];
+        bodyR[j] = w.o0[k], bodyG[j] = w.o1[k], bodyB[j] = w.o2[k];
+      }
+    }
+  }
+  std::fill(out, out + std::min(first, n), 0u);
+  std::fill(out + std::max(last, first), out + n, 0u);
   if (first >= last) {
-    std::fill(out, out + n, 0u);
     first = n, last = 0;
     return;
   }
 
-  // Composition: the body opaque, the ring over it where it lies in front,
-  // the ring alone with its own opacity.
+  // Composition, with only the parts each stretch of the row needs: the
+  // ring alone beside the body's run, the body alone in a row without ring.
   const double k = sh.k;
-  for (int j = 0; j < n; ++j) {
-    const double tb = tB[j], ra = ringA[j];  // ra >= 0: the ring shows
-    const double inv = 1.0 - ra;
-    // Over the body: mixed where the ring lies in front.
-    const double mr = inv * bodyR[j] + ra * ringCr[j], mg = inv * bodyG[j] + ra * ringCg[j];
-    const double mb = inv * bodyB[j] + ra * ringCb[j];
-    const bool front = tR[j] < tb;
-    double cr = front ? mr : bodyR[j], cg = front ? mg : bodyG[j], cb = front ? mb : bodyB[j];
-    cr = ra >= 0.0 ? cr : bodyR[j], cg = ra >= 0.0 ? cg : bodyG[j], cb = ra >= 0.0 ? cb : bodyB[j];
-    // The ring alone, or nothing.
-    const double or_ = ra >= 0.0 ? ringCr[j] : 0.0, og = ra >= 0.0 ? ringCg[j] : 0.0;
-    const double ob = ra >= 0.0 ? ringCb[j] : 0.0, oa = ra >= 0.0 ? 255.0 * ra : 0.0;
-    cr = tb < kNoHit ? cr : or_, cg = tb < kNoHit ? cg : og, cb = tb < kNoHit ? cb : ob;
-    const double alpha = tb < kNoHit ? 255.0 : oa;
-    out[j] = (laneByte(alpha) << 24) | (laneByte(cr * k) << 16) | (laneByte(cg * k) << 8) | laneByte(cb * k);
+  if (rings.count == 0) {
+    compose<true, false>(w, k, first, last, out);
+  } else if (bodies.count == 0) {
+    compose<false, true>(w, k, first, last, out);
+  } else {
+    compose<false, true>(w, k, first, bodies.first, out);
+    compose<true, true>(w, k, bodies.first, bodies.last, out);
+    compose<false, true>(w, k, bodies.last, last, out);
   }
 }
 
@@ -742,28 +897,43 @@ bool quadraticHull(double q2, double q1, double q0, double d0, double d1, double
   return true;
 }
 
-// The texel columns [c0, c1) of row i, within [x0, x1), whose rays may meet
-// the body or its ring (c0 >= c1: none).
-void rowSpan(const BodyShade& sh, const CameraBasis& basis, double f, int w, int h, int i, int x0, int x1, int& c0,
-             int& c1) {
+// The columns of one texel row, within [x0, x1), whose rays may meet the
+// body or its ring (all), the sphere itself, or the star in front of the
+// eye; each pair empty (first >= last) when none can.
+struct RowSpans {
+  int all0, all1, sphere0, sphere1, star0, star1;
+};
+
+// The sx hull of rays a + sx r that meet a sphere in front of the eye: the
+// sphere at oc from the eye (eye minus centre) with q = |oc|^2 - radius^2;
+// from inside it every ray meets it. False when none does.
+bool sphereHull(V3 a, V3 r, V3 oc, double q, double& lo, double& hi) {
+  if (!(q > 0.0)) return true;
+  const double ao = dot(a, oc), ro = dot(r, oc), aa = dot(a, a), ar = dot(a, r), rr = dot(r, r);
+  return quadraticHull(rr * q - ro * ro, 2.0 * (ar * q - ao * ro), aa * q - ao * ao, ao, ro, -1.0, lo, hi);
+}
+
+RowSpans rowSpans(const BodyShade& sh, const CameraBasis& basis, double f, int w, int h, int i, int x0, int x1) {
   const double sy = -(2.0 * i + 0.5 - 0.5 * h) / f;
   const V3 a = v3(basis.forward) + v3(basis.up) * sy, r = v3(basis.right);
   const double sxLo = (2.0 * x0 + 0.5 - 0.5 * w) / f, sxHi = (2.0 * (x1 - 1) + 0.5 - 0.5 * w) / f;
-  double lo = HUGE_VAL, hi = -HUGE_VAL;
-  const auto join = [&](double l, double u) { lo = std::min(lo, l), hi = std::max(hi, u); };
-  // The sphere: (u.oc)^2 - |u|^2 q >= 0, in front when u.oc < 0 (the eye
-  // outside it); from inside every ray meets it.
-  {
-    const V3 oc = sh.oc;
-    const double ao = dot(a, oc), ro = dot(r, oc), aa = dot(a, a), ar = dot(a, r), rr = dot(r, r);
-    if (!(sh.q > 0.0)) {
-      join(sxLo, sxHi);
-    } else {
-      double l = sxLo, u = sxHi;
-      if (quadraticHull(rr * sh.q - ro * ro, 2.0 * (ar * sh.q - ao * ro), aa * sh.q - ao * ao, ao, ro, -1.0, l, u))
-        join(l, u);
+  // sx of column j is (2j + 0.5 - 0.5 w) / f.
+  const auto columns = [&](bool any, double lo, double hi, int& c0, int& c1) {
+    if (!any || lo > hi) {
+      c0 = c1 = x0;
+      return;
     }
-  }
+    const double jl = std::floor((lo * f + 0.5 * w - 0.5) / 2.0) - 2.0;
+    const double ju = std::ceil((hi * f + 0.5 * w - 0.5) / 2.0) + 3.0;
+    c0 = static_cast<int>(std::clamp(jl, static_cast<double>(x0), static_cast<double>(x1)));
+    c1 = static_cast<int>(std::clamp(ju, static_cast<double>(x0), static_cast<double>(x1)));
+  };
+  RowSpans spans{};
+  double lo = sxLo, hi = sxHi;
+  // The sphere: (u.oc)^2 - |u|^2 q >= 0, in front when u.oc < 0.
+  const bool sphere = sphereHull(a, r, sh.oc, sh.q, lo, hi);
+  columns(sphere, lo, hi, spans.sphere0, spans.sphere1);
+  if (!sphere) lo = HUGE_VAL, hi = -HUGE_VAL;
   // The ring plane within the outer edge: |oc (u.n) - ocn u|^2 <= ro^2 (u.n)^2,
   // in front when (u.n) has the sign opposite to ocn.
   if (sh.ring) {
@@ -771,22 +941,20 @@ void rowSpan(const BodyShade& sh, const CameraBasis& basis, double f, int w, int
     const double al = dot(a, n), be = dot(r, n), ocn = sh.ocn, ro2 = sh.ro2;
     const V3 W0 = oc * al - a * ocn, W1 = oc * be - r * ocn;
     double l = sxLo, u = sxHi;
-    if (!(ocn != 0.0)) {
-      join(sxLo, sxHi);
-    } else if (quadraticHull(dot(W1, W1) - ro2 * be * be, 2.0 * (dot(W0, W1) - ro2 * al * be),
-                             dot(W0, W0) - ro2 * al * al, al, be, ocn > 0.0 ? -1.0 : 1.0, l, u)) {
-      join(l, u);
-    }
+    if (!(ocn != 0.0) || quadraticHull(dot(W1, W1) - ro2 * be * be, 2.0 * (dot(W0, W1) - ro2 * al * be),
+                                       dot(W0, W0) - ro2 * al * al, al, be, ocn > 0.0 ? -1.0 : 1.0, l, u))
+      lo = std::min(lo, l), hi = std::max(hi, u);
   }
-  if (lo > hi) {
-    c0 = c1 = x0;
-    return;
+  columns(true, lo, hi, spans.all0, spans.all1);
+  // The star at the origin, where it can stand in front of the body.
+  if (sh.star && !sh.hidesNothing) {
+    double l = sxLo, u = sxHi;
+    const bool star = sphereHull(a, r, sh.C, sh.starC, l, u);
+    columns(star, l, u, spans.star0, spans.star1);
+  } else {
+    spans.star0 = spans.star1 = x0;
   }
-  // sx of column j is (2j + 0.5 - 0.5 w) / f.
-  const double jl = std::floor((lo * f + 0.5 * w - 0.5) / 2.0) - 2.0;
-  const double ju = std::ceil((hi * f + 0.5 * w - 0.5) / 2.0) + 3.0;
-  c0 = static_cast<int>(std::clamp(jl, static_cast<double>(x0), static_cast<double>(x1)));
-  c1 = static_cast<int>(std::clamp(ju, static_cast<double>(x0), static_cast<double>(x1)));
+  return spans;
 }
 
 }  // namespace
@@ -817,8 +985,8 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
   int sx0 = x1, sx1 = x0, sy0 = y1, sy1 = y0;
   for (int i = y0; i < y1; ++i) {
     // Only the columns that may meet the body or its ring are shaded.
-    int from = x0, to = x1;
-    rowSpan(sh, basis, f, w, h, i, x0, x1, from, to);
+    const RowSpans spans = rowSpans(sh, basis, f, w, h, i, x0, x1);
+    const int from = spans.all0, to = spans.all1;
     std::uint32_t* row = rowOf(i);
     if (to <= from) {
       std::fill(row + x0, row + x1, 0u);
@@ -829,8 +997,10 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
     for (int c0 = from; c0 < to; c0 += kLanes) {
       const int n = std::min(kLanes, to - c0);
       const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
+      const ChunkSpans chunk{spans.sphere0 - c0, spans.sphere1 - c0, spans.star0 - c0, spans.star1 - c0};
       int first = 0, last = 0;
-      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, rowOf(i) + c0, first, last);
+      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, chunk, rowOf(i) + c0,
+                   first, last);
       if (first < last) {
         sx0 = std::min(sx0, c0 + first), sx1 = std::max(sx1, c0 + last);
         sy0 = std::min(sy0, i), sy1 = i + 1;

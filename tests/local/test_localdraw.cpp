@@ -523,6 +523,10 @@ TEST(LocalBodySphere, TexelsStayWithinOneOfTheFormula) {
       {"ring around the eye", LocalBodyKind::GasGiant, {0, 300, 100}, {-100, 290, 60}, 40, 55, 200, true, 1.0},
       {"half behind the star", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 0, 0, true, 1.0},
       {"deep space", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 70, 120, false, 1.0},
+      // The star in front of the middle of each row: rows of the body with
+      // a hole, and a ring that the star hides in part.
+      {"round the star's disc", LocalBodyKind::IcePlanet, {500, 0, 30}, {-300, 0, 0}, 200, 0, 0, true, 1.0},
+      {"ringed, half behind the star", LocalBodyKind::GasGiant, {260, 110, 0}, {-300, 0, 0}, 50, 70, 120, true, 0.9},
   };
   const int w = 600, h = 450, tw = 300, th = 225;
   for (const Case& c : cases) {
