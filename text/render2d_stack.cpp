@@ -12,10 +12,12 @@
 // another order, all in one colour), so the pixels are exactly theirs.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "text/clip2d.h"
 #include "text/render2d.h"
+#include "world/wide_build.h"
 
 namespace UI {
 
@@ -47,18 +49,28 @@ Blend blendOf(SDL_Color c) {
   return Blend{(a << 24) | (mul(c.r) << 16) | (mul(c.g) << 8) | mul(c.b), 255u - a};
 }
 
-void blendSpan(std::uint32_t* px, long long n, const Blend& b) {
+// t / 255 = (t + 1 + (t >> 8)) >> 8 for every t = byte * inv <= 65025, and
+// the sum stays below 65536: sixteen bits a lane are enough.
+inline std::uint8_t scaled(std::uint8_t v, std::uint16_t inv) {
+  const auto t = static_cast<std::uint16_t>(v * inv);
+  return static_cast<std::uint8_t>(static_cast<std::uint16_t>(t + 1u + (t >> 8)) >> 8);
+}
+
+// Blends n pixels, eight at a time as 32 lanes of bytes where it can.
+WIDE_BUILD void blendSpan(std::uint32_t* px, long long n, const Blend& b) {
   auto* bytes = reinterpret_cast<std::uint8_t*>(px);
-  const long long count = 4 * n;
   const auto inv = static_cast<std::uint16_t>(b.inv);
-  // t / 255 = (t + 1 + (t >> 8)) >> 8 for every t = byte * inv <= 65025,
-  // and the sum stays below 65536: sixteen bits a lane are enough.
-  for (long long i = 0; i < count; ++i) {
-    const auto t = static_cast<std::uint16_t>(bytes[i] * inv);
-    const auto q = static_cast<std::uint16_t>(t + 1u + (t >> 8));
-    bytes[i] = static_cast<std::uint8_t>(q >> 8);
+  std::uint8_t add[32];
+  for (int j = 0; j < 32; j += 4) std::memcpy(add + j, &b.add, 4);
+  long long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint8_t* lane = bytes + 4 * i;
+    for (int j = 0; j < 32; ++j) lane[j] = static_cast<std::uint8_t>(scaled(lane[j], inv) + add[j]);
   }
-  for (long long i = 0; i < n; ++i) px[i] += b.add;
+  for (; i < n; ++i) {
+    std::uint8_t* lane = bytes + 4 * i;
+    for (int j = 0; j < 4; ++j) lane[j] = static_cast<std::uint8_t>(scaled(lane[j], inv) + add[j]);
+  }
 }
 
 // The columns a fill covers on row y, both ends included, before cutting;
