@@ -172,4 +172,8 @@ TEST(ShapeStack, SeparateCallsWhereCompositingDoesNotApply) {
   EXPECT_EQ(firstDifference(stacked.pixels(), separate.pixels()), -1);
   EXPECT_FALSE(UI::drawStack(stacked.r, nullptr, 3));
   EXPECT_FALSE(UI::drawStack(nullptr, shapes.data(), shapes.size()));
+  SDL_SetRenderTarget(stacked.r, nullptr);
+  SDL_SetRenderTarget(separate.r, nullptr);
+  SDL_DestroyTexture(a);
+  SDL_DestroyTexture(b);
 }
