@@ -229,9 +229,10 @@ BENCHMARK(BM_LocalRockDiscs)->Unit(benchmark::kMillisecond);
 // The top view at its closest zoom (40 pixels a unit) over the whole system,
 // with orbit circles of a generated-size system around the star.
 // Argument 0 leaves the nebula out: its wash and blobs are the renderer's
-// blending of nearly every pixel, several times over.
-void BM_LocalTopView(benchmark::State& state) {
-  LocalScene s = worstSystem(state.range(0) != 0, true, true, true);
+// blending of nearly every pixel, several times over (composited in one
+// pass on the software renderer).
+void topViewLoop(benchmark::State& state, bool nebula, int w, int h) {
+  LocalScene s = worstSystem(nebula, true, true, true);
   for (int i = 0; i < 11; ++i) {
     LocalBody b;
     b.orbitRadius = 90.0 + 0.5 * i;  // circles of about 3600 to 4000 px
@@ -242,9 +243,13 @@ void BM_LocalTopView(benchmark::State& state) {
   Camera cam;
   cam.view = View3D{-80.0, 0.0, 0.0, 0.0, 0.0, 40.0, false, 800.0, 0.5};
   cam.basis = overlayCameraBasis();
-  drawLoop(state, clusterOnly(), s, 1200, 900, cam);
+  drawLoop(state, clusterOnly(), s, w, h, cam);
 }
+void BM_LocalTopView(benchmark::State& state) { topViewLoop(state, state.range(0) != 0, 1200, 900); }
 BENCHMARK(BM_LocalTopView)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// The same at 1920x1080, with the nebula.
+void BM_LocalTopViewFullHd(benchmark::State& state) { topViewLoop(state, true, 1920, 1080); }
+BENCHMARK(BM_LocalTopViewFullHd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

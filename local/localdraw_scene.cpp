@@ -123,13 +123,22 @@ void drawStarField(SDL_Renderer* renderer, const Game& game, const LocalScene& s
   }
 }
 
-// The top view's backdrop: a wash and three blobs of the nebula's colour,
-// then sixty dim dots fixed to the screen.
-void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, int w, int h) {
+// The top view's backdrop and orbit circles, drawn as one stack of shapes:
+// a wash and three blobs of the nebula's colour, sixty dim dots fixed to the
+// screen, then the circle of every body that orbits the star.
+void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h) {
+  static std::vector<UI::StackShape> stack;  // scratch, main thread only
+  stack.clear();
+  const auto add = [](UI::StackShape::Kind kind, int x, int y, int sw, int sh, int r, SDL_Color c) {
+    UI::StackShape s;
+    s.kind = kind, s.x = x, s.y = y, s.w = sw, s.h = sh, s.r = r, s.c = c;
+    stack.push_back(s);
+  };
   const double rho = scene.nebulaDensity;
   const LocalRgb& nc = scene.nebulaColor;
   if (rho > 0.0) {
-    UI::fillRect(renderer, 0, 0, w, h, withAlpha(nc, truncClamp(60.0 * rho, 0, 255)));
+    add(UI::StackShape::Rect, 0, 0, w, h, 0, withAlpha(nc, truncClamp(60.0 * rho, 0, 255)));
     const int blobAlpha = truncClamp(30.0 * rho, 0, 255);
     if (blobAlpha > 0) {
       for (std::uint32_t n = 1; n <= 3; ++n) {
@@ -142,7 +151,7 @@ void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, int w, in
         const int x = static_cast<int>(a % static_cast<std::uint32_t>(std::max(w, 1)));
         const int y = static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(std::max(h, 1)));
         const int r = std::min(w, h) / 4 + static_cast<int>((a >> 5) % 120u);
-        UI::fillCircle(renderer, x, y, r, withAlpha(nc, blobAlpha));
+        add(UI::StackShape::Disc, x, y, 0, 0, r, withAlpha(nc, blobAlpha));
       }
     }
   }
@@ -154,8 +163,17 @@ void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, int w, in
     const int g = static_cast<int>((a >> 3) % 46u);
     const int x = static_cast<int>(a % static_cast<std::uint32_t>(std::max(w, 1)));
     const int y = static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(std::max(h, 1)));
-    UI::fillRect(renderer, x, y, 1, 1, rgba(44 + g, 44 + g, 54 + g, 150));
+    add(UI::StackShape::Rect, x, y, 1, 1, 0, rgba(44 + g, 44 + g, 54 + g, 150));
   }
+  if (scene.hasStar) {
+    const ProjectedPoint c = projectPointWithBasis(0.0, 0.0, 0.0, w, h, view, basis);
+    for (const LocalBody& body : scene.bodies) {
+      if (body.parent != -1) continue;
+      const int r = truncOr(view.zoom * body.orbitRadius, 1000000);
+      if (r >= 1 && r <= 4000) add(UI::StackShape::Ring, c.x, c.y, 0, 0, r, SDL_Color{70, 90, 120, 90});
+    }
+  }
+  UI::drawStack(renderer, stack.data(), stack.size());
 }
 
 // ---- the star ------------------------------------------------------------------
@@ -246,18 +264,6 @@ void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& v
       if (b.kind != LocalBodyKind::Moon && (r > 3 || near) && !b.name.empty())
         UI::drawText(renderer, p.x - UI::textWidth(b.name, 1) / 2, p.y + r + 4, b.name, UI::P::muted, 1);
     }
-  }
-}
-
-// The top view's orbit circles of the bodies that orbit the star.
-void drawOrbitCircles(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
-                      int w, int h) {
-  if (!scene.hasStar) return;
-  const ProjectedPoint c = projectPointWithBasis(0.0, 0.0, 0.0, w, h, view, basis);
-  for (const LocalBody& b : scene.bodies) {
-    if (b.parent != -1) continue;
-    const int r = truncOr(view.zoom * b.orbitRadius, 1000000);
-    if (r >= 1 && r <= 4000) UI::strokeCircle(renderer, c.x, c.y, r, SDL_Color{70, 90, 120, 90});
   }
 }
 
@@ -361,8 +367,7 @@ void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene
     if (scene.nebulaDensity > 0.0) renderNebula(renderer, scene, cam.view, cam.basis, w, h);
     drawStarField(renderer, game, scene, cam.view, cam.basis, w, h);
   } else {
-    drawFlatBackdrop(renderer, scene, w, h);
-    drawOrbitCircles(renderer, scene, cam.view, cam.basis, w, h);
+    drawFlatBackdrop(renderer, scene, cam.view, cam.basis, w, h);
   }
   drawStar(renderer, scene, cam.view, cam.basis, w, h);
   drawBodies(renderer, scene, cam.view, cam.basis, w, h);

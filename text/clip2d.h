@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace UI {
 
@@ -40,5 +42,18 @@ inline bool clipToOutput(const OutputBounds& b, long long x, long long y, long l
   out = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   return true;
 }
+
+// Half the width of a filled disc's row dy (the row spans centre - half to
+// centre + half, both ends included); |dy| <= radius.
+inline long long discHalfWidth(long long radius, long long dy) {
+  const double rr = static_cast<double>(radius) * static_cast<double>(radius);
+  const double d = static_cast<double>(dy);
+  return static_cast<long long>(std::sqrt(rr - d * d) + 0.5);
+}
+
+// The outline points of a circle as strokeCircle draws them, in its order,
+// those off the bounds left out, appended to points. A radius <= 0 gives the
+// centre alone.
+void ringPoints(const OutputBounds& b, long long cx, long long cy, long long radius, std::vector<SDL_Point>& points);
 
 }  // namespace UI

@@ -137,14 +137,12 @@ void fillCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
     return;
   }
   // Only the rows on the output are walked, and each span is cut to it.
-  const double rr = static_cast<double>(radius) * static_cast<double>(radius);
   const long long first = std::max<long long>(-radius, b.top - cy);
   const long long last = std::min<long long>(radius, b.bottom - 1 - cy);
   // Each row's span, both ends included, as a rectangle one pixel high.
   std::vector<SDL_Rect>& spans = spanBatch();
   for (long long dy = first; dy <= last; ++dy) {
-    const double d = static_cast<double>(dy);
-    const long long half = static_cast<long long>(std::sqrt(rr - d * d) + 0.5);
+    const long long half = discHalfWidth(radius, dy);
     const long long from = std::max<long long>(cx - half, b.left);
     const long long to = std::min<long long>(cx + half, b.right - 1);
     if (to < from) continue;
@@ -153,11 +151,12 @@ void fillCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
   if (!spans.empty()) SDL_RenderFillRects(r, spans.data(), static_cast<int>(spans.size()));
 }
 
-void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
-  color(r, c);
-  const OutputBounds b = outputBounds(r);
+void ringPoints(const OutputBounds& b, long long cx, long long cy, long long radius, std::vector<SDL_Point>& points) {
+  const auto add = [&](long long px, long long py) {
+    if (b.holds(px, py)) points.push_back(SDL_Point{static_cast<int>(px), static_cast<int>(py)});
+  };
   if (radius <= 0) {
-    plot(r, b, cx, cy);
+    add(cx, cy);
     return;
   }
   // The midpoint rule walks one octant, y from 0 while y <= x, and plots
@@ -180,10 +179,6 @@ void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
     w.to = std::min(w.to, R);
   }
   std::sort(std::begin(windows), std::end(windows), [](const Window& a, const Window& b2) { return a.from < b2.from; });
-  std::vector<SDL_Point>& points = pointBatch();
-  const auto add = [&](long long px, long long py) {
-    if (b.holds(px, py)) points.push_back(SDL_Point{static_cast<int>(px), static_cast<int>(py)});
-  };
   long long done = -1;  // the last y walked
   for (const Window& w : windows) {
     long long y = std::max(w.from, done + 1);
@@ -211,6 +206,12 @@ void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
     }
     if (y > x) break;
   }
+}
+
+void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c) {
+  color(r, c);
+  std::vector<SDL_Point>& points = pointBatch();
+  ringPoints(outputBounds(r), cx, cy, radius, points);
   if (!points.empty()) SDL_RenderDrawPoints(r, points.data(), static_cast<int>(points.size()));
 }
 

@@ -773,6 +773,137 @@ TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
   }
 }
 
+namespace {
+
+// The top view's backdrop and orbit circles a call per shape, as they were
+// drawn before they went to the renderer as one stack: the wash, three
+// blobs, sixty dots, then the circles of the bodies that orbit the star.
+void backdropCallByCall(SDL_Renderer* r, const LocalScene& s, const Eye& e, int w, int h) {
+  const double rho = s.nebulaDensity;
+  const auto nebula = [&](int a) { return SDL_Color{s.nebulaColor[0], s.nebulaColor[1], s.nebulaColor[2], static_cast<Uint8>(a)}; };
+  if (rho > 0.0) {
+    UI::fillRect(r, 0, 0, w, h, nebula(std::min(255, static_cast<int>(60.0 * rho))));
+    const int blobAlpha = std::min(255, static_cast<int>(30.0 * rho));
+    for (std::uint32_t n = 1; n <= 3 && blobAlpha > 0; ++n) {
+      std::uint32_t a = (static_cast<std::uint32_t>(w) * 73856093u) ^ (static_cast<std::uint32_t>(h) * 19349663u) ^
+                        (n * 83492791u);
+      a ^= a >> 13;
+      a *= 0x85EBCA77u;
+      a ^= a >> 16;
+      const std::uint32_t b = a * 0x9E3779B1u;
+      UI::fillCircle(r, static_cast<int>(a % static_cast<std::uint32_t>(w)),
+                     static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(h)),
+                     std::min(w, h) / 4 + static_cast<int>((a >> 5) % 120u), nebula(blobAlpha));
+    }
+  }
+  for (std::uint32_t n = 1; n <= 60; ++n) {
+    const std::uint32_t v = n * 0x9E3779B1u;
+    std::uint32_t a = (v ^ (v >> 15)) * 0x85EBCA77u;
+    a ^= a >> 13;
+    const std::uint32_t b = a * 0x27D4EB2Fu;
+    const int g = static_cast<int>((a >> 3) % 46u);
+    UI::fillRect(r, static_cast<int>(a % static_cast<std::uint32_t>(w)),
+                 static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(h)), 1, 1,
+                 rgba(44 + g, 44 + g, 54 + g, 150));
+  }
+  const ProjectedPoint c = projectPointWithBasis(0, 0, 0, w, h, e.view, e.basis);
+  for (const LocalBody& b : s.bodies)
+    if (b.parent == -1) UI::strokeCircle(r, c.x, c.y, static_cast<int>(e.view.zoom * b.orbitRadius), SDL_Color{70, 90, 120, 90});
+}
+
+// A background running through every value of every channel, so that each
+// blend is checked on many colours.
+void paintRamp(Canvas& c) {
+  SDL_SetRenderDrawBlendMode(c.r(), SDL_BLENDMODE_NONE);
+  for (int y = 0; y < c.height(); ++y)
+    for (int x = 0; x < c.width(); ++x) {
+      SDL_SetRenderDrawColor(c.r(), static_cast<Uint8>(x * 7 + y * 13), static_cast<Uint8>(x * 3 + y * 29),
+                             static_cast<Uint8>((x * 11) ^ (y * 5)), 255);
+      SDL_RenderDrawPoint(c.r(), x, y);
+    }
+  SDL_SetRenderDrawBlendMode(c.r(), SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace
+
+// The backdrop and orbit circles reach the renderer as one stack, which the
+// software renderer composites in one pass: the frame must be the one the
+// separate calls drew, pixel for pixel, composited or not (a clip rectangle
+// over the whole window turns compositing off).
+TEST(LocalRenderer, TopViewBackdropIsTheSameFrameAsCallByCall) {
+  const Game g = threeStars();
+  LocalScene s;
+  s.hasStar = true;
+  s.starRadius = 2.0;
+  s.nebulaColor = {110, 70, 190};
+  for (int k = 0; k < 5; ++k) {
+    LocalBody planet = body(LocalBodyKind::RockyPlanet, 0, 9000, 0, 1, {10, 10, 10});  // off the screen
+    planet.orbitRadius = 150.0 + 40.0 * k;
+    s.bodies.push_back(planet);
+  }
+  const Eye e = topAt(300, 0, 1.0);  // the star 140 px left of the window, its halos too
+  for (const double rho : {0.69, 1.0, 0.02, 0.0}) {
+    for (const auto& [w, h] : {std::pair{320, 240}, {97, 61}}) {
+      SCOPED_TRACE(std::to_string(rho) + " " + std::to_string(w));
+      s.nebulaDensity = rho;
+      LocalCanvas stacked(w, h), plain(w, h), reference(w, h);
+      for (Canvas* c : {static_cast<Canvas*>(&stacked), static_cast<Canvas*>(&plain), static_cast<Canvas*>(&reference)})
+        paintRamp(*c);
+      renderLocalWorld(stacked.r(), g, s, e.view, e.basis, w, h);
+      const SDL_Rect whole{0, 0, w, h};
+      SDL_RenderSetClipRect(plain.r(), &whole);
+      renderLocalWorld(plain.r(), g, s, e.view, e.basis, w, h);
+      backdropCallByCall(reference.r(), s, e, w, h);
+      const std::vector<Rgba> want = pixels(reference);
+      EXPECT_TRUE(pixels(stacked) == want);
+      EXPECT_TRUE(pixels(plain) == want);
+    }
+  }
+}
+
+// The top view at its closest zoom and the star close up in the flight view,
+// written out with VANTORELLIS_HUD_PNG set, to look at; the same frame twice.
+TEST(LocalRenderer, TopViewAndStarCloseUpFrames) {
+  const Game g = threeStars();
+  LocalScene s;
+  s.star = 0;
+  s.hasStar = true;
+  s.starRadius = 110.0;
+  s.starColor = {255, 220, 160};
+  s.realTime = 17.0;
+  s.nebulaDensity = 0.69;
+  s.nebulaColor = {110, 70, 190};
+  s.position = {-330.0, 0.0, 0.0};
+  for (int k = 0; k < 11; ++k) {
+    LocalBody b = body(LocalBodyKind::RockyPlanet, 90.0 + 0.5 * k, 0, 0, 2, {120, 140, 160});
+    b.orbitRadius = 90.0 + 0.5 * k;
+    s.bodies.push_back(b);
+  }
+  for (int i = 0; i < 89; ++i) {
+    LocalRock r;
+    r.x = -210.0 + 3.0 * i, r.y = 10.0 * std::sin(0.7 * i), r.z = 0;
+    r.radius = 1.0 + (i % 3);
+    r.color = {150, 130, 110};
+    s.rocks.push_back(r);
+  }
+  const Eye top{View3D{-80.0, 0.0, 0.0, 0.0, 0.0, 40.0, false, 800.0, 0.5}, overlayCameraBasis()};
+  LocalCanvas a(600, 450), b(600, 450);
+  renderLocalScene(a.r(), g, s, top.view, top.basis, 600, 450);
+  renderLocalScene(b.r(), g, s, top.view, top.basis, 600, 450);
+  EXPECT_TRUE(pixels(a) == pixels(b));
+  framechecks::savePng(a, "local_top_view.png");
+  // An orbit circle crosses the screen: its colour over the nebula wash.
+  EXPECT_GT(a.litCount(), 600 * 450 / 2);
+
+  s.nebulaDensity = 0.0;
+  const Eye close = eyeAt(-330.0, 0.0, 0.0, 360.0);  // the star 120 px across, halos to 228
+  LocalCanvas star(600, 450);
+  renderLocalScene(star.r(), g, s, close.view, close.basis, 600, 450);
+  framechecks::savePng(star, "local_star_close.png");
+  EXPECT_EQ(star.at(300, 300), (Rgba{255, 220, 160, 255}));  // below the ship's marker, inside the disc
+  EXPECT_FALSE(star.lit(300 + 200, 225 - 60));  // between the halos
+}
+
 TEST(LocalRenderer, AStationIsAFlatDiscWithItsRingAndName) {
   const Game g = threeStars();
   LocalScene s;
