@@ -34,7 +34,8 @@ void planLoop(benchmark::State& state, const Game& g, int trader) {
   state.counters["plans_found"] = benchmark::Counter(plans, benchmark::Counter::kAvgIterations);
 }
 
-void BM_FindBestTradeAllKnown(benchmark::State& state) {
+// The hauler's faction knows every market of the standard world.
+Game& allKnownWorld() {
   static Game g = [] {
     Game copy = standardWorld();
     const int t = dockedTrader(copy);
@@ -45,6 +46,11 @@ void BM_FindBestTradeAllKnown(benchmark::State& state) {
     }
     return copy;
   }();
+  return g;
+}
+
+void BM_FindBestTradeAllKnown(benchmark::State& state) {
+  Game& g = allKnownWorld();
   const int trader = dockedTrader(g);
   if (trader < 0) {
     state.SkipWithError("no docked trader");
@@ -54,6 +60,24 @@ void BM_FindBestTradeAllKnown(benchmark::State& state) {
   planLoop(state, g, trader);
 }
 BENCHMARK(BM_FindBestTradeAllKnown)->Unit(benchmark::kMicrosecond);
+
+// The same plan over and over (the same draws each time): the destinations'
+// price rows stay in the cache, so this is the planner's own work without
+// the waits for memory that dominate the case above.
+void BM_FindBestTradeAllKnownSameDraws(benchmark::State& state) {
+  Game& g = allKnownWorld();
+  const int trader = dockedTrader(g);
+  if (trader < 0) {
+    state.SkipWithError("no docked trader");
+    return;
+  }
+  g.agents[trader].credits = 20000.0;
+  for (auto _ : state) {
+    std::mt19937 engine(99);
+    benchmark::DoNotOptimize(findBestTrade(g, g.agents[trader], &engine));
+  }
+}
+BENCHMARK(BM_FindBestTradeAllKnownSameDraws)->Unit(benchmark::kMicrosecond);
 
 void BM_FindBestTradeHomeRegion(benchmark::State& state) {
   Game& g = standardWorld();

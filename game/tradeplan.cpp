@@ -13,6 +13,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/relations.h"
@@ -24,6 +28,7 @@
 namespace {
 
 constexpr int PLAN_CANDIDATES = 96;
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 // What the planner resolves once per destination, not per element.
 struct Candidate {
@@ -53,6 +58,75 @@ struct Pair {
 bool comesLater(const Pair& a, const Pair& b) {
   return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
 }
+
+// The quick bound of one element at one destination: factor (full (w - t))
+// where the known price w there beats the threshold t, the price here (+inf
+// where that product is not a number, as with an infinite factor); -1 where
+// it does not. An element bought from nowhere has the threshold +inf, which
+// no price beats.
+double quickBound(double price, double threshold, double full, double factor) {
+  const double r = factor * (full * (price - threshold));
+  const double bounded = r >= 0.0 ? r : INF;
+  return price > threshold ? bounded : -1.0;
+}
+
+// The quick bounds of every element at a destination, by element: the
+// thresholds and the full loads (0 where none is bought) of `elements`
+// elements. An element beyond a price row's values has the price 0 there,
+// below every threshold.
+struct QuickBounds {
+  const double* threshold = nullptr;
+  const double* full = nullptr;
+  size_t elements = 0;
+
+  double at(const KnownPriceRow& row, double factor, size_t e) const {
+    return quickBound(row.at(e), threshold[e], full[e], factor);
+  }
+
+  // The highest bound of the row, -1 when no element has a pair.
+  double highest(const KnownPriceRow& row, double factor) const {
+    const size_t fromReport = std::min(row.reportCount, elements);
+    const size_t fromTable = std::max(std::min(row.tableCount, elements), fromReport);
+    return std::max(highestOver(row.report, 0, fromReport, factor),
+                    highestOver(row.table, fromReport, fromTable, factor));
+  }
+
+  // The first element whose bound is `bound`, -1 for none.
+  int firstReaching(const KnownPriceRow& row, double factor, double bound) const {
+    for (size_t e = 0; e < elements; ++e) {
+      if (at(row, factor, e) == bound) return static_cast<int>(e);
+    }
+    return -1;
+  }
+
+  // The highest bound of elements from..to-1 with their prices at
+  // prices[from..to-1]. Two elements at a time where the processor has
+  // the instructions: each lane works out exactly quickBound (no bound is
+  // ever a NaN, so the maximum does not depend on the order).
+  double highestOver(const double* prices, size_t from, size_t to, double factor) const {
+    double h = -1.0;
+    size_t e = from;
+#if defined(__SSE2__)
+    const __m128d f = _mm_set1_pd(factor);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d inf = _mm_set1_pd(INF);
+    const __m128d none = _mm_set1_pd(-1.0);
+    __m128d lanes = none;
+    for (; e + 2 <= to; e += 2) {
+      const __m128d w = _mm_loadu_pd(prices + e);
+      const __m128d t = _mm_loadu_pd(threshold + e);
+      const __m128d r = _mm_mul_pd(f, _mm_mul_pd(_mm_loadu_pd(full + e), _mm_sub_pd(w, t)));
+      const __m128d nonNegative = _mm_cmpge_pd(r, zero);
+      const __m128d bounded = _mm_or_pd(_mm_and_pd(nonNegative, r), _mm_andnot_pd(nonNegative, inf));
+      const __m128d beats = _mm_cmpgt_pd(w, t);
+      lanes = _mm_max_pd(lanes, _mm_or_pd(_mm_and_pd(beats, bounded), _mm_andnot_pd(beats, none)));
+    }
+    h = _mm_cvtsd_f64(_mm_max_sd(lanes, _mm_unpackhi_pd(lanes, lanes)));
+#endif
+    for (; e < to; ++e) h = std::max(h, quickBound(prices[e], threshold[e], full[e], factor));
+    return h;
+  }
+};
 
 // A run to one destination of q units of an element, costed with the loaded
 // ship; false when the route is too short, infeasible or unaffordable.
@@ -102,9 +176,8 @@ struct PlanScratch {
   std::vector<double> threats;
   std::vector<double> quickFactor;
   std::vector<double> fullOf;
-  std::vector<int> buyable;   // elements with a run to price
-  std::vector<double> quick;  // quick bounds by candidate, then buyable element
-  std::vector<double> highest;  // each candidate's highest quick bound
+  std::vector<double> threshold;  // by element: the price here, +inf where none is bought
+  std::vector<double> highest;    // each candidate's highest quick bound
   std::vector<Pair> pairs;
   std::optional<Ship> loaded;  // the hull with the run's cargo
 };
@@ -174,11 +247,12 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   w.targets.clear();
   for (const Candidate& c : candidates) w.targets.push_back(c.star);
   factionRouteThreatRisks(game, f, s, w.targets, w.threats);
+  const DriveFigures drive = shipDriveFigures(loaded);
   for (size_t ci = 0; ci < candidates.size(); ++ci) {
     Candidate& c = candidates[ci];
     c.threat = w.threats[ci];
     const double d = distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
-    c.minTime = (1.0 - 1e-9) * travelTimeEstimate(d, loaded);
+    c.minTime = (1.0 - 1e-9) * travelTimeWith(d, drive);
     c.prices = c.market.priceRow();
   }
 
@@ -191,7 +265,6 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const double riskWeight = 1.15 - 0.65 * b;
   // The score bounds below hold for traits in 0..1.
   const bool boundHolds = b >= 0.0 && b <= 1.0;
-  constexpr double INF = std::numeric_limits<double>::infinity();
   // The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
   // with the least flight time): the pressure factor is at most 2.5, the
   // confidence at most 1, and the losses and the refill only lower the score.
@@ -210,7 +283,8 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   // score, the earliest pair among equal scores.
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
   w.fullOf.assign(elements, 0.0);
-  w.buyable.clear();
+  w.threshold.assign(elements, INF);
+  bool anyBuyable = false;
   for (size_t ei = 0; ei < elements; ++ei) {
     const double m = market.prices[ei];
     const double stock = market.stock[ei].amount;
@@ -218,18 +292,17 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     const double full = std::min({free / resourceUnitMassByIndex(static_cast<int>(ei)), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
     w.fullOf[ei] = full;
-    w.buyable.push_back(static_cast<int>(ei));
+    w.threshold[ei] = m;
+    anyBuyable = true;
   }
-  // The quick bounds, one destination's prices at a time (-1 marks no pair),
-  // with each destination's highest and the first element that reaches it.
-  const size_t C = candidates.size();
-  const size_t K = w.buyable.size();
-  if (K == 0) return best;
-  w.quick.resize(C * K);
-  w.highest.assign(C, -1.0);
-  Pair top;
+  if (!anyBuyable) return best;
+  const QuickBounds quick{w.threshold.data(), w.fullOf.data(), elements};
+
+  // Each destination's highest quick bound, its row read straight through.
   // The rows sit all over memory: the row two destinations on is fetched
   // while this one's is read.
+  const size_t C = candidates.size();
+  w.highest.resize(C);
   auto fetch = [&](size_t ci) {
     if (ci >= C) return;
     const KnownPriceRow& row = candidates[ci].prices;
@@ -239,33 +312,23 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   };
   fetch(0);
   fetch(1);
+  double topBound = -1.0;
   for (size_t ci = 0; ci < C; ++ci) {
     fetch(ci + 2);
-    const KnownPriceRow& row = candidates[ci].prices;
-    const double factor = w.quickFactor[ci];
-    double* bounds = &w.quick[ci * K];
-    double highest = -1.0;
-    size_t highestAt = 0;
-    for (size_t j = 0; j < K; ++j) {
-      const size_t ei = static_cast<size_t>(w.buyable[j]);
-      const double m = market.prices[ei];
-      const double price = row.at(ei);
-      double bound = factor * (w.fullOf[ei] * (price - m));
-      bound = bound >= 0.0 ? bound : INF;
-      bound = price > m ? bound : -1.0;
-      bounds[j] = bound;
-      if (bound > highest) {
-        highest = bound;
-        highestAt = j;
-      }
-    }
-    w.highest[ci] = highest;
-    if (!(highest >= 0.0)) continue;
-    const int e = w.buyable[highestAt];
-    const Pair p{highest, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
-    if (top.element < 0 || comesLater(top, p)) top = p;
+    w.highest[ci] = quick.highest(candidates[ci].prices, w.quickFactor[ci]);
+    topBound = std::max(topBound, w.highest[ci]);
   }
-  if (top.element < 0) return best;
+  if (!(topBound >= 0.0)) return best;
+  // The pair that reaches the top bound first in pair order (element order,
+  // then candidate order).
+  Pair top;
+  for (size_t ci = 0; ci < C; ++ci) {
+    if (w.highest[ci] != topBound) continue;
+    const int e = quick.firstReaching(candidates[ci].prices, w.quickFactor[ci], topBound);
+    if (e < 0) continue;
+    const Pair p{topBound, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
+    if (top.element < 0 || p.order < top.order) top = p;
+  }
 
   size_t bestOrder = std::numeric_limits<size_t>::max();
   const ConsumableWeights weights = shipConsumableWeights(game, loaded, s);
@@ -333,13 +396,13 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   pairs.clear();
   for (size_t ci = 0; ci < C; ++ci) {
     if (w.highest[ci] < best.score) continue;
-    const double* bounds = &w.quick[ci * K];
-    for (size_t j = 0; j < K; ++j) {
-      const double bound = bounds[j];
+    const KnownPriceRow& row = candidates[ci].prices;
+    const double factor = w.quickFactor[ci];
+    for (size_t e = 0; e < elements; ++e) {
+      const double bound = quick.at(row, factor, e);
       if (bound < best.score || bound < 0.0) continue;
-      const int e = w.buyable[j];
-      const size_t order = static_cast<size_t>(e) * C + ci;
-      if (order != top.order) pairs.push_back(Pair{bound, order, e, static_cast<int>(ci), false});
+      const size_t order = e * C + ci;
+      if (order != top.order) pairs.push_back(Pair{bound, order, static_cast<int>(e), static_cast<int>(ci), false});
     }
   }
   std::make_heap(pairs.begin(), pairs.end(), comesLater);

@@ -417,3 +417,71 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
   }
   EXPECT_GT(plans, 10);  // the comparison covers real plans, not only empty ones
 }
+
+TEST(TradePlan, ShortReportsOverTablesGiveThePlainPlan) {
+  // The planner reads each destination's prices as the report's values, then
+  // the table's beyond them. Star 2's report covers 7 elements and star 3's
+  // one, so the winning price may sit in either part, after an odd count of
+  // values or on the last element. The reports and tables have aged, so the
+  // doubt and the trader's boldness weigh in. Every mix of wallet and
+  // boldness must give the plain plan.
+  const int last = static_cast<int>(elementCount()) - 1;
+  struct Mix {
+    const char* name;
+    int reportWin;    // element raised in star 2's report, -1 none
+    int tableWin;     // element raised in star 3's table beyond its report
+    double reportUp;  // factor over the price here
+    double tableUp;
+    int star, element;  // the winning run
+  };
+  const Mix mixes[] = {
+      {"reportWins", 3, PLAN_FE, 3.0, 1.5, 2, 3},
+      {"tableWins", 5, PLAN_FE, 1.05, 3.0, 3, PLAN_FE},
+      {"lastElementWins", 6, last, 1.1, 20000.0, 3, last},
+      {"firstInReport", 0, -1, 2.0, 1.0, 2, 0},
+  };
+  for (const Mix& mix : mixes) {
+    Game g = lineWorld(5, 1.0);
+    const Market& home = g.markets[0];
+    if (mix.tableWin >= 0) g.markets[3].prices[mix.tableWin] = home.prices[mix.tableWin] * mix.tableUp;
+    for (int s = 0; s < 5; ++s) {
+      g.observeStarForFaction(NORTH, s);
+      g.observeMarketForFaction(NORTH, s);
+    }
+    auto report = [&](int subject, size_t count, int raised, double up) {
+      SignalPacket r;
+      r.type = SignalType::MarketReport;
+      r.addresseeFaction = NORTH;
+      r.subjectStar = subject;
+      r.sentTime = 1.0;
+      std::vector<double> prices(count);
+      for (size_t e = 0; e < count; ++e) prices[e] = home.prices[e] * (static_cast<int>(e) == raised ? up : 0.9);
+      r.prices = prices;
+      mergeSignalAtStar(g, 0, r);
+    };
+    report(2, 7, mix.reportWin, mix.reportUp);
+    report(3, 1, -1, 1.0);
+    g.time = 3.0;
+    ASSERT_EQ(g.factionKnownPriceAt(NORTH, 0, 2, 6), home.prices[6] * (mix.reportWin == 6 ? mix.reportUp : 0.9));
+    const int t = addHull(g, "trader", "Hauler", NORTH, 0);
+    for (double credits : {150.0, 1e6}) {
+      for (double boldness : {0.3, 1.0, 1.6}) {
+        Agent a = g.agents[t];
+        a.credits = credits;
+        a.boldness = boldness;
+        std::mt19937 fastDraws(5);
+        std::mt19937 plainDraws(5);
+        const TradePlan fast = findBestTrade(g, a, &fastDraws);
+        const TradePlan plain = plainBestTrade(g, a, plainDraws);
+        const std::string where =
+            std::string(mix.name) + " credits " + std::to_string(credits) + " boldness " + std::to_string(boldness);
+        EXPECT_EQ(fast.destStar, plain.destStar) << where;
+        EXPECT_EQ(fast.element, plain.element) << where;
+        EXPECT_EQ(fast.amount, plain.amount) << where;
+        EXPECT_EQ(fast.score, plain.score) << where;
+        EXPECT_EQ(plain.destStar, mix.star) << where;
+        EXPECT_EQ(plain.element, mix.element) << where;
+      }
+    }
+  }
+}
