@@ -13,8 +13,9 @@
 #include <random>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PLANNER_LANES 1
 #endif
 
 #include "game/agents_internal.h"
@@ -70,6 +71,62 @@ double quickBound(double price, double threshold, double full, double factor) {
   return price > threshold ? bounded : -1.0;
 }
 
+#if defined(PLANNER_LANES)
+// The highest quick bound of elements from..to-1 (a whole number of steps),
+// several lanes at a time, -1 when no price beats its threshold. Where one
+// does, r is 0 or more or a NaN, so min(r, +inf) is quickBound's value (the
+// instruction gives its second operand for a NaN); a lane whose price does
+// not beat holds +0, which no maximum of real bounds (all 0 or more) falls
+// below, and whether any lane beat is kept on the side. The lanes hold no
+// NaN, so their maximum does not depend on the order of the lanes.
+double highestTwoAtATime(const double* prices, const double* threshold, const double* full, size_t from, size_t to,
+                         double factor) {
+  const __m128d f = _mm_set1_pd(factor);
+  const __m128d inf = _mm_set1_pd(INF);
+  __m128d highest = _mm_setzero_pd();
+  __m128d beatAny = _mm_setzero_pd();
+  for (size_t e = from; e < to; e += 2) {
+    const __m128d w = _mm_loadu_pd(prices + e);
+    const __m128d t = _mm_loadu_pd(threshold + e);
+    const __m128d r = _mm_mul_pd(f, _mm_mul_pd(_mm_loadu_pd(full + e), _mm_sub_pd(w, t)));
+    const __m128d beats = _mm_cmpgt_pd(w, t);
+    highest = _mm_max_pd(highest, _mm_and_pd(beats, _mm_min_pd(r, inf)));
+    beatAny = _mm_or_pd(beatAny, beats);
+  }
+  if (_mm_movemask_pd(beatAny) == 0) return -1.0;
+  return _mm_cvtsd_f64(_mm_max_sd(highest, _mm_unpackhi_pd(highest, highest)));
+}
+
+__attribute__((target("avx"))) double highestFourAtATime(const double* prices, const double* threshold,
+                                                          const double* full, size_t from, size_t to, double factor) {
+  const __m256d f = _mm256_set1_pd(factor);
+  const __m256d inf = _mm256_set1_pd(INF);
+  __m256d highest = _mm256_setzero_pd();
+  __m256d beatAny = _mm256_setzero_pd();
+  for (size_t e = from; e < to; e += 4) {
+    const __m256d w = _mm256_loadu_pd(prices + e);
+    const __m256d t = _mm256_loadu_pd(threshold + e);
+    const __m256d r = _mm256_mul_pd(f, _mm256_mul_pd(_mm256_loadu_pd(full + e), _mm256_sub_pd(w, t)));
+    const __m256d beats = _mm256_cmp_pd(w, t, _CMP_GT_OQ);
+    highest = _mm256_max_pd(highest, _mm256_and_pd(beats, _mm256_min_pd(r, inf)));
+    beatAny = _mm256_or_pd(beatAny, beats);
+  }
+  if (_mm256_movemask_pd(beatAny) == 0) return -1.0;
+  const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(highest), _mm256_extractf128_pd(highest, 1));
+  return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// The widest form the processor runs, asked once, and the one in use.
+const int widestLanes = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0 ? 4 : 2;
+}();
+int plannerLanes = widestLanes;
+#else
+constexpr int widestLanes = 1;
+int plannerLanes = 1;
+#endif
+
 // The quick bounds of every element at a destination, by element: the
 // thresholds and the full loads (0 where none is bought) of `elements`
 // elements. An element beyond a price row's values has the price 0 there,
@@ -100,28 +157,17 @@ struct QuickBounds {
   }
 
   // The highest bound of elements from..to-1 with their prices at
-  // prices[from..to-1]. Two elements at a time where the processor has
-  // the instructions: each lane works out exactly quickBound (no bound is
-  // ever a NaN, so the maximum does not depend on the order).
+  // prices[from..to-1]: the bulk several elements at a time where the
+  // processor can, the rest one by one.
   double highestOver(const double* prices, size_t from, size_t to, double factor) const {
     double h = -1.0;
     size_t e = from;
-#if defined(__SSE2__)
-    const __m128d f = _mm_set1_pd(factor);
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d inf = _mm_set1_pd(INF);
-    const __m128d none = _mm_set1_pd(-1.0);
-    __m128d lanes = none;
-    for (; e + 2 <= to; e += 2) {
-      const __m128d w = _mm_loadu_pd(prices + e);
-      const __m128d t = _mm_loadu_pd(threshold + e);
-      const __m128d r = _mm_mul_pd(f, _mm_mul_pd(_mm_loadu_pd(full + e), _mm_sub_pd(w, t)));
-      const __m128d nonNegative = _mm_cmpge_pd(r, zero);
-      const __m128d bounded = _mm_or_pd(_mm_and_pd(nonNegative, r), _mm_andnot_pd(nonNegative, inf));
-      const __m128d beats = _mm_cmpgt_pd(w, t);
-      lanes = _mm_max_pd(lanes, _mm_or_pd(_mm_and_pd(beats, bounded), _mm_andnot_pd(beats, none)));
+#if defined(PLANNER_LANES)
+    if (plannerLanes > 1 && to - from >= 4) {
+      const size_t step = static_cast<size_t>(plannerLanes);
+      e = from + (to - from) / step * step;
+      h = (step == 4 ? highestFourAtATime : highestTwoAtATime)(prices, threshold, full, from, e, factor);
     }
-    h = _mm_cvtsd_f64(_mm_max_sd(lanes, _mm_unpackhi_pd(lanes, lanes)));
 #endif
     for (; e < to; ++e) h = std::max(h, quickBound(prices[e], threshold[e], full[e], factor));
     return h;
@@ -185,6 +231,11 @@ struct PlanScratch {
 thread_local PlanScratch planScratch;
 
 }  // namespace
+
+int tradePlannerLanes(int wanted) {
+  if (wanted > 0) plannerLanes = wanted >= 4 ? widestLanes : std::min(wanted, std::min(widestLanes, 2));
+  return plannerLanes;
+}
 
 uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
 uint32_t fleetTraderSeed(const Game& game, int agent) { return planSeed(game, agent, 1013u); }
@@ -329,6 +380,7 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     const Pair p{topBound, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
     if (top.element < 0 || p.order < top.order) top = p;
   }
+  if (top.element < 0) return best;
 
   size_t bestOrder = std::numeric_limits<size_t>::max();
   const ConsumableWeights weights = shipConsumableWeights(game, loaded, s);
