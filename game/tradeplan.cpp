@@ -264,6 +264,11 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   }
   latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.drawn, w.ownerReports);
   latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.drawn, w.marketReports);
+  // Each table row is reached through its list's storage: that is fetched
+  // for all drawn stars at once, not one at a time while the views are built.
+  for (int g : w.drawn) {
+    if (row + g < game.knownPrices.size()) __builtin_prefetch(game.knownPrices[row + g].payload().get());
+  }
   w.candidates.clear();
   for (size_t i = 0; i < w.drawn.size(); ++i) {
     const int g = w.drawn[i];
@@ -274,9 +279,6 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     c.market = factionMarketViewWith(game, f, s, g, w.marketReports[i]);
     if (!c.market.known) continue;
     c.star = g;
-    if (c.market.tableKnown && row + g < game.knownPrices.size()) {
-      __builtin_prefetch(game.knownPrices[row + g].payload().get());
-    }
     c.owned = owner.owner == f ? 1.08 : 1.0;
     c.ownerAge = std::min(0.04 * owner.age, 12.0);
     c.marketAge = std::min(0.08 * c.market.age, 18.0);
