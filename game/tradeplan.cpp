@@ -73,12 +73,14 @@ double quickBound(double price, double threshold, double full, double factor) {
 
 #if defined(PLANNER_LANES)
 // The highest quick bound of elements from..to-1 (a whole number of steps),
-// several lanes at a time, -1 when no price beats its threshold. Where one
-// does, r is 0 or more or a NaN, so min(r, +inf) is quickBound's value (the
-// instruction gives its second operand for a NaN); a lane whose price does
-// not beat holds +0, which no maximum of real bounds (all 0 or more) falls
-// below, and whether any lane beat is kept on the side. The lanes hold no
-// NaN, so their maximum does not depend on the order of the lanes.
+// several lanes at a time, -1 when no price beats its threshold. Where a
+// price beats, w - t > 0, the threshold is finite, so the element is bought
+// and its full load is above 0.01, and the factor is 0 or more (or +inf):
+// r is +0 or more, or a NaN. So min(r, +inf) is quickBound's value there
+// (the instruction gives its second operand for a NaN). A lane whose price
+// does not beat holds +0, which no maximum of real bounds (all +0 or more)
+// falls below, and whether any lane beat is kept on the side. The lanes
+// hold no NaN, so their maximum does not depend on the order of the lanes.
 double highestTwoAtATime(const double* prices, const double* threshold, const double* full, size_t from, size_t to,
                          double factor) {
   const __m128d f = _mm_set1_pd(factor);
