@@ -1,6 +1,7 @@
 // Trade on the standard world of 8192 stars: one trade plan of a computer
 // hauler whose faction knows every market (the costly case: 96 known
-// destinations, every affordable element priced), the same where it knows
+// destinations, every affordable element priced), the same with the same
+// draws each time (its price rows in the cache), the same where it knows
 // only its home region (most draws unknown), and one purchase with the sale
 // of the hold that follows it.
 #include <benchmark/benchmark.h>
@@ -23,10 +24,18 @@ int dockedTrader(const Game& g) {
   return -1;
 }
 
-void planLoop(benchmark::State& state, const Game& g, int trader) {
-  std::mt19937 engine(99);
+// Plans of the trader, counting those that find a run. With `sameDraws` every
+// plan starts from the same generator state, so it draws the same stars.
+void planLoop(benchmark::State& state, const Game& g, int trader, bool sameDraws = false) {
+  if (trader < 0) {
+    state.SkipWithError("no docked trader");
+    return;
+  }
+  const std::mt19937 start(99);
+  std::mt19937 engine = start;
   int plans = 0;
   for (auto _ : state) {
+    if (sameDraws) engine = start;
     const TradePlan plan = findBestTrade(g, g.agents[trader], &engine);
     plans += plan.destStar >= 0 ? 1 : 0;
     benchmark::DoNotOptimize(plan);
@@ -34,7 +43,9 @@ void planLoop(benchmark::State& state, const Game& g, int trader) {
   state.counters["plans_found"] = benchmark::Counter(plans, benchmark::Counter::kAvgIterations);
 }
 
-void BM_FindBestTradeAllKnown(benchmark::State& state) {
+// The hauler's faction knows every market of the standard world; the
+// hauler holds 20000 Cr.
+Game& allKnownWorld() {
   static Game g = [] {
     Game copy = standardWorld();
     const int t = dockedTrader(copy);
@@ -43,26 +54,30 @@ void BM_FindBestTradeAllKnown(benchmark::State& state) {
       copy.observeStarForFaction(f, s);
       copy.observeMarketForFaction(f, s);
     }
+    if (t >= 0) copy.agents[t].credits = 20000.0;
     return copy;
   }();
-  const int trader = dockedTrader(g);
-  if (trader < 0) {
-    state.SkipWithError("no docked trader");
-    return;
-  }
-  g.agents[trader].credits = 20000.0;
-  planLoop(state, g, trader);
+  return g;
+}
+
+void BM_FindBestTradeAllKnown(benchmark::State& state) {
+  const Game& g = allKnownWorld();
+  planLoop(state, g, dockedTrader(g));
 }
 BENCHMARK(BM_FindBestTradeAllKnown)->Unit(benchmark::kMicrosecond);
 
+// The same plan over and over (the same draws each time): the destinations'
+// price rows stay in the cache, so this is the planner's own work without
+// the waits for memory that dominate the case above.
+void BM_FindBestTradeAllKnownSameDraws(benchmark::State& state) {
+  const Game& g = allKnownWorld();
+  planLoop(state, g, dockedTrader(g), true);
+}
+BENCHMARK(BM_FindBestTradeAllKnownSameDraws)->Unit(benchmark::kMicrosecond);
+
 void BM_FindBestTradeHomeRegion(benchmark::State& state) {
-  Game& g = standardWorld();
-  const int trader = dockedTrader(g);
-  if (trader < 0) {
-    state.SkipWithError("no docked trader");
-    return;
-  }
-  planLoop(state, g, trader);
+  const Game& g = standardWorld();
+  planLoop(state, g, dockedTrader(g));
 }
 BENCHMARK(BM_FindBestTradeHomeRegion)->Unit(benchmark::kMicrosecond);
 

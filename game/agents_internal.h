@@ -184,6 +184,10 @@ double affordableUnits(const Market& market, int element, double budget, double 
 // drawn from the generator, null meaning the game-wide rng), each element the
 // hull can afford priced against each of them. The empty plan when none pays.
 TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator);
+// How many prices the planner reads at a time (4, 2 or 1, as the processor
+// allows; every width gives the same plans). A width of 0 or less only
+// answers; a larger one than the processor runs takes the widest it does.
+int tradePlannerLanes(int wanted);
 // The seeds of the private generators of the auto-trade command and of the
 // autopilot, from the whole game year, the world seed and the agent.
 uint32_t autoTradeSeed(const Game& game, int agent);

@@ -134,12 +134,22 @@ double distanceShipToStar(const Ship& ship, const ClusterStar& star) {
   return separation(ship.x - star.x, ship.y - star.y, ship.z - star.z);
 }
 
-double travelTimeEstimate(double distance, const Ship& ship) {
+DriveFigures shipDriveFigures(const Ship& ship) {
+  return {std::max(0.001, std::min(ship.power / shipTotalMass(ship), ship.maxAcceleration)),
+          std::max(ship.maxSpeed, 0.1)};
+}
+
+double travelTimeWith(double distance, const DriveFigures& drive) {
   if (!(distance > 0.0)) return 0.0;
-  const double a = std::max(0.001, std::min(ship.power / shipTotalMass(ship), ship.maxAcceleration));
-  const double v = std::max(ship.maxSpeed, 0.1);
+  const double a = drive.acceleration;
+  const double v = drive.topSpeed;
   if (distance <= v * v / a) return 2.0 * std::sqrt(distance / a);
   return distance / v + v / a;
+}
+
+double travelTimeEstimate(double distance, const Ship& ship) {
+  if (!(distance > 0.0)) return 0.0;
+  return travelTimeWith(distance, shipDriveFigures(ship));
 }
 
 bool shipCanFlyDirect(const Ship& ship, double distance) {

@@ -24,6 +24,14 @@ double distanceShipToStar(const Ship& ship, const ClusterStar& star);
 // Years for a trip that accelerates, cruises at top speed and brakes; 0 for a
 // distance of 0 or less.
 double travelTimeEstimate(double distance, const Ship& ship);
+// The acceleration (at least 0.001) and top speed (at least 0.1) that
+// travelTimeEstimate works with, for timing many trips of one ship.
+struct DriveFigures {
+  double acceleration = 0.001;
+  double topSpeed = 0.1;
+};
+DriveFigures shipDriveFigures(const Ship& ship);
+double travelTimeWith(double distance, const DriveFigures& drive);
 // Whether the tanks as they are carry the ship over the distance in one burn,
 // margin included.
 bool shipCanFlyDirect(const Ship& ship, double distance);

@@ -13,6 +13,11 @@
 #include <random>
 #include <vector>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PLANNER_LANES 1
+#endif
+
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/relations.h"
@@ -24,6 +29,7 @@
 namespace {
 
 constexpr int PLAN_CANDIDATES = 96;
+constexpr double INF = std::numeric_limits<double>::infinity();
 
 // What the planner resolves once per destination, not per element.
 struct Candidate {
@@ -53,6 +59,122 @@ struct Pair {
 bool comesLater(const Pair& a, const Pair& b) {
   return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
 }
+
+// The quick bound of one element at one destination: factor (full (w - t))
+// where the known price w there beats the threshold t, the price here (+inf
+// where that product is not a number, as with an infinite factor); -1 where
+// it does not. An element bought from nowhere has the threshold +inf, which
+// no price beats.
+double quickBound(double price, double threshold, double full, double factor) {
+  const double r = factor * (full * (price - threshold));
+  const double bounded = r >= 0.0 ? r : INF;
+  return price > threshold ? bounded : -1.0;
+}
+
+#if defined(PLANNER_LANES)
+// The highest quick bound of elements from..to-1 (a whole number of steps),
+// several lanes at a time, -1 when no price beats its threshold. Where a
+// price beats, w - t > 0, the threshold is finite, so the element is bought
+// and its full load is above 0.01, and the factor is 0 or more (or +inf):
+// r is +0 or more, or a NaN. So min(r, +inf) is quickBound's value there
+// (the instruction gives its second operand for a NaN). A lane whose price
+// does not beat holds +0, which no maximum of real bounds (all +0 or more)
+// falls below, and whether any lane beat is kept on the side. The lanes
+// hold no NaN, so their maximum does not depend on the order of the lanes.
+double highestTwoAtATime(const double* prices, const double* threshold, const double* full, size_t from, size_t to,
+                         double factor) {
+  const __m128d f = _mm_set1_pd(factor);
+  const __m128d inf = _mm_set1_pd(INF);
+  __m128d highest = _mm_setzero_pd();
+  __m128d beatAny = _mm_setzero_pd();
+  for (size_t e = from; e < to; e += 2) {
+    const __m128d w = _mm_loadu_pd(prices + e);
+    const __m128d t = _mm_loadu_pd(threshold + e);
+    const __m128d r = _mm_mul_pd(f, _mm_mul_pd(_mm_loadu_pd(full + e), _mm_sub_pd(w, t)));
+    const __m128d beats = _mm_cmpgt_pd(w, t);
+    highest = _mm_max_pd(highest, _mm_and_pd(beats, _mm_min_pd(r, inf)));
+    beatAny = _mm_or_pd(beatAny, beats);
+  }
+  if (_mm_movemask_pd(beatAny) == 0) return -1.0;
+  return _mm_cvtsd_f64(_mm_max_sd(highest, _mm_unpackhi_pd(highest, highest)));
+}
+
+__attribute__((target("avx"))) double highestFourAtATime(const double* prices, const double* threshold,
+                                                          const double* full, size_t from, size_t to, double factor) {
+  const __m256d f = _mm256_set1_pd(factor);
+  const __m256d inf = _mm256_set1_pd(INF);
+  __m256d highest = _mm256_setzero_pd();
+  __m256d beatAny = _mm256_setzero_pd();
+  for (size_t e = from; e < to; e += 4) {
+    const __m256d w = _mm256_loadu_pd(prices + e);
+    const __m256d t = _mm256_loadu_pd(threshold + e);
+    const __m256d r = _mm256_mul_pd(f, _mm256_mul_pd(_mm256_loadu_pd(full + e), _mm256_sub_pd(w, t)));
+    const __m256d beats = _mm256_cmp_pd(w, t, _CMP_GT_OQ);
+    highest = _mm256_max_pd(highest, _mm256_and_pd(beats, _mm256_min_pd(r, inf)));
+    beatAny = _mm256_or_pd(beatAny, beats);
+  }
+  if (_mm256_movemask_pd(beatAny) == 0) return -1.0;
+  const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(highest), _mm256_extractf128_pd(highest, 1));
+  return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// The widest form the processor runs, asked once, and the one in use.
+const int widestLanes = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0 ? 4 : 2;
+}();
+int plannerLanes = widestLanes;
+#else
+constexpr int widestLanes = 1;
+int plannerLanes = 1;
+#endif
+
+// The quick bounds of every element at a destination, by element: the
+// thresholds and the full loads (0 where none is bought) of `elements`
+// elements. An element beyond a price row's values has the price 0 there,
+// below every threshold.
+struct QuickBounds {
+  const double* threshold = nullptr;
+  const double* full = nullptr;
+  size_t elements = 0;
+
+  double at(const KnownPriceRow& row, double factor, size_t e) const {
+    return quickBound(row.at(e), threshold[e], full[e], factor);
+  }
+
+  // The highest bound of the row, -1 when no element has a pair.
+  double highest(const KnownPriceRow& row, double factor) const {
+    const size_t fromReport = std::min(row.reportCount, elements);
+    const size_t fromTable = std::max(std::min(row.tableCount, elements), fromReport);
+    return std::max(highestOver(row.report, 0, fromReport, factor),
+                    highestOver(row.table, fromReport, fromTable, factor));
+  }
+
+  // The first element whose bound is `bound`, -1 for none.
+  int firstReaching(const KnownPriceRow& row, double factor, double bound) const {
+    for (size_t e = 0; e < elements; ++e) {
+      if (at(row, factor, e) == bound) return static_cast<int>(e);
+    }
+    return -1;
+  }
+
+  // The highest bound of elements from..to-1 with their prices at
+  // prices[from..to-1]: the bulk several elements at a time where the
+  // processor can, the rest one by one.
+  double highestOver(const double* prices, size_t from, size_t to, double factor) const {
+    double h = -1.0;
+    size_t e = from;
+#if defined(PLANNER_LANES)
+    if (plannerLanes > 1 && to - from >= 4) {
+      const size_t step = static_cast<size_t>(plannerLanes);
+      e = from + (to - from) / step * step;
+      h = (step == 4 ? highestFourAtATime : highestTwoAtATime)(prices, threshold, full, from, e, factor);
+    }
+#endif
+    for (; e < to; ++e) h = std::max(h, quickBound(prices[e], threshold[e], full[e], factor));
+    return h;
+  }
+};
 
 // A run to one destination of q units of an element, costed with the loaded
 // ship; false when the route is too short, infeasible or unaffordable.
@@ -102,9 +224,8 @@ struct PlanScratch {
   std::vector<double> threats;
   std::vector<double> quickFactor;
   std::vector<double> fullOf;
-  std::vector<int> buyable;   // elements with a run to price
-  std::vector<double> quick;  // quick bounds by candidate, then buyable element
-  std::vector<double> highest;  // each candidate's highest quick bound
+  std::vector<double> threshold;  // by element: the price here, +inf where none is bought
+  std::vector<double> highest;    // each candidate's highest quick bound
   std::vector<Pair> pairs;
   std::optional<Ship> loaded;  // the hull with the run's cargo
 };
@@ -112,6 +233,11 @@ struct PlanScratch {
 thread_local PlanScratch planScratch;
 
 }  // namespace
+
+int tradePlannerLanes(int wanted) {
+  if (wanted > 0) plannerLanes = wanted >= 4 ? widestLanes : std::min(wanted, std::min(widestLanes, 2));
+  return plannerLanes;
+}
 
 uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
 uint32_t fleetTraderSeed(const Game& game, int agent) { return planSeed(game, agent, 1013u); }
@@ -140,6 +266,11 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   }
   latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.drawn, w.ownerReports);
   latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.drawn, w.marketReports);
+  // Each table row is reached through its list's storage: that is fetched
+  // for all drawn stars at once, not one at a time while the views are built.
+  for (int g : w.drawn) {
+    if (row + g < game.knownPrices.size()) __builtin_prefetch(game.knownPrices[row + g].payload().get());
+  }
   w.candidates.clear();
   for (size_t i = 0; i < w.drawn.size(); ++i) {
     const int g = w.drawn[i];
@@ -150,9 +281,6 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     c.market = factionMarketViewWith(game, f, s, g, w.marketReports[i]);
     if (!c.market.known) continue;
     c.star = g;
-    if (c.market.tableKnown && row + g < game.knownPrices.size()) {
-      __builtin_prefetch(game.knownPrices[row + g].payload().get());
-    }
     c.owned = owner.owner == f ? 1.08 : 1.0;
     c.ownerAge = std::min(0.04 * owner.age, 12.0);
     c.marketAge = std::min(0.08 * c.market.age, 18.0);
@@ -174,11 +302,12 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   w.targets.clear();
   for (const Candidate& c : candidates) w.targets.push_back(c.star);
   factionRouteThreatRisks(game, f, s, w.targets, w.threats);
+  const DriveFigures drive = shipDriveFigures(loaded);
   for (size_t ci = 0; ci < candidates.size(); ++ci) {
     Candidate& c = candidates[ci];
     c.threat = w.threats[ci];
     const double d = distanceBetween(game.cluster.stars[s], game.cluster.stars[c.star]);
-    c.minTime = (1.0 - 1e-9) * travelTimeEstimate(d, loaded);
+    c.minTime = (1.0 - 1e-9) * travelTimeWith(d, drive);
     c.prices = c.market.priceRow();
   }
 
@@ -191,7 +320,6 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   const double riskWeight = 1.15 - 0.65 * b;
   // The score bounds below hold for traits in 0..1.
   const bool boundHolds = b >= 0.0 && b <= 1.0;
-  constexpr double INF = std::numeric_limits<double>::infinity();
   // The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
   // with the least flight time): the pressure factor is at most 2.5, the
   // confidence at most 1, and the losses and the refill only lower the score.
@@ -210,7 +338,8 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   // score, the earliest pair among equal scores.
   const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
   w.fullOf.assign(elements, 0.0);
-  w.buyable.clear();
+  w.threshold.assign(elements, INF);
+  bool anyBuyable = false;
   for (size_t ei = 0; ei < elements; ++ei) {
     const double m = market.prices[ei];
     const double stock = market.stock[ei].amount;
@@ -218,18 +347,17 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     const double full = std::min({free / resourceUnitMassByIndex(static_cast<int>(ei)), agent.credits / m, stock});
     if (!(full > 0.01)) continue;
     w.fullOf[ei] = full;
-    w.buyable.push_back(static_cast<int>(ei));
+    w.threshold[ei] = m;
+    anyBuyable = true;
   }
-  // The quick bounds, one destination's prices at a time (-1 marks no pair),
-  // with each destination's highest and the first element that reaches it.
-  const size_t C = candidates.size();
-  const size_t K = w.buyable.size();
-  if (K == 0) return best;
-  w.quick.resize(C * K);
-  w.highest.assign(C, -1.0);
-  Pair top;
+  if (!anyBuyable) return best;
+  const QuickBounds quick{w.threshold.data(), w.fullOf.data(), elements};
+
+  // Each destination's highest quick bound, its row read straight through.
   // The rows sit all over memory: the row two destinations on is fetched
   // while this one's is read.
+  const size_t C = candidates.size();
+  w.highest.resize(C);
   auto fetch = [&](size_t ci) {
     if (ci >= C) return;
     const KnownPriceRow& row = candidates[ci].prices;
@@ -239,31 +367,22 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   };
   fetch(0);
   fetch(1);
+  double topBound = -1.0;
   for (size_t ci = 0; ci < C; ++ci) {
     fetch(ci + 2);
-    const KnownPriceRow& row = candidates[ci].prices;
-    const double factor = w.quickFactor[ci];
-    double* bounds = &w.quick[ci * K];
-    double highest = -1.0;
-    size_t highestAt = 0;
-    for (size_t j = 0; j < K; ++j) {
-      const size_t ei = static_cast<size_t>(w.buyable[j]);
-      const double m = market.prices[ei];
-      const double price = row.at(ei);
-      double bound = factor * (w.fullOf[ei] * (price - m));
-      bound = bound >= 0.0 ? bound : INF;
-      bound = price > m ? bound : -1.0;
-      bounds[j] = bound;
-      if (bound > highest) {
-        highest = bound;
-        highestAt = j;
-      }
-    }
-    w.highest[ci] = highest;
-    if (!(highest >= 0.0)) continue;
-    const int e = w.buyable[highestAt];
-    const Pair p{highest, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
-    if (top.element < 0 || comesLater(top, p)) top = p;
+    w.highest[ci] = quick.highest(candidates[ci].prices, w.quickFactor[ci]);
+    topBound = std::max(topBound, w.highest[ci]);
+  }
+  if (!(topBound >= 0.0)) return best;
+  // The pair that reaches the top bound first in pair order (element order,
+  // then candidate order).
+  Pair top;
+  for (size_t ci = 0; ci < C; ++ci) {
+    if (w.highest[ci] != topBound) continue;
+    const int e = quick.firstReaching(candidates[ci].prices, w.quickFactor[ci], topBound);
+    if (e < 0) continue;
+    const Pair p{topBound, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
+    if (top.element < 0 || p.order < top.order) top = p;
   }
   if (top.element < 0) return best;
 
@@ -333,13 +452,13 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   pairs.clear();
   for (size_t ci = 0; ci < C; ++ci) {
     if (w.highest[ci] < best.score) continue;
-    const double* bounds = &w.quick[ci * K];
-    for (size_t j = 0; j < K; ++j) {
-      const double bound = bounds[j];
+    const KnownPriceRow& row = candidates[ci].prices;
+    const double factor = w.quickFactor[ci];
+    for (size_t e = 0; e < elements; ++e) {
+      const double bound = quick.at(row, factor, e);
       if (bound < best.score || bound < 0.0) continue;
-      const int e = w.buyable[j];
-      const size_t order = static_cast<size_t>(e) * C + ci;
-      if (order != top.order) pairs.push_back(Pair{bound, order, e, static_cast<int>(ci), false});
+      const size_t order = e * C + ci;
+      if (order != top.order) pairs.push_back(Pair{bound, order, static_cast<int>(e), static_cast<int>(ci), false});
     }
   }
   std::make_heap(pairs.begin(), pairs.end(), comesLater);

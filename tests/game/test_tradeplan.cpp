@@ -93,6 +93,15 @@ TradePlan plainBestTrade(const Game& game, const Agent& agent, std::mt19937& eng
   return best;
 }
 
+// The planner reads prices one, two or four at a time (as far as the
+// processor goes); the comparisons below run every width. The width in use
+// before a test comes back after it.
+const int PLANNER_LANES[] = {1, 2, 4};
+struct LanesRestored {
+  const int lanes = tradePlannerLanes(0);
+  ~LanesRestored() { tradePlannerLanes(lanes); }
+};
+
 // Three identical markets one light year apart; iron costs `here` at star 0
 // and the faction learns that it fetches `there` at star 1 (star 2 it does
 // not know), so iron to star 1 is the only run that can pay.
@@ -359,6 +368,7 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
 #else
   const int hulls = 12;
 #endif
+  const LanesRestored restore;
   int plans = 0;
   for (uint32_t seed : {3u, 42u}) {
     Game g;
@@ -396,19 +406,24 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
           a.credits = credits;
           a.boldness = boldness;
           a.ship.cargo.clear();
-          std::mt19937 fastDraws(seed * 31u + static_cast<uint32_t>(i));
-          std::mt19937 plainDraws = fastDraws;
-          const TradePlan fast = findBestTrade(g, a, &fastDraws);
+          const std::mt19937 draws(seed * 31u + static_cast<uint32_t>(i));
+          std::mt19937 plainDraws = draws;
           const TradePlan plain = plainBestTrade(g, a, plainDraws);
-          const std::string where = std::to_string(seed) + " hull " + std::to_string(i) + " credits " +
-                                    std::to_string(credits) + " boldness " + std::to_string(boldness);
-          EXPECT_EQ(fast.destStar, plain.destStar) << where;
-          EXPECT_EQ(fast.element, plain.element) << where;
-          EXPECT_EQ(fast.amount, plain.amount) << where;
-          EXPECT_EQ(fast.refillCost, plain.refillCost) << where;
-          EXPECT_EQ(fast.sellPrice, plain.sellPrice) << where;
-          EXPECT_EQ(fast.score, plain.score) << where;
-          EXPECT_TRUE(fastDraws == plainDraws) << where;
+          for (int lanes : PLANNER_LANES) {
+            tradePlannerLanes(lanes);
+            std::mt19937 fastDraws = draws;
+            const TradePlan fast = findBestTrade(g, a, &fastDraws);
+            const std::string where = std::to_string(seed) + " hull " + std::to_string(i) + " credits " +
+                                      std::to_string(credits) + " boldness " + std::to_string(boldness) +
+                                      " lanes " + std::to_string(tradePlannerLanes(0));
+            EXPECT_EQ(fast.destStar, plain.destStar) << where;
+            EXPECT_EQ(fast.element, plain.element) << where;
+            EXPECT_EQ(fast.amount, plain.amount) << where;
+            EXPECT_EQ(fast.refillCost, plain.refillCost) << where;
+            EXPECT_EQ(fast.sellPrice, plain.sellPrice) << where;
+            EXPECT_EQ(fast.score, plain.score) << where;
+            EXPECT_TRUE(fastDraws == plainDraws) << where;
+          }
           plans += plain.destStar >= 0 ? 1 : 0;
         }
       }
@@ -416,4 +431,77 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
     EXPECT_EQ(tried, hulls) << seed;
   }
   EXPECT_GT(plans, 10);  // the comparison covers real plans, not only empty ones
+}
+
+TEST(TradePlan, ShortReportsOverTablesGiveThePlainPlan) {
+  // The planner reads each destination's prices as the report's values, then
+  // the table's beyond them. Star 2's report covers 7 elements and star 3's
+  // one, so the winning price may sit in either part, after an odd count of
+  // values or on the last element. The reports and tables have aged, so the
+  // doubt and the trader's boldness weigh in. Every mix of wallet and
+  // boldness must give the plain plan.
+  const LanesRestored restore;
+  const int last = static_cast<int>(elementCount()) - 1;
+  struct Mix {
+    const char* name;
+    int reportWin;    // element raised in star 2's report, -1 none
+    int tableWin;     // element raised in star 3's table beyond its report
+    double reportUp;  // factor over the price here
+    double tableUp;
+    int star, element;  // the winning run
+  };
+  const Mix mixes[] = {
+      {"reportWins", 3, PLAN_FE, 3.0, 1.5, 2, 3},
+      {"tableWins", 5, PLAN_FE, 1.05, 3.0, 3, PLAN_FE},
+      {"lastElementWins", 6, last, 1.1, 20000.0, 3, last},
+      {"firstInReport", 0, -1, 2.0, 1.0, 2, 0},
+  };
+  for (const Mix& mix : mixes) {
+    Game g = lineWorld(5, 1.0);
+    const Market& home = g.markets[0];
+    if (mix.tableWin >= 0) g.markets[3].prices[mix.tableWin] = home.prices[mix.tableWin] * mix.tableUp;
+    for (int s = 0; s < 5; ++s) {
+      g.observeStarForFaction(NORTH, s);
+      g.observeMarketForFaction(NORTH, s);
+    }
+    auto report = [&](int subject, size_t count, int raised, double up) {
+      SignalPacket r;
+      r.type = SignalType::MarketReport;
+      r.addresseeFaction = NORTH;
+      r.subjectStar = subject;
+      r.sentTime = 1.0;
+      std::vector<double> prices(count);
+      for (size_t e = 0; e < count; ++e) prices[e] = home.prices[e] * (static_cast<int>(e) == raised ? up : 0.9);
+      r.prices = prices;
+      mergeSignalAtStar(g, 0, r);
+    };
+    report(2, 7, mix.reportWin, mix.reportUp);
+    report(3, 1, -1, 1.0);
+    g.time = 3.0;
+    ASSERT_EQ(g.factionKnownPriceAt(NORTH, 0, 2, 6), home.prices[6] * (mix.reportWin == 6 ? mix.reportUp : 0.9));
+    const int t = addHull(g, "trader", "Hauler", NORTH, 0);
+    for (double credits : {150.0, 1e6}) {
+      for (double boldness : {0.3, 1.0, 1.6}) {
+        Agent a = g.agents[t];
+        a.credits = credits;
+        a.boldness = boldness;
+        std::mt19937 plainDraws(5);
+        const TradePlan plain = plainBestTrade(g, a, plainDraws);
+        const std::string where =
+            std::string(mix.name) + " credits " + std::to_string(credits) + " boldness " + std::to_string(boldness);
+        EXPECT_EQ(plain.destStar, mix.star) << where;
+        EXPECT_EQ(plain.element, mix.element) << where;
+        for (int lanes : PLANNER_LANES) {
+          tradePlannerLanes(lanes);
+          std::mt19937 fastDraws(5);
+          const TradePlan fast = findBestTrade(g, a, &fastDraws);
+          const std::string how = where + " lanes " + std::to_string(tradePlannerLanes(0));
+          EXPECT_EQ(fast.destStar, plain.destStar) << how;
+          EXPECT_EQ(fast.element, plain.element) << how;
+          EXPECT_EQ(fast.amount, plain.amount) << how;
+          EXPECT_EQ(fast.score, plain.score) << how;
+        }
+      }
+    }
+  }
 }
