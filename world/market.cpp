@@ -230,10 +230,16 @@ struct ServerLists {
   std::array<ServerPair, FUNCTION_COUNT / 2> pairs;
   std::array<int, FUNCTION_COUNT> pairOf{};  // the pair and lane that walk each function
   std::array<int, FUNCTION_COUNT> laneOf{};
-  // For each element, where its entries stand in the step lists (a lane of
-  // a step), in function order: elementFirst[e] .. elementFirst[e + 1].
-  std::vector<int> elementFirst;
-  std::vector<int> elementSlot;
+  // The elements grouped by how many functions they serve, so that the
+  // demand sums run loops of a fixed length: each group's elements, and for
+  // each of them where its entries stand in the step lists (a lane of a
+  // step), in function order.
+  struct DemandGroup {
+    int servers = 0;
+    std::vector<int> element;
+    std::vector<int> slot;  // `servers` entries per element
+  };
+  std::vector<DemandGroup> demandGroups;
   std::vector<int> stepElement;  // two lanes per step
   std::vector<double> stepQualityPow;
   std::vector<double> stepQualityInv;
@@ -284,17 +290,22 @@ const ServerLists& serverLists() {
       }
       l.steps += pair.steps;
     }
+    l.demandGroups.resize(FUNCTION_COUNT + 1);
+    for (int k = 0; k <= FUNCTION_COUNT; ++k) l.demandGroups[k].servers = k;
     for (int e = 0; e < n; ++e) {
-      l.elementFirst.push_back(static_cast<int>(l.elementSlot.size()));
+      std::vector<int> slots;
       for (int f = 0; f < FUNCTION_COUNT; ++f) {
         const ServerList& list = l.byFunction[f];
         const auto at = std::find(list.element.begin(), list.element.end(), e);
         if (at == list.element.end()) continue;
         const ServerPair& pair = l.pairs[l.pairOf[f]];
-        l.elementSlot.push_back(static_cast<int>(2 * (pair.first + (at - list.element.begin())) + l.laneOf[f]));
+        slots.push_back(static_cast<int>(2 * (pair.first + (at - list.element.begin())) + l.laneOf[f]));
       }
+      ServerLists::DemandGroup& group = l.demandGroups[slots.size()];
+      group.element.push_back(e);
+      group.slot.insert(group.slot.end(), slots.begin(), slots.end());
     }
-    l.elementFirst.push_back(static_cast<int>(l.elementSlot.size()));
+    std::erase_if(l.demandGroups, [](const ServerLists::DemandGroup& g) { return g.element.empty(); });
     return l;
   }();
   return lists;
@@ -397,16 +408,28 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
       putPair(adds + 2 * k, allOf(served, share * response * need * pairAt(qualityInv + 2 * k)));
     }
   }
-  // Each element's demand sums in function order from 0.
+  // Each element's demand sums in function order from 0, two elements of a
+  // group side by side.
   m.demandRate.resize(n);
   double* demand = m.demandRate.data();
   const double* adds = s.pairDemand.data();
-  const int* slot = servers.elementSlot.data();
-  const int* first = servers.elementFirst.data();
-  for (size_t e = 0; e < n; ++e) {
-    double sum = 0.0;
-    for (int i = first[e]; i < first[e + 1]; ++i) sum += adds[slot[i]];
-    demand[e] = sum;
+  for (const ServerLists::DemandGroup& group : servers.demandGroups) {
+    const int k = group.servers;
+    const int* slot = group.slot.data();
+    const int* element = group.element.data();
+    const size_t count = group.element.size();
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2, slot += 2 * k) {
+      Pair sum = both<Pair>(0.0);
+      for (int j = 0; j < k; ++j) sum = sum + Pair{adds[slot[j]], adds[slot[k + j]]};
+      demand[element[i]] = sum[0];
+      demand[element[i + 1]] = sum[1];
+    }
+    if (i < count) {
+      double sum = 0.0;
+      for (int j = 0; j < k; ++j) sum += adds[slot[j]];
+      demand[element[i]] = sum;
+    }
   }
   // The cost of service sums in function order.
   double costSum = 0.0;
@@ -624,7 +647,11 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, Substit
         const double x = beyond[e] / prices[e];
         bandTerm = x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
       }
-      factor[e] = std::exp(rate * (drive[e] + 1.1 * bandTerm));
+      // A price at its floor that would fall, or at its cap that would rise,
+      // stays where it is whatever the factor: the exponential is not needed.
+      const double x = rate * (drive[e] + 1.1 * bandTerm);
+      const bool pinned = (x <= 0.0 && prices[e] == floors[e]) || (x >= 0.0 && prices[e] == caps[e]);
+      factor[e] = pinned ? 1.0 : std::exp(x);
     }
     for (e = 0; e + 2 <= n; e += 2) {
       const Pair moved = pairAt(prices + e) * clampOf(pairAt(factor + e), low, high);
