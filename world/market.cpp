@@ -370,22 +370,53 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   s.pairShares.resize(2 * servers.steps);
   s.pairDemand.resize(2 * servers.steps);
   std::array<double, FUNCTION_COUNT> cheapestOf{};
-  for (const ServerPair& pair : servers.pairs) {
-    const int* element = servers.stepElement.data() + 2 * pair.first;
-    const double* qualityPow = servers.stepQualityPow.data() + 2 * pair.first;
-    const double* qualityInv = servers.stepQualityInv.data() + 2 * pair.first;
-    double* shares = s.pairShares.data() + 2 * pair.first;
-    double* adds = s.pairDemand.data() + 2 * pair.first;
-    Pair cheapest = both<Pair>(std::numeric_limits<double>::infinity());
-    Pair sum = both<Pair>(0.0);
-    for (size_t k = 0; k < pair.steps; ++k) {
-      const int e0 = element[2 * k];
-      const int e1 = element[2 * k + 1];
-      cheapest = minOf(cheapest, pairAt(qualityInv + 2 * k) * Pair{prices[e0], prices[e1]});
-      const Pair weighted = pairAt(qualityPow + 2 * k) * Pair{weights[e0], weights[e1]};
-      putPair(shares + 2 * k, weighted);
-      sum = sum + weighted;
+  // Each pair's cheapest cost and weight sum are chains that wait on every
+  // step, so the walks of two pairs run side by side: two chains take the
+  // time of one. Each pair's steps still run in their own order.
+  constexpr size_t PAIRS = FUNCTION_COUNT / 2;
+  std::array<Pair, PAIRS> cheapestIn{};
+  std::array<Pair, PAIRS> sumIn{};
+  const int* stepElement = servers.stepElement.data();
+  const double* stepQualityPow = servers.stepQualityPow.data();
+  const double* stepQualityInv = servers.stepQualityInv.data();
+  double* stepShares = s.pairShares.data();
+  const auto walk = [&](size_t at, Pair& cheapest, Pair& sum) __attribute__((always_inline)) {
+    const int e0 = stepElement[at];
+    const int e1 = stepElement[at + 1];
+    cheapest = minOf(cheapest, pairAt(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
+    const Pair weighted = pairAt(stepQualityPow + at) * Pair{weights[e0], weights[e1]};
+    putPair(stepShares + at, weighted);
+    sum = sum + weighted;
+  };
+  for (size_t q = 0; q < PAIRS; q += 2) {
+    const ServerPair& a = servers.pairs[q];
+    Pair cheapestA = both<Pair>(std::numeric_limits<double>::infinity());
+    Pair sumA = both<Pair>(0.0);
+    size_t k = 0;
+    if (q + 1 < PAIRS) {
+      const ServerPair& b = servers.pairs[q + 1];
+      Pair cheapestB = both<Pair>(std::numeric_limits<double>::infinity());
+      Pair sumB = both<Pair>(0.0);
+      const size_t joint = std::min(a.steps, b.steps);
+      for (; k < joint; ++k) {
+        walk(2 * (a.first + k), cheapestA, sumA);
+        walk(2 * (b.first + k), cheapestB, sumB);
+      }
+      for (size_t j = k; j < b.steps; ++j) walk(2 * (b.first + j), cheapestB, sumB);
+      cheapestIn[q + 1] = cheapestB;
+      sumIn[q + 1] = sumB;
     }
+    for (; k < a.steps; ++k) walk(2 * (a.first + k), cheapestA, sumA);
+    cheapestIn[q] = cheapestA;
+    sumIn[q] = sumA;
+  }
+  for (size_t q = 0; q < PAIRS; ++q) {
+    const ServerPair& pair = servers.pairs[q];
+    const double* qualityInv = stepQualityInv + 2 * pair.first;
+    double* shares = stepShares + 2 * pair.first;
+    double* adds = s.pairDemand.data() + 2 * pair.first;
+    const Pair cheapest = cheapestIn[q];
+    const Pair sum = sumIn[q];
     Pair response = both<Pair>(0.0);
     Pair need = both<Pair>(0.0);
     for (int lane = 0; lane < 2; ++lane) {
