@@ -340,6 +340,35 @@ void bringToLength(Market& m) {
   if (m.availability.size() != m.prices.size()) m.availability.assign(m.prices.size(), 1.0);
 }
 
+constexpr size_t FUNCTION_PAIRS = FUNCTION_COUNT / 2;
+
+// Walks the steps of every pair: step(q, at, acc) for step index `at` (the
+// first lane of the step) of pair q, each pair's steps in their order, with
+// one accumulator per pair that starts as `start` and goes to done(q, acc)
+// at the end. A pair's sums are chains that wait on every step, so the
+// steps of two pairs are taken in turn: two chains take the time of one.
+template <class Acc, class Step, class Done>
+__attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists& servers, Acc start, Step step,
+                                                               Done done) {
+  for (size_t q = 0; q < FUNCTION_PAIRS; q += 2) {
+    const ServerPair& a = servers.pairs[q];
+    Acc accA = start;
+    size_t k = 0;
+    if (q + 1 < FUNCTION_PAIRS) {
+      const ServerPair& b = servers.pairs[q + 1];
+      Acc accB = start;
+      for (; k < a.steps && k < b.steps; ++k) {
+        step(q, 2 * (a.first + k), accA);
+        step(q + 1, 2 * (b.first + k), accB);
+      }
+      for (size_t j = k; j < b.steps; ++j) step(q + 1, 2 * (b.first + j), accB);
+      done(q + 1, accB);
+    }
+    for (; k < a.steps; ++k) step(q, 2 * (a.first + k), accA);
+    done(q, accA);
+  }
+}
+
 // The substitution pass over the whole catalogue, two functions at a time.
 WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const ServerLists& servers, const Lookahead& ahead) {
   const size_t n = m.prices.size();
@@ -370,53 +399,33 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   s.pairShares.resize(2 * servers.steps);
   s.pairDemand.resize(2 * servers.steps);
   std::array<double, FUNCTION_COUNT> cheapestOf{};
-  // Each pair's cheapest cost and weight sum are chains that wait on every
-  // step, so the walks of two pairs run side by side: two chains take the
-  // time of one. Each pair's steps still run in their own order.
-  constexpr size_t PAIRS = FUNCTION_COUNT / 2;
-  std::array<Pair, PAIRS> cheapestIn{};
-  std::array<Pair, PAIRS> sumIn{};
+  // Each pair's cheapest cost and weight sum.
+  struct Walk {
+    Pair cheapest, sum;
+  };
+  std::array<Walk, FUNCTION_PAIRS> walked{};
   const int* stepElement = servers.stepElement.data();
   const double* stepQualityPow = servers.stepQualityPow.data();
   const double* stepQualityInv = servers.stepQualityInv.data();
   double* stepShares = s.pairShares.data();
-  const auto walk = [&](size_t at, Pair& cheapest, Pair& sum) __attribute__((always_inline)) {
-    const int e0 = stepElement[at];
-    const int e1 = stepElement[at + 1];
-    cheapest = minOf(cheapest, pairAt(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
-    const Pair weighted = pairAt(stepQualityPow + at) * Pair{weights[e0], weights[e1]};
-    putPair(stepShares + at, weighted);
-    sum = sum + weighted;
-  };
-  for (size_t q = 0; q < PAIRS; q += 2) {
-    const ServerPair& a = servers.pairs[q];
-    Pair cheapestA = both<Pair>(std::numeric_limits<double>::infinity());
-    Pair sumA = both<Pair>(0.0);
-    size_t k = 0;
-    if (q + 1 < PAIRS) {
-      const ServerPair& b = servers.pairs[q + 1];
-      Pair cheapestB = both<Pair>(std::numeric_limits<double>::infinity());
-      Pair sumB = both<Pair>(0.0);
-      const size_t joint = std::min(a.steps, b.steps);
-      for (; k < joint; ++k) {
-        walk(2 * (a.first + k), cheapestA, sumA);
-        walk(2 * (b.first + k), cheapestB, sumB);
-      }
-      for (size_t j = k; j < b.steps; ++j) walk(2 * (b.first + j), cheapestB, sumB);
-      cheapestIn[q + 1] = cheapestB;
-      sumIn[q + 1] = sumB;
-    }
-    for (; k < a.steps; ++k) walk(2 * (a.first + k), cheapestA, sumA);
-    cheapestIn[q] = cheapestA;
-    sumIn[q] = sumA;
-  }
-  for (size_t q = 0; q < PAIRS; ++q) {
+  walkPairsSideBySide(
+      servers, Walk{both<Pair>(std::numeric_limits<double>::infinity()), both<Pair>(0.0)},
+      [&](size_t, size_t at, Walk& w) __attribute__((always_inline)) {
+        const int e0 = stepElement[at];
+        const int e1 = stepElement[at + 1];
+        w.cheapest = minOf(w.cheapest, pairAt(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
+        const Pair weighted = pairAt(stepQualityPow + at) * Pair{weights[e0], weights[e1]};
+        putPair(stepShares + at, weighted);
+        w.sum = w.sum + weighted;
+      },
+      [&](size_t q, const Walk& w) { walked[q] = w; });
+  for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
     const ServerPair& pair = servers.pairs[q];
     const double* qualityInv = stepQualityInv + 2 * pair.first;
     double* shares = stepShares + 2 * pair.first;
     double* adds = s.pairDemand.data() + 2 * pair.first;
-    const Pair cheapest = cheapestIn[q];
-    const Pair sum = sumIn[q];
+    const Pair cheapest = walked[q].cheapest;
+    const Pair sum = walked[q].sum;
     Pair response = both<Pair>(0.0);
     Pair need = both<Pair>(0.0);
     for (int lane = 0; lane < 2; ++lane) {
@@ -538,24 +547,30 @@ WIDE std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const Su
   const double* needs = m.needs.data();
   const double* response = m.functionResponse.data();
   if (s.paired) {
-    for (const ServerPair& pair : servers.pairs) {
-      const int f0 = pair.function[0];
-      const int f1 = pair.function[1];
-      if (!s.served[f0] && !s.served[f1]) continue;
-      const int* element = servers.stepElement.data() + 2 * pair.first;
-      const double* shares = s.pairShares.data() + 2 * pair.first;
-      const Pair need{needs[f0], needs[f1]};
-      const Pair answer{response[f0], response[f1]};
-      // A skipped server adds +0, which leaves a sum that is never -0 as it was.
-      Pair sum = both<Pair>(0.0);
-      for (size_t k = 0; k < pair.steps; ++k) {
-        const Pair share = pairAt(shares + 2 * k);
-        const Pair part{met[element[2 * k]], met[element[2 * k + 1]]};
-        sum = sum + keptWhere(share * need * answer * part, share, part);
-      }
-      if (s.served[f0]) satisfied[f0] = sum[0];
-      if (s.served[f1]) satisfied[f1] = sum[1];
+    std::array<Pair, FUNCTION_PAIRS> need{}, answer{};
+    for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
+      const int f0 = servers.pairs[q].function[0];
+      const int f1 = servers.pairs[q].function[1];
+      need[q] = Pair{needs[f0], needs[f1]};
+      answer[q] = Pair{response[f0], response[f1]};
     }
+    const int* element = servers.stepElement.data();
+    const double* shares = s.pairShares.data();
+    // A skipped server adds +0, which leaves a sum that is never -0 as it
+    // was. A pair whose functions are both unserved is walked for nothing.
+    walkPairsSideBySide(
+        servers, both<Pair>(0.0),
+        [&](size_t q, size_t at, Pair& sum) __attribute__((always_inline)) {
+          const Pair share = pairAt(shares + at);
+          const Pair part{met[element[at]], met[element[at + 1]]};
+          sum = sum + keptWhere(share * need[q] * answer[q] * part, share, part);
+        },
+        [&](size_t q, const Pair& sum) {
+          const int f0 = servers.pairs[q].function[0];
+          const int f1 = servers.pairs[q].function[1];
+          if (s.served[f0]) satisfied[f0] = sum[0];
+          if (s.served[f1]) satisfied[f1] = sum[1];
+        });
     return satisfied;
   }
   const size_t n = m.prices.size();
