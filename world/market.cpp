@@ -693,11 +693,7 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, Substit
         const double x = beyond[e] / prices[e];
         bandTerm = x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
       }
-      // A price at its floor that would fall, or at its cap that would rise,
-      // stays where it is whatever the factor: the exponential is not needed.
-      const double x = rate * (drive[e] + 1.1 * bandTerm);
-      const bool pinned = (x <= 0.0 && prices[e] == floors[e]) || (x >= 0.0 && prices[e] == caps[e]);
-      factor[e] = pinned ? 1.0 : std::exp(x);
+      factor[e] = std::exp(rate * (drive[e] + 1.1 * bandTerm));
     }
     for (e = 0; e + 2 <= n; e += 2) {
       const Pair moved = pairAt(prices + e) * clampOf(pairAt(factor + e), low, high);
