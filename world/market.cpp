@@ -230,10 +230,16 @@ struct ServerLists {
   std::array<ServerPair, FUNCTION_COUNT / 2> pairs;
   std::array<int, FUNCTION_COUNT> pairOf{};  // the pair and lane that walk each function
   std::array<int, FUNCTION_COUNT> laneOf{};
-  // For each element, where its entries stand in the step lists (a lane of
-  // a step), in function order: elementFirst[e] .. elementFirst[e + 1].
-  std::vector<int> elementFirst;
-  std::vector<int> elementSlot;
+  // The elements grouped by how many functions they serve, so that the
+  // demand sums run loops of a fixed length: each group's elements, and for
+  // each of them where its entries stand in the step lists (a lane of a
+  // step), in function order.
+  struct DemandGroup {
+    int servers = 0;
+    std::vector<int> element;
+    std::vector<int> slot;  // `servers` entries per element
+  };
+  std::vector<DemandGroup> demandGroups;
   std::vector<int> stepElement;  // two lanes per step
   std::vector<double> stepQualityPow;
   std::vector<double> stepQualityInv;
@@ -284,17 +290,22 @@ const ServerLists& serverLists() {
       }
       l.steps += pair.steps;
     }
+    l.demandGroups.resize(FUNCTION_COUNT + 1);
+    for (int k = 0; k <= FUNCTION_COUNT; ++k) l.demandGroups[k].servers = k;
     for (int e = 0; e < n; ++e) {
-      l.elementFirst.push_back(static_cast<int>(l.elementSlot.size()));
+      std::vector<int> slots;
       for (int f = 0; f < FUNCTION_COUNT; ++f) {
         const ServerList& list = l.byFunction[f];
         const auto at = std::find(list.element.begin(), list.element.end(), e);
         if (at == list.element.end()) continue;
         const ServerPair& pair = l.pairs[l.pairOf[f]];
-        l.elementSlot.push_back(static_cast<int>(2 * (pair.first + (at - list.element.begin())) + l.laneOf[f]));
+        slots.push_back(static_cast<int>(2 * (pair.first + (at - list.element.begin())) + l.laneOf[f]));
       }
+      ServerLists::DemandGroup& group = l.demandGroups[slots.size()];
+      group.element.push_back(e);
+      group.slot.insert(group.slot.end(), slots.begin(), slots.end());
     }
-    l.elementFirst.push_back(static_cast<int>(l.elementSlot.size()));
+    std::erase_if(l.demandGroups, [](const ServerLists::DemandGroup& g) { return g.element.empty(); });
     return l;
   }();
   return lists;
@@ -329,6 +340,35 @@ void bringToLength(Market& m) {
   if (m.availability.size() != m.prices.size()) m.availability.assign(m.prices.size(), 1.0);
 }
 
+constexpr size_t FUNCTION_PAIRS = FUNCTION_COUNT / 2;
+
+// Walks the steps of every pair: step(q, at, acc) for step index `at` (the
+// first lane of the step) of pair q, each pair's steps in their order, with
+// one accumulator per pair that starts as `start` and goes to done(q, acc)
+// at the end. A pair's sums are chains that wait on every step, so the
+// steps of two pairs are taken in turn: two chains take the time of one.
+template <class Acc, class Step, class Done>
+__attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists& servers, Acc start, Step step,
+                                                               Done done) {
+  for (size_t q = 0; q < FUNCTION_PAIRS; q += 2) {
+    const ServerPair& a = servers.pairs[q];
+    Acc accA = start;
+    size_t k = 0;
+    if (q + 1 < FUNCTION_PAIRS) {
+      const ServerPair& b = servers.pairs[q + 1];
+      Acc accB = start;
+      for (; k < a.steps && k < b.steps; ++k) {
+        step(q, 2 * (a.first + k), accA);
+        step(q + 1, 2 * (b.first + k), accB);
+      }
+      for (size_t j = k; j < b.steps; ++j) step(q + 1, 2 * (b.first + j), accB);
+      done(q + 1, accB);
+    }
+    for (; k < a.steps; ++k) step(q, 2 * (a.first + k), accA);
+    done(q, accA);
+  }
+}
+
 // The substitution pass over the whole catalogue, two functions at a time.
 WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const ServerLists& servers, const Lookahead& ahead) {
   const size_t n = m.prices.size();
@@ -359,22 +399,33 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   s.pairShares.resize(2 * servers.steps);
   s.pairDemand.resize(2 * servers.steps);
   std::array<double, FUNCTION_COUNT> cheapestOf{};
-  for (const ServerPair& pair : servers.pairs) {
-    const int* element = servers.stepElement.data() + 2 * pair.first;
-    const double* qualityPow = servers.stepQualityPow.data() + 2 * pair.first;
-    const double* qualityInv = servers.stepQualityInv.data() + 2 * pair.first;
-    double* shares = s.pairShares.data() + 2 * pair.first;
+  // Each pair's cheapest cost and weight sum.
+  struct Walk {
+    Pair cheapest, sum;
+  };
+  std::array<Walk, FUNCTION_PAIRS> walked{};
+  const int* stepElement = servers.stepElement.data();
+  const double* stepQualityPow = servers.stepQualityPow.data();
+  const double* stepQualityInv = servers.stepQualityInv.data();
+  double* stepShares = s.pairShares.data();
+  walkPairsSideBySide(
+      servers, Walk{both<Pair>(std::numeric_limits<double>::infinity()), both<Pair>(0.0)},
+      [&](size_t, size_t at, Walk& w) __attribute__((always_inline)) {
+        const int e0 = stepElement[at];
+        const int e1 = stepElement[at + 1];
+        w.cheapest = minOf(w.cheapest, pairAt(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
+        const Pair weighted = pairAt(stepQualityPow + at) * Pair{weights[e0], weights[e1]};
+        putPair(stepShares + at, weighted);
+        w.sum = w.sum + weighted;
+      },
+      [&](size_t q, const Walk& w) { walked[q] = w; });
+  for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
+    const ServerPair& pair = servers.pairs[q];
+    const double* qualityInv = stepQualityInv + 2 * pair.first;
+    double* shares = stepShares + 2 * pair.first;
     double* adds = s.pairDemand.data() + 2 * pair.first;
-    Pair cheapest = both<Pair>(std::numeric_limits<double>::infinity());
-    Pair sum = both<Pair>(0.0);
-    for (size_t k = 0; k < pair.steps; ++k) {
-      const int e0 = element[2 * k];
-      const int e1 = element[2 * k + 1];
-      cheapest = minOf(cheapest, pairAt(qualityInv + 2 * k) * Pair{prices[e0], prices[e1]});
-      const Pair weighted = pairAt(qualityPow + 2 * k) * Pair{weights[e0], weights[e1]};
-      putPair(shares + 2 * k, weighted);
-      sum = sum + weighted;
-    }
+    const Pair cheapest = walked[q].cheapest;
+    const Pair sum = walked[q].sum;
     Pair response = both<Pair>(0.0);
     Pair need = both<Pair>(0.0);
     for (int lane = 0; lane < 2; ++lane) {
@@ -397,16 +448,28 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
       putPair(adds + 2 * k, allOf(served, share * response * need * pairAt(qualityInv + 2 * k)));
     }
   }
-  // Each element's demand sums in function order from 0.
+  // Each element's demand sums in function order from 0, two elements of a
+  // group side by side.
   m.demandRate.resize(n);
   double* demand = m.demandRate.data();
   const double* adds = s.pairDemand.data();
-  const int* slot = servers.elementSlot.data();
-  const int* first = servers.elementFirst.data();
-  for (size_t e = 0; e < n; ++e) {
-    double sum = 0.0;
-    for (int i = first[e]; i < first[e + 1]; ++i) sum += adds[slot[i]];
-    demand[e] = sum;
+  for (const ServerLists::DemandGroup& group : servers.demandGroups) {
+    const int k = group.servers;
+    const int* slot = group.slot.data();
+    const int* element = group.element.data();
+    const size_t count = group.element.size();
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2, slot += 2 * k) {
+      Pair sum = both<Pair>(0.0);
+      for (int j = 0; j < k; ++j) sum = sum + Pair{adds[slot[j]], adds[slot[k + j]]};
+      demand[element[i]] = sum[0];
+      demand[element[i + 1]] = sum[1];
+    }
+    if (i < count) {
+      double sum = 0.0;
+      for (int j = 0; j < k; ++j) sum += adds[slot[j]];
+      demand[element[i]] = sum;
+    }
   }
   // The cost of service sums in function order.
   double costSum = 0.0;
@@ -484,24 +547,30 @@ WIDE std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const Su
   const double* needs = m.needs.data();
   const double* response = m.functionResponse.data();
   if (s.paired) {
-    for (const ServerPair& pair : servers.pairs) {
-      const int f0 = pair.function[0];
-      const int f1 = pair.function[1];
-      if (!s.served[f0] && !s.served[f1]) continue;
-      const int* element = servers.stepElement.data() + 2 * pair.first;
-      const double* shares = s.pairShares.data() + 2 * pair.first;
-      const Pair need{needs[f0], needs[f1]};
-      const Pair answer{response[f0], response[f1]};
-      // A skipped server adds +0, which leaves a sum that is never -0 as it was.
-      Pair sum = both<Pair>(0.0);
-      for (size_t k = 0; k < pair.steps; ++k) {
-        const Pair share = pairAt(shares + 2 * k);
-        const Pair part{met[element[2 * k]], met[element[2 * k + 1]]};
-        sum = sum + keptWhere(share * need * answer * part, share, part);
-      }
-      if (s.served[f0]) satisfied[f0] = sum[0];
-      if (s.served[f1]) satisfied[f1] = sum[1];
+    std::array<Pair, FUNCTION_PAIRS> need{}, answer{};
+    for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
+      const int f0 = servers.pairs[q].function[0];
+      const int f1 = servers.pairs[q].function[1];
+      need[q] = Pair{needs[f0], needs[f1]};
+      answer[q] = Pair{response[f0], response[f1]};
     }
+    const int* element = servers.stepElement.data();
+    const double* shares = s.pairShares.data();
+    // A skipped server adds +0, which leaves a sum that is never -0 as it
+    // was. A pair whose functions are both unserved is walked for nothing.
+    walkPairsSideBySide(
+        servers, both<Pair>(0.0),
+        [&](size_t q, size_t at, Pair& sum) __attribute__((always_inline)) {
+          const Pair share = pairAt(shares + at);
+          const Pair part{met[element[at]], met[element[at + 1]]};
+          sum = sum + keptWhere(share * need[q] * answer[q] * part, share, part);
+        },
+        [&](size_t q, const Pair& sum) {
+          const int f0 = servers.pairs[q].function[0];
+          const int f1 = servers.pairs[q].function[1];
+          if (s.served[f0]) satisfied[f0] = sum[0];
+          if (s.served[f1]) satisfied[f1] = sum[1];
+        });
     return satisfied;
   }
   const size_t n = m.prices.size();

@@ -2,6 +2,7 @@
 // into masses, volumes and fill levels, and every operation that moves matter
 // between them.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -40,6 +41,11 @@ struct SymbolIndex {
   short index[SYMBOL_KEYS];
 };
 
+// The table once built, for the lookup's quick path: a plain load, where
+// the first-use guard of a function's static made every lookup save and
+// restore five registers.
+std::atomic<const SymbolIndex*> builtSymbolIndex{nullptr};
+
 const SymbolIndex& symbolIndex() {
   static const SymbolIndex table = [] {
     SymbolIndex t;
@@ -51,7 +57,18 @@ const SymbolIndex& symbolIndex() {
     }
     return t;
   }();
+  builtSymbolIndex.store(&table, std::memory_order_release);
   return table;
+}
+
+// The lookup before the table is built, or for a name that is no symbol.
+__attribute__((noinline)) int lookupElementSlowly(const std::string& name) {
+  const int key = symbolKey(name);
+  if (key >= 0) {
+    const int e = symbolIndex().index[key];
+    if (e >= 0) return e;
+  }
+  return elementIndex(name);
 }
 
 struct ElementTableStore {
@@ -242,12 +259,13 @@ const ShipElementTable& shipElementTable() {
 }
 
 int shipElementLookup(const std::string& name) {
+  const SymbolIndex* table = builtSymbolIndex.load(std::memory_order_acquire);
   const int key = symbolKey(name);
-  if (key >= 0) {
-    const int e = symbolIndex().index[key];
+  if (table != nullptr && key >= 0) {
+    const int e = table->index[key];
     if (e >= 0) return e;
   }
-  return elementIndex(name);
+  return lookupElementSlowly(name);
 }
 
 MixSummary summarize(const std::vector<Resource>& list, int drive) {

@@ -244,7 +244,8 @@ TEST_F(MarketTest, WholeCatalogueMarketsMoveExactlyAsMarketsWithShortLists) {
   // wave or shock list one short sends it down the general ones. With the
   // last element's wave 0 and shock 1 (what a missing entry counts as), both
   // must give the same numbers to the bit, also with prices outside the
-  // reference band and a stock that runs short.
+  // reference band, prices at their floor or cap (rising, falling or held
+  // there) and a stock that runs short.
   Market whole = seededMarket("refinery", 3e7, 1.6);
   const size_t n = whole.prices.size();
   for (size_t e = 0; e + 1 < n; ++e) {
@@ -254,6 +255,8 @@ TEST_F(MarketTest, WholeCatalogueMarketsMoveExactlyAsMarketsWithShortLists) {
   whole.shocks[n - 1] = 1.0;
   for (size_t e = 3; e < n; e += 9) whole.prices[e] = 30.0 * marketReferencePrice(static_cast<int>(e));
   for (size_t e = 5; e < n; e += 13) whole.prices[e] = 0.05 * marketReferencePrice(static_cast<int>(e));
+  for (size_t e = 7; e < n; e += 11) whole.prices[e] = marketPriceFloor(static_cast<int>(e));
+  for (size_t e = 2; e < n; e += 10) whole.prices[e] = marketPriceCap(static_cast<int>(e));
   for (size_t e = 0; e < n; e += 4) whole.stock[e].amount = 0.0;
   Market shortLists = whole;
   shortLists.demandWave.pop_back();
