@@ -16,6 +16,7 @@
 
 #include "bench/per_call_timing.h"
 #include "game/game.h"
+#include "game/workpool.h"
 #include "world/market.h"
 
 namespace {
@@ -174,14 +175,19 @@ void BM_FortyYearSteps8192(benchmark::State& state) {
 }
 BENCHMARK(BM_FortyYearSteps8192)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The argument is the work pool's helper threads: -1 the default (up to 3,
+// by the processor), 0 everything on the calling thread.
 void BM_MarketPass8192(benchmark::State& state) {
   Game g = standardWorld();
+  workpool::setHelpers(static_cast<int>(state.range(0)));
   timePerCall(state, [&] {
     g.time += 0.01;
     g.updateMarkets(0.01);
   });
+  state.counters["helpers"] = workpool::helpers();
+  workpool::setHelpers(-1);
 }
-BENCHMARK(BM_MarketPass8192)->Iterations(3000);
+BENCHMARK(BM_MarketPass8192)->Arg(-1)->Arg(0)->Iterations(3000);
 
 void BM_ColonyPass(benchmark::State& state) {
   static std::map<int, Game> worlds;

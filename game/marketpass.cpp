@@ -6,8 +6,10 @@
 // the time that has really passed since its own last update.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/game.h"
+#include "game/workpool.h"
 #include "world/wide_build.h"
 
 namespace {
@@ -87,6 +89,53 @@ void setDemandWaves(Market* const* markets, const int* marketIndex, int count, d
   }
 }
 
+struct DueMarket {
+  Market* market;
+  int index;
+  double elapsed;
+};
+
+// The due list is kept from tick to tick, one for each thread that runs a
+// world, so a pass allocates nothing.
+std::vector<DueMarket>& marketDueScratch() {
+  thread_local std::vector<DueMarket> due;
+  return due;
+}
+
+// A piece of the pass: up to eight due markets in two groups of four, the
+// waves of a group first, then its updates in turn. Each update asks for the
+// lists of the next market of its own piece while it runs (never another
+// piece's, which another thread may be writing).
+constexpr int PIECE_MARKETS = 2 * WAVE_LANES;
+
+// Fewer due markets than this are not worth waking the helpers for.
+constexpr int PARALLEL_FROM = 24;
+
+struct MarketPiecesJob {
+  DueMarket* due;
+  int count;
+  double time;
+};
+
+void updatePiece(void* context, int piece) {
+  const MarketPiecesJob& job = *static_cast<const MarketPiecesJob*>(context);
+  const int first = piece * PIECE_MARKETS;
+  const int end = std::min(job.count, first + PIECE_MARKETS);
+  for (int g = first; g < end; g += WAVE_LANES) {
+    const int size = std::min(WAVE_LANES, end - g);
+    Market* group[WAVE_LANES];
+    int groupIndex[WAVE_LANES];
+    for (int k = 0; k < size; ++k) {
+      group[k] = job.due[g + k].market;
+      groupIndex[k] = job.due[g + k].index;
+    }
+    setDemandWaves(group, groupIndex, size, job.time);
+  }
+  for (int k = first; k < end; ++k) {
+    job.due[k].market->update(job.due[k].elapsed, k + 1 < end ? job.due[k + 1].market : nullptr);
+  }
+}
+
 }  // namespace
 
 void Game::updateMarkets(double dt) {
@@ -120,35 +169,29 @@ void Game::updateMarkets(double dt) {
   }
   if (n <= 0) return;
 
-  // The markets go in groups of up to four: the waves of the group's due
-  // markets first, then their updates in turn.
+  // Which markets are due, in the cursor's order, and by how much.
+  std::vector<DueMarket>& dueList = marketDueScratch();
+  dueList.clear();
   int d = marketCursor;
-  for (int i = 0; i < n;) {
-    Market* group[WAVE_LANES];
-    int groupIndex[WAVE_LANES];
-    double groupElapsed[WAVE_LANES];
-    int groupSize = 0;
-    int taken = 0;
-    for (int e = d; taken < n - i && groupSize < WAVE_LANES; ++taken, e = (e + 1) % count) {
-      const double elapsed = std::max(0.0, time - marketClock[e]);
-      if (elapsed > 0.0) {
-        group[groupSize] = &markets[e];
-        groupIndex[groupSize] = e;
-        groupElapsed[groupSize] = elapsed;
-        ++groupSize;
-      }
+  for (int i = 0; i < n; ++i) {
+    const double elapsed = std::max(0.0, time - marketClock[d]);
+    if (elapsed > 0.0) {
+      dueList.push_back(DueMarket{&markets[d], d, elapsed});
+      marketClock[d] = time;
     }
-    if (groupSize > 0) setDemandWaves(group, groupIndex, groupSize, time);
-    int next = 0;
-    for (int k = 0; k < taken; ++k) {
-      marketCursor = (d + 1) % count;
-      if (next < groupSize && groupIndex[next] == d) {
-        group[next]->update(groupElapsed[next], &markets[(d + 1) % count]);
-        marketClock[d] = time;
-        ++next;
-      }
-      d = marketCursor;
-    }
-    i += taken;
+    d = (d + 1) % count;
+  }
+  marketCursor = d;
+  if (dueList.empty()) return;
+
+  // Each market's update reads and writes that market alone (its scratch is
+  // the thread's own), so the pieces run side by side on the work pool and
+  // the results do not depend on how many threads share them.
+  MarketPiecesJob job{dueList.data(), static_cast<int>(dueList.size()), time};
+  const int pieces = (job.count + PIECE_MARKETS - 1) / PIECE_MARKETS;
+  if (job.count < PARALLEL_FROM) {
+    for (int p = 0; p < pieces; ++p) updatePiece(&job, p);
+  } else {
+    workpool::run(pieces, updatePiece, &job);
   }
 }

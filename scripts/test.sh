@@ -49,7 +49,7 @@ echo "== ThreadSanitizer (threaded tests)"
 # headers: with them g++ 12 reports a false -Warray-bounds under this
 # sanitizer.
 TSAN_OPTIONS=halt_on_error=1 \
-  CTEST_REGEX="Concurren|Thread|Worker|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime|StayWithinOneOf|ShellRun\.|Program\.threadedshell" \
+  CTEST_REGEX="Concurren|Thread|Worker|WorkPool|GraphMatchesThePlainScan|ExactlyAsMarketsWithShortLists|TheDemandWave|TheWaveHolds|ItsOwnElapsedTime|StayWithinOneOf|ShellRun\.|Program\.threadedshell" \
   BUILD_TARGETS="test_text test_world test_game test_local test_app vantorellis" \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread -DVANTORELLIS_PCH=OFF -DVANTORELLIS_THREADED_TESTS_ONLY=ON

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/workpool.h"
 #include "tests/game/tick_world.h"
 #include "world/exotic.h"
 #include "world/market.h"
@@ -177,6 +178,46 @@ TEST(MarketPass, EachMarketAdvancesByItsOwnElapsedTimeWithItsWave) {
       ASSERT_EQ(g.markets[m].stock[e].amount, expected.stock[e].amount) << "market " << m << " element " << e;
     }
     EXPECT_EQ(g.markets[m].demandWave, expected.demandWave) << m;
+  }
+  marketSetClusterLevel(1.0);
+}
+
+// The pass shares its markets among the work pool's threads; the markets
+// must come out the same to the bit whatever the number of helpers, in a
+// full sweep and in partial ones that start mid-cluster.
+TEST(MarketPass, HelperThreadsChangeNoBitOfAnyMarket) {
+  Game base;
+  tickworld::buildMarkets(base, 300, 4242);
+  base.time = 7.0;
+  for (int m = 0; m < 300; ++m) base.marketClock[m] = base.time - 0.01 * (m % 97 + 1);
+  base.clusterLevel = 0.9;
+  const auto run = [&base](int helpers) {
+    workpool::setHelpers(helpers);
+    Game g = base;
+    for (double dt : {1.0, 0.37, 0.11, 0.52}) {
+      g.time += dt;
+      g.updateMarkets(dt);
+    }
+    workpool::setHelpers(-1);
+    return g;
+  };
+  const Game alone = run(0);
+  for (int helpers : {1, 3}) {
+    const Game shared = run(helpers);
+    EXPECT_EQ(shared.marketCursor, alone.marketCursor);
+    EXPECT_EQ(shared.marketClock, alone.marketClock);
+    for (int m = 0; m < 300; ++m) {
+      const Market& a = alone.markets[m];
+      const Market& b = shared.markets[m];
+      ASSERT_EQ(b.prices, a.prices) << "helpers " << helpers << " market " << m;
+      ASSERT_EQ(b.demandWave, a.demandWave) << m;
+      ASSERT_EQ(b.demandRate, a.demandRate) << m;
+      ASSERT_EQ(b.strain, a.strain) << m;
+      for (std::size_t e = 0; e < a.stock.size(); ++e) {
+        ASSERT_EQ(b.stock[e].amount, a.stock[e].amount) << m << " " << e;
+        ASSERT_EQ(b.reserve[e].amount, a.reserve[e].amount) << m << " " << e;
+      }
+    }
   }
   marketSetClusterLevel(1.0);
 }

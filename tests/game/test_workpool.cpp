@@ -1,0 +1,62 @@
+// The work pool: every piece of a job runs exactly once, whatever the number
+// of helpers, however short the jobs, and when two threads post jobs at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "game/workpool.h"
+
+namespace {
+
+struct Tally {
+  std::vector<std::atomic<int>> runs;
+  explicit Tally(int n) : runs(static_cast<std::size_t>(n)) {}
+};
+
+void countPiece(void* context, int index) { static_cast<Tally*>(context)->runs[static_cast<std::size_t>(index)]++; }
+
+// Runs `jobs` jobs of 1..40 pieces and checks each piece ran once per job.
+void expectEveryPieceOnce(int jobs) {
+  for (int j = 0; j < jobs; ++j) {
+    const int pieces = 1 + j % 40;
+    Tally tally(pieces);
+    workpool::run(pieces, countPiece, &tally);
+    for (int i = 0; i < pieces; ++i) ASSERT_EQ(tally.runs[static_cast<std::size_t>(i)].load(), 1) << "job " << j << " piece " << i;
+  }
+}
+
+}  // namespace
+
+TEST(WorkPool, EveryPieceRunsOnceWithAnyNumberOfHelpers) {
+  for (int helpers : {0, 1, 3, 2, 0, -1}) {
+    workpool::setHelpers(helpers);
+    if (helpers >= 0) {
+      EXPECT_EQ(workpool::helpers(), helpers);
+    } else {
+      EXPECT_GE(workpool::helpers(), 0);
+      EXPECT_LE(workpool::helpers(), 3);
+    }
+    expectEveryPieceOnce(200);
+  }
+  workpool::setHelpers(-1);
+}
+
+TEST(WorkPool, MoreThanThreeHelpersAreCappedAndNoPiecesIsNothing) {
+  workpool::setHelpers(50);
+  EXPECT_EQ(workpool::helpers(), 3);
+  workpool::setHelpers(-1);
+  Tally none(1);
+  workpool::run(0, countPiece, &none);
+  workpool::run(-3, countPiece, &none);
+  EXPECT_EQ(none.runs[0].load(), 0);
+}
+
+TEST(WorkPool, TwoThreadsPostingJobsAtOnceEachGetEveryPieceDone) {
+  workpool::setHelpers(3);
+  std::thread other([] { expectEveryPieceOnce(300); });
+  expectEveryPieceOnce(300);
+  other.join();
+  workpool::setHelpers(-1);
+}
