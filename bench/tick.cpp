@@ -187,7 +187,7 @@ void BM_MarketPass8192(benchmark::State& state) {
   state.counters["helpers"] = workpool::helpers();
   workpool::setHelpers(-1);
 }
-BENCHMARK(BM_MarketPass8192)->Arg(-1)->Arg(0)->Iterations(3000);
+BENCHMARK(BM_MarketPass8192)->Arg(-1)->Arg(1)->Arg(0)->Iterations(3000);
 
 void BM_ColonyPass(benchmark::State& state) {
   static std::map<int, Game> worlds;

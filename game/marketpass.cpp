@@ -102,11 +102,11 @@ std::vector<DueMarket>& marketDueScratch() {
   return due;
 }
 
-// A piece of the pass: up to eight due markets in two groups of four, the
-// waves of a group first, then its updates in turn. Each update asks for the
-// lists of the next market of its own piece while it runs (never another
-// piece's, which another thread may be writing).
-constexpr int PIECE_MARKETS = 2 * WAVE_LANES;
+// A piece of the pass: up to four due markets, their waves first, then their
+// updates in turn. Each update asks for the lists of the next market of its
+// own piece while it runs (never another piece's, which another thread may
+// be writing).
+constexpr int PIECE_MARKETS = WAVE_LANES;
 
 // Fewer due markets than this are not worth waking the helpers for.
 constexpr int PARALLEL_FROM = 24;
@@ -121,16 +121,13 @@ void updatePiece(void* context, int piece) {
   const MarketPiecesJob& job = *static_cast<const MarketPiecesJob*>(context);
   const int first = piece * PIECE_MARKETS;
   const int end = std::min(job.count, first + PIECE_MARKETS);
-  for (int g = first; g < end; g += WAVE_LANES) {
-    const int size = std::min(WAVE_LANES, end - g);
-    Market* group[WAVE_LANES];
-    int groupIndex[WAVE_LANES];
-    for (int k = 0; k < size; ++k) {
-      group[k] = job.due[g + k].market;
-      groupIndex[k] = job.due[g + k].index;
-    }
-    setDemandWaves(group, groupIndex, size, job.time);
+  Market* group[WAVE_LANES] = {};
+  int groupIndex[WAVE_LANES] = {};
+  for (int k = first; k < end; ++k) {
+    group[k - first] = job.due[k].market;
+    groupIndex[k - first] = job.due[k].index;
   }
+  setDemandWaves(group, groupIndex, end - first, job.time);
   for (int k = first; k < end; ++k) {
     job.due[k].market->update(job.due[k].elapsed, k + 1 < end ? job.due[k + 1].market : nullptr);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,19 +10,46 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace workpool {
 namespace {
 
 constexpr int MOST_HELPERS = 3;
 
+// After a job a helper watches for the next one this long before it goes to
+// sleep. The passes of one tick come a few hundred microseconds apart, and
+// on some systems (virtual machines above all) waking a sleeping thread
+// costs the caller tens of microseconds and the helper longer still.
+constexpr std::chrono::microseconds WATCH_FOR_NEXT_JOB{500};
+
+// The processor threads this process may run on (fewer than the machine has
+// when it is confined to some of them).
+int usableThreads() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int defaultHelpers() {
-  const unsigned threads = std::thread::hardware_concurrency();
+  const int threads = usableThreads();
   if (threads <= 1) return 0;
-  return std::min(static_cast<int>(threads) - 1, MOST_HELPERS);
+  return std::min(threads - 1, MOST_HELPERS);
+}
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
 }
 
 // The claim word holds the job's number in its upper half and the next
-// unclaimed piece in its lower half, so a helper that wakes late for a job
+// unclaimed piece in its lower half, so a helper that comes late for a job
 // that has already finished can never claim a piece of the next one with
 // the old job's function.
 std::uint64_t claimWord(std::uint32_t job, std::uint32_t piece) {
@@ -31,23 +59,17 @@ std::uint64_t claimWord(std::uint32_t job, std::uint32_t piece) {
 class Pool {
  public:
   ~Pool() {
+    stopping_.store(true);
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
+      std::lock_guard<std::mutex> lock(sleepMutex_);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
-  void setHelpers(int n) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    wanted_ = n < 0 ? defaultHelpers() : std::min(n, MOST_HELPERS);
-  }
+  void setHelpers(int n) { wanted_.store(n < 0 ? defaultHelpers() : std::min(n, MOST_HELPERS)); }
 
-  int helpers() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return wanted_;
-  }
+  int helpers() const { return wanted_.load(); }
 
   void run(int pieces, void (*piece)(void*, int), void* context) {
     if (pieces <= 0) return;
@@ -58,91 +80,127 @@ class Pool {
       for (int i = 0; i < pieces; ++i) piece(context, i);
       return;
     }
-    std::uint32_t number = 0;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      number = ++jobNumber_;
-      piece_ = piece;
-      context_ = context;
-      pieces_ = pieces;
-      finished_.store(0, std::memory_order_relaxed);
-      claim_.store(claimWord(number, 0), std::memory_order_relaxed);
-      enlisted_ = started;
-    }
-    wake_.notify_all();
+    // Job numbers skip 0, the number no helper has seen yet.
+    number_ = number_ + 1 == 0 ? 1 : number_ + 1;
+    const std::uint32_t number = number_;
+    // The claim word first: a helper that reads any field of this job
+    // afterwards also sees that the job before has ended.
+    finished_.store(0, std::memory_order_relaxed);
+    claim_.store(claimWord(number, 0), std::memory_order_release);
+    piece_.store(piece, std::memory_order_release);
+    context_.store(context, std::memory_order_release);
+    pieces_.store(pieces, std::memory_order_release);
+    enlisted_.store(started, std::memory_order_release);
+    posted_.store(number);
+    wakeOne();
     work(number, piece, context, pieces);
     // The last pieces may still be running on helpers: each takes about as
     // long as one of ours, so wait for them without sleeping.
     for (int spins = 0; finished_.load(std::memory_order_acquire) < pieces; ++spins) {
       if (spins > 64) std::this_thread::yield();
+      relax();
     }
   }
 
  private:
   // Claims and runs pieces of job `number` until none is left.
   void work(std::uint32_t number, void (*piece)(void*, int), void* context, int pieces) {
-    std::uint64_t word = claim_.load(std::memory_order_relaxed);
+    std::uint64_t word = claim_.load(std::memory_order_acquire);
     for (;;) {
       if ((word >> 32) != number || static_cast<int>(word & 0xffffffffu) >= pieces) return;
-      if (!claim_.compare_exchange_weak(word, word + 1, std::memory_order_relaxed)) continue;
+      if (!claim_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel)) continue;
       piece(context, static_cast<int>(word & 0xffffffffu));
       finished_.fetch_add(1, std::memory_order_release);
-      word = claim_.load(std::memory_order_relaxed);
+      word = claim_.load(std::memory_order_acquire);
     }
+  }
+
+  // Wakes one sleeping helper, if any sleeps. Taking the sleep lock first
+  // means a helper that has just found nothing posted is already waiting.
+  void wakeOne() {
+    if (sleepers_.load() == 0) return;
+    {
+      std::lock_guard<std::mutex> lock(sleepMutex_);
+    }
+    wake_.notify_one();
   }
 
   // Starts helpers up to the wanted count (under the job lock) and returns
   // how many take part in the next job. A thread that cannot be started is
   // simply not there: the caller does its share.
   int startHelpers() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    while (static_cast<int>(threads_.size()) < wanted_) {
+    const int wanted = wanted_.load();
+    while (static_cast<int>(threads_.size()) < wanted && !cannotStart_) {
       try {
         const int index = static_cast<int>(threads_.size());
         threads_.emplace_back([this, index] { helperLoop(index); });
       } catch (const std::system_error&) {
-        wanted_ = static_cast<int>(threads_.size());
-        break;
+        cannotStart_ = true;
       }
     }
-    return std::min(wanted_, static_cast<int>(threads_.size()));
+    return std::min(wanted, static_cast<int>(threads_.size()));
+  }
+
+  // Waits for a job after `seen` that this helper takes part in and returns
+  // its number, or 0 when the pool is closing.
+  std::uint32_t awaitJob(int index, std::uint32_t seen) {
+    auto watchUntil = std::chrono::steady_clock::now() + WATCH_FOR_NEXT_JOB;
+    for (int spins = 0;; ++spins) {
+      if (stopping_.load()) return 0;
+      const std::uint32_t posted = posted_.load();
+      if (posted != seen) {
+        if (index < enlisted_.load(std::memory_order_acquire)) {
+          wakeOne();  // each helper woken wakes the next
+          return posted;
+        }
+        // Helpers beyond the enlisted count (after it was lowered) sit the
+        // job out.
+        seen = posted;
+        wakeOne();
+        continue;
+      }
+      if ((spins & 63) != 63 || std::chrono::steady_clock::now() < watchUntil) {
+        relax();
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(sleepMutex_);
+      sleepers_.fetch_add(1);
+      wake_.wait(lock, [&] { return stopping_.load() || posted_.load() != seen; });
+      sleepers_.fetch_sub(1);
+      watchUntil = std::chrono::steady_clock::now() + WATCH_FOR_NEXT_JOB;
+    }
   }
 
   void helperLoop(int index) {
     std::uint32_t seen = 0;
     for (;;) {
-      void (*piece)(void*, int) = nullptr;
-      void* context = nullptr;
-      int pieces = 0;
-      std::uint32_t number = 0;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        // Helpers beyond the enlisted count sit the job out (after the count
-        // was lowered).
-        wake_.wait(lock, [&] { return stopping_ || (jobNumber_ != seen && index < enlisted_); });
-        if (stopping_) return;
-        seen = number = jobNumber_;
-        piece = piece_;
-        context = context_;
-        pieces = pieces_;
-      }
-      work(number, piece, context, pieces);
+      const std::uint32_t number = awaitJob(index, seen);
+      if (number == 0) return;
+      seen = number;
+      work(number, piece_.load(std::memory_order_acquire), context_.load(std::memory_order_acquire),
+           pieces_.load(std::memory_order_acquire));
     }
   }
 
+  // The caller's side, under the job lock.
   std::mutex jobMutex_;  // one job at a time
-  std::mutex mutex_;     // guards everything below but the two atomics
-  std::condition_variable wake_;
   std::vector<std::thread> threads_;
-  int wanted_ = defaultHelpers();
-  int enlisted_ = 0;
-  bool stopping_ = false;
-  std::uint32_t jobNumber_ = 0;
-  void (*piece_)(void*, int) = nullptr;
-  void* context_ = nullptr;
-  int pieces_ = 0;
+  bool cannotStart_ = false;
+  std::uint32_t number_ = 0;
+
+  // Shared with the helpers.
+  std::atomic<int> wanted_{defaultHelpers()};
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::uint32_t> posted_{0};
+  std::atomic<int> enlisted_{0};
+  std::atomic<void (*)(void*, int)> piece_{nullptr};
+  std::atomic<void*> context_{nullptr};
+  std::atomic<int> pieces_{0};
   std::atomic<std::uint64_t> claim_{0};
   std::atomic<int> finished_{0};
+  std::mutex sleepMutex_;
+  std::condition_variable wake_;
+  std::atomic<int> sleepers_{0};
 };
 
 Pool& pool() {
