@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
 #include <vector>
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
 #define PLANNER_LANES 1
 #endif
 
@@ -76,46 +76,46 @@ double quickBound(double price, double threshold, double full, double factor) {
 // several lanes at a time, -1 when no price beats its threshold. Where a
 // price beats, w - t > 0, the threshold is finite, so the element is bought
 // and its full load is above 0.01, and the factor is 0 or more (or +inf):
-// r is +0 or more, or a NaN. So min(r, +inf) is quickBound's value there
-// (the instruction gives its second operand for a NaN). A lane whose price
-// does not beat holds +0, which no maximum of real bounds (all +0 or more)
-// falls below, and whether any lane beat is kept on the side. The lanes
-// hold no NaN, so their maximum does not depend on the order of the lanes.
+// r is +0 or more, or a NaN. So r < +inf ? r : +inf is quickBound's value
+// there, and -1 where the price does not beat. The lanes hold no NaN, so
+// their maximum does not depend on the order of the lanes. The two-lane
+// form runs on any x86-64, the four-lane one where the processor has AVX.
+typedef double TwoValues __attribute__((vector_size(16)));
+typedef long long TwoMasks __attribute__((vector_size(16)));
+typedef double FourValues __attribute__((vector_size(32)));
+typedef long long FourMasks __attribute__((vector_size(32)));
+
+template <class Values, class Mask>
+__attribute__((always_inline)) inline double highestLanes(const double* prices, const double* threshold,
+                                                          const double* full, size_t from, size_t to, double factor) {
+  constexpr int Lanes = sizeof(Values) / sizeof(double);
+  const Values f = Values{} + factor;
+  const Values inf = Values{} + INF;
+  const Values none = Values{} - 1.0;
+  Values highest = none;
+  for (size_t e = from; e < to; e += Lanes) {
+    Values w, t, load;
+    std::memcpy(&w, prices + e, sizeof w);
+    std::memcpy(&t, threshold + e, sizeof t);
+    std::memcpy(&load, full + e, sizeof load);
+    const Values r = f * (load * (w - t));
+    const Mask beats = w > t;
+    const Values bound = beats ? (r < inf ? r : inf) : none;
+    highest = highest > bound ? highest : bound;
+  }
+  double h = highest[0];
+  for (int lane = 1; lane < Lanes; ++lane) h = h > highest[lane] ? h : highest[lane];
+  return h;
+}
+
 double highestTwoAtATime(const double* prices, const double* threshold, const double* full, size_t from, size_t to,
                          double factor) {
-  const __m128d f = _mm_set1_pd(factor);
-  const __m128d inf = _mm_set1_pd(INF);
-  __m128d highest = _mm_setzero_pd();
-  __m128d beatAny = _mm_setzero_pd();
-  for (size_t e = from; e < to; e += 2) {
-    const __m128d w = _mm_loadu_pd(prices + e);
-    const __m128d t = _mm_loadu_pd(threshold + e);
-    const __m128d r = _mm_mul_pd(f, _mm_mul_pd(_mm_loadu_pd(full + e), _mm_sub_pd(w, t)));
-    const __m128d beats = _mm_cmpgt_pd(w, t);
-    highest = _mm_max_pd(highest, _mm_and_pd(beats, _mm_min_pd(r, inf)));
-    beatAny = _mm_or_pd(beatAny, beats);
-  }
-  if (_mm_movemask_pd(beatAny) == 0) return -1.0;
-  return _mm_cvtsd_f64(_mm_max_sd(highest, _mm_unpackhi_pd(highest, highest)));
+  return highestLanes<TwoValues, TwoMasks>(prices, threshold, full, from, to, factor);
 }
 
 __attribute__((target("avx"))) double highestFourAtATime(const double* prices, const double* threshold,
                                                           const double* full, size_t from, size_t to, double factor) {
-  const __m256d f = _mm256_set1_pd(factor);
-  const __m256d inf = _mm256_set1_pd(INF);
-  __m256d highest = _mm256_setzero_pd();
-  __m256d beatAny = _mm256_setzero_pd();
-  for (size_t e = from; e < to; e += 4) {
-    const __m256d w = _mm256_loadu_pd(prices + e);
-    const __m256d t = _mm256_loadu_pd(threshold + e);
-    const __m256d r = _mm256_mul_pd(f, _mm256_mul_pd(_mm256_loadu_pd(full + e), _mm256_sub_pd(w, t)));
-    const __m256d beats = _mm256_cmp_pd(w, t, _CMP_GT_OQ);
-    highest = _mm256_max_pd(highest, _mm256_and_pd(beats, _mm256_min_pd(r, inf)));
-    beatAny = _mm256_or_pd(beatAny, beats);
-  }
-  if (_mm256_movemask_pd(beatAny) == 0) return -1.0;
-  const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(highest), _mm256_extractf128_pd(highest, 1));
-  return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
+  return highestLanes<FourValues, FourMasks>(prices, threshold, full, from, to, factor);
 }
 
 // The widest form the processor runs, asked once, and the one in use.
