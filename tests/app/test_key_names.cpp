@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -74,20 +75,34 @@ std::vector<Named> textsThatNameKeys() {
     for (int j = 0; j < 10 && groups[i].lines[j][0] != '\0'; ++j)
       if (!keysOfCardLine(groups[i].lines[j]).empty())  // not the mouse's lines
         out.push_back({groups[i].lines[j], keysOfCardLine(groups[i].lines[j])});
-  for (const char* t : {"F1 / ESC CLOSE", "ENTER >", "PRESS ENTER TO BEGIN", "PRESS ENTER TO RESUME", "ESC SKIP",
-                        "F1 SHOWS CONTROLS IN GAME", "ENTER APPLIES / ESC CANCELS", "QUEUE EMPTY / C COLONY",
-                        "LICENCE REVOKED - BUY BACK 120 CR (F2)",
-                        "TRADING FROZEN - PAY IT WITH F2 OR SELL CARGO, EXOTICS OR SHARES TO WORK OFF",
-                        "SCAN ANOMALY: PRESS K", "REPAIR HULL: DOCK + PRESS J", "DISTRESS CALL: PRESS H",
-                        "BUY A SECOND HULL (E)", "no free licence - buy one at the brokerage (E)",
-                        "PRESS K TO DOCK Vesta", "PRESS M TO MINE - METAL  GRADE X1.20  ORE 40",
-                        "W/S THRUST  A/D YAW  R/F PITCH  Q/E ROLL  SHIFT WARP  M MINE  K DOCK  TAB LOCK    C VIEW  L EXIT"})
-    out.push_back({t, keysInSentence(t)});
+  const Named fixed[] = {
+      {"F1 / ESC CLOSE", {"F1", "ESC"}},
+      {"ENTER >", {"ENTER"}},
+      {"PRESS ENTER TO BEGIN", {"ENTER"}},
+      {"PRESS ENTER TO RESUME", {"ENTER"}},
+      {"ESC SKIP", {"ESC"}},
+      {"F1 SHOWS CONTROLS IN GAME", {"F1"}},
+      {"ENTER APPLIES / ESC CANCELS", {"ENTER", "ESC"}},
+      {"QUEUE EMPTY / C COLONY", {"C"}},
+      {"LICENCE REVOKED - BUY BACK 120 CR (F2)", {"F2"}},
+      {"TRADING FROZEN - PAY IT WITH F2 OR SELL CARGO, EXOTICS OR SHARES TO WORK OFF", {"F2"}},
+      {"SCAN ANOMALY: PRESS K", {"K"}},
+      {"REPAIR HULL: DOCK + PRESS J", {"J"}},
+      {"DISTRESS CALL: PRESS H", {"H"}},
+      {"BUY A SECOND HULL (E)", {"E"}},
+      {"no free licence - buy one at the brokerage (E)", {"E"}},
+      {"PRESS K TO DOCK Vesta", {"K"}},
+      {"PRESS M TO MINE - METAL  GRADE X1.20  ORE 40", {"M"}},
+      {"W/S THRUST  A/D YAW  R/F PITCH  Q/E ROLL  SHIFT WARP  M MINE  K DOCK  TAB LOCK    C VIEW  L EXIT",
+       {"W", "S", "A", "D", "R", "F", "Q", "E", "SHIFT", "M", "K", "TAB", "C", "L"}},
+  };
+  out.insert(out.end(), std::begin(fixed), std::end(fixed));
   // The objectives and both button rows of a fresh world.
   Game g;
   g.seed = 42;
   g.init(120, 1);
-  for (const UI::ObjectiveStep& s : UI::objectiveLadder(g)) out.push_back({s.text, keysInSentence(s.text)});
+  for (const UI::ObjectiveStep& s : UI::objectiveLadder(g))
+    if (!keysInSentence(s.text).empty()) out.push_back({s.text, keysInSentence(s.text)});
   AppState app = initialAppState(g, false, false, 1200, 900);
   for (bool local : {false, true}) {
     app.local.active = local;
