@@ -116,7 +116,7 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
       {"SHIPS", "БОРТОВ"},
       {"DESTINATION", "ЦЕЛЬ"},
       {"DOCK", "СТЫКОВКА"},
-      {"FIT", "ГОДНОСТЬ"},
+      {"FIT", "МОДУЛИ"},
       {"KNOWN", "ЗНАКОМЫЙ"},
       {"DEEP SPACE", "ГЛУБОКИЙ КОСМОС"},
       {"Deep Space", "ГЛУБОКИЙ КОСМОС"},

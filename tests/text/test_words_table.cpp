@@ -159,7 +159,7 @@ TEST(WordsTable, RepeatedKeysSitOnTheirRowsAndTheLastRowWins) {
       {"UNITS", {88, 408}, "ЕДИНИЦ"},
       {"DESTINATION", {93, 734}, "ЦЕЛЬ"},
       {"DOCK", {139, 340}, "СТЫКОВКА"},
-      {"FIT", {148, 344}, "ГОДНОСТЬ"},
+      {"FIT", {148, 344}, "МОДУЛИ"},
       {"KNOWN", {161, 240}, "ЗНАКОМЫЙ"},
       {"DEEP SPACE", {181, 233, 848}, "ГЛУБОКИЙ КОСМОС"},
       {"YEAR", {253, 343}, "ГОД"},
