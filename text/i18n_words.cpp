@@ -908,6 +908,10 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"INF", "ИНФ"},
     {"SY", "ВЕРФЬ"},
     {"ETA", "ПРИБ"},
+
+    // The share news names a power and ends in this phrase; "hold" alone is
+    // the cargo hold.
+    {"you hold a stake", "У ВАС ЕСТЬ ДОЛЯ"},
 };
 // clang-format on
 

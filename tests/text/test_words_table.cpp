@@ -138,10 +138,10 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 840u);
+  EXPECT_EQ(distinct.size(), 841u);
   EXPECT_EQ(single, 467);
   EXPECT_EQ(twoWord, 195);
-  EXPECT_EQ(lowerCase, 134);
+  EXPECT_EQ(lowerCase, 135);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
 }
