@@ -228,8 +228,9 @@ HudLine hudNewsLine(const NewsItem& item, int maxChars) {
 namespace {
 
 // A panel of the left column at its width, or wider where its lines need
-// it (in a longer language, or with large figures), up to `limit`.
-int widthFor(int tw, int widestLine, int limit) { return std::max(tw, std::min(widestLine + 20, limit)); }
+// it (in a longer language, or with large figures), up to `limit`: a line
+// starts 10 pixels inside the panel and ends as far inside.
+int widthFor(int tw, int widestLine, int limit) { return std::max(tw, std::min(widestLine + 22, limit)); }
 
 }  // namespace
 
