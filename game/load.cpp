@@ -1006,6 +1006,7 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   I18N::clearProperNouns();
   for (const std::string& name : result.generatedNames) registerStarName(name);
   cluster.registerNames();
+  for (const Faction& f : factions) registerFactionName(f.name);
   const std::size_t stars = cluster.stars.size();
   if (signalMemory.size() != stars) signalMemory.assign(stars, {});
   if (!result.marketClockComplete) {

@@ -259,6 +259,7 @@ void Game::init(unsigned long long starCountWanted, unsigned workers) {
     f.expansion = 0.3;
     f.defenseDrive = 0.3;
   }
+  for (const Faction& f : factions) registerFactionName(f.name);
 
   // Relations and the licence book sized to the factions; opening
   // standings from the distance between homes and the temperaments.

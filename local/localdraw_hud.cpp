@@ -319,7 +319,9 @@ void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& sc
   warpStreaks(renderer, scene, w, h);
   damageVignette(renderer, game, scene, w, h);
   locationPanel(renderer, game, scene);
-  flightPanel(renderer, game, scene, h);
+  // The flight panel and the radar keep clear of the button row.
+  const int lift = localhud::bottomPanelsLift(w);
+  flightPanel(renderer, game, scene, h - lift);
   // The relations between craft are searched once a frame for the target
   // panel and the radar; the table keeps its storage between frames.
   static thread_local LocalCraftRelations relations;
@@ -327,7 +329,7 @@ void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& sc
   localDrawTargetPanel(renderer, game, scene, relations, w, h);
   prompts(renderer, game, scene, w, h);
   alertAndPack(renderer, game, scene, w);
-  localDrawRadar(renderer, game, scene, relations, w, h);
+  localDrawRadar(renderer, game, scene, relations, w, h - lift);
   UI::drawText(renderer, 12, h - 14,
                "W/S THRUST  A/D YAW  R/F PITCH  Q/E ROLL  SHIFT WARP  M MINE  K DOCK  TAB LOCK    C VIEW  L EXIT",
                UI::P::muted, 1);

@@ -12,6 +12,13 @@
 
 namespace localhud {
 
+// On a window narrower than this the centred button row along the bottom
+// (drawn by the application at h - 58, 24 high) can reach the flight panel
+// and the radar, so both stand that much higher, clear of it.
+inline constexpr int ROW_CLEAR_WIDTH = 1100;
+inline constexpr int ROW_CLEAR_LIFT = 36;
+inline int bottomPanelsLift(int w) { return w < ROW_CLEAR_WIDTH ? ROW_CLEAR_LIFT : 0; }
+
 // Every formatted HUD text fits this buffer; longer ones are cut.
 inline constexpr int TEXT_CAP = 192;
 

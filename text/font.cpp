@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/clip2d.h"
+#include "text/draw_record.h"
 #include "text/render2d.h"
 
 namespace UI {
@@ -333,6 +334,7 @@ int textWidthRaw(const std::string& text, int scale) {
 }
 
 void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale) {
+  if (drawRecording()) recordDrawn(DrawnItem::Text, SDL_Rect{x, y, 0, 0}, c, &text, scale);
   color(r, c);
   if (text.empty()) return;
 

@@ -238,6 +238,10 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     {"FORGE A CORE YOU CHOSE (Y)", "ВЫКОВАТЬ ЯДРО ПО СВОЕМУ ВЫБОРУ (Y)"},
     {"BUY INTO A POWER (E)", "ВОЙТИ В ДОЛЮ К ДЕРЖАВЕ (E)"},
 
+    // The faction panel's count of stars known to a power: a format of its
+    // own, since the word KNOWN alone is the job rank ("ЗНАКОМЫЙ").
+    {"KNOWN %d", "ИЗВЕСТНО %d"},
+
     {nullptr, nullptr},
 };
 

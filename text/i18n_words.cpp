@@ -37,8 +37,8 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"STOP SHIP", "ОСТАНОВИТЬ КОРАБЛЬ"},
     {"FOLLOW SHIP", "СЛЕДИТЬ ЗА КОРАБЛЁМ"},
     {"NEXT AGENT", "СЛЕДУЮЩИЙ АГЕНТ"},
-    {"ENTER OPEN SYSTEM", "ВОЙТИ В ОТКРЫТУЮ СИСТЕМУ"},
-    {"SPACE PAUSE", "ПРОБЕЛ - ПАУЗА"},
+    {"ENTER OPEN SYSTEM", "ENTER ОТКРЫТЬ СИСТЕМУ"},
+    {"SPACE PAUSE", "SPACE ПАУЗА"},
     {"SIM SPEED", "СКОРОСТЬ СИМУЛЯЦИИ"},
     {"AUTO TRADE", "АВТОТОРГОВЛЯ"},
     {"TRANSACTION LOG", "ЖУРНАЛ СДЕЛОК"},
@@ -188,7 +188,7 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"POP", "НАС"},
     {"INDUSTRY", "ПРОМЫШЛЕННОСТЬ"},
     {"IND", "ПРОМ"},
-    {"HABITABILITY", "ПРИГОДНОСТЬ ДЛЯ ЖИЗНИ"},
+    {"HABITABILITY", "ОБИТАЕМОСТЬ"},
     {"HABITABLE", "ПРИГОДНОСТЬ"},
     {"HAB", "ПРИГ"},
     {"RESOURCES", "РЕСУРСЫ"},
@@ -337,7 +337,7 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"TACTICS", "ТАКТИКА"},
     {"SENSOR", "СЕНСОР"},
     {"FRAME", "КАРКАС"},
-    {"ENTER >", "ВОЙТИ >"},
+    {"ENTER >", "ENTER >"},
     {"LUCK", "УДАЧА"},
 
     // Hold, fitting and local-flight labels, element functions, reminders
@@ -364,7 +364,7 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"STARS", "ЗВЁЗДЫ"},
     {"SHIPS", "БОРТОВ"},
     {"YEAR", "ГОД"},
-    {"FIT", "ГОДНОСТЬ"},
+    {"FIT", "МОДУЛИ"},
     {"FUSION FUEL", "СИНТЕЗ"},
     {"FISSION FUEL", "ДЕЛЕНИЕ"},
     {"STRUCTURE", "КОНСТРУКЦИИ"},
@@ -477,7 +477,7 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"BUILDING", "СТРОИТСЯ"},
     {"UNMET NEEDS", "НЕУДОВЛЕТВОРЁННЫЕ НУЖДЫ"},
     {"COLONY STARVING", "КОЛОНИЯ ГОЛОДАЕТ"},
-    {"CONTEST", "ОСПАРИВАЕТ"},
+    {"CONTEST", "ОСАДА"},
     {"AUTOMATION", "АВТОМАТИЗАЦИЯ"},
     {"DEFENSE", "ОБОРОНА"},
     {"DEF", "ОБР"},
@@ -908,6 +908,10 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"INF", "ИНФ"},
     {"SY", "ВЕРФЬ"},
     {"ETA", "ПРИБ"},
+
+    // The share news names a power and ends in this phrase; "hold" alone is
+    // the cargo hold.
+    {"you hold a stake", "У ВАС ЕСТЬ ДОЛЯ"},
 };
 // clang-format on
 

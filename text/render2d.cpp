@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/clip2d.h"
+#include "text/draw_record.h"
 
 namespace UI {
 
@@ -92,16 +93,19 @@ OutputBounds outputBounds(SDL_Renderer* r) {
 void color(SDL_Renderer* r, SDL_Color c) { SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a); }
 
 void fillRect(SDL_Renderer* r, int x, int y, int w, int h, SDL_Color c) {
+  if (drawRecording()) recordDrawn(DrawnItem::Fill, SDL_Rect{x, y, w, h}, c);
   color(r, c);
   fillRect64(r, outputBounds(r), x, y, w, h);
 }
 
 void strokeRect(SDL_Renderer* r, int x, int y, int w, int h, SDL_Color c) {
+  if (drawRecording()) recordDrawn(DrawnItem::Outline, SDL_Rect{x, y, w, h}, c);
   color(r, c);
   strokeRect64(r, outputBounds(r), x, y, w, h);
 }
 
 void panel(SDL_Renderer* r, int x, int y, int w, int h) {
+  if (drawRecording()) recordDrawn(DrawnItem::Panel, SDL_Rect{x, y, w, h}, P::panel);
   const OutputBounds b = outputBounds(r);
   const long long x1 = x;
   const long long y1 = y;
@@ -114,6 +118,8 @@ void panel(SDL_Renderer* r, int x, int y, int w, int h) {
 }
 
 void bar(SDL_Renderer* r, int x, int y, int w, int h, double fraction, SDL_Color fill) {
+  if (drawRecording()) recordDrawn(DrawnItem::Bar, SDL_Rect{x, y, w, h}, fill);
+  const DrawRecordSilence parts;
   fillRect(r, x, y, w, h, BAR_BACKGROUND);
   // A fraction that is not a finite number (NaN would make the rounding
   // below undefined) counts as empty.

@@ -51,10 +51,13 @@ void drawControlsCard(SDL_Renderer* r, int w, int h) {
   fillRect(r, 0, 0, w, h, SDL_Color{3, 5, 14, 205});
   panel(r, l.x, l.y, l.w, l.h);
   drawText(r, l.x + 14, l.y + 12, "CONTROLS", P::accent, 2);
-  drawText(r, l.x + l.w - 108, l.y + 14, "F1 / ESC CLOSE", P::muted, 1);
+  // The hint keeps its place while it fits; a longer one ends as far inside
+  // the right edge as the title starts inside the left.
+  const char* hint = "F1 / ESC CLOSE";
+  drawText(r, std::min(l.x + l.w - 108, l.x + l.w - 14 - textWidth(hint, 1)), l.y + 14, hint, P::muted, 1);
   for (int i = 0; i < CONTROLS_GROUP_COUNT; ++i) {
     const int x = l.x + 16 + 232 * (i % l.columns);
-    const int top = l.y + 42 + 143 * (i / l.columns);
+    const int top = l.y + 42 + CONTROLS_ROW_PITCH * (i / l.columns);
     drawText(r, x, top, kGroups[i].title, P::accent, 1);
     for (int j = 0; j < 10 && kGroups[i].lines[j][0] != '\0'; ++j) {
       drawText(r, x, top + 15 + 13 * j, kGroups[i].lines[j], i == 0 && j == 0 ? P::amber : P::muted, 1);

@@ -284,7 +284,8 @@ ExchangeLayout exchangeLayout(const Window& window) {
   l.rowHeight = 14;
   l.visibleRows = std::max(0, listH / 14 - 1);
   l.pickerX = x + 10;
-  l.pickerY = y + 98;
+  // The table starts below its heading line (y + 94), a blank row between.
+  l.pickerY = y + 106;
   if (w >= 652) {
     l.cellW = 34;
     l.cellH = 28;

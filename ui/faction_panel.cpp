@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/panel_parts.h"
 #include "ui/panels.h"
@@ -71,8 +72,9 @@ void drawFactionPanel(SDL_Renderer* r, const Game& game, int x, int y, int width
     const SDL_Color c = factionColour(f);
     fillRect(r, x + 10, v - 21, 9, 9, c);
     drawText(r, x + 25, v - 21, f.name, P::text, 1);
+    // The format is translated first: the word KNOWN alone is a job rank.
     char known[40];
-    std::snprintf(known, sizeof known, "KNOWN %d", row.knownStars);
+    std::snprintf(known, sizeof known, I18N::tr("KNOWN %d").c_str(), row.knownStars);
     const int L = textWidth(known, 1);
     drawText(r, x + width - L - 12, v - 21, known, row.knownStars > 0 ? P::muted : P::red, 1);
     bar(r, x + width - L - 46, v - 22, 28, 7, row.meanFreshness, c);

@@ -75,6 +75,39 @@ HudLogLayout hudLogLayout(int w, int h, int shipPanelTop) {
   return l;
 }
 
+HudLowerLayout hudLowerLayout(const Game& game, const HudSelection& selection, int w, int h) {
+  const int tw = hudColumnWidth(w);
+  const int sy = hudShipPanelTop(game);
+  // The lowest of the left column's panels drawn this frame.
+  int column = sy + 106;
+  if (game.validStar(selection.star)) column = sy + 116 + 150;
+  if (game.validAgent(selection.agent)) column = sy + 276 + 120;
+  HudLowerLayout out{hudLogLayout(w, h, sy), SDL_Rect{12, std::max(h - 70, 12), std::min(w - 24, 640), 34}};
+  HudLogLayout& log = out.log;
+  const int right = tw + 24;  // right of the column
+  const int roomRight = w - 12 - right;
+  if (log.y < column + 8 && roomRight >= 280) {
+    log.x = right;
+    log.y = std::max(h - log.h - 72, 12);
+    log.w = std::min(log.w, roomRight);
+    log.maxChars = (log.w - 20) / 6;
+  }
+  if (!game.statusText.empty()) {
+    SDL_Rect& st = out.status;
+    if (st.y < column + 4 && roomRight >= 280) {
+      st.x = right;
+      st.w = std::min(st.w, roomRight);
+    }
+    // A log the status panel would cover ends above it.
+    const bool sideBySide = st.x >= log.x + log.w || log.x >= st.x + st.w;
+    if (!sideBySide && log.y + log.h > st.y - 2) {
+      log.h = std::max(st.y - 2 - log.y, 24);
+      log.lines = std::clamp((log.h - 33) / 12 + 1, 0, log.lines);
+    }
+  }
+  return out;
+}
+
 HudLine hudPositionLine(const Game& game, const HudSelection& selection) {
   const Ship* ship = nullptr;
   if (game.validAgent(selection.agent)) {
@@ -192,23 +225,40 @@ HudLine hudNewsLine(const NewsItem& item, int maxChars) {
   return HudLine{item.text.substr(0, cut) + "~", colour};
 }
 
+namespace {
+
+// A panel of the left column at its width, or wider where its lines need
+// it (in a longer language, or with large figures), up to `limit`: a line
+// starts 10 pixels inside the panel and ends as far inside.
+int widthFor(int tw, int widestLine, int limit) { return std::max(tw, std::min(widestLine + 22, limit)); }
+
+}  // namespace
+
 void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection& selection) {
   const int tw = hudColumnWidth(W);
+  // The top panels may grow to the right up to the follow tag and the
+  // faction panel.
+  const int limit = std::min(W - 260, selection.follow ? W / 2 - 36 : W) - 8 - 12;
 
-  panel(r, 12, 12, tw, 62);
-  drawText(r, 22, 22, "VANTORELLIS", P::accent, 2);
   const HudLine position = hudPositionLine(game, selection);
-  drawText(r, 22, 44, position.text, position.colour, 1);
   const HudLine clock = hudClockLine(game, selection);
-  drawText(r, 22, 58, clock.text, clock.colour, 1);
+  const int titleW = widthFor(tw, std::max(textWidth(position.text, 1), textWidth(clock.text, 1)), limit);
+  panel(r, 12, 12, titleW, 62);
+  drawText(r, 22, 22, "VANTORELLIS", P::accent, 2);
+  drawTextFitted(r, 22, 44, position.text, position.colour, titleW - 23);
+  drawTextFitted(r, 22, 58, clock.text, clock.colour, titleW - 23);
 
   if (hudHasPlayerStatus(game)) {
-    panel(r, 12, 84, tw, 62);
+    const std::array<HudStat, 4> stats = hudPlayerStats(game);
+    const HudLine licence = hudLicenceLine(game);
+    int statsW = 0;
+    for (const HudStat& s : stats) statsW += textWidth(s.label, 1) + textWidth(s.value, 1) + 12;
+    const int statusW = widthFor(tw, std::max(statsW - 12, textWidth(licence.text, 1)), limit);
+    panel(r, 12, 84, statusW, 62);
     drawText(r, 22, 94, "PLAYER STATUS", P::amber, 1);
     int x = 22;
-    for (const HudStat& s : hudPlayerStats(game)) x = drawStat(r, x, 111, s.label, s.value, s.labelColour, P::text);
-    const HudLine licence = hudLicenceLine(game);
-    drawText(r, 22, 129, licence.text, licence.colour, 1);
+    for (const HudStat& s : stats) x = drawStat(r, x, 111, s.label, s.value, s.labelColour, P::text);
+    drawTextFitted(r, 22, 129, licence.text, licence.colour, statusW - 23);
   }
 
   const int sy = hudShipPanelTop(game);
@@ -218,7 +268,9 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   if (!mined.text.empty()) drawText(r, tw + 2 - textWidth(mined.text, 1), sy + 9, mined.text, mined.colour, 1);
   const HudBar hull = hudHullBar(game);
   drawText(r, 22, sy + 26, "HULL", P::muted, 1);
-  bar(r, 58, sy + 25, tw - 120, 7, hull.fraction, hull.colour);
+  // The gauge ends where it always does and starts after its label.
+  const int hullBarX = std::max(58, 22 + textWidth("HULL", 1) + GLYPH_ADVANCE);
+  bar(r, hullBarX, sy + 25, tw - 62 - hullBarX, 7, hull.fraction, hull.colour);
   drawText(r, tw - 54, sy + 26, hull.text, P::text, 1);
   const HudBar research = hudResearchBar(game);
   drawText(r, 22, sy + 40, research.text, P::amber, 1);
@@ -235,20 +287,22 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   drawFactionPanel(r, game, W - 260, 12, 248);
   drawObjectivesPanel(r, game, W);
 
-  const HudLogLayout log = hudLogLayout(W, H, sy);
+  const HudLowerLayout lower = hudLowerLayout(game, selection, W, H);
+  const HudLogLayout& log = lower.log;
   panel(r, log.x, log.y, log.w, log.h);
-  drawText(r, 22, log.y + 9, "LOG", P::accent, 1);
+  drawText(r, log.x + 10, log.y + 9, "LOG", P::accent, 1);
   const int shown = std::min(log.lines, static_cast<int>(game.news.size()));
   for (int i = 0; i < shown; ++i) {
     const NewsItem& item = game.news[game.news.size() - 1 - static_cast<std::size_t>(i)];
     const HudLine line = hudNewsLine(item, log.maxChars);
-    drawText(r, 22, log.y + 24 + 12 * i, line.text, line.colour, 1);
+    // A translation longer than the English is cut to the panel as well.
+    drawTextFitted(r, log.x + 10, log.y + 24 + 12 * i, line.text, line.colour, log.w - 23);
   }
 
   if (!game.statusText.empty()) {
-    const int top = std::max(H - 70, 12);
-    panel(r, 12, top, std::min(W - 24, 640), 34);
-    drawText(r, 22, top + 12, game.statusText, P::amber, 1);
+    const SDL_Rect& st = lower.status;
+    panel(r, st.x, st.y, st.w, st.h);
+    drawTextFitted(r, st.x + 10, st.y + 12, game.statusText, P::amber, st.w - 23);
   }
 
   if (selection.follow) drawText(r, W / 2 - 36, 14, "FOLLOW", P::amber, 2);

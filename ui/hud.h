@@ -41,6 +41,16 @@ struct HudLogLayout {
 };
 HudLogLayout hudLogLayout(int w, int h, int shipPanelTop);
 
+// Where the log and the status panel stand on a short screen. The left
+// column (the selection panels) may reach below the log's place: then the
+// log stands right of the column, as does the status panel when the column
+// reaches its place; a log the status panel would cover shows fewer lines.
+struct HudLowerLayout {
+  HudLogLayout log;
+  SDL_Rect status;  // where the status panel stands when there is a status text
+};
+HudLowerLayout hudLowerLayout(const Game& game, const HudSelection& selection, int w, int h);
+
 HudLine hudPositionLine(const Game& game, const HudSelection& selection);
 HudLine hudClockLine(const Game& game, const HudSelection& selection);
 std::array<HudStat, 4> hudPlayerStats(const Game& game);

@@ -34,9 +34,26 @@ struct LabelledBar {
   double fraction;  // clamped by the gauge
   SDL_Color colour;
 };
+// Where gauges meant to start at barX start when their labels begin at
+// labelX: at barX, or a character's width after the widest label when a
+// label (a translated one) would reach it; the gauges then end where they
+// would have.
+inline int labelledBarStart(const LabelledBar* bars, int count, int labelX, int barX) {
+  int start = barX;
+  for (int i = 0; i < count; ++i) start = std::max(start, labelX + textWidth(bars[i].label, 1) + GLYPH_ADVANCE);
+  return start;
+}
+// Labelled gauges in a column, all starting where the widest label allows.
+inline void drawLabelledBars(SDL_Renderer* r, const LabelledBar* bars, int count, int labelX, int barX, int baseY,
+                             int barWidth) {
+  const int start = labelledBarStart(bars, count, labelX, barX);
+  for (int i = 0; i < count; ++i) {
+    drawText(r, labelX, baseY + bars[i].dy, bars[i].label, P::muted, 1);
+    bar(r, start, baseY + bars[i].dy - 1, barWidth - (start - barX), 7, bars[i].fraction, bars[i].colour);
+  }
+}
 inline void drawLabelledBar(SDL_Renderer* r, const LabelledBar& b, int labelX, int barX, int baseY, int barWidth) {
-  drawText(r, labelX, baseY + b.dy, b.label, P::muted, 1);
-  bar(r, barX, baseY + b.dy - 1, barWidth, 7, b.fraction, b.colour);
+  drawLabelledBars(r, &b, 1, labelX, barX, baseY, barWidth);
 }
 
 // The length of a hull's velocity: light years per year, so in units of c.

@@ -79,19 +79,22 @@ void drawStarPanel(SDL_Renderer* r, const Game& game, int star, int element, int
     char buf[96];
     std::snprintf(buf, sizeof buf, "ROLE %s", s.role.c_str());
     drawText(r, x + 10, y + 43, buf, P::text, 1);
+    const long long roleEnd = static_cast<long long>(x) + 10 + textWidth(buf, 1) + GLYPH_ADVANCE;
     if (s.siegeProgress > 0.0 && s.siegeFaction >= 0) {
       std::snprintf(buf, sizeof buf, "CONTEST %s %.0F%%", factionNameOrFree(game, s.siegeFaction),
                     100.0 * s.siegeProgress);
-      // A long faction name moves the line left rather than past the panel's edge.
-      const int start = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width - 126,
-                                                             static_cast<long long>(x) + width - 10 - textWidth(buf, 1)));
-      drawText(r, start, y + 43, buf, P::red, 1);
+      // A long faction name moves the line left rather than past the panel's
+      // edge, but not onto the role; what still does not fit is cut.
+      const long long right = static_cast<long long>(x) + width - 10;
+      const long long start =
+          std::max(std::min(right - 116, right - textWidth(buf, 1)), std::min(roleEnd, right));
+      drawTextFitted(r, static_cast<int>(start), y + 43, buf, P::red, static_cast<int>(right - start));
     }
     const LabelledBar bars[4] = {{"POPULATION", 58, starPopulationWeight(s) * 0.125, P::green},
                                  {"INDUSTRY", 72, s.industry / 3.0, P::amber},
                                  {"HABITABILITY", 86, s.habitability, P::accent},
                                  {"DEFENSE", 100, s.defense / 10.0, P::red}};
-    for (const LabelledBar& b : bars) drawLabelledBar(r, b, x + 10, x + 95, y, width - 105);
+    drawLabelledBars(r, bars, 4, x + 10, x + 95, y, width - 105);
     if (valid) {
       int line = y + 114;
       drawPlayerMarketView(r, view, elementDefinitions()[static_cast<std::size_t>(element)], x + 10, line);

@@ -35,7 +35,7 @@ std::string focusList(const std::vector<int>& elements, int count) {
 
 SDL_Rect systemButtonRect(const Window& window, SystemButton button) {
   static constexpr std::array<SDL_Rect, 8> kButtons = {{
-      {10, 38, 65, 24},   // destination
+      {8, 38, 70, 24},    // destination: room for "DESTINATION", a pixel clear of each edge
       {80, 38, 60, 24},   // trade
       {145, 38, 55, 24},  // jobs
       {205, 38, 80, 24},  // colony
@@ -220,7 +220,7 @@ void drawLiveView(SDL_Renderer* r, const Game& game, const Window& window, int e
                                {"IND", 32, s.industry / 3.0, P::amber},
                                {"HAB", 46, s.habitability, P::accent},
                                {"DEF", 60, s.defense / 10.0, P::red}};
-  for (const LabelledBar& b : bars) drawLabelledBar(r, b, X + 10, X + 95, y0, W - 113);
+  drawLabelledBars(r, bars, 4, X + 10, X + 95, y0, W - 113);
   drawText(r, X + 10, y0 + 78, "RICH " + focusList(s.richElements, 5), P::accent, 1);
   drawText(r, X + 164, y0 + 78, "NEED " + focusList(s.needElements, 5), P::red, 1);
   y = y0 + 94;

@@ -3,8 +3,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
+#include "text/i18n.h"
 #include "text/render2d.h"
 
 namespace UI {
@@ -32,10 +34,30 @@ void drawButton(SDL_Renderer* r, const SDL_Rect& rect, const std::string& label,
   const ButtonLook look = buttonLook(rect, accent, enabled, mouse);
   fillRect(r, rect.x, rect.y, rect.w, rect.h, look.fill);
   strokeRect(r, rect.x, rect.y, rect.w, rect.h, look.border);
-  const long long x = rect.x + (static_cast<long long>(rect.w) - textWidth(label, 1)) / 2;
+  // A label wider than the button is cut at a character start so that it
+  // keeps a blank pixel inside each edge.
+  const std::string shown = fitText(I18N::tr(label), static_cast<long long>(rect.w) - 4, false);
+  const long long x = rect.x + (static_cast<long long>(rect.w) - textWidthRaw(shown, 1)) / 2;
   const long long y = rect.y + (static_cast<long long>(rect.h) - 7) / 2;
   if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return;
-  drawText(r, static_cast<int>(x), static_cast<int>(y), label, look.text, 1);
+  drawTextRaw(r, static_cast<int>(x), static_cast<int>(y), shown, look.text, 1);
+}
+
+std::string fitText(const std::string& text, long long width, bool mark) {
+  // The lit width of a text is its advance width less the blank column.
+  const auto lit = [](const std::string& t) { return static_cast<long long>(textWidthRaw(t, 1)) - 1; };
+  if (lit(text) <= width) return text;
+  const std::string tail = mark ? "~" : "";
+  std::uint64_t n = textLength(text);
+  std::string cut;
+  do {
+    cut = textPrefix(text, n > 0 ? --n : 0) + tail;
+  } while (n > 0 && lit(cut) > width);
+  return lit(cut) <= width ? cut : std::string();
+}
+
+void drawTextFitted(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color colour, int width) {
+  drawTextRaw(r, x, y, fitText(I18N::tr(text), width, true), colour, 1);
 }
 
 int drawStat(SDL_Renderer* r, int x, int y, const std::string& label, const std::string& value,

@@ -28,6 +28,14 @@ ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, cons
 int drawStat(SDL_Renderer* renderer, int x, int y, const std::string& label, const std::string& value,
              SDL_Color labelColour, SDL_Color valueColour);
 
+// The text (already translated) cut at a character start so that its lit
+// pixels span at most `width`; with `mark` the cut text ends in "~". The
+// whole text when it fits; empty when not even the mark fits.
+std::string fitText(const std::string& text, long long width, bool mark);
+// Draws the translated text at scale 1, cut with a "~" to light at most
+// `width` pixels from x.
+void drawTextFitted(SDL_Renderer* renderer, int x, int y, const std::string& text, SDL_Color colour, int width);
+
 // A short text for a sum of credits: "999", "1.0 K", "1.50 M", "2.50 B",
 // "3.00 T"; the sign stays.
 std::string creditsLabel(double amount);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/i18n.h"
+
 FactionOrderType factionOrderTypeFromInt(int value) {
   if (value < 0 || value >= FACTION_ORDER_TYPE_COUNT) return FactionOrderType::Scout;
   return static_cast<FactionOrderType>(value);
@@ -89,3 +91,5 @@ double factionRelationTension01(int relation) {
   if (relation < -128) return 1.0;
   return (128.0 - static_cast<double>(std::min(relation, 128))) / 256.0;
 }
+
+void registerFactionName(const std::string& name) { I18N::registerProperNoun(name, name); }

@@ -20,6 +20,11 @@ enum class FactionOrderType : int {
 
 inline constexpr int FACTION_ORDER_TYPE_COUNT = 8;
 
+// Tells the translator that a faction's name is a name: it is shown whole,
+// as written, and never word by word. A name that is an interface phrase of
+// its own ("Clearing House", "Player Freehold") keeps its translation.
+void registerFactionName(const std::string& name);
+
 // The order type for a stored int: 0..7 as they are, anything else Scout
 // (the save file writes and reads an out-of-range type this way).
 FactionOrderType factionOrderTypeFromInt(int value);

@@ -152,7 +152,7 @@ bool fontDraws(char32_t cp) {
   return cp == U'Ё' || cp == U'ё' || (cp >= U'А' && cp <= U'я');
 }
 
-TEST(ExactTable, HoldsEightySevenPairsThenTheClosingNullPair) {
+TEST(ExactTable, HoldsEightyEightPairsThenTheClosingNullPair) {
   for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
     ASSERT_NE(EXACT[i].en, nullptr) << "row " << i;
     ASSERT_NE(EXACT[i].ru, nullptr) << "row " << i;
@@ -182,7 +182,7 @@ TEST(ExactTable, KeysKeepTheGameCase) {
     if (hasLowerAscii(key)) ++withLower;
     if (key.find("\u2014") != std::string::npos) ++withDash;
   }
-  EXPECT_EQ(withLower, 59);
+  EXPECT_EQ(withLower, 60);
   EXPECT_EQ(withDash, 2);
 }
 
@@ -248,7 +248,7 @@ TEST(ExactTable, ConversionScannerFollowsPrintf) {
 }
 
 TEST(ExactTable, FormatsKeepTheirConversionsInOrder) {
-  const std::set<int> formatRows = {6, 7, 8, 16, 20, 21, 23, 43, 45, 46, 47, 48, 51};
+  const std::set<int> formatRows = {6, 7, 8, 16, 20, 21, 23, 43, 45, 46, 47, 48, 51, 87};
   for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
     const std::string key = EXACT[i].en;
     const std::string value = EXACT[i].ru;
@@ -282,7 +282,7 @@ TEST(ExactTable, UpperCaseKeysHaveUpperCaseValues) {
     ++upperKeys;
     EXPECT_FALSE(hasLowerLetter(withoutConversions(EXACT[i].ru))) << "row " << i << ": " << EXACT[i].ru;
   }
-  EXPECT_EQ(upperKeys, 31);  // the 56 mixed-case keys aside
+  EXPECT_EQ(upperKeys, 32);  // the 56 mixed-case keys aside
 }
 
 TEST(ExactTable, ValuesUseOnlyCharactersTheFontDraws) {

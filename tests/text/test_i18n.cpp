@@ -116,7 +116,7 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
       {"SHIPS", "БОРТОВ"},
       {"DESTINATION", "ЦЕЛЬ"},
       {"DOCK", "СТЫКОВКА"},
-      {"FIT", "ГОДНОСТЬ"},
+      {"FIT", "МОДУЛИ"},
       {"KNOWN", "ЗНАКОМЫЙ"},
       {"DEEP SPACE", "ГЛУБОКИЙ КОСМОС"},
       {"Deep Space", "ГЛУБОКИЙ КОСМОС"},
@@ -135,8 +135,8 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
 TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
-  EXPECT_EQ(s.sentenceKeys, 87u);
-  EXPECT_EQ(s.wordKeys, 840u);
+  EXPECT_EQ(s.sentenceKeys, 88u);
+  EXPECT_EQ(s.wordKeys, 841u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);

@@ -138,10 +138,10 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 840u);
+  EXPECT_EQ(distinct.size(), 841u);
   EXPECT_EQ(single, 467);
   EXPECT_EQ(twoWord, 195);
-  EXPECT_EQ(lowerCase, 134);
+  EXPECT_EQ(lowerCase, 135);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
 }
@@ -159,7 +159,7 @@ TEST(WordsTable, RepeatedKeysSitOnTheirRowsAndTheLastRowWins) {
       {"UNITS", {88, 408}, "ЕДИНИЦ"},
       {"DESTINATION", {93, 734}, "ЦЕЛЬ"},
       {"DOCK", {139, 340}, "СТЫКОВКА"},
-      {"FIT", {148, 344}, "ГОДНОСТЬ"},
+      {"FIT", {148, 344}, "МОДУЛИ"},
       {"KNOWN", {161, 240}, "ЗНАКОМЫЙ"},
       {"DEEP SPACE", {181, 233, 848}, "ГЛУБОКИЙ КОСМОС"},
       {"YEAR", {253, 343}, "ГОД"},

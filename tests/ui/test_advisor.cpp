@@ -476,9 +476,11 @@ TEST_F(AdvisorTest, EveryLineIsTranslatedInRussian) {
            "matter cheaper than the station does.",
            "I ran the model, Master, and it comes back empty: with this hold and this purse there is no run out of "
            "here worth its fuel.",
-           "Unknown Node", "isotopes", "AURELIND", "ENTER >", "<-- TARGET"}) {
+           "Unknown Node", "isotopes", "AURELIND", "<-- TARGET"}) {
     EXPECT_NE(I18N::tr(key), key) << key;
   }
+  // The prompt names a key, and key names stay Latin.
+  EXPECT_EQ(I18N::tr("ENTER >"), "ENTER >");
 }
 
 TEST(AdvisorWrap, Examples) {

@@ -89,7 +89,7 @@ TEST(ControlsCard, DrawnGroupsEndAtTheirLastLine) {
   const int x2 = l.x + 16 + 232 * 2;
   EXPECT_TRUE(anyOf(c, x2, top0 + 15 + 13 * 7, 200, 7, UI::P::muted));
   EXPECT_FALSE(anyOf(c, x2, top0 + 15 + 13 * 8, 200, 20, UI::P::muted));
-  const int x4 = l.x + 16 + 232, top4 = l.y + 42 + 143;
+  const int x4 = l.x + 16 + 232, top4 = l.y + 42 + UI::CONTROLS_ROW_PITCH;
   EXPECT_TRUE(anyOf(c, x4, top4 + 15 + 13 * 3, 200, 7, UI::P::muted));
   EXPECT_FALSE(anyOf(c, x4, top4 + 15 + 13 * 4, 200, 7, UI::P::muted));
 }

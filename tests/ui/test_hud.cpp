@@ -93,6 +93,45 @@ TEST_F(HudTest, PanelPositionsAt1200x900And800x600) {
   }
 }
 
+TEST_F(HudTest, LogAndStatusKeepClearOfTheSelectionPanels) {
+  // The selection panels end at 552 with the agent panel, 422 without.
+  struct Case {
+    const char* what;
+    int W, H;
+    bool agent, status;
+    SDL_Rect log;  // x, y, w, h
+    int lines;
+    SDL_Rect status_;
+  };
+  const Case cases[] = {
+      // Tall screens: the places of the layout as they were.
+      {"1200 tall", 1200, 900, true, true, {12, 634, 620, 194}, 14, {12, 830, 640, 34}},
+      // Short: the log beside the column, the status panel too.
+      {"800 agent", 800, 600, true, true, {290, 406, 498, 122}, 8, {290, 530, 498, 34}},
+      {"800 agent, no status", 800, 600, true, false, {290, 406, 498, 122}, 8, {12, 530, 640, 34}},
+      // No agent panel: the log stays under the column and the status
+      // panel covers its last lines, so it shows five.
+      {"800 star only", 800, 600, false, true, {12, 440, 620, 88}, 5, {12, 530, 640, 34}},
+      {"800 star only, no status", 800, 600, false, false, {12, 440, 620, 122}, 8, {12, 530, 640, 34}},
+  };
+  sel.star = uiworld::playerStar(game);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    sel.agent = k.agent ? game.playerAgent : -1;
+    game.statusText = k.status ? "route set" : "";
+    const UI::HudLowerLayout l = UI::hudLowerLayout(game, sel, k.W, k.H);
+    EXPECT_EQ(l.log.x, k.log.x);
+    EXPECT_EQ(l.log.y, k.log.y);
+    EXPECT_EQ(l.log.w, k.log.w);
+    EXPECT_EQ(l.log.h, k.log.h);
+    EXPECT_EQ(l.log.lines, k.lines);
+    EXPECT_EQ(l.log.maxChars, (k.log.w - 20) / 6);
+    EXPECT_EQ(l.status.x, k.status_.x);
+    EXPECT_EQ(l.status.y, k.status_.y);
+    EXPECT_EQ(l.status.w, k.status_.w);
+  }
+}
+
 TEST_F(HudTest, TitlePositionAndClockLines) {
   sel.paused = true;
   sel.rate = 2.0;

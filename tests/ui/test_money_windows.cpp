@@ -215,7 +215,7 @@ TEST_F(MoneyWindowsTest, LayoutAtItsEdgesAndAtTheDefaultSize) {
   EXPECT_EQ(l.rowHeight, 14);
   EXPECT_EQ(l.visibleRows, 28);
   EXPECT_EQ(l.pickerX, x + 10);
-  EXPECT_EQ(l.pickerY, y + 98);
+  EXPECT_EQ(l.pickerY, y + 106);
 }
 
 TEST_F(MoneyWindowsTest, ANarrowWindowUsesSmallCellsAndShowsNoRows) {

@@ -161,7 +161,7 @@ TEST_F(PanelFitTest, WindowsStayInsideTheirRectanglesAndLabelsFitButtons) {
     }
   });
   // Labels: the visible part of the text (its width less the trailing
-  // spacing column) inside the button.
+  // spacing column) inside the button, a blank pixel clear of each edge.
   const struct {
     UI::SystemButton button;
     std::vector<const char*> labels;
@@ -183,9 +183,9 @@ TEST_F(PanelFitTest, WindowsStayInsideTheirRectanglesAndLabelsFitButtons) {
     I18N::setLang(lang);
     for (const auto& b : systemLabels)
       for (const char* label : b.labels)
-        EXPECT_LE(UI::textWidth(label, 1) - 1, UI::systemButtonRect(sys, b.button).w) << label;
+        EXPECT_LE(UI::textWidth(label, 1) - 1, UI::systemButtonRect(sys, b.button).w - 4) << label;
     for (const char* label : {"DONE", "ROUTE", "WAIT SIGNAL", "WAIT", "ACCEPT", "ORIGIN"})
-      EXPECT_LE(UI::textWidth(label, 1) - 1, UI::contractButtonRect(jobs, 0).w) << label;
+      EXPECT_LE(UI::textWidth(label, 1) - 1, UI::contractButtonRect(jobs, 0).w - 4) << label;
   }
   EXPECT_EQ(worldhash::worldStateHash(game), before);
 }

@@ -380,7 +380,7 @@ TEST_F(SystemWindowTest, PressesOpenTheStarsWindowsInBothViews) {
   const UI::Window open = st.windows.back();
   const std::uint64_t before = worldhash::worldStateHash(game);
   EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 300, open.rect.y + 120, SDL_BUTTON_LEFT));
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 76, open.rect.y + open.rect.h - 30,
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 79, open.rect.y + open.rect.h - 30,
                                   SDL_BUTTON_LEFT));  // between DESTINATION and TRADE
   EXPECT_EQ(st.windows.size(), 1u);
   EXPECT_EQ(worldhash::worldStateHash(game), before);

@@ -75,3 +75,33 @@ TEST(Stat, ReturnsWhereTheNextPairStarts) {
     for (int x = 40; x < 46; ++x) green = green || c.at(x, y) == rgba(UI::P::green);
   EXPECT_TRUE(green);
 }
+
+TEST(FitText, CutsAtACharacterStartToTheLitWidth) {
+  struct Case {
+    const char* text;
+    long long width;
+    bool mark;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"DESTINATION", 65, false, "DESTINATION"},  // 66 wide with its blank column: lights 65
+      {"DESTINATION", 64, false, "DESTINATIO"},
+      {"DESTINATION", 64, true, "DESTINATI~"},
+      {"\xd0\x9a\xd0\x9e\xd0\xa0\xd0\x9f\xd0\xa3\xd0\xa1", 23, true, "\xd0\x9a\xd0\x9e\xd0\xa0~"},  // whole letters
+      {"AB", 4, true, ""},  // not even "A~" fits
+      {"", 0, true, ""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(UI::fitText(k.text, k.width, k.mark), k.shown) << k.text << " " << k.width;
+}
+
+TEST(Button, ALabelWiderThanItsButtonIsCutInsideIt) {
+  Canvas c(120, 40);
+  const SDL_Rect b{10, 8, 40, 24};
+  UI::drawButton(c.r(), b, "DESTINATION", UI::P::accent, true, UI::MouseState{-100, -100, false});
+  // Nothing left of the border's inner blank column, nothing right of it.
+  for (int y = b.y + 1; y < b.y + b.h - 1; ++y) {
+    EXPECT_FALSE(c.at(b.x + 1, y) == rgba(UI::P::text)) << y;
+    EXPECT_FALSE(c.at(b.x + b.w - 2, y) == rgba(UI::P::text)) << y;
+    for (int x = b.x + b.w; x < 120; ++x) EXPECT_FALSE(c.lit(x, y)) << x << "," << y;
+  }
+}
