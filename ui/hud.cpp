@@ -11,6 +11,7 @@
 
 #include "activities/chromo.h"
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/panels.h"
 #include "ui/widgets.h"
@@ -175,6 +176,14 @@ HudLine hudStatCell(const Game& game, int stat) {
   return HudLine{buf, colour};
 }
 
+std::string hudStatusLine(const std::string& status, int panelWidth) {
+  const std::string shown = I18N::tr(status);
+  // 10 pixels of margin each side, 6 pixels a character at scale 1.
+  const std::uint64_t room = static_cast<std::uint64_t>(std::max(2, (panelWidth - 20) / 6));
+  if (textLength(shown) <= room) return shown;
+  return textPrefix(shown, room - 1) + "~";
+}
+
 HudLine hudNewsLine(const NewsItem& item, int maxChars) {
   SDL_Color colour = P::text;
   switch (item.kind) {
@@ -247,8 +256,9 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
 
   if (!game.statusText.empty()) {
     const int top = std::max(H - 70, 12);
-    panel(r, 12, top, std::min(W - 24, 640), 34);
-    drawText(r, 22, top + 12, game.statusText, P::amber, 1);
+    const int width = std::min(W - 24, 640);
+    panel(r, 12, top, width, 34);
+    drawTextRaw(r, 22, top + 12, hudStatusLine(game.statusText, width), P::amber, 1);
   }
 
   if (selection.follow) drawText(r, W / 2 - 36, 14, "FOLLOW", P::amber, 2);

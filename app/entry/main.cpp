@@ -61,6 +61,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   SDL_GetWindowSize(media.window, &w, &h);
   AppState app = initialAppState(*game, options.smokeMode, options.localSmokeMode, w, h);
   app.windows.visualNovel.visible = advisorVisibleAtStart(options.smokeMode, shellResult);
+  if (!options.smokeMode && shellResult == 2) startLoadedAdvisor(app.windows, *game);
   runMainLoop(*game, app, media);
 
   closeMedia(media);

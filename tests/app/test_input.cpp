@@ -471,7 +471,7 @@ TEST(Title, TheThreeFormats) {
   EXPECT_NE(t.find(want), std::string::npos) << t;
   EXPECT_EQ(t.rfind("Vantorellis | pos x ", 0), 0u);
   EXPECT_NE(t.find("PAUSED | view Fe |"), std::string::npos) << t;
-  EXPECT_NE(t.find("T auto H hire/build C colony/reinforce | hello"), std::string::npos) << t;
+  EXPECT_NE(t.find("T auto H distress C colony/reinforce | hello"), std::string::npos) << t;
   // The docked star: owner live and the market part.
   const int here = g.agents[static_cast<std::size_t>(g.playerAgent)].star;
   app.selectedStar = here;

@@ -182,7 +182,7 @@ TEST(ExactTable, KeysKeepTheGameCase) {
     if (hasLowerAscii(key)) ++withLower;
     if (key.find("\u2014") != std::string::npos) ++withDash;
   }
-  EXPECT_EQ(withLower, 59);
+  EXPECT_EQ(withLower, 74);
   EXPECT_EQ(withDash, 2);
 }
 
@@ -271,7 +271,7 @@ TEST(ExactTable, ValuesKeepKeyLettersAndTheCurrencySign) {
   EXPECT_EQ(keptTokens(EXACT[33].en).count("H"), 1u);
   EXPECT_EQ(keptTokens(EXACT[37].en).size(), 3u);
   EXPECT_EQ(keptTokens(EXACT[43].en).count("Cr"), 1u);
-  EXPECT_EQ(keptTokens(EXACT[81].en).size(), 2u);
+  EXPECT_EQ(keptTokens(EXACT[96].en).size(), 2u);
   EXPECT_EQ(keptTokens(EXACT[42].en), (std::multiset<std::string>{"F1", "V"}));
 }
 
