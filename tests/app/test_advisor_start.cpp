@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <unordered_set>
+
 #include "app/input.h"
 #include "app/mainloop.h"
 #include "game/game.h"
@@ -44,17 +46,33 @@ TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneWaitsForV) {
   }
 }
 
-TEST(AdvisorAtStart, LoadingInGameGivesAFreshHiddenOverlay) {
+// A load (F9 here, LOAD GAME on the title through startLoadedAdvisor) gives
+// a fresh overlay that is hidden but past the tutorial: the star the player
+// is at counts as seen, and the next new star brings an arrival report.
+TEST(AdvisorAtStart, ALoadedGameKeepsItsAdvisorPastTheTutorial) {
   Game game = builtWorld();
   AppState app = initialAppState(game, false, false, 1200, 900);
   app.windows.visualNovel.visible = true;
-  app.windows.visualNovel.tutorialDone = true;
+  app.windows.visualNovel.slide = 7;
   app.windows.visualNovel.seenStars.insert(3);
   resetSelectionAfterLoad(game, app.mapView, app.windows, 1200, 900, app.selectedStar, app.selectedAgent,
                           app.followSelected);
-  EXPECT_FALSE(app.windows.visualNovel.visible);
-  EXPECT_FALSE(app.windows.visualNovel.tutorialDone);
-  EXPECT_TRUE(app.windows.visualNovel.seenStars.empty());
+  const UI::VisualNovelState& advisor = app.windows.visualNovel;
+  EXPECT_FALSE(advisor.visible);
+  EXPECT_TRUE(advisor.tutorialDone);
+  const int here = game.agents[game.playerAgent].star;
+  EXPECT_EQ(advisor.seenStars, (std::unordered_set<int>{here}));
+  app.paused = true;
+  stepFrame(game, app, 0.25);
+  EXPECT_FALSE(advisor.visible);  // no report for the star it was saved at
+  // Docked at another star: the arrival report comes.
+  int other = 0;
+  while (other == here || !game.validStar(other)) ++other;
+  game.agents[game.playerAgent].star = other;
+  game.agents[game.playerAgent].ship.inTransit = false;
+  stepFrame(game, app, 0.25);
+  EXPECT_TRUE(advisor.visible);
+  EXPECT_EQ(advisor.slide == 100 || advisor.slide == 110, true) << advisor.slide;
 }
 
 }  // namespace
