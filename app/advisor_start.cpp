@@ -3,7 +3,13 @@
 
 #include "game/game.h"
 
-bool advisorVisibleAtStart(bool smokeMode, int shellResult) { return smokeMode || shellResult != 2; }
+void setUpAdvisorAtStart(UI::WindowState& windows, const Game& game, bool smokeMode, int shellResult) {
+  if (smokeMode || shellResult != 2) {
+    windows.visualNovel.visible = true;
+  } else {
+    startLoadedAdvisor(windows, game);
+  }
+}
 
 void startLoadedAdvisor(UI::WindowState& windows, const Game& game) {
   UI::VisualNovelState& advisor = windows.visualNovel;

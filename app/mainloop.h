@@ -54,9 +54,10 @@ inline constexpr int SMOKE_FRAMES = 12;
 
 // The state a loop starts with on a built (or loaded) world.
 AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight);
-// The advisor greets a world built new: every smoke run, and a normal start
-// unless the title shell loaded a save (it returned 2).
-bool advisorVisibleAtStart(bool smokeMode, int shellResult);
+// The advisor's tutorial greets a world built new: every smoke run, and a
+// normal start unless the title shell loaded a save (it returned 2); a
+// loaded game starts as startLoadedAdvisor leaves it.
+void setUpAdvisorAtStart(UI::WindowState& windows, const Game& game, bool smokeMode, int shellResult);
 // A game that was loaded keeps its advisor: the tutorial counts as done and
 // the overlay starts hidden, so arrival reports, the high-tech introduction
 // and the deep model (V) work at once; the star the player is at counts as

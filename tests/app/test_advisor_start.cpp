@@ -1,5 +1,5 @@
 // The advisor at start-up: a world built new is greeted by the tutorial, a
-// loaded one starts with the overlay hidden until V.
+// loaded one starts with the overlay hidden and the tutorial behind it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,25 +23,28 @@ const Game& builtWorld() {
   return *g;
 }
 
-TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneWaitsForV) {
+TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneRunsTheDeepModelOnV) {
   struct Case { bool smoke; int shellResult; bool visible; };
   for (const Case c : {Case{true, 1, true}, Case{false, 1, true}, Case{false, 2, false}}) {
     SCOPED_TRACE(c.shellResult);
     Game game = builtWorld();
     AppState app = initialAppState(game, c.smoke, false, 1200, 900);
     app.paused = true;
-    app.windows.visualNovel.visible = advisorVisibleAtStart(c.smoke, c.shellResult);
+    setUpAdvisorAtStart(app.windows, game, c.smoke, c.shellResult);
     EXPECT_EQ(app.windows.visualNovel.visible, c.visible);
+    EXPECT_EQ(app.windows.visualNovel.tutorialDone, !c.visible);
     stepFrame(game, app, 0.25);
     if (c.visible) {
       EXPECT_EQ(app.windows.visualNovel.slide, 0);
       EXPECT_EQ(UI::textLength(app.windows.visualNovel.shownText), 12u);
     } else {
       EXPECT_TRUE(app.windows.visualNovel.shownText.empty());
-      handleKey(game, app, SDLK_v);
+      handleKey(game, app, SDLK_v);  // past the tutorial: the deep model, paid in fuel
       stepFrame(game, app, 0.25);
       EXPECT_TRUE(app.windows.visualNovel.visible);
-      EXPECT_EQ(UI::textLength(app.windows.visualNovel.shownText), 12u);
+      EXPECT_TRUE(app.windows.visualNovel.slide == 101 || app.windows.visualNovel.slide == 102)
+          << app.windows.visualNovel.slide;
+      EXPECT_EQ(game.statusText.rfind("model run", 0), 0u) << game.statusText;
     }
   }
 }
