@@ -327,7 +327,7 @@ bool Game::buyAdditionalShip(int agent, int star, int shipClass) {
   hull.status = std::string("bought ") + k.name;
   agents.push_back(std::move(hull));
   registerFactionAgent(*this, static_cast<int>(agents.size()) - 1);
-  if (agent == playerAgent) statusText = "new hull docked here - W to switch, HOLD to fund it";
+  if (agent == playerAgent) statusText = "new hull docked here - N to switch, O CARGO to fund it";
   return true;
 }
 

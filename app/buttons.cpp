@@ -7,6 +7,7 @@
 #include "app/localflight.h"
 #include "app/mainloop.h"
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 
 namespace {
@@ -142,13 +143,15 @@ void switchToNextHull(Game& game, AppState& app) {
     const int c = (p + i) % n;
     const Agent& a = game.agents[static_cast<std::size_t>(c)];
     if (a.autoTrade || !a.playerSide || a.ship.owner != game.playerFaction) continue;
-    if (c == p) return;
+    if (c == p) break;
     game.playerAgent = c;
     app.selectedAgent = c;
     app.selectedStar = a.ship.inTransit ? a.journeyTarget : a.star;
     app.followSelected = true;
+    game.statusText = "switched to " + I18N::dataText(a.ship.name);
     return;
   }
+  game.statusText = "no other hull to switch to";
 }
 
 void openAtActionStar(Game& game, AppState& app, void (*open)(UI::WindowState&, int, int, int)) {

@@ -57,5 +57,6 @@ void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& 
 // Opens a window of the kind at the action star and selects that star;
 // nothing without one.
 void openAtActionStar(Game& game, AppState& app, void (*open)(UI::WindowState&, int star, int w, int h));
-// The next own hull: makes it the player's ship and selects and follows it.
+// The next own hull: makes it the player's ship and selects and follows it;
+// the status line names it, or says there is no other.
 void switchToNextHull(Game& game, AppState& app);

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "app/commands.h"
 #include "app/localflight.h"
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/paths.h"
 #include "game/game.h"
+#include "text/i18n.h"
 #include "world/element.h"
 
 namespace {
@@ -70,22 +72,7 @@ std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? save
 
 // F5: the game to the save file in the preference folder.
 void saveKey(Game& game, AppState& app) {
-  game.statusText = game.saveToFile(saveFileOf(app)) ? std::string("saved ") + SAVE_FILE_NAME : "save failed";
-  refreshTitle(app);
-}
-
-// F9: the save file from the preference folder, else from the working
-// folder; a load leaves local flight and selects the player's ship.
-void loadKey(Game& game, AppState& app) {
-  const bool ok = game.loadFromFile(saveFileOf(app)) || game.loadFromFile(SAVE_FILE_NAME);
-  if (ok) {
-    game.statusText = std::string("loaded ") + SAVE_FILE_NAME;
-    leaveLocalFlight(app);
-    resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
-                            app.selectedAgent, app.followSelected);
-  } else {
-    game.statusText = "load failed";
-  }
+  game.statusText = game.saveToFile(saveFileOf(app)) ? "saved " + I18N::dataText(SAVE_FILE_NAME) : "save failed";
   refreshTitle(app);
 }
 
@@ -117,7 +104,7 @@ void mapKey(Game& game, AppState& app, int key) {
     case SDLK_4: app.simSpeed = 10.0; break;
     case SDLK_TAB: app.selectedAgent = nextVisibleAgent(game, app.selectedAgent); break;
     case SDLK_f: app.followSelected = app.selectedAgent >= 0; break;
-    case SDLK_r: break;  // robbery joins with the robbery commands
+    case SDLK_r: robSelectedAgent(game, app); break;
     case SDLK_RETURN:
       if (UI::advanceVisualNovel(app.windows, game, w, h)) break;
       if (game.validAgent(p)) {
@@ -162,13 +149,7 @@ void mapKey(Game& game, AppState& app, int key) {
     case SDLK_x:
       if (p >= 0) game.abortAgentRoute(p);
       break;
-    case SDLK_h:
-      if (p >= 0) {
-        const std::vector<int> beacons = game.audibleDistress(p);
-        if (!beacons.empty() && game.commandAgentToDistress(p, beacons.front()))
-          selectPlayerShip(game, app, true);
-      }
-      break;
+    case SDLK_h: answerDistress(game, app); break;
     case SDLK_c: openAtActionStar(game, app, UI::openColonyWindow); break;
     case SDLK_m:
       if (game.playerToggleMining()) refreshTitle(app), selectPlayerShip(game, app, false);
@@ -257,7 +238,7 @@ void handleKey(Game& game, AppState& app, int key) {
     return;
   }
   if (key == SDLK_F9) {
-    loadKey(game, app);
+    loadSavedGame(game, app);
     return;
   }
   if (UI::handleKeyDown(app.windows, game, key)) return;
@@ -273,6 +254,28 @@ void handleKey(Game& game, AppState& app, int key) {
     localKey(app, key);
   else
     mapKey(game, app, key);
+}
+
+bool keyRepeats(const AppState& app, int key) {
+  // A text field takes every repeat (holding Backspace or a letter).
+  if (UI::textFieldActive(app.windows)) return true;
+  switch (key) {
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_MINUS:
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+    case SDLK_BACKSPACE:
+      return true;
+    default:
+      // Every other key flips a state or gives an order once: pause, the
+      // windows, the advisor, local flight, the card, mining, robbery, ...
+      return false;
+  }
 }
 
 void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseState& mouse) {
@@ -310,6 +313,8 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseS
       UI::handleTextInput(app.windows, event.text.text);
       break;
     case SDL_KEYDOWN:
+      // A held key repeats only where a repeat means "more of the same".
+      if (event.key.repeat != 0 && !keyRepeats(app, event.key.keysym.sym)) break;
       handleKey(game, app, event.key.keysym.sym);
       break;
     default:

@@ -15,6 +15,9 @@ struct MouseState {
 
 // One event of the frame's dispatch.
 void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseState& mouse);
+// Whether a key's auto-repeat (SDL's repeat flag) counts as another press:
+// only for keys that pan, zoom or step, and for a text field.
+bool keyRepeats(const AppState& app, int key);
 // A key press (SDL key code), in the dispatch's order.
 void handleKey(Game& game, AppState& app, int key);
 // Map zoom by the wheel: 1.15 a notch, kept in [1.4, 300].

@@ -88,6 +88,7 @@ void resetSelectionAfterLoad(Game& game, View3D& mapView, UI::WindowState& windo
   }
   follow = agent >= 0;
   windows = UI::WindowState{};
+  startLoadedAdvisor(windows, game);
   UI::resetFactionSummaryCache();
   if (star >= 0) UI::openSystemWindow(windows, star, w, h);
 }

@@ -39,6 +39,7 @@ struct AppState {
   double escConfirmTimer = 0.0;  // seconds
   double robConfirmTimer = 0.0;  // seconds
   int robTarget = -1;
+  std::string robTargetTag;  // who robTarget was when the prompt was shown
   int titleCounter = 0;
   int smokeFrames = 0;
   bool quitRequested = false;
@@ -53,9 +54,15 @@ inline constexpr int SMOKE_FRAMES = 12;
 
 // The state a loop starts with on a built (or loaded) world.
 AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight);
-// The advisor greets a world built new: every smoke run, and a normal start
-// unless the title shell loaded a save (it returned 2).
-bool advisorVisibleAtStart(bool smokeMode, int shellResult);
+// The advisor's tutorial greets a world built new: every smoke run, and a
+// normal start unless the title shell loaded a save (it returned 2); a
+// loaded game starts as startLoadedAdvisor leaves it.
+void setUpAdvisorAtStart(UI::WindowState& windows, const Game& game, bool smokeMode, int shellResult);
+// A game that was loaded keeps its advisor: the tutorial counts as done and
+// the overlay starts hidden, so arrival reports, the high-tech introduction
+// and the deep model (V) work at once; the star the player is at counts as
+// seen.
+void startLoadedAdvisor(UI::WindowState& windows, const Game& game);
 
 // SDL's keyboard state, indexed by scancode.
 const uint8_t* gameKeyboardState();

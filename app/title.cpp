@@ -5,6 +5,7 @@
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "game/game.h"
+#include "text/i18n.h"
 #include "world/element.h"
 #include "world/market.h"
 #include "world/ship.h"
@@ -71,6 +72,7 @@ void dropIncompleteTail(std::string& text) {
 }  // namespace
 
 std::string buildWindowTitle(const Game& game, const AppState& app) {
+  const std::string status = I18N::plainText(game.statusText);
   const Subject sh = subjectShip(game, app.selectedAgent);
   const char* state = app.paused ? "PAUSED" : "LIVE";
   const int e = app.selectedElement;
@@ -106,13 +108,13 @@ std::string buildWindowTitle(const Game& game, const AppState& app) {
                     "Vantorellis | pos x %.1f y %.1f z %.1f | t %.1f rate %.2fy/s spd x%.1f %s | view %s | factions %zu "
                     "colonies %zu captures %d | %s owner %s %s pop %.0f ind %.2f hab %.2f def %.1f | %s price %.1f "
                     "supply %.1f demand %.1f | shortage %s x%.1f surplus %s x%.1f | %s %s/%s -> %s %.2fc fuel %.0f%% "
-                    "mass %.0f %s cr %.0f tr %d last %.0f %s | F5 save F9 load H hire/build C colony/reinforce | %s%s",
+                    "mass %.0f %s cr %.0f tr %d last %.0f %s | F5 save F9 load H distress C colony/reinforce | %s%s",
                     sh.x, sh.y, sh.z, game.time, app.simSpeed, app.simSpeed, state, view, factions, colonies,
                     game.captureCount, st.name.c_str(), owner.c_str(), st.role.c_str(), st.population, st.industry,
                     st.habitability, st.defense, view, price, amountAt(m.stock, e), amountAt(m.reserve, e),
                     symbolOf(shortage), shortRatio, symbolOf(surplus), surplusRatio, sh.name.c_str(), sh.role.c_str(),
                     sh.owner.c_str(), sh.destination.c_str(), sh.speed, sh.fuel, sh.mass, sh.cargo.c_str(), sh.credits,
-                    sh.trades, sh.last, sh.status.c_str(), game.statusText.c_str(), follow);
+                    sh.trades, sh.last, sh.status.c_str(), status.c_str(), follow);
     } else {
       char market[192] = "market unknown until arrival";
       if (game.playerKnowsMarket(s)) {
@@ -124,23 +126,23 @@ std::string buildWindowTitle(const Game& game, const AppState& app) {
       std::snprintf(buf, sizeof buf,
                     "Vantorellis | pos x %.1f y %.1f z %.1f | t %.1f rate %.2fy/s spd x%.1f %s | view %s | factions %zu "
                     "colonies %zu captures %d | %s owner %s | %s | %s %s/%s -> %s %.2fc fuel %.0f%% mass %.0f %s cr %.0f "
-                    "tr %d last %.0f %s | F5 save F9 load H hire/build C colony/reinforce | %s%s",
+                    "tr %d last %.0f %s | F5 save F9 load H distress C colony/reinforce | %s%s",
                     sh.x, sh.y, sh.z, game.time, app.simSpeed, app.simSpeed, state, view, factions, colonies,
                     game.captureCount, st.name.c_str(), owner.c_str(), market, sh.name.c_str(), sh.role.c_str(),
                     sh.owner.c_str(), sh.destination.c_str(), sh.speed, sh.fuel, sh.mass, sh.cargo.c_str(), sh.credits,
-                    sh.trades, sh.last, sh.status.c_str(), game.statusText.c_str(), follow);
+                    sh.trades, sh.last, sh.status.c_str(), status.c_str(), follow);
     }
   } else {
     std::snprintf(buf, sizeof buf,
                   "Vantorellis | pos x %.1f y %.1f z %.1f | t %.1f rate %.2fy/s spd x%.1f %s | view %s | factions %zu "
                   "colonies %zu founded %d captures %d | traders %d military %d colonists %d | %s %s/%s -> %s %.2fc "
-                  "fuel %.0f%% mass %.0f %s money %.0f | F5 save F9 load RMB/G route B buy S sell T auto H hire/build "
+                  "fuel %.0f%% mass %.0f %s money %.0f | F5 save F9 load RMB/G route B buy Q sell T auto H distress "
                   "C colony/reinforce | %s%s",
                   sh.x, sh.y, sh.z, game.time, app.simSpeed, app.simSpeed, state, view, factions, colonies,
                   game.foundedCount, game.captureCount, countAgentsOfType(game, "trader"),
                   countAgentsOfType(game, "military"), countAgentsOfType(game, "colonist"), sh.name.c_str(),
                   sh.role.c_str(), sh.owner.c_str(), sh.destination.c_str(), sh.speed, sh.fuel, sh.mass,
-                  sh.cargo.c_str(), sh.credits, game.statusText.c_str(), follow);
+                  sh.cargo.c_str(), sh.credits, status.c_str(), follow);
   }
   // snprintf cuts at 1023 bytes, perhaps inside a character.
   std::string title(buf);

@@ -199,10 +199,43 @@ thread_local std::vector<Resource> ashScratch;
 double consumeAndStoreAsh(Ship& ship, double deltaV) {
   ashScratch.clear();
   const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch);
+  // The hold keeps what ash it has room for; the rest goes out with the
+  // exhaust, so that a burn never leaves a hull too heavy to fly again.
+  double room = ship.cargoCapacity - shipCargoMass(ship);
   for (const Resource& ash : ashScratch) {
-    if (ash.amount > 1e-9) listAdd(ship.cargo, ash.name, ash.amount);
+    if (!(ash.amount > 1e-9) || !(room > 0.0)) continue;
+    const double unit = std::max(resourceUnitMass(ash.name), 1e-9);
+    const double kept = std::min(ash.amount, room / unit);
+    if (!(kept > 1e-9)) continue;
+    listAdd(ship.cargo, ash.name, kept);
+    room -= kept * unit;
   }
   return achieved;
+}
+
+void sayToPlayer(Game& game, const Agent& agent, const std::string& text) {
+  if (agent.playerSide) game.statusText = text;
+}
+
+bool jettisonOverload(Agent& agent) {
+  Ship& ship = agent.ship;
+  double excess = shipCargoOverload(ship);
+  if (!(excess > 0.001)) return false;
+  // The newest parcels go first: the ash of the last burns sits at the end.
+  while (excess > 0.0 && !ship.cargo.empty()) {
+    Resource& r = ship.cargo.back();
+    const double unit = std::max(resourceUnitMass(r.name), 1e-9);
+    const double thrown = std::min(r.amount, excess / unit);
+    if (!(thrown > 0.0) || !(r.amount - thrown > 1e-9)) {
+      excess -= std::max(r.amount, 0.0) * unit;
+      ship.cargo.pop_back();
+      continue;
+    }
+    r.amount -= thrown;
+    excess = 0.0;
+  }
+  agent.status = "jettisoned overload";
+  return true;
 }
 
 bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, double tvy, double tvz, double dt,

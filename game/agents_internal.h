@@ -84,9 +84,14 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
 // ---- motion -----------------------------------------------------------------
 
 // Burns for a velocity change and keeps the ash of the spent fuel in the
-// hold; returns the change achieved (less than asked when the tanks run
-// short, 0 when nothing burned).
+// hold (only as much as the hold has room for; the rest is vented); returns
+// the change achieved (less than asked when the tanks run short, 0 when
+// nothing burned).
 double consumeAndStoreAsh(Ship& ship, double deltaV);
+// A hull whose hold is over its rated capacity throws the excess overboard,
+// newest parcels first, and says so in its own status; false when nothing
+// had to go.
+bool jettisonOverload(Agent& agent);
 // One pursuit step toward the point (tx, ty, tz) moving with (tvx, tvy, tvz);
 // true when the target is caught (with matchVelocity the pursuer then takes
 // its position and velocity exactly).
@@ -95,6 +100,13 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
 // Sets a ship at rest where it is (not by arrival or a tow): no velocity, no
 // leg, and no current star when it lies more than 0.01 ly from the one it had.
 void settleShipAtRest(Game& game, Agent& agent);
+
+// ---- the player's status line ----------------------------------------------
+
+// The status line is the player's: an outcome reaches it only when the hull
+// that acted is one of the player's own (a computer hull's doings go to its
+// own status and the news).
+void sayToPlayer(Game& game, const Agent& agent, const std::string& text);
 
 // ---- distress ---------------------------------------------------------------
 

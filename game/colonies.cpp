@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/agents_internal.h"
 #include "game/colonies.h"
 #include "game/game.h"
 
@@ -191,11 +192,11 @@ void settleCurrentStar(Game& game, Agent& agent) {
       for (Colony& colony : game.colonies) {
         if (colony.star == s) colony.owner = faction;
       }
-      game.statusText = factionName + " integrated " + star.name;
+      sayToPlayer(game, agent, factionName + " integrated " + star.name);
     }
   } else {
     addColony(game, s, faction, false);
-    game.statusText = factionName + " chartered " + star.name;
+    sayToPlayer(game, agent, factionName + " chartered " + star.name);
   }
 
   for (Colony& colony : game.colonies) {

@@ -149,10 +149,6 @@ void leaveCall(Game& game, Agent& agent, const char* status) {
   agent.status = status;
 }
 
-void sayToPlayer(Game& game, const Agent& agent, const std::string& text) {
-  if (agent.playerSide) game.statusText = text;
-}
-
 }  // namespace
 
 void beaconPredictedPosition(const DistressBeacon& beacon, double time, double& x, double& y, double& z) {

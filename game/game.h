@@ -717,19 +717,22 @@ struct Game {
   // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
   // the two combat powers); 0 for a bad index. robAgent attacks a hull docked
   // at the same star: true when the robber robbed or destroyed the victim.
+  // A player-side robber gets the outcome (its own new status) or the
+  // reason of a refusal on the status line.
   double robOdds(int robber, int victim) const;
   bool robAgent(int robber, int victim);
 
   // ---- saving and loading ------------------------------------------------
   // Writes the whole game to one text file (always the newest version) and
-  // sets the status text to "saved " + path or "save failed". The file is
+  // sets the status text to "saved " + path (the path marked as data, never
+  // translated) or "save failed". The file is
   // written beside the path and moved over it only when complete.
   bool saveToFile(const std::string& path);
   // Reads a save file of version 14 to 21 into a second game and, only when
   // every section was read, puts it and its generator in place of this game
   // and rng, then rebuilds what the file does not hold (market clocks of older
   // files, price level, exotic holds, event shocks, route table). The status
-  // text becomes "loaded " + path, or on failure the message of the part that
+  // text becomes "loaded " + path (marked as data), or on failure the message of the part that
   // failed, with nothing else of the game changed.
   bool loadFromFile(const std::string& path);
   // The same from a reader over any source (a file, a buffer in memory);

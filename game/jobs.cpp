@@ -210,7 +210,7 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
     if (payer >= 0) game.queueSettlementSignal(payer, c.targetStar, -pay, 0);
     game.queueContractSignal(c.issuerFaction, c.id, c.targetStar, c.targetStar);
   }
-  game.statusText = "contract completed";
+  sayToPlayer(game, holder, "contract completed");
   return true;
 }
 
@@ -292,8 +292,6 @@ bool Game::agentAcceptContract(int b, int id) {
     if (shortfall > 0.05) text += " short " + ceilText(shortfall);
     text += " risk " + ceilText(100.0 * risk) + "%";
     statusText = text;
-  } else {
-    statusText = "contract accepted";
   }
   queueContractSignal(c.issuerFaction, id, c.originStar, c.targetStar);
   return true;
@@ -333,7 +331,7 @@ bool strike(Game& game, int raider, Contract& c) {
     c.failed = true;
     Agent& r = game.agents[raider];
     r.status = "raid target stale";
-    game.statusText = "raid contract stale: " + star.name;
+    sayToPlayer(game, r, "raid contract stale: " + star.name);
     if (r.playerSide && issuer) {
       game.resizeFactionReputation();
       double& standing = game.reputation[c.issuerFaction];
@@ -389,7 +387,7 @@ bool strike(Game& game, int raider, Contract& c) {
   game.queueCombatSignal(c.issuerFaction, T, raider, -1, (1.0 + X) * P, event);
   if (ownerValid) game.queueCombatSignal(owner, T, raider, -1, (1.0 + X) * P, event);
   c.progress = 1.0;
-  game.statusText = "raid completed: " + star.name;
+  sayToPlayer(game, game.agents[raider], "raid completed: " + star.name);
   return true;
 }
 
@@ -418,7 +416,7 @@ bool Game::agentCompleteContract(int agent, int id) {
       c.reportSent = true;
       c.progress = 0.5;
       agents[agent].status = "scout report sent";
-      statusText = "scout report sent";
+      sayToPlayer(*this, agents[agent], "scout report sent");
       return true;
     case ContractType::Bounty: {
       if (!validAgent(c.targetAgent)) return false;

@@ -1020,6 +1020,6 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   // first market pass after loading already prices every running event.
   rebuildMarketShocksFromEvents();
   rebuildRouteCache();
-  statusText = "loaded " + path;
+  statusText = "loaded " + I18N::dataText(path);
   return true;
 }

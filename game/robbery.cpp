@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/threats.h"
 #include "world/ship.h"
@@ -47,6 +48,62 @@ void takeDamage(Game& game, int index, double damage) {
   if (ship.hull <= 0.0) becomePod(game, index);
 }
 
+// The attack itself, between two hulls docked side by side: true when the
+// robber robbed or destroyed the victim.
+bool fight(Game& game, int robber, int victim) {
+  const int robberOwner = game.agents[robber].ship.owner;
+  const int victimOwner = game.agents[victim].ship.owner;
+  const bool factions = game.validFaction(robberOwner) && game.validFaction(victimOwner);
+
+  // The more agile victim may get away before a shot is fired.
+  if (game.agents[victim].ship.maxAcceleration > 1.2 * game.agents[robber].ship.maxAcceleration &&
+      static_cast<double>(randomer(100)) / 100.0 < 0.6) {
+    game.agents[robber].status = "failed to catch " + game.agents[victim].role;
+    game.agents[victim].status = "fled from " + game.agents[robber].role;
+    if (factions) game.adjustFactionRelation(victimOwner, robberOwner, -10);
+    return false;
+  }
+
+  const double roll = static_cast<double>(randomer(100)) / 100.0;
+  if (factions) {
+    game.adjustFactionRelation(victimOwner, robberOwner, -25);
+    game.adjustFactionRelation(robberOwner, victimOwner, -25);
+  }
+  const double dv = damageTo(game.agents[victim].ship, game.agents[robber].ship);
+  const double dr = damageTo(game.agents[robber].ship, game.agents[victim].ship);
+  const double p = dv / (dv + dr + 0.1);
+  const std::string robberRole = game.agents[robber].role;
+  const std::string victimRole = game.agents[victim].role;
+
+  if (roll < p + 0.15) {
+    if (dv > 1.5 * dr && roll < p) {
+      game.agents[robber].status = "destroyed " + victimRole;
+      game.agents[victim].status = "destroyed by " + robberRole;
+      passCargo(game.agents[victim], game.agents[robber]);
+      becomePod(game, victim);
+      return true;
+    }
+    game.agents[robber].status = "robbed " + victimRole;
+    game.agents[victim].status = "robbed by " + robberRole;
+    passCargo(game.agents[victim], game.agents[robber]);
+    takeDamage(game, victim, dv);
+    takeDamage(game, robber, dr);
+    return true;
+  }
+  if (dr > 1.5 * dv && roll > p + 0.3) {
+    game.agents[victim].status = "destroyed pirate " + robberRole;
+    game.agents[robber].status = "destroyed by " + victimRole;
+    passCargo(game.agents[robber], game.agents[victim]);
+    becomePod(game, robber);
+    return false;
+  }
+  game.agents[robber].status = "repelled by " + victimRole;
+  game.agents[victim].status = "repelled pirate " + robberRole;
+  takeDamage(game, robber, dr);
+  takeDamage(game, victim, dv);
+  return false;
+}
+
 }  // namespace
 
 void downgradeAgentToEscapePod(Agent& agent) {
@@ -78,57 +135,17 @@ bool Game::robAgent(int robber, int victim) {
     const Agent& v = agents[victim];
     // Both docked, at one real star: two hulls at rest in deep space are not
     // side by side merely because neither has a star.
-    if (r.ship.inTransit || v.ship.inTransit || r.star != v.star || !validStar(r.star)) return false;
-  }
-  const int robberOwner = agents[robber].ship.owner;
-  const int victimOwner = agents[victim].ship.owner;
-  const bool factions = validFaction(robberOwner) && validFaction(victimOwner);
-
-  // The more agile victim may get away before a shot is fired.
-  if (agents[victim].ship.maxAcceleration > 1.2 * agents[robber].ship.maxAcceleration &&
-      static_cast<double>(randomer(100)) / 100.0 < 0.6) {
-    agents[robber].status = "failed to catch " + agents[victim].role;
-    agents[victim].status = "fled from " + agents[robber].role;
-    if (factions) adjustFactionRelation(victimOwner, robberOwner, -10);
-    return false;
-  }
-
-  const double roll = static_cast<double>(randomer(100)) / 100.0;
-  if (factions) {
-    adjustFactionRelation(victimOwner, robberOwner, -25);
-    adjustFactionRelation(robberOwner, victimOwner, -25);
-  }
-  const double dv = damageTo(agents[victim].ship, agents[robber].ship);
-  const double dr = damageTo(agents[robber].ship, agents[victim].ship);
-  const double p = dv / (dv + dr + 0.1);
-  const std::string robberRole = agents[robber].role;
-  const std::string victimRole = agents[victim].role;
-
-  if (roll < p + 0.15) {
-    if (dv > 1.5 * dr && roll < p) {
-      agents[robber].status = "destroyed " + victimRole;
-      agents[victim].status = "destroyed by " + robberRole;
-      passCargo(agents[victim], agents[robber]);
-      becomePod(*this, victim);
-      return true;
+    if (r.ship.inTransit || !validStar(r.star)) {
+      sayToPlayer(*this, r, "rob blocked: dock in the system first");
+      return false;
     }
-    agents[robber].status = "robbed " + victimRole;
-    agents[victim].status = "robbed by " + robberRole;
-    passCargo(agents[victim], agents[robber]);
-    takeDamage(*this, victim, dv);
-    takeDamage(*this, robber, dr);
-    return true;
+    if (v.ship.inTransit || v.star != r.star) {
+      sayToPlayer(*this, r, "rob blocked: target not docked here");
+      return false;
+    }
   }
-  if (dr > 1.5 * dv && roll > p + 0.3) {
-    agents[victim].status = "destroyed pirate " + robberRole;
-    agents[robber].status = "destroyed by " + victimRole;
-    passCargo(agents[robber], agents[victim]);
-    becomePod(*this, robber);
-    return false;
-  }
-  agents[robber].status = "repelled by " + victimRole;
-  agents[victim].status = "repelled pirate " + robberRole;
-  takeDamage(*this, robber, dr);
-  takeDamage(*this, victim, dv);
-  return false;
+  const bool won = fight(*this, robber, victim);
+  const Agent& r = agents[robber];
+  sayToPlayer(*this, r, r.status);
+  return won;
 }

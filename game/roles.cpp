@@ -260,7 +260,7 @@ void raid(Game& game, int index, int victimIndex) {
     game.adjustFactionRelation(pf, vf, -5);
     const uint64_t id = game.takeSignalEventId();
     reportFight(game, s, index, victimIndex, P, id, pf, vf, starOwner);
-    game.statusText = pirate.ship.name + " failed raid near " + star.name;
+    sayToPlayer(game, pirate, pirate.ship.name + " failed raid near " + star.name);
     ++game.roleTally.raidsRepelled;
     return;
   }
@@ -305,7 +305,7 @@ void raid(Game& game, int index, int victimIndex) {
   game.queueSettlementSignal(vf, s, -cash, money);
   game.queueDiplomacySignal(pf, s, vf, game.factionRelation(pf, vf));
   game.queueDiplomacySignal(vf, s, pf, game.factionRelation(vf, pf));
-  game.statusText = pirate.ship.name + " raided " + victim.ship.name + " near " + star.name;
+  sayToPlayer(game, pirate, pirate.ship.name + " raided " + victim.ship.name + " near " + star.name);
   ++game.roleTally.robberies;
 }
 
@@ -398,7 +398,7 @@ void assault(Game& game, Agent& agent, int s, int F, int o) {
     const uint64_t id = game.takeSignalEventId();
     reportFight(game, s, -1, -1, attack, id, F, o, -1);
     const double percent = std::trunc(100.0 * star.siegeProgress);
-    game.statusText = mine.name + " contesting " + star.name + " " + wholeNumberText(percent) + "%";
+    sayToPlayer(game, agent, mine.name + " contesting " + star.name + " " + wholeNumberText(percent) + "%");
     agent.status = repelled ? "repelled" : "besieging";
     agent.waitTimer = 0.75;
     return;
@@ -418,7 +418,7 @@ void assault(Game& game, Agent& agent, int s, int F, int o) {
   const uint64_t id = game.takeSignalEventId();
   reportFight(game, s, -1, -1, attack, id, F, o, -1);
   game.captureCount += 1;
-  game.statusText = mine.name + " captured " + star.name;
+  sayToPlayer(game, agent, mine.name + " captured " + star.name);
   agent.status = "captured";
   agent.waitTimer = 1.1;
   ++game.roleTally.captures;
@@ -450,7 +450,7 @@ bool resolveMilitaryArrival(Game& game, Agent& agent) {
     game.queueMarketSignal(F, s, s);
     star.defense = std::max(star.defense, 1.8 + mine.armsLevel);
     game.captureCount += 1;
-    game.statusText = mine.name + " claimed " + star.name;
+    sayToPlayer(game, agent, mine.name + " claimed " + star.name);
     agent.waitTimer = 0.5;
     agent.status = "claimed";
     ++game.roleTally.claims;
@@ -559,6 +559,9 @@ void roleStep(Game& game, int index, double dt) {
   // Only docked hulls and hulls at rest in deep space decide; a bad current
   // star (from a damaged record) decides nothing.
   if (!agent.ship.inTransit && !deepSpace && !game.validStar(agent.star)) return;
+  // Out here there is no market to sell at: a hold over its rating would
+  // refuse every departure for good, so the excess goes overboard first.
+  if (deepSpace) jettisonOverload(agent);
 
   if (agent.playerSide) {
     if (!agent.autoTrade || agent.ship.inTransit) return;

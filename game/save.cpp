@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_file.h"
+#include "text/i18n.h"
 
 namespace {
 
@@ -474,6 +475,6 @@ bool Game::saveToFile(const std::string& path) {
   const std::string staging = path + ".tmp";
   bool ok = writeSaveFile(*this, staging) && std::rename(staging.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(staging.c_str());
-  statusText = ok ? "saved " + path : "save failed";
+  statusText = ok ? "saved " + I18N::dataText(path) : "save failed";
   return ok;
 }

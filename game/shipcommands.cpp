@@ -111,10 +111,14 @@ bool Game::setAgentDestination(int agent, int star) {
 bool Game::abortAgentRoute(int agent) {
   if (!validAgent(agent)) return false;
   Agent& a = agents[agent];
-  if (!a.ship.inTransit) return false;
+  if (!a.ship.inTransit) {
+    if (a.playerSide) statusText = "stop: ship is not under way";
+    return false;
+  }
   // The travel step brakes a drifting hull to a stop in open space.
   a.ship.destination = -2;
   a.status = "emergency braking";
+  if (a.playerSide) statusText = a.status;
   return true;
 }
 

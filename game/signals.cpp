@@ -446,8 +446,12 @@ void deliverSignal(Game& game, const SignalPacket& p, int S) {
       }
       break;
     case SignalType::ContractReport: {
+      // Only news of a job one of the player's own hulls holds is the
+      // player's business; the boards' traffic of other hulls stays silent.
+      bool playerJob = false;
       for (Contract& c : game.contracts) {
         if (c.id != p.contractId) continue;
+        playerJob = game.validAgent(c.takerAgent) && game.agents[c.takerAgent].playerSide;
         if (!c.completed && !c.failed && c.type == ContractType::Scout && c.reportSent &&
             game.validAgent(c.takerAgent)) {
           // The report reached its issuer: the job is paid, without signals.
@@ -456,7 +460,7 @@ void deliverSignal(Game& game, const SignalPacket& p, int S) {
         }
         break;
       }
-      if (forPlayer && game.validStar(p.subjectStar)) {
+      if (forPlayer && playerJob && game.validStar(p.subjectStar)) {
         game.statusText = "signal arrived: contract report " + game.cluster.stars[p.subjectStar].name;
       }
       break;

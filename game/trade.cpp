@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@
 #include "world/ship_elements.h"
 
 namespace {
+
+// An amount of goods as the status line shows it: whole units from 10 up,
+// one decimal below.
+std::string amountText(double units) {
+  if (units >= 10.0) return wholeNumberText(units);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", units);
+  return buf;
+}
 
 constexpr double UNLIMITED = std::numeric_limits<double>::max();
 
@@ -244,9 +254,24 @@ bool Game::agentSellCargoAmount(int agent, double amount, int element) {
   if (!validAgent(agent)) return false;
   Agent& a = agents[agent];
   if (salesFrozen(*this, a)) return false;
-  if (!dockedAtValidStar(*this, a) || a.ship.cargo.empty() || !(amount > 0.0)) return false;
+  if (!dockedAtValidStar(*this, a)) {
+    sayToPlayer(*this, a, "sell blocked: dock in the system first");
+    return false;
+  }
+  if (a.ship.cargo.empty()) {
+    sayToPlayer(*this, a, "hold empty");
+    return false;
+  }
+  if (!(amount > 0.0)) return false;
   const std::string item = validElement(element) ? elementDefinitions()[element].symbol : "";
-  return sellCargo(*this, a, a.star, amount, item);
+  const double wallet = a.credits;
+  if (!sellCargo(*this, a, a.star, amount, item)) {
+    sayToPlayer(*this, a, "sell blocked: nothing here buys your cargo");
+    return false;
+  }
+  // The agent's own status names what went ("sold Fe", "gave Fe").
+  sayToPlayer(*this, a, a.status + " - " + wholeNumberText(a.credits - wallet) + " Cr");
+  return true;
 }
 
 bool Game::agentSellCargo(int agent) { return agentSellCargoAmount(agent, UNLIMITED, -1); }
@@ -254,7 +279,11 @@ bool Game::agentSellCargo(int agent) { return agentSellCargoAmount(agent, UNLIMI
 int Game::agentSellAllCargo(int agent) {
   if (!validAgent(agent)) return 0;
   Agent& a = agents[agent];
-  if (salesFrozen(*this, a) || !dockedAtValidStar(*this, a)) return 0;
+  if (salesFrozen(*this, a)) return 0;
+  if (!dockedAtValidStar(*this, a)) {
+    sayToPlayer(*this, a, "sell blocked: dock in the system first");
+    return 0;
+  }
   if (!std::isfinite(a.credits)) return 0;
   const std::vector<Resource> reserved = cargoReservations(*this, agent);
   std::vector<Resource>& cargo = a.ship.cargo;
@@ -277,8 +306,8 @@ int Game::agentSellAllCargo(int agent) {
   }
   if (sold > 0) {
     statusText = "hold sold: " + wholeNumberText(sold) + " lots";
-  } else if (a.playerSide) {
-    statusText = "hold empty";
+  } else {
+    sayToPlayer(*this, a, "hold empty");
   }
   return sold;
 }
@@ -287,7 +316,11 @@ bool Game::agentBuyElementAmount(int agent, int element, double amount) {
   if (!validAgent(agent)) return false;
   Agent& a = agents[agent];
   if (a.playerSide && playerTradingBlocked()) return false;
-  if (!dockedAtValidStar(*this, a) || !validElement(element) || !(amount > 0.0)) return false;
+  if (!dockedAtValidStar(*this, a)) {
+    sayToPlayer(*this, a, "buy blocked: dock in the system first");
+    return false;
+  }
+  if (!validElement(element) || !(amount > 0.0)) return false;
   if (!std::isfinite(a.credits)) return false;
   const int s = a.star;
   const Market& market = markets[s];
@@ -295,7 +328,10 @@ bool Game::agentBuyElementAmount(int agent, int element, double amount) {
     return false;
   }
   const double p = market.prices[element];
-  if (!(p > 0.0) || !(market.stock[element].amount > 0.01)) return false;
+  if (!(p > 0.0) || !(market.stock[element].amount > 0.01)) {
+    sayToPlayer(*this, a, "buy blocked: none for sale here");
+    return false;
+  }
 
   double spendLimit = UNLIMITED;
   if (a.playerSide && amount > 1e11) {
@@ -333,8 +369,17 @@ bool Game::agentBuyElementAmount(int agent, int element, double amount) {
   plan.amount = amount;
   plan.buyPrice = p;
   plan.sellPrice = p;
+  const double wallet = a.credits;
   buyCargo(*this, a, s, plan, spendLimit);
-  return firstParcel() > before + 0.001;
+  const double bought = firstParcel() - before;
+  if (bought > 0.001) {
+    sayToPlayer(*this, a, "bought " + amountText(bought) + " " + symbol + " - " + wholeNumberText(wallet - a.credits) +
+                              " Cr");
+    return true;
+  }
+  const bool full = shipCargoMass(a.ship) + resourceUnitMassByIndex(element) > a.ship.cargoCapacity;
+  sayToPlayer(*this, a, full ? "buy blocked: hold full" : "buy blocked: not enough credits");
+  return false;
 }
 
 bool Game::agentBuyElement(int agent, int element) { return agentBuyElementAmount(agent, element, UNLIMITED); }

@@ -541,13 +541,32 @@ bool Game::agentAutoTrade(int agent) {
   if (!validAgent(agent)) return false;
   Agent& a = agents[agent];
   if (a.playerSide && playerTradingBlocked()) return false;
-  if (a.ship.inTransit || !validStar(a.star) || !holdEmpty(a.ship)) return false;
+  if (a.ship.inTransit || !validStar(a.star)) {
+    sayToPlayer(*this, a, "cannot trade in transit");
+    return false;
+  }
+  if (!holdEmpty(a.ship)) {
+    sayToPlayer(*this, a, "auto trade: empty the hold first");
+    return false;
+  }
   std::mt19937 engine(autoTradeSeed(*this, agent));
   const TradePlan plan = findBestTrade(*this, a, &engine);
-  if (plan.destStar < 0 || plan.element < 0) return false;
+  if (plan.destStar < 0 || plan.element < 0) {
+    sayToPlayer(*this, a, "auto trade: no profitable run known from here");
+    return false;
+  }
   buyCargo(*this, a, a.star, plan);
-  if (holdEmpty(a.ship)) return false;
-  return startJourney(*this, a, plan.destStar);
+  if (holdEmpty(a.ship)) {
+    sayToPlayer(*this, a, "auto trade: no profitable run known from here");
+    return false;
+  }
+  if (!startJourney(*this, a, plan.destStar)) {
+    sayToPlayer(*this, a, "auto trade: cargo loaded, route blocked");
+    return false;
+  }
+  sayToPlayer(*this, a, std::string("auto trade: ") + elementDefinitions()[plan.element].symbol + " - destination " +
+                            cluster.stars[plan.destStar].name);
+  return true;
 }
 
 bool Game::playerSetAutoTrade(int agent, bool on) {

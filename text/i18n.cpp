@@ -276,8 +276,38 @@ std::string conversionSequence(const char* text) {
 }  // namespace
 
 std::string tr(const std::string& text) {
-  if (lang() != Lang::Russian) return text;
-  return translateRussian(text);
+  const bool russian = lang() == Lang::Russian;
+  if (text.find(DATA_MARK) == std::string::npos) return russian ? translateRussian(text) : text;
+  // Words outside the marks are translated, data between them is kept.
+  std::string out;
+  std::size_t p = 0;
+  bool data = false;
+  for (;;) {
+    const std::size_t mark = text.find(DATA_MARK, p);
+    const std::string part = text.substr(p, mark == std::string::npos ? std::string::npos : mark - p);
+    out += data || !russian ? part : translateRussian(part);
+    if (mark == std::string::npos) return out;
+    p = mark + 1;
+    data = !data;
+  }
+}
+
+std::string dataText(const std::string& data) {
+  std::string out(1, DATA_MARK);
+  for (const char c : data) {
+    if (c != DATA_MARK) out.push_back(c);
+  }
+  out.push_back(DATA_MARK);
+  return out;
+}
+
+std::string plainText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != DATA_MARK) out.push_back(c);
+  }
+  return out;
 }
 
 void registerProperNoun(const std::string& english, const std::string& russian) {

@@ -51,6 +51,16 @@ void savePreference(const std::string& path);
 // a later call empties the cache (tr(a) + tr(b)).
 std::string tr(const std::string& text);
 
+// Data inside a text: a file path, a name the player typed, a ship's or a
+// power's name. dataText wraps it in DATA_MARK bytes; tr then passes what
+// lies between two marks through exactly as it is (an unclosed mark runs to
+// the end) and translates only the words around it. tr's result, in either
+// language, carries no marks; plainText removes them from a text that is
+// shown without translation.
+inline constexpr char DATA_MARK = '\x1f';
+std::string dataText(const std::string& data);
+std::string plainText(const std::string& text);
+
 // Adds or changes the Russian form of a proper noun (a star name stem). Does
 // nothing when either text is empty, when the English text is an interface
 // word or phrase, has more than 32 words, or when the same translation is

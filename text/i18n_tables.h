@@ -9,14 +9,14 @@ struct DictPair {
   const char* ru;
 };
 
-// Whole sentences translated as a unit: 88 pairs, then one pair of two null
+// Whole sentences translated as a unit: 103 pairs, then one pair of two null
 // pointers that closes the table.
-inline constexpr int EXACT_PAIR_COUNT = 88;
+inline constexpr int EXACT_PAIR_COUNT = 103;
 extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 
 // Words, phrases, names and short labels translated wherever they occur in a
 // longer text. Some keys repeat; the last row with a key wins.
-inline constexpr int WORDS_PAIR_COUNT = 867;
+inline constexpr int WORDS_PAIR_COUNT = 873;
 extern const DictPair WORDS[WORDS_PAIR_COUNT];
 
 }  // namespace I18N

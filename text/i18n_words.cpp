@@ -847,8 +847,8 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"escort waiting", "КОНВОЙ ЖДЁТ"},
     {"save failed", "СОХРАНИТЬ НЕ УДАЛОСЬ"},
     {"load failed", "ЗАГРУЗИТЬ НЕ УДАЛОСЬ"},
-    {"saved vantorellis.save", "СОХРАНЕНО"},
-    {"loaded vantorellis.save", "ЗАГРУЖЕНО"},
+    {"saved", "СОХРАНЕНО"},
+    {"loaded", "ЗАГРУЖЕНО"},
     {"accepted", "ПРИНЯТ"},
     {"completed", "ВЫПОЛНЕН"},
     {"bought", "КУПЛЕНО"},
@@ -893,6 +893,12 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"market unknown until arrival", "РЫНОК НЕИЗВЕСТЕН ДО ПРИБЫТИЯ"},
     {"entered local flight", "ВХОД В МЕСТНЫЙ ПОЛЁТ"},
     {"exited local flight", "ВЫХОД ИЗ МЕСТНОГО ПОЛЁТА"},
+    {"sold", "ПРОДАНО"},
+    {"gave", "ОТДАНО"},
+    {"odds", "ШАНС УСПЕХА"},
+    {"press R again to attack", "R ЕЩЁ РАЗ - НАПАСТЬ"},
+    {"switched to", "ПЕРЕСАДКА НА"},
+    {"jettisoned overload", "ПЕРЕГРУЗ СБРОШЕН"},
 
     // Further short labels
     {"SWITCH", "СМЕНА"},

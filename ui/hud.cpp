@@ -11,6 +11,7 @@
 
 #include "activities/chromo.h"
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/panels.h"
 #include "ui/widgets.h"
@@ -208,6 +209,11 @@ HudLine hudStatCell(const Game& game, int stat) {
   return HudLine{buf, colour};
 }
 
+std::string hudStatusLine(const std::string& status, int panelWidth) {
+  // The text starts 10 pixels into the panel and keeps 13 clear on the right.
+  return fitText(I18N::tr(status), panelWidth - 23, true);
+}
+
 HudLine hudNewsLine(const NewsItem& item, int maxChars) {
   SDL_Color colour = P::text;
   switch (item.kind) {
@@ -302,7 +308,7 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   if (!game.statusText.empty()) {
     const SDL_Rect& st = lower.status;
     panel(r, st.x, st.y, st.w, st.h);
-    drawTextFitted(r, st.x + 10, st.y + 12, game.statusText, P::amber, st.w - 23);
+    drawTextRaw(r, st.x + 10, st.y + 12, hudStatusLine(game.statusText, st.w), P::amber, 1);
   }
 
   if (selection.follow) drawText(r, W / 2 - 36, 14, "FOLLOW", P::amber, 2);

@@ -75,6 +75,11 @@ bool hudSpeedCapped(const Game& game);
 // One news line: the text cut to maxChars bytes with "~", in its kind's colour.
 HudLine hudNewsLine(const NewsItem& item, int maxChars);
 
+// The status line as the status panel of that width shows it: translated
+// (data such as a path kept as it is) and cut at a character start with "~"
+// when it would run past the panel's edge.
+std::string hudStatusLine(const std::string& status, int panelWidth);
+
 // A double cut toward zero into the int range (NaN gives 0), for "%d".
 int clampToInt(double value);
 

@@ -60,7 +60,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   int w = START_WINDOW_WIDTH, h = START_WINDOW_HEIGHT;
   SDL_GetWindowSize(media.window, &w, &h);
   AppState app = initialAppState(*game, options.smokeMode, options.localSmokeMode, w, h);
-  app.windows.visualNovel.visible = advisorVisibleAtStart(options.smokeMode, shellResult);
+  setUpAdvisorAtStart(app.windows, *game, options.smokeMode, shellResult);
   runMainLoop(*game, app, media);
 
   closeMedia(media);

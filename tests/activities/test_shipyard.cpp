@@ -144,7 +144,7 @@ TEST(HullPurchase, TheSecondHull) {
   ASSERT_EQ(g.agents.size(), 2u);
   EXPECT_EQ(g.playerAgent, 0);  // the player keeps flying the old hull
   EXPECT_EQ(g.agents[0].credits, 0.0);
-  EXPECT_EQ(g.statusText, "new hull docked here - W to switch, HOLD to fund it");
+  EXPECT_EQ(g.statusText, "new hull docked here - N to switch, O CARGO to fund it");
 
   const Agent& n = g.agents[1];
   const ClusterStar& s = g.cluster.stars[YARD];

@@ -1,8 +1,10 @@
 // The advisor at start-up: a world built new is greeted by the tutorial, a
-// loaded one starts with the overlay hidden until V.
+// loaded one starts with the overlay hidden and the tutorial behind it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <unordered_set>
 
 #include "app/input.h"
 #include "app/mainloop.h"
@@ -21,40 +23,59 @@ const Game& builtWorld() {
   return *g;
 }
 
-TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneWaitsForV) {
+TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneRunsTheDeepModelOnV) {
   struct Case { bool smoke; int shellResult; bool visible; };
   for (const Case c : {Case{true, 1, true}, Case{false, 1, true}, Case{false, 2, false}}) {
     SCOPED_TRACE(c.shellResult);
     Game game = builtWorld();
     AppState app = initialAppState(game, c.smoke, false, 1200, 900);
     app.paused = true;
-    app.windows.visualNovel.visible = advisorVisibleAtStart(c.smoke, c.shellResult);
+    setUpAdvisorAtStart(app.windows, game, c.smoke, c.shellResult);
     EXPECT_EQ(app.windows.visualNovel.visible, c.visible);
+    EXPECT_EQ(app.windows.visualNovel.tutorialDone, !c.visible);
     stepFrame(game, app, 0.25);
     if (c.visible) {
       EXPECT_EQ(app.windows.visualNovel.slide, 0);
       EXPECT_EQ(UI::textLength(app.windows.visualNovel.shownText), 12u);
     } else {
       EXPECT_TRUE(app.windows.visualNovel.shownText.empty());
-      handleKey(game, app, SDLK_v);
+      handleKey(game, app, SDLK_v);  // past the tutorial: the deep model, paid in fuel
       stepFrame(game, app, 0.25);
       EXPECT_TRUE(app.windows.visualNovel.visible);
-      EXPECT_EQ(UI::textLength(app.windows.visualNovel.shownText), 12u);
+      EXPECT_TRUE(app.windows.visualNovel.slide == 101 || app.windows.visualNovel.slide == 102)
+          << app.windows.visualNovel.slide;
+      EXPECT_EQ(game.statusText.rfind("model run", 0), 0u) << game.statusText;
     }
   }
 }
 
-TEST(AdvisorAtStart, LoadingInGameGivesAFreshHiddenOverlay) {
+// A load (F9 here, LOAD GAME on the title through startLoadedAdvisor) gives
+// a fresh overlay that is hidden but past the tutorial: the star the player
+// is at counts as seen, and the next new star brings an arrival report.
+TEST(AdvisorAtStart, ALoadedGameKeepsItsAdvisorPastTheTutorial) {
   Game game = builtWorld();
   AppState app = initialAppState(game, false, false, 1200, 900);
   app.windows.visualNovel.visible = true;
-  app.windows.visualNovel.tutorialDone = true;
+  app.windows.visualNovel.slide = 7;
   app.windows.visualNovel.seenStars.insert(3);
   resetSelectionAfterLoad(game, app.mapView, app.windows, 1200, 900, app.selectedStar, app.selectedAgent,
                           app.followSelected);
-  EXPECT_FALSE(app.windows.visualNovel.visible);
-  EXPECT_FALSE(app.windows.visualNovel.tutorialDone);
-  EXPECT_TRUE(app.windows.visualNovel.seenStars.empty());
+  const UI::VisualNovelState& advisor = app.windows.visualNovel;
+  EXPECT_FALSE(advisor.visible);
+  EXPECT_TRUE(advisor.tutorialDone);
+  const int here = game.agents[game.playerAgent].star;
+  EXPECT_EQ(advisor.seenStars, (std::unordered_set<int>{here}));
+  app.paused = true;
+  stepFrame(game, app, 0.25);
+  EXPECT_FALSE(advisor.visible);  // no report for the star it was saved at
+  // Docked at another star: the arrival report comes.
+  int other = 0;
+  while (other == here || !game.validStar(other)) ++other;
+  game.agents[game.playerAgent].star = other;
+  game.agents[game.playerAgent].ship.inTransit = false;
+  stepFrame(game, app, 0.25);
+  EXPECT_TRUE(advisor.visible);
+  EXPECT_EQ(advisor.slide == 100 || advisor.slide == 110, true) << advisor.slide;
 }
 
 }  // namespace

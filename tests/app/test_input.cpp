@@ -12,6 +12,7 @@
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/title.h"
+#include "text/i18n.h"
 #include "game/game.h"
 #include "sdl_window.h"
 #include "text/render2d.h"
@@ -110,7 +111,7 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   app.saveFile = file;
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_TRUE(app.quitRequested);
-  EXPECT_EQ(g.statusText, "saved " + file);
+  EXPECT_EQ(g.statusText, "saved " + I18N::dataText(file));
   std::FILE* saved = std::fopen(file.c_str(), "rb");
   EXPECT_NE(saved, nullptr);
   if (saved != nullptr) std::fclose(saved);
@@ -148,7 +149,7 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   send(g, app, key(SDLK_F9));
   EXPECT_EQ(g.statusText, "load failed");
   send(g, app, key(SDLK_F5));
-  EXPECT_EQ(g.statusText, "saved vantorellis.save");
+  EXPECT_EQ(g.statusText, "saved " + I18N::dataText("vantorellis.save"));
   EXPECT_EQ(app.titleCounter, 11);
   const double savedTime = g.time;
   const int playerStar = g.agents[g.playerAgent].star;
@@ -159,7 +160,7 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   app.selectedStar = 7;
   app.titleCounter = 0;
   send(g, app, key(SDLK_F9));
-  EXPECT_EQ(g.statusText, "loaded vantorellis.save");
+  EXPECT_EQ(g.statusText, "loaded " + I18N::dataText("vantorellis.save"));
   EXPECT_EQ(g.time, savedTime);
   EXPECT_FALSE(app.local.active);
   // The windows start again: only the system window of the player's star.
@@ -179,7 +180,7 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   g.update(0.01);
   const double before = g.time;
   send(g, app, key(SDLK_F9));
-  EXPECT_EQ(g.statusText, "load failed");
+  EXPECT_EQ(g.statusText, "load failed: version");  // the part that failed, as LOAD GAME shows it
   EXPECT_EQ(g.time, before);
   EXPECT_EQ(app.selectedAgent, 2);
   std::remove(app.saveFile.c_str());
@@ -269,12 +270,24 @@ TEST(Keys, ExoticsNeedAMarketAndASecondOwnHull) {
     EXPECT_EQ(g.statusText, "no exotics market in this system");
     EXPECT_TRUE(app.windows.windows.empty());
   }
-  // N with one own hull changes nothing.
+  // N with one own hull changes nothing but says so.
   const int player = g.playerAgent;
   app.selectedAgent = -1;
   send(g, app, key(SDLK_n));
   EXPECT_EQ(g.playerAgent, player);
   EXPECT_EQ(app.selectedAgent, -1);
+  EXPECT_EQ(g.statusText, "no other hull to switch to");
+  // A second own hull: N flies it and names it, untranslated.
+  Agent second = g.agents[static_cast<std::size_t>(player)];
+  second.ship.name = "Save Runner";
+  g.agents.push_back(second);
+  send(g, app, key(SDLK_n));
+  EXPECT_EQ(g.playerAgent, static_cast<int>(g.agents.size()) - 1);
+  EXPECT_EQ(g.statusText, "switched to " + I18N::dataText("Save Runner"));
+  // H with no call to hear.
+  g.distressBeacons.clear();
+  send(g, app, key(SDLK_h));
+  EXPECT_EQ(g.statusText, "no distress call in range");
 }
 
 TEST(Mouse, WheelZoomsOnlyOutsideWindowsAndStaysInRange) {
@@ -471,7 +484,7 @@ TEST(Title, TheThreeFormats) {
   EXPECT_NE(t.find(want), std::string::npos) << t;
   EXPECT_EQ(t.rfind("Vantorellis | pos x ", 0), 0u);
   EXPECT_NE(t.find("PAUSED | view Fe |"), std::string::npos) << t;
-  EXPECT_NE(t.find("T auto H hire/build C colony/reinforce | hello"), std::string::npos) << t;
+  EXPECT_NE(t.find("T auto H distress C colony/reinforce | hello"), std::string::npos) << t;
   // The docked star: owner live and the market part.
   const int here = g.agents[static_cast<std::size_t>(g.playerAgent)].star;
   app.selectedStar = here;
@@ -517,10 +530,11 @@ TEST(Keys, XOrdersTheEmergencyStopInFlight) {
   AppState app = flatApp(g);
   const int p = g.playerAgent;
   ASSERT_GE(p, 0);
-  // Docked, X does nothing.
+  // Docked, X does nothing but say so.
   send(g, app, key(SDLK_x));
   EXPECT_FALSE(g.agents[static_cast<std::size_t>(p)].ship.inTransit);
   EXPECT_NE(g.agents[static_cast<std::size_t>(p)].status, "emergency braking");
+  EXPECT_EQ(g.statusText, "stop: ship is not under way");
   const int target = g.typicalHopStar(g.agents[static_cast<std::size_t>(p)].star);
   ASSERT_GE(target, 0);
   g.agents[static_cast<std::size_t>(p)].credits = 1e6;
@@ -530,6 +544,7 @@ TEST(Keys, XOrdersTheEmergencyStopInFlight) {
   send(g, app, key(SDLK_x));
   EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].ship.destination, -2);
   EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].status, "emergency braking");
+  EXPECT_EQ(g.statusText, "emergency braking");
 }
 
 // B buys the requested units of the selected element into the player's hold
@@ -560,7 +575,127 @@ TEST(Keys, BBuysTheSelectedElementAndQSellsIt) {
   EXPECT_NEAR(hull.ship.cargo[0].amount, 5.0, 1e-6);
   const double paid = 1e6 - hull.credits;
   EXPECT_GT(paid, 0.0);
+  const std::string symbol = elementDefinitions()[static_cast<std::size_t>(best)].symbol;
+  EXPECT_EQ(g.statusText.rfind("bought 5.0 " + symbol + " - ", 0), 0u) << g.statusText;
   send(g, app, key(SDLK_q));
   EXPECT_TRUE(hull.ship.cargo.empty() || hull.ship.cargo[0].amount < 5.0) << g.statusText;
   EXPECT_GT(hull.credits, 1e6 - paid);
+  EXPECT_EQ(g.statusText.rfind("sold " + symbol + " - ", 0), 0u) << g.statusText;
+  // Q with nothing aboard, and T with cargo aboard, say why nothing happened.
+  hull.ship.cargo.clear();
+  send(g, app, key(SDLK_q));
+  EXPECT_EQ(g.statusText, "hold empty");
+  hull.ship.cargo = {{symbol, 1.0}};
+  send(g, app, key(SDLK_t));
+  EXPECT_EQ(g.statusText, "auto trade: empty the hold first");
+}
+
+// R: the first press on another hull shows the odds, a second press on the
+// same hull within four seconds attacks; anything else starts over.
+TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const int p = g.playerAgent;
+  ASSERT_GE(p, 0);
+  const int here = g.agents[static_cast<std::size_t>(p)].star;
+  const auto addVictim = [&](const char* name, int star) {
+    Agent v = g.agents[static_cast<std::size_t>(p)];
+    v.role = "trader";
+    v.playerSide = false;
+    v.ship.name = name;
+    v.ship.owner = 0;
+    v.star = star;
+    v.ship.cargo = {{"Fe", 3.0}};
+    g.agents.push_back(v);
+    return static_cast<int>(g.agents.size()) - 1;
+  };
+  const int victim = addVictim("Prize", here);
+  const int other = addVictim("Other", here);
+  const int away = addVictim("Away", here == 0 ? 1 : 0);
+  const auto rob = [&](int target) {
+    app.selectedAgent = target;
+    send(g, app, key(SDLK_r));
+  };
+  char prompt[80];
+  std::snprintf(prompt, sizeof prompt, "rob: %d%% odds, press R again to attack",
+                static_cast<int>(g.robOdds(p, victim) * 100.0 + 0.5));
+
+  // Nothing selected, a bad index or the player's own hull: nothing at all.
+  for (const int target : {-1, 99999, p}) {
+    g.statusText = "before";
+    rob(target);
+    EXPECT_EQ(g.statusText, "before") << target;
+    EXPECT_EQ(app.robConfirmTimer, 0.0) << target;
+  }
+  rob(victim);
+  EXPECT_EQ(g.statusText, prompt);
+  EXPECT_EQ(app.robTarget, victim);
+  EXPECT_EQ(app.robConfirmTimer, 4.0);
+  EXPECT_EQ(app.titleCounter, 11);
+  // Another hull within the window: a new prompt, no attack.
+  rob(other);
+  EXPECT_EQ(app.robTarget, other);
+  EXPECT_EQ(g.statusText.rfind("rob: ", 0), 0u);
+  EXPECT_TRUE(g.agents[static_cast<std::size_t>(p)].status.empty() ||
+              g.agents[static_cast<std::size_t>(p)].status.find("robbed") == std::string::npos);
+  // The window runs out in the loop: the next R prompts again.
+  rob(victim);
+  stepFrame(g, app, 0.25);
+  stepFrame(g, app, 4.0);
+  EXPECT_EQ(app.robConfirmTimer, 0.0);
+  rob(victim);
+  EXPECT_EQ(g.statusText, prompt);
+  // The hull at that index changed (indices move as craft come and go).
+  g.agents[static_cast<std::size_t>(victim)].ship.name = "Someone Else";
+  rob(victim);
+  EXPECT_EQ(g.statusText, prompt);
+  EXPECT_EQ(app.robConfirmTimer, 4.0);
+  // Inside the window on the same hull: the attack, and the game's own
+  // report of it.
+  stepFrame(g, app, 1.0);
+  rob(victim);
+  EXPECT_EQ(app.robConfirmTimer, 0.0);
+  const Agent& robber = g.agents[static_cast<std::size_t>(p)];
+  ASSERT_FALSE(robber.status.empty());
+  EXPECT_EQ(g.statusText, robber.status);
+  // A hull docked elsewhere: the game refuses with its reason.
+  rob(away);
+  rob(away);
+  EXPECT_EQ(g.statusText, "rob blocked: target not docked here");
+}
+
+// Holding a key: toggles ignore SDL's repeats, panning, zoom and a text field
+// take them.
+TEST(Keys, HeldTogglesDoNotRepeatButPanningAndTextFieldsDo) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const auto held = [](int sym) {
+    SDL_Event e = key(sym);
+    e.key.repeat = 1;
+    return e;
+  };
+  app.paused = false;
+  send(g, app, key(SDLK_SPACE));
+  for (int i = 0; i < 5; ++i) send(g, app, held(SDLK_SPACE));
+  EXPECT_TRUE(app.paused);
+  for (const int sym : {SDLK_F1, SDLK_v, SDLK_l, SDLK_m, SDLK_r, SDLK_i, SDLK_c}) {
+    SCOPED_TRACE(sym);
+    AppState a = app;
+    const std::string said = g.statusText;
+    send(g, a, held(sym));
+    EXPECT_EQ(a.showControls, app.showControls);
+    EXPECT_EQ(a.local.active, app.local.active);
+    EXPECT_EQ(a.windows.windows.size(), app.windows.windows.size());
+    EXPECT_EQ(a.windows.visualNovel.visible, app.windows.visualNovel.visible);
+    EXPECT_EQ(g.statusText, said);
+  }
+  app.mapView.x = 0.0;
+  send(g, app, held(SDLK_LEFT));
+  send(g, app, held(SDLK_LEFT));
+  EXPECT_EQ(app.mapView.x, -36.0);
+  app.windows.amountEditing = true;
+  app.windows.amountText = "123";
+  send(g, app, held(SDLK_BACKSPACE));
+  send(g, app, held(SDLK_BACKSPACE));
+  EXPECT_EQ(app.windows.amountText, "1");
 }

@@ -320,7 +320,7 @@ TEST(Settlement, ChartersAnEmptyStarForTheColonistsFaction) {
   // Founding adds 0.8 to the star's defence, settling 0.015 x infrastructure + 0.18.
   EXPECT_DOUBLE_EQ(star.defense, before.defense + 0.8 + 0.015 * colony.infrastructure + 0.18);
   EXPECT_DOUBLE_EQ(colony.infrastructure, std::max(0.55, 0.72 * 0.4) + 0.0004 * 40.0 + 0.06);
-  EXPECT_EQ(w.g.statusText, "Ardent Combine chartered Nova-0");
+  EXPECT_EQ(w.g.statusText, "");  // a colonist's charter is not the player's news
   EXPECT_TRUE(w.colonist.ship.cargo.empty());
   EXPECT_DOUBLE_EQ(w.colonist.waitTimer, 0.8);
   EXPECT_DOUBLE_EQ(w.colonist.credits, 380.0);
@@ -336,7 +336,7 @@ TEST(Settlement, IntegratesAnotherFactionsColony) {
   EXPECT_EQ(w.colonyAt(1)->owner, 0);
   EXPECT_EQ(w.colonyAt(1)->population, 1000u);
   EXPECT_EQ(w.g.colonies.size(), 2u);
-  EXPECT_EQ(w.g.statusText, "Ardent Combine integrated Nova-1");
+  EXPECT_EQ(w.g.statusText, "");
 }
 
 TEST(Settlement, StrengtheningItsOwnColonyChangesNoOwnerAndSaysNothing) {

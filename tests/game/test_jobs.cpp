@@ -110,9 +110,10 @@ TEST(JobAccept, DepositsAreThePlayersAlone) {
   const int trader = addHull(w.g, "trader", "Hauler", NORTH, 0);
   w.g.contracts.push_back(offer(2, ContractType::Courier, 0, 2));
   w.g.contracts[1].deposit = 10.5;
+  const std::string playersLine = w.g.statusText;
   ASSERT_TRUE(w.g.agentAcceptContract(trader, 2));
   EXPECT_EQ(w.g.agents[trader].credits, 5000.0);
-  EXPECT_EQ(w.g.statusText, "contract accepted");
+  EXPECT_EQ(w.g.statusText, playersLine);  // nor does it write the player's status line
   // Taken offers, bad ids and hulls elsewhere are refused quietly.
   EXPECT_FALSE(w.g.agentAcceptContract(trader, 2));
   EXPECT_FALSE(w.g.agentAcceptContract(trader, 99));

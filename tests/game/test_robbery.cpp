@@ -72,29 +72,51 @@ TEST(Robbery, RefusedAttacksChangeNothingAndDrawNothing) {
     std::function<void(Duel&)> setup;
     int robber;  // -2 = the duel's own
     int victim;
+    const char* said;  // the player's status line when the player robs; null: untouched
   };
   const Case cases[] = {
-      {"bad robber", [](Duel&) {}, -1, -2},
-      {"bad victim", [](Duel&) {}, -2, 99},
-      {"robs itself", [](Duel& d) { d.victim = d.robber; }, -2, -2},
-      {"robber in transit", [](Duel& d) { d.r().ship.inTransit = true; }, -2, -2},
-      {"victim in transit", [](Duel& d) { d.v().ship.inTransit = true; }, -2, -2},
-      {"other star", [](Duel& d) { d.v().star = 2; }, -2, -2},
-      {"both in deep space", [](Duel& d) { d.v().star = d.r().star = -1; }, -2, -2},
+      {"bad robber", [](Duel&) {}, -1, -2, nullptr},
+      {"bad victim", [](Duel&) {}, -2, 99, nullptr},
+      {"robs itself", [](Duel& d) { d.victim = d.robber; }, -2, -2, nullptr},
+      {"robber in transit", [](Duel& d) { d.r().ship.inTransit = true; }, -2, -2,
+       "rob blocked: dock in the system first"},
+      {"victim in transit", [](Duel& d) { d.v().ship.inTransit = true; }, -2, -2,
+       "rob blocked: target not docked here"},
+      {"other star", [](Duel& d) { d.v().star = 2; }, -2, -2, "rob blocked: target not docked here"},
+      {"both in deep space", [](Duel& d) { d.v().star = d.r().star = -1; }, -2, -2,
+       "rob blocked: dock in the system first"},
   };
-  for (const Case& c : cases) {
+  for (const bool player : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(player ? "the player robs" : "a computer hull robs");
+      Duel d;
+      c.setup(d);
+      d.r().playerSide = player;
+      d.g.statusText = "before";
+      const int robber = c.robber == -2 ? d.robber : c.robber;
+      const int victim = c.victim == -2 ? d.victim : c.victim;
+      rng.seed(5);
+      const std::string before = engineText();
+      const std::vector<Resource> cargo = d.v().ship.cargo;
+      EXPECT_FALSE(d.g.robAgent(robber, victim)) << c.what;
+      EXPECT_EQ(engineText(), before) << c.what;
+      EXPECT_EQ(d.v().ship.cargo.size(), cargo.size()) << c.what;
+      EXPECT_EQ(d.g.factionRelation(NORTH, SOUTH), 0) << c.what;
+      EXPECT_TRUE(d.r().status.empty() && d.v().status.empty()) << c.what;
+      EXPECT_EQ(d.g.statusText, player && c.said ? c.said : "before") << c.what;
+    }
+  }
+}
+
+TEST(Robbery, ThePlayerReadsTheOutcomeAComputerHullsFightStaysOffTheStatusLine) {
+  for (const bool player : {false, true}) {
     Duel d;
-    c.setup(d);
-    const int robber = c.robber == -2 ? d.robber : c.robber;
-    const int victim = c.victim == -2 ? d.victim : c.victim;
-    rng.seed(5);
-    const std::string before = engineText();
-    const std::vector<Resource> cargo = d.v().ship.cargo;
-    EXPECT_FALSE(d.g.robAgent(robber, victim)) << c.what;
-    EXPECT_EQ(engineText(), before) << c.what;
-    EXPECT_EQ(d.v().ship.cargo.size(), cargo.size()) << c.what;
-    EXPECT_EQ(d.g.factionRelation(NORTH, SOUTH), 0) << c.what;
-    EXPECT_TRUE(d.r().status.empty() && d.v().status.empty()) << c.what;
+    d.r().playerSide = player;
+    d.g.statusText = "before";
+    rng.seed(11);
+    d.g.robAgent(d.robber, d.victim);
+    ASSERT_FALSE(d.r().status.empty());
+    EXPECT_EQ(d.g.statusText, player ? d.r().status : "before");
   }
 }
 

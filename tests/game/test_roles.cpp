@@ -273,7 +273,7 @@ TEST(PirateRole, ARobberyTakesPartOfTheFirstParcelAndSomeCash) {
     EXPECT_EQ(r.p().tradeCount, 1);
     EXPECT_NEAR(r.v().waitTimer, 0.69, 1e-12);  // at least 0.7, then its own tick
     EXPECT_EQ(r.g.factionRelation(NORTH, SOUTH), -16);
-    EXPECT_EQ(r.g.statusText, "Hauler raided Hauler near L1");
+    EXPECT_EQ(r.g.statusText, "");  // a computer hull's raid is not the player's news
     EXPECT_EQ(r.g.roleTally.robberies, 1u);
     // The loot merges into the pirate's own iron: what the victim loses the
     // pirate gains, crumbs of 0.01 or less included.
@@ -301,7 +301,7 @@ TEST(PirateRole, ARepelledRaidCostsThePirate) {
   EXPECT_EQ(r.p().credits, credits - 80.0);
   EXPECT_EQ(r.p().waitTimer, 1.0);
   EXPECT_EQ(r.g.factionRelation(NORTH, SOUTH), -5);
-  EXPECT_EQ(r.g.statusText, "Hauler failed raid near L1");
+  EXPECT_EQ(r.g.statusText, "");
   EXPECT_EQ(r.g.roleTally.raidsRepelled, 1u);
 }
 
@@ -368,7 +368,7 @@ TEST(MilitaryRole, PatrolsClaimsAndWatchesBorders) {
     EXPECT_EQ(p.a().status, "claimed");
     EXPECT_EQ(p.a().waitTimer, 0.5);
     EXPECT_EQ(p.g.captureCount, 1);
-    EXPECT_EQ(p.g.statusText, "North claimed L2");
+    EXPECT_EQ(p.g.statusText, "");  // nor a military hull's claim
     EXPECT_GE(p.star().defense, 1.8 + p.g.factions[NORTH].armsLevel);
   }
   {
@@ -421,7 +421,7 @@ TEST(MilitaryRole, AnAssaultBesiegesIsRepelledOrCaptures) {
       EXPECT_EQ(p.g.captureCount, 1) << c.what;
       EXPECT_EQ(p.a().waitTimer, 1.1) << c.what;
       EXPECT_EQ(p.g.factionRelation(NORTH, SOUTH), -30) << c.what;
-      EXPECT_EQ(p.g.statusText, "North captured L2") << c.what;
+      EXPECT_EQ(p.g.statusText, "") << c.what;
       EXPECT_GE(p.star().defense, 1.0) << c.what;
     } else {
       EXPECT_EQ(p.star().owner, SOUTH) << c.what;
@@ -430,8 +430,7 @@ TEST(MilitaryRole, AnAssaultBesiegesIsRepelledOrCaptures) {
       EXPECT_EQ(p.a().waitTimer, 0.75) << c.what;
       EXPECT_EQ(p.a().credits, status == "repelled" ? 410.0 : 465.0) << c.what;
       EXPECT_EQ(p.g.factionRelation(NORTH, SOUTH), status == "repelled" ? -12 : -6) << c.what;
-      EXPECT_EQ(p.g.statusText, "North contesting L2 " + wholeNumberText(std::trunc(100.0 * progress)) + "%")
-          << c.what;
+      EXPECT_EQ(p.g.statusText, "") << c.what;
     }
   }
 }

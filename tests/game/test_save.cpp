@@ -41,19 +41,19 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   Game g = richWorld();
   TempFile first("first.save"), second("second.save");
   ASSERT_TRUE(g.saveToFile(first.path()));
-  EXPECT_EQ(g.statusText, "saved " + first.path());
+  EXPECT_EQ(g.statusText, "saved " + I18N::dataText(first.path()));
   const std::string text = readFile(first.path());
   EXPECT_EQ(text.rfind("VANTORELLIS_SAVE 21 24\nSEED 7\nRNG ", 0), 0u);
 
   Game loaded;
   loaded.statusText = "before";
   ASSERT_TRUE(loaded.loadFromFile(first.path())) << loaded.statusText;
-  EXPECT_EQ(loaded.statusText, "loaded " + first.path());
+  EXPECT_EQ(loaded.statusText, "loaded " + I18N::dataText(first.path()));
   ASSERT_TRUE(loaded.saveToFile(second.path()));
   const std::string again = readFile(second.path());
   EXPECT_NE(text, again);  // the status token differs
   EXPECT_EQ(firstDifference(withoutStatus(text), withoutStatus(again)), "");
-  EXPECT_EQ(tokenAfterTag(again, "TIME", 10), saveToken("loaded " + first.path()));
+  EXPECT_EQ(tokenAfterTag(again, "TIME", 10), saveToken("loaded " + I18N::dataText(first.path())));
 
   // The state, given what a load changes or forgets on purpose.
   asLoadGivesBack(g);

@@ -120,7 +120,8 @@ TEST(ShipCommands, RefusalsLeaveTheHullAsItWas) {
       {"optimise for star past the list", false, true, optimise(5), nullptr},
       {"destination -1", false, true, destination(-1), nullptr},
       {"destination past the list", false, true, destination(5), nullptr},
-      {"stop while docked", false, true, [](Game& g, int a) { return g.abortAgentRoute(a); }, nullptr},
+      {"stop while docked", false, true, [](Game& g, int a) { return g.abortAgentRoute(a); },
+       "stop: ship is not under way"},
       {"jettison element -1", false, true, jettison(-1, 5.0), nullptr},
       {"jettison element past the catalogue", false, true, jettison(static_cast<int>(elementCount()), 5.0),
        nullptr},
@@ -287,7 +288,7 @@ TEST(ShipCommands, TheEmergencyStopBrakesTheHullToRestInOpenSpace) {
   EXPECT_TRUE(w.g.abortAgentRoute(w.player));
   EXPECT_EQ(a.ship.destination, -2);
   EXPECT_EQ(a.status, "emergency braking");
-  EXPECT_EQ(w.g.statusText, "before");
+  EXPECT_EQ(w.g.statusText, "emergency braking");
   for (int i = 0; i < 2000 && a.ship.inTransit; ++i) w.g.updateAgents(0.05);
   EXPECT_FALSE(a.ship.inTransit);
   EXPECT_EQ(speedOf(a.ship), 0.0);

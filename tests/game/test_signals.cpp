@@ -467,7 +467,18 @@ TEST(SignalDelivery, StatusTextsForThePlayer) {
   Game g = relayWorld();
   g.playerFaction = 2;
   g.playerAgent = addAgent(g, "player", 2, 2);
+  g.agents[g.playerAgent].playerSide = true;
   g.factions[1].name = "Veyra League";
+  // A job the player's hull holds (a contract report tells the player about
+  // it) and one a computer hull holds (its reports stay silent).
+  Contract held;
+  held.id = 7;
+  held.takerAgent = g.playerAgent;
+  g.contracts.push_back(held);
+  Contract theirs = held;
+  theirs.id = 8;
+  theirs.takerAgent = addAgent(g, "trader", 1, 0);
+  g.contracts.push_back(theirs);
   g.queueOwnerSignal(2, 0, 0);
   g.time = 5.0;
   g.processSignals();  // at the relay star 1: nothing for the player yet
@@ -495,6 +506,7 @@ TEST(SignalDelivery, StatusTextsForThePlayer) {
     p.nextStar = 2;
     p.otherFaction = 1;
     p.eventId = 1;
+    p.contractId = 7;
     g.statusText.clear();
     enqueuePendingSignal(g, p);
     g.processSignals();
@@ -507,6 +519,21 @@ TEST(SignalDelivery, StatusTextsForThePlayer) {
     g.processSignals();
     EXPECT_EQ(g.statusText, c.type == SignalType::ContractReport ? c.text : "");
     g.agents[g.playerAgent].ship.inTransit = false;
+  }
+  // Another hull's job, or a new offer nobody holds yet, is no news to the player.
+  for (const int id : {8, 99}) {
+    SignalPacket p = ownerAbout(1, 17.0);
+    p.sentTime = 17.8;
+    p.eventId = static_cast<uint64_t>(id);
+    p.type = SignalType::ContractReport;
+    p.addresseeFaction = 2;
+    p.destinationStar = 2;
+    p.nextStar = 2;
+    p.contractId = id;
+    g.statusText.clear();
+    enqueuePendingSignal(g, p);
+    g.processSignals();
+    EXPECT_EQ(g.statusText, "") << id;
   }
 }
 
@@ -559,10 +586,10 @@ TEST(SignalDelivery, ScoutReportMarksTheContractWhoeverIsAddressed) {
   g.processSignals();
   EXPECT_TRUE(g.contracts[0].reportReceived);
   EXPECT_FALSE(g.contracts[1].reportReceived);
-  // The arrival pays the job (payment announces itself whoever holds it).
+  // The arrival pays the job; a computer scout's pay is not the player's news.
   EXPECT_TRUE(g.contracts[0].completed);
   EXPECT_FALSE(g.contracts[1].completed);
-  EXPECT_EQ(g.statusText, "contract completed");
+  EXPECT_EQ(g.statusText, "");
 }
 
 TEST(SignalMemory, SaveFilter) {

@@ -448,3 +448,64 @@ TEST(Trade, BadPurchasesChangeNothing) {
 }
 
 }  // namespace
+
+// B, Q and the trade window's buttons: the player's hull says what it bought
+// or sold, or why it could not; a computer hull's trades stay off the line.
+TEST(Trade, ThePlayersPurchasesAndSalesReportTheirOutcome) {
+  struct Case {
+    const char* what;
+    void (*setup)(World&);
+    bool buy;  // else sell the whole first parcel
+    const char* said;  // the start of the status line
+  };
+  const Case cases[] = {
+      {"buy", [](World&) {}, true, "bought 5.0 Fe - "},
+      {"buy in transit", [](World& w) { w.a().ship.inTransit = true; }, true, "buy blocked: dock in the system first"},
+      {"buy with nothing for sale", [](World& w) { w.g.markets[0].stock[FE].amount = 0.0; }, true,
+       "buy blocked: none for sale here"},
+      {"buy into a full hold",
+       [](World& w) { w.a().ship.cargo = {{"Pb", w.a().ship.cargoCapacity / resourceUnitMass("Pb")}}; }, true,
+       "buy blocked: hold full"},
+      {"buy with an empty wallet", [](World& w) { w.a().credits = 0.0; }, true, "buy blocked: not enough credits"},
+      {"sell", [](World& w) { w.a().ship.cargo = {{"Fe", 4.0}}; }, false, "sold Fe - "},
+      {"sell in transit",
+       [](World& w) {
+         w.a().ship.cargo = {{"Fe", 4.0}};
+         w.a().ship.inTransit = true;
+       },
+       false, "sell blocked: dock in the system first"},
+      {"sell an empty hold", [](World&) {}, false, "hold empty"},
+  };
+  for (const bool player : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (player ? " (player)" : " (computer hull)"));
+      World w(PLAYER, player);
+      flatEntry(w.g.markets[0], FE, 10.0, 1e6, 1e6);
+      w.a().ship.cargo.clear();
+      c.setup(w);
+      w.g.statusText = "before";
+      const bool ok = c.buy ? w.g.agentBuyElementAmount(w.trader, FE, 5.0) : w.g.agentSellCargo(w.trader);
+      EXPECT_EQ(ok, std::string(c.said).find("blocked") == std::string::npos && c.said != std::string("hold empty"));
+      if (player) {
+        EXPECT_EQ(w.g.statusText.rfind(c.said, 0), 0u) << w.g.statusText;
+      } else {
+        EXPECT_EQ(w.g.statusText, "before");
+      }
+    }
+  }
+}
+
+TEST(Trade, AutoTradeTellsThePlayerWhyItCannotStart) {
+  World w(PLAYER, true);
+  w.a().ship.cargo = {{"Fe", 4.0}};
+  EXPECT_FALSE(w.g.agentAutoTrade(w.trader));
+  EXPECT_EQ(w.g.statusText, "auto trade: empty the hold first");
+  w.a().ship.inTransit = true;
+  EXPECT_FALSE(w.g.agentAutoTrade(w.trader));
+  EXPECT_EQ(w.g.statusText, "cannot trade in transit");
+  // Every market alike and none known elsewhere: nothing pays.
+  w.a().ship.inTransit = false;
+  w.a().ship.cargo.clear();
+  EXPECT_FALSE(w.g.agentAutoTrade(w.trader));
+  EXPECT_EQ(w.g.statusText, "auto trade: no profitable run known from here");
+}

@@ -182,7 +182,7 @@ TEST(ExactTable, KeysKeepTheGameCase) {
     if (hasLowerAscii(key)) ++withLower;
     if (key.find("\u2014") != std::string::npos) ++withDash;
   }
-  EXPECT_EQ(withLower, 60);
+  EXPECT_EQ(withLower, 75);
   EXPECT_EQ(withDash, 2);
 }
 
@@ -248,7 +248,7 @@ TEST(ExactTable, ConversionScannerFollowsPrintf) {
 }
 
 TEST(ExactTable, FormatsKeepTheirConversionsInOrder) {
-  const std::set<int> formatRows = {6, 7, 8, 16, 20, 21, 23, 43, 45, 46, 47, 48, 51, 87};
+  const std::set<int> formatRows = {6, 7, 8, 16, 20, 21, 23, 43, 45, 46, 47, 48, 51, 102};
   for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
     const std::string key = EXACT[i].en;
     const std::string value = EXACT[i].ru;
@@ -271,7 +271,7 @@ TEST(ExactTable, ValuesKeepKeyLettersAndTheCurrencySign) {
   EXPECT_EQ(keptTokens(EXACT[33].en).count("H"), 1u);
   EXPECT_EQ(keptTokens(EXACT[37].en).size(), 3u);
   EXPECT_EQ(keptTokens(EXACT[43].en).count("Cr"), 1u);
-  EXPECT_EQ(keptTokens(EXACT[81].en).size(), 2u);
+  EXPECT_EQ(keptTokens(EXACT[96].en).size(), 2u);
   EXPECT_EQ(keptTokens(EXACT[42].en), (std::multiset<std::string>{"F1", "V"}));
 }
 

@@ -135,8 +135,8 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
 TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
-  EXPECT_EQ(s.sentenceKeys, 88u);
-  EXPECT_EQ(s.wordKeys, 841u);
+  EXPECT_EQ(s.sentenceKeys, 103u);
+  EXPECT_EQ(s.wordKeys, 847u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);
@@ -514,6 +514,28 @@ TEST_F(Translator, ProperNounsOfTooManyWordsAreRefused) {
   std::string text;
   for (int i = 0; i < 4000; ++i) text += "ZQ0 ";
   EXPECT_EQ(I18N::tr(text), text);
+}
+
+}  // namespace
+
+namespace {
+
+// Data marked in a text (a path, a hull's name) passes through untouched in
+// both languages while the words around it are translated; no mark is ever
+// left in what drawing gets.
+TEST_F(Translator, MarkedDataPassesThroughAndTheWordsAroundItTranslate) {
+  const std::string path = "/home/pilot/.local/share/vantorellis/Vantorellis/vantorellis.save";
+  const std::string loaded = "loaded " + I18N::dataText(path);
+  EXPECT_EQ(I18N::tr(loaded), lastWordsValue("loaded") + " " + path);
+  EXPECT_EQ(I18N::tr("switched to " + I18N::dataText("Save Hauler") + " now"),
+            lastWordsValue("switched to") + " Save Hauler now");
+  // An unclosed mark runs to the end; a mark inside the data is dropped.
+  EXPECT_EQ(I18N::tr("saved \x1fshare/save"), lastWordsValue("saved") + " share/save");
+  EXPECT_EQ(I18N::dataText("a\x1f" "b"), "\x1f" "ab\x1f");
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_EQ(I18N::tr(loaded), "loaded " + path);
+  EXPECT_EQ(I18N::plainText(loaded), "loaded " + path);
+  EXPECT_EQ(I18N::tr("hold empty"), "hold empty");
 }
 
 }  // namespace

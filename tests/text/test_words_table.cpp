@@ -138,10 +138,10 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 841u);
-  EXPECT_EQ(single, 467);
-  EXPECT_EQ(twoWord, 195);
-  EXPECT_EQ(lowerCase, 135);
+  EXPECT_EQ(distinct.size(), 847u);
+  EXPECT_EQ(single, 472);
+  EXPECT_EQ(twoWord, 197);
+  EXPECT_EQ(lowerCase, 141);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
 }
@@ -178,7 +178,7 @@ TEST(WordsTable, RepeatedKeysSitOnTheirRowsAndTheLastRowWins) {
       {"INERT / NOBLE", {354, 546}, "ИНЕРТНЫЕ"},
       {"IN FLIGHT", {371, 484}, "В ПУТИ"},
       {"SHD", {514, 554}, "ЗАЩ"},
-      {"CONTRACTS", {856, 857}, "ЗАКАЗЫ"},
+      {"CONTRACTS", {862, 863}, "ЗАКАЗЫ"},
   };
   std::map<std::string, std::vector<int>> rowsOf;
   for (int i = 0; i < WORDS_PAIR_COUNT; ++i) rowsOf[wordsUpper(WORDS[i].en)].push_back(i);
@@ -248,10 +248,10 @@ TEST(WordsTable, SpotRowsHoldTheirKeysAndValues) {
       {732, "route blocked", "МАРШРУТ ЗАКРЫТ"},
       {739, "overweight", "ПЕРЕВЕС"},
       {766, "trading frozen: licence revoked (buy back for", "ТОРГОВЛЯ ЗАМОРОЖЕНА: ЛИЦЕНЗИЯ ОТОЗВАНА (ВЫКУП ЗА"},
-      {807, "saved vantorellis.save", "СОХРАНЕНО"},
+      {807, "saved", "СОХРАНЕНО"},
       {839, "Rode the ion storm: hull", nullptr},
-      {860, "TO", "КУДА"},
-      {865, "ETA", nullptr},
+      {866, "TO", "КУДА"},
+      {871, "ETA", nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE("row " + std::to_string(r.row));

@@ -360,3 +360,31 @@ TEST(HudDraw, OddGamesAndScreens) {
   I18N::setLang(I18N::Lang::English);
   EXPECT_EQ(big.at(13, 86), panelFillOnBlack());
 }
+
+// The status line: translated but for its data, cut at a character start to
+// the panel's width (a load failure or a long path must not run off it).
+TEST_F(HudTest, StatusLineKeepsItsDataAndStaysInsideItsPanel) {
+  const std::string path = "/home/pilot/.local/share/Vantorellis/vantorellis.save";
+  EXPECT_EQ(UI::hudStatusLine("hold empty", 640), "hold empty");
+  EXPECT_EQ(UI::hudStatusLine("loaded " + I18N::dataText(path), 640), "loaded " + path);
+  const std::string longLine = "load failed: " + std::string(200, 'x');
+  const std::string cut = UI::hudStatusLine(longLine, 640);
+  EXPECT_EQ(cut, "load failed: " + std::string(103 - 13 - 1, 'x') + "~");
+  EXPECT_LE(UI::textWidthRaw(cut, 1), 640 - 20);
+  I18N::setLang(I18N::Lang::Russian);
+  const std::string ru = UI::hudStatusLine("loaded " + I18N::dataText(path), 640);
+  EXPECT_EQ(ru, I18N::tr("loaded") + " " + path);  // the path's words stay English
+  const std::string ruCut = UI::hudStatusLine("contract expired " + std::string(200, 'x'), 300);
+  EXPECT_EQ(UI::textLength(ruCut), static_cast<std::uint64_t>((300 - 20) / 6));
+  EXPECT_EQ(ruCut.rfind(I18N::tr("contract expired"), 0), 0u);
+  I18N::setLang(I18N::Lang::English);
+
+  // Drawn: nothing of the amber text right of a narrow window's panel.
+  game.statusText = longLine;
+  const int W = 400, H = 600;
+  Canvas c(W, H);
+  UI::drawHud(c.r(), game, W, H, sel);
+  const int top = H - 70;
+  EXPECT_TRUE(hudAnyOf(c, 22, top + 12, 60, 7, UI::P::amber));
+  EXPECT_FALSE(hudAnyOf(c, 12 + (W - 24), top + 12, W - (12 + (W - 24)), 7, UI::P::amber));
+}

@@ -1,0 +1,70 @@
+#include "app/commands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/localflight.h"
+#include "app/mainloop.h"
+#include "app/paths.h"
+#include "game/game.h"
+#include "text/i18n.h"
+
+std::string robTargetTag(const Game& game, int agent) {
+  if (!game.validAgent(agent)) return {};
+  const Agent& a = game.agents[static_cast<std::size_t>(agent)];
+  return a.ship.name + "|" + a.role + "|" + std::to_string(a.ship.owner) + "|" + std::to_string(a.homeStar);
+}
+
+void robSelectedAgent(Game& game, AppState& app) {
+  const int p = game.playerAgent;
+  const int target = app.selectedAgent;
+  if (!game.validAgent(p) || !game.validAgent(target) || target == p) return;
+  const std::string tag = robTargetTag(game, target);
+  if (app.robConfirmTimer > 0.0 && app.robTarget == target && app.robTargetTag == tag) {
+    // The game reports the outcome, or why the attack could not be made.
+    if (game.robAgent(p, target)) app.followSelected = true;
+    app.robConfirmTimer = 0.0;
+  } else {
+    const double odds = game.robOdds(p, target);
+    char text[96];
+    std::snprintf(text, sizeof text, "rob: %d%% odds, press R again to attack", static_cast<int>(odds * 100.0 + 0.5));
+    game.statusText = text;
+    app.robTarget = target;
+    app.robTargetTag = tag;
+    app.robConfirmTimer = 4.0;
+  }
+  app.titleCounter = 11;
+}
+
+void answerDistress(Game& game, AppState& app) {
+  const int p = game.playerAgent;
+  if (!game.validAgent(p)) return;
+  const std::vector<int> beacons = game.audibleDistress(p);
+  if (beacons.empty()) {
+    game.statusText = "no distress call in range";
+    return;
+  }
+  if (game.commandAgentToDistress(p, beacons.front())) {
+    app.selectedAgent = p;
+    app.followSelected = true;
+  }
+}
+
+void loadSavedGame(Game& game, AppState& app) {
+  const std::string preferred = app.saveFile.empty() ? savePath() : app.saveFile;
+  bool ok = game.loadFromFile(preferred);
+  if (!ok) {
+    // A file that was there but broken says more than one that is missing.
+    const std::string why = game.statusText;
+    ok = game.loadFromFile(SAVE_FILE_NAME);
+    if (!ok && why != "load failed") game.statusText = why;
+  }
+  if (ok) {
+    game.statusText = "loaded " + I18N::dataText(SAVE_FILE_NAME);
+    leaveLocalFlight(app);
+    resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
+                            app.selectedAgent, app.followSelected);
+  }
+  app.titleCounter = 11;
+}
