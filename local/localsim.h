@@ -88,6 +88,24 @@ double localSceneRadius(const LocalScene& scene);
 // the star is that surface (no body strictly nearer).
 double localNearestSurface(const LocalScene& scene, const LocalVec& p, bool& starNearest);
 
+// The first time (world seconds) at which the straight path p + t v meets
+// the surface of the star (only when the scene has one) or of a body, from
+// outside it; HUGE_VAL when it meets none. `starHit` tells whether the
+// star's is that surface.
+double localTimeToImpact(const LocalScene& scene, const LocalVec& p, const LocalVec& v, bool& starHit);
+
+// How far beyond a dockable body's surface the dock key works.
+inline constexpr double LOCAL_DOCK_REACH = 26.0;
+// The approach to the nearest dockable body as the HUD shows it: that body
+// and the distance still to fly into its docking reach, while the ship is
+// outside the reach but nearer than braking from top speed takes, with a
+// second to spare. Body -1 otherwise, and for a lost ship.
+struct LocalDockApproach {
+  int body = -1;
+  double distance = 0.0;
+};
+LocalDockApproach localDockApproach(const LocalScene& scene);
+
 // The swept hit of a shot during one sub-step: true when the closest approach
 // of the shot and its target is below `radius`, both moving in straight lines
 // over the sub-step. `shotMove` and `targetMove` are how far each moved in it,
