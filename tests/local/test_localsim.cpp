@@ -648,6 +648,33 @@ TEST(LocalFlightStep, AFatalShotBlowsTheShipUpWithSmokeAndDestructionStays) {
   EXPECT_GT(f.scene.position[0], 4.0);
 }
 
+TEST(LocalFlightStep, AWreckKeepsItsLossAlertAndNeitherDocksNorDrills) {
+  Flight f;
+  f.addBody(40, 9, true);  // a station in docking reach
+  LocalRock rock;
+  rock.x = 10, rock.radius = 3, rock.ore = 50;
+  f.scene.rocks.push_back(rock);
+  f.scene.miningRock = 0;
+  f.ship().hull = 3;
+  f.enemyShot(1, 0, 0, 0, 0, 0, 5.0);
+  f.step(0.01);
+  ASSERT_TRUE(f.scene.destroyed);
+  EXPECT_EQ(f.scene.miningRock, -1);
+  LocalInput in;
+  in.dock = in.toggleMining = true;
+  EXPECT_EQ(f.step(in, 0.01), -1);
+  EXPECT_EQ(f.scene.dockableBody, -1);
+  EXPECT_EQ(f.scene.minableRock, -1);
+  EXPECT_EQ(f.scene.miningRock, -1);
+  EXPECT_EQ(f.scene.rocks[0].ore, 50.0);
+  localShowAlert(f.scene, "TRADER SOLD Fe", 2.5);
+  EXPECT_EQ(f.scene.alert, "HULL BREACH");
+  // Once its time is over (the main loop has left by then) alerts show again.
+  f.scene.alertTimer = 0.0;
+  localShowAlert(f.scene, "TRADER SOLD Fe", 2.5);
+  EXPECT_EQ(f.scene.alert, "TRADER SOLD Fe");
+}
+
 // ---- no valid player ----------------------------------------------------------------------
 
 TEST(LocalFlightStep, WithoutAPlayerTheSceneRunsButNothingTouchesTheShip) {
