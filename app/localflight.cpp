@@ -109,7 +109,9 @@ void syncRelativeMouse(AppState& app) {
 
 void drawLocalFrame(SDL_Renderer* renderer, const Game& game, const AppState& app) {
   const LocalScene& s = app.local;
-  const LocalCamera cam = localFrameCamera(s.position.data(), s.forward.data(), s.up.data(), app.localMapOverlay,
+  // The 3D view draws back from a lost ship's wreck; the map overlay stays on it.
+  const LocalVec eye = app.localMapOverlay ? s.position : localViewPoint(s);
+  const LocalCamera cam = localFrameCamera(eye.data(), s.forward.data(), s.up.data(), app.localMapOverlay,
                                            app.localMapZoom, app.localViewScale, app.windowWidth);
   renderLocalScene(renderer, game, s, cam.view, cam.basis, app.windowWidth, app.windowHeight);
 }

@@ -263,7 +263,7 @@ void prompts(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int 
     slots[n++] = Slot{{cutText("PRESS K TO DOCK " + s.bodies[static_cast<size_t>(s.dockableBody)].name), UI::P::green},
                       h - 158};
   } else if (const LocalDockApproach a = localDockApproach(s); a.body >= 0) {
-    std::snprintf(buf, sizeof buf, "%s  %.0F LU TO DOCK", s.bodies[static_cast<size_t>(a.body)].name.c_str(),
+    std::snprintf(buf, sizeof buf, "DOCK %s  DIST %.0F LU", s.bodies[static_cast<size_t>(a.body)].name.c_str(),
                   a.distance);
     slots[n++] = Slot{{buf, UI::P::green}, h - 158};
   }

@@ -289,6 +289,33 @@ void loseShip(LocalScene& scene, bool withSmoke, const char* alert) {
   scene.miningRock = -1;
 }
 
+// A ship that struck a surface stops where it struck: put back 1 unit
+// outside the surface it is deepest inside (along the line from that
+// sphere's centre, or straight back when it sits on the centre) and
+// stopped, so that its explosion happens in sight rather than inside the
+// star or the body.
+void restOnStruckSurface(LocalScene& scene) {
+  LocalVec& p = scene.position;
+  double deepest = 0.0, cx = 0.0, cy = 0.0, cz = 0.0, radius = 0.0;
+  bool found = false;
+  const auto consider = [&](double x, double y, double z, double r) {
+    const double d = distance(p, x, y, z) - r;
+    if (d <= 0.0 && (!found || d < deepest)) found = true, deepest = d, cx = x, cy = y, cz = z, radius = r;
+  };
+  if (scene.hasStar && scene.star >= 0) consider(0.0, 0.0, 0.0, scene.starRadius);
+  for (const LocalBody& b : scene.bodies) consider(b.x, b.y, b.z, b.radius);
+  if (!found) return;
+  LocalVec out{p[0] - cx, p[1] - cy, p[2] - cz};
+  const double len = length(out);
+  if (len > 1e-9) {
+    normalise(out, len);
+  } else {
+    out = {-scene.forward[0], -scene.forward[1], -scene.forward[2]};
+  }
+  p = {cx + out[0] * (radius + 1.0), cy + out[1] * (radius + 1.0), cz + out[2] * (radius + 1.0)};
+  scene.velocity = {0.0, 0.0, 0.0};
+}
+
 // Enemy shots against the player, after the shots have moved in this
 // sub-step; `shipMove` is how far the ship moved in it.
 void enemyShotsAtPlayer(Game& game, LocalScene& scene, const LocalVec& shipMove, double h) {
@@ -357,7 +384,10 @@ void playerCollisions(Game& game, LocalScene& scene, double h) {
       scene.hitFlash = 1.0;
       localShowAlert(scene, "TERRAIN COLLISION", 0.5);
       localRaiseShake(scene, 12.0);
-      if (hit.destroyed) loseShip(scene, false, "FATAL COLLISION");
+      if (hit.destroyed) {
+        restOnStruckSurface(scene);
+        loseShip(scene, false, "FATAL COLLISION");
+      }
     }
   }
 }
@@ -485,6 +515,15 @@ void ageEffects(LocalScene& scene, double worldStep) {
 }
 
 }  // namespace
+
+LocalVec localViewPoint(const LocalScene& scene) {
+  LocalVec eye = scene.position;
+  if (!scene.destroyed) return eye;
+  // The loss alert runs 3 real seconds: the time since the loss.
+  const double pull = 70.0 * std::clamp((3.0 - scene.alertTimer) / 0.6, 0.0, 1.0);
+  for (std::size_t i = 0; i < 3; ++i) eye[i] += -pull * scene.forward[i] + 0.25 * pull * scene.up[i];
+  return eye;
+}
 
 void rodriguesRotate(double& x, double& y, double& z, double ax, double ay, double az, double angle) {
   const double c = std::cos(angle);

@@ -27,6 +27,11 @@ struct Ship;
 // `scene.destroyed`, not in the result.
 int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, double dt);
 
+// Where the 3D view's eye is: at the ship, or, once the ship is lost,
+// drawing back from its wreck over 0.6 real seconds to 70 units behind it
+// and a little above, so that its explosion is in sight.
+LocalVec localViewPoint(const LocalScene& scene);
+
 // Rotates (x, y, z) in place about the axis (ax, ay, az) by angle radians with
 // Rodrigues' formula; the axis is used as given (not normalised).
 void rodriguesRotate(double& x, double& y, double& z, double ax, double ay, double az, double angle);

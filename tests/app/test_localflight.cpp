@@ -140,15 +140,24 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
 
 namespace {
 
-// A local flight whose ship is lost in its first frame: inside the star,
-// drifting at 5 units/s along +x.
-void loseShipInTheStar(Game& g, AppState& app) {
+// A local flight whose ship is lost in its first frame: shot down while
+// drifting at 5 units/s along +x, or (`crash`) inside the star.
+void loseShipInTheStar(Game& g, AppState& app, bool crash = false) {
   enterLocalFlight(g, app);
   ASSERT_TRUE(app.local.hasStar);
-  player(g).ship.hull = 1e-6;  // one touch of the star ends it
+  player(g).ship.hull = 1e-6;  // one touch ends it
   app.local.shield = 0.0;
-  app.local.position = {0.0, 0.0, 0.0};
+  app.local.craft.clear();
   app.local.velocity = {5.0, 0.0, 0.0};
+  if (crash) {
+    app.local.position = {0.0, 0.0, 0.0};
+  } else {
+    LocalProjectile shot;
+    shot.x = app.local.position[0], shot.y = app.local.position[1], shot.z = app.local.position[2];
+    shot.damage = 5.0;
+    shot.owner = 1;
+    app.local.projectiles = {shot};
+  }
   stepFrame(g, app, 0.02);
   ASSERT_TRUE(app.local.destroyed);
 }
@@ -173,7 +182,7 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
   loseShipInTheStar(g, app);
   // The explosion and the alert are there to be drawn.
   EXPECT_TRUE(app.local.active);
-  EXPECT_EQ(app.local.alert, "FATAL COLLISION");
+  EXPECT_EQ(app.local.alert, "HULL BREACH");
   EXPECT_FALSE(app.local.fx.empty());
   EXPECT_EQ(g.news.size(), news);
   // Thrust, warp, dock and fire held: the wreck only drifts, 0.5 units a
@@ -186,7 +195,7 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
     stepLocalFlight(g, app, held, 0.1);
     ASSERT_TRUE(app.local.active) << frame;
     EXPECT_NEAR(app.local.position[0] - x, 0.5, 1e-9);
-    EXPECT_EQ(app.local.alert, "FATAL COLLISION");
+    EXPECT_EQ(app.local.alert, "HULL BREACH");
   }
   EXPECT_EQ(app.local.forward, forward);
   EXPECT_TRUE(app.local.projectiles.empty());
@@ -194,6 +203,19 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
   EXPECT_FALSE(app.local.active);
   EXPECT_EQ(app.local, LocalScene{});
   expectEscapePod(g, news);
+
+  // A crash into the star: the wreck rests just outside its surface, and
+  // the view draws back from it.
+  Game c = world();
+  AppState a1 = initialAppState(c, false, false, 1200, 900);
+  loseShipInTheStar(c, a1, true);
+  EXPECT_EQ(a1.local.alert, "FATAL COLLISION");
+  const LocalVec p = a1.local.position;
+  EXPECT_NEAR(std::hypot(p[0], p[1], p[2]), a1.local.starRadius + 1.0, 1e-9);
+  EXPECT_EQ(a1.local.velocity, (LocalVec{0.0, 0.0, 0.0}));
+  for (int frame = 0; frame < 10; ++frame) stepLocalFlight(c, a1, LocalInput{}, 0.1);
+  const LocalVec eye = localViewPoint(a1.local);
+  EXPECT_NEAR(std::hypot(eye[0] - p[0], eye[1] - p[1], eye[2] - p[2]), 70.0 * std::hypot(1.0, 0.25), 1e-6);
 
   // Without a player the loop still acts on a loss flagged with no alert
   // left to show: at once.

@@ -2,16 +2,26 @@
 // forward or left alone, a new pilot lives through the first minute unless
 // pirates shoot the ship down; a collision warning leaves time to brake; and
 // a pilot who reads only the screen docks in most systems. Time is the
-// scene's own clock, stepped by fixed values.
+// scene's own clock, stepped by fixed values. Then what the pilot sees of
+// it: the start facing the star, a loss and a docking, in both languages
+// at two window sizes (with VANTORELLIS_HUD_PNG set to a folder the frames
+// are written there as PNG files).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "frame_checks.h"
 #include "game/game.h"
+#include "local/localdraw.h"
 #include "local/localgen.h"
 #include "local/localsim.h"
+#include "text/i18n.h"
+#include "text/render2d.h"
 
 namespace {
 
@@ -214,5 +224,248 @@ TEST(LocalFirstFlight, AScriptedPilotDocksInMostSystemsWithinAMinute) {
                 "the approach distance shown\n",
                 speed, docked[0], systems, docked[1]);
     EXPECT_GT(docked[1], FIRST_FLIGHT_SYSTEMS / 2) << speed;
+  }
+}
+
+namespace {
+
+using framechecks::LocalCanvas;
+using framechecks::litIn;
+using framechecks::savePng;
+using framechecks::showsText;
+using testing_text::Rgba;
+
+struct FirstLookLang {
+  explicit FirstLookLang(I18N::Lang l) { I18N::setLang(l); }
+  ~FirstLookLang() { I18N::setLang(I18N::Lang::English); }
+};
+
+// The scene of the player's own star in the generated world, as built.
+struct FirstLook {
+  Game game = firstFlightWorld();
+  LocalScene scene;
+  int station = -1;
+  FirstLook() {
+    buildLocalScene(game, game.agents[static_cast<std::size_t>(game.playerAgent)].star, scene);
+    for (std::size_t i = 0; i < scene.bodies.size(); ++i)
+      if (scene.bodies[i].kind == LocalBodyKind::Station) station = static_cast<int>(i);
+  }
+  void face(double x, double y, double z) {
+    const double dx = x - scene.position[0], dy = y - scene.position[1], dz = z - scene.position[2];
+    const double d = std::hypot(dx, dy, dz);
+    scene.forward = {dx / d, dy / d, dz / d};
+    scene.up = {0.0, 0.0, 1.0};
+  }
+  void draw(LocalCanvas& c) {
+    const LocalVec eye = localViewPoint(scene);
+    const LocalCamera cam = localFrameCamera(eye.data(), scene.forward.data(), scene.up.data(), false, 0.8, 0.6,
+                                             c.width());
+    renderLocalScene(c.r(), game, scene, cam.view, cam.basis, c.width(), c.height());
+  }
+};
+
+std::string firstLookName(const char* what, int w, I18N::Lang lang) {
+  return std::string("first_") + what + "_" + std::to_string(w) + (lang == I18N::Lang::Russian ? "_ru" : "_en") +
+         ".png";
+}
+
+// The pixels the two canvases differ in, as a box; empty (w 0) when none.
+SDL_Rect firstLookDiff(LocalCanvas& a, LocalCanvas& b, const SDL_Rect& within) {
+  int x0 = within.x + within.w, y0 = within.y + within.h, x1 = within.x - 1, y1 = within.y - 1;
+  for (int y = within.y; y < within.y + within.h; ++y)
+    for (int x = within.x; x < within.x + within.w; ++x)
+      if (!(a.at(x, y) == b.at(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  return x1 < x0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+const std::pair<int, int> FIRST_LOOK_SIZES[] = {{1200, 900}, {800, 600}};
+const I18N::Lang FIRST_LOOK_LANGS[] = {I18N::Lang::English, I18N::Lang::Russian};
+
+}  // namespace
+
+TEST(LocalFirstLook, TheStartFacingTheStarReadsOverItsDisc) {
+  for (const I18N::Lang lang : FIRST_LOOK_LANGS) {
+    const FirstLookLang guard(lang);
+    for (const auto& [w, h] : FIRST_LOOK_SIZES) {
+      SCOPED_TRACE(firstLookName("start", w, lang));
+      FirstLook f;
+      ASSERT_GE(f.station, 0);
+      {
+        // As built: the star ahead on the left, the nose past it.
+        LocalCanvas c(w, h);
+        f.draw(c);
+        savePng(c, firstLookName("start", w, lang));
+        EXPECT_TRUE(litIn(c, 0, h / 4, w / 2 - 60, 3 * h / 4));  // the star's disc on the left
+      }
+      // Turned square on the star, its disc filling the middle, with the
+      // danger alert, both prompts and a law ship hunting the player there.
+      f.face(0.0, 0.0, 0.0);
+      f.scene.alert = "!!! DANGER: STAR PROXIMITY !!!";
+      f.scene.alertTimer = 0.2;
+      f.scene.dockableBody = f.station;
+      f.scene.rocks.resize(1);
+      f.scene.rocks[0].ore = 40.0;
+      f.scene.minableRock = 0;
+      LocalCraft hunter;
+      hunter.role = LocalCraftRole::Patrol;
+      hunter.mode = LocalCraftMode::Attack;
+      hunter.target = LOCAL_TARGET_PLAYER;
+      hunter.hull = hunter.maxHull = 40.0;
+      hunter.label = "MILITARY";
+      const double k = 0.6;  // 60 % of the way to the star, in front of its disc
+      hunter.x = k * 0.0 + (1 - k) * f.scene.position[0] + 20.0;
+      hunter.y = (1 - k) * f.scene.position[1] - 15.0;
+      hunter.z = (1 - k) * f.scene.position[2] + 10.0;
+      f.scene.craft = {hunter};
+      LocalCanvas c(w, h);
+      f.draw(c);
+      savePng(c, firstLookName("star", w, lang));
+      // Cream everywhere behind the top line, yet the line's panel is dark
+      // and the text shows as drawn.
+      const std::string alert = "!!! DANGER: STAR PROXIMITY !!!";
+      const int tw = UI::textWidth(alert, 2);
+      int line = -1;  // at the top, or below the location panel where it would run under it
+      for (int y = 0; y < h / 3 && line < 0; ++y)
+        if (showsText(c, w / 2 - tw / 2, y, alert, UI::P::text, 2)) line = y;
+      ASSERT_GE(line, 24);
+      if (w == 1200) {
+        EXPECT_EQ(line, 24);
+      }
+      const Rgba under = c.at(w / 2 - tw / 2 - 5, line + 6);
+      EXPECT_LT(under.r + under.g + under.b, 200) << int(under.r) << "," << int(under.g) << "," << int(under.b);
+      // The law ship's words are outlined: dark pixels hug them.
+      const LocalCamera cam = localFrameCamera(f.scene.position.data(), f.scene.forward.data(), f.scene.up.data(),
+                                               false, 0.8, 0.6, w);
+      const ProjectedPoint hp = projectPointWithBasis(hunter.x, hunter.y, hunter.z, w, h, cam.view, cam.basis);
+      int dark = 0;
+      for (int y = hp.y - 70; y < hp.y; ++y)
+        for (int x = hp.x - 60; x < hp.x + 60; ++x) {
+          const Rgba p = c.at(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+          dark += p.r + p.g + p.b < 90;
+        }
+      EXPECT_GT(dark, 40);
+    }
+  }
+}
+
+TEST(LocalFirstLook, PromptsKeepClearOfTheFlightPanelAndTheRadar) {
+  for (const I18N::Lang lang : FIRST_LOOK_LANGS) {
+    const FirstLookLang guard(lang);
+    for (const auto& [w, h] : FIRST_LOOK_SIZES) {
+      SCOPED_TRACE(firstLookName("prompts", w, lang));
+      FirstLook f;
+      f.scene.bodies.clear();  // nothing but the HUD over black
+      f.scene.craft.clear();
+      f.scene.signals.clear();
+      f.scene.hasStar = false;
+      f.scene.nebulaDensity = 0.0;
+      f.scene.rocks.resize(1);
+      f.scene.rocks[0].x = f.scene.rocks[0].y = 1e6;  // out of sight
+      LocalCanvas bare(w, h);
+      f.draw(bare);
+      // Every prompt at once: the drilling readout (while drilling) and a
+      // long docking prompt; then the drilling prompt instead of the readout.
+      LocalBody dock;
+      dock.dockable = true;
+      dock.name = "ZAVRALINSKAYA PRIMA STATION";
+      dock.x = dock.y = 1e6;
+      f.scene.bodies = {dock};
+      f.scene.dockableBody = 0;
+      f.scene.rocks[0].ore = 80.0;
+      for (const bool drilling : {true, false}) {
+        f.scene.miningRock = drilling ? 0 : -1;
+        f.scene.minableRock = drilling ? -1 : 0;
+        LocalCanvas c(w, h);
+        f.draw(c);
+        if (drilling) savePng(c, firstLookName("prompts", w, lang));
+        const SDL_Rect flight{12, h - 130, 236, 104}, radar{w - 166, h - 230, 154, 178};
+        EXPECT_EQ(firstLookDiff(bare, c, flight).w, 0);
+        EXPECT_EQ(firstLookDiff(bare, c, radar).w, 0);
+        const SDL_Rect drawn = firstLookDiff(bare, c, SDL_Rect{0, 0, w, h});
+        EXPECT_GT(drawn.w, 300);
+        EXPECT_GE(drawn.h, 2 * 26);  // two lines, neither over the other
+      }
+    }
+  }
+}
+
+TEST(LocalFirstLook, ALossShowsItsExplosionAndAlert) {
+  for (const I18N::Lang lang : FIRST_LOOK_LANGS) {
+    const FirstLookLang guard(lang);
+    for (const auto& [w, h] : FIRST_LOOK_SIZES) {
+      SCOPED_TRACE(firstLookName("loss", w, lang));
+      FirstLook f;
+      // Turned on the star and flown in at full thrust; the wreck drifts on
+      // for a few frames.
+      f.face(0.0, 0.0, 0.0);
+      LocalInput in;
+      in.thrust = true;
+      for (int frame = 0; frame < 600 && !f.scene.destroyed; ++frame) updateLocalScene(f.game, f.scene, in, 0.05);
+      ASSERT_TRUE(f.scene.destroyed);
+      // The wreck rests on the star's surface; 0.4 s on, the view has drawn
+      // back from it.
+      EXPECT_NEAR(std::hypot(f.scene.position[0], f.scene.position[1], f.scene.position[2]),
+                  f.scene.starRadius + 1.0, 1e-6);
+      for (int frame = 0; frame < 8; ++frame) updateLocalScene(f.game, f.scene, LocalInput{}, 0.05);
+      LocalCanvas c(w, h);
+      f.draw(c);
+      savePng(c, firstLookName("loss", w, lang));
+      const std::string alert = "FATAL COLLISION";
+      EXPECT_TRUE(showsText(c, w / 2 - UI::textWidth(alert, 2) / 2, 24, alert, UI::P::text, 2));
+      EXPECT_TRUE(showsText(c, 20, h - 58, "HULL 0/" + std::to_string(static_cast<int>(
+                                                        f.game.agents[f.game.playerAgent].ship.maxHull)),
+                            UI::P::text, 1));
+      // The fireball's ring and debris about the middle of the view: the
+      // same frame without them differs there.
+      LocalScene calm = f.scene;
+      calm.fx.clear();
+      std::swap(calm, f.scene);
+      LocalCanvas without(w, h);
+      f.draw(without);
+      std::swap(calm, f.scene);
+      const SDL_Rect fire = firstLookDiff(c, without, SDL_Rect{w / 2 - 150, h / 2 - 150, 300, 300});
+      EXPECT_GT(fire.w * fire.h, 40 * 40);
+    }
+  }
+}
+
+TEST(LocalFirstLook, TheDockingApproachShowsTheDistanceThenThePrompt) {
+  for (const I18N::Lang lang : FIRST_LOOK_LANGS) {
+    const FirstLookLang guard(lang);
+    for (const auto& [w, h] : FIRST_LOOK_SIZES) {
+      FirstLook f;
+      ASSERT_GE(f.station, 0);
+      const LocalBody& st = f.scene.bodies[static_cast<std::size_t>(f.station)];
+      for (const double gap : {120.0, 15.0}) {
+        SCOPED_TRACE(firstLookName(gap > 26.0 ? "approach" : "dock", w, lang));
+        // Out from the station on the side away from the star, facing it.
+        const double d = std::hypot(st.x, st.y, st.z);
+        const double out = st.radius + gap;
+        f.scene.position = {st.x * (1 + out / d), st.y * (1 + out / d), st.z * (1 + out / d)};
+        f.face(st.x, st.y, st.z);
+        f.scene.craft.clear();
+        updateLocalScene(f.game, f.scene, LocalInput{}, 0.0);
+        LocalCanvas c(w, h);
+        f.draw(c);
+        savePng(c, firstLookName(gap > 26.0 ? "approach" : "dock", w, lang));
+        char text[192];
+        if (gap > 26.0) {
+          ASSERT_EQ(f.scene.dockableBody, -1);
+          std::snprintf(text, sizeof text, "DOCK %s  DIST %.0F LU", st.name.c_str(), gap - LOCAL_DOCK_REACH);
+        } else {
+          ASSERT_EQ(f.scene.dockableBody, f.station);
+          std::snprintf(text, sizeof text, "PRESS K TO DOCK %s", st.name.c_str());
+        }
+        // In its place above the bottom edge, or lifted above the radar
+        // where it would run under it.
+        int line = -1;
+        for (int y = h - 152; y > h / 4 && line < 0; --y)
+          if (showsText(c, w / 2 - UI::textWidth(text, 2) / 2, y, text, UI::P::green, 2)) line = y;
+        EXPECT_GT(line, h / 4) << text;
+        if (w == 1200) {
+          EXPECT_EQ(line, h - 152) << text;
+        }
+      }
+    }
   }
 }
