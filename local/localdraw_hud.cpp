@@ -206,7 +206,9 @@ const char* rockWord(int element) { return rockClassWord(rockClass(element)); }
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;
 };
-bool overlap(const Box& a, const Box& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 // One centred line of the HUD at scale 2 on its dark panel: the panel is
 // 20 pixels wider than the text and 26 high, the text 6 below its top.
@@ -225,8 +227,8 @@ void drawLine(SDL_Renderer* r, const PanelLine& line, int w, int top) {
   UI::drawText(r, b.x + 10, top + 6, line.text, line.colour, 2);
 }
 
-// The highest top (at most `top`) at which the box keeps 4 pixels clear
-// above every panel it would run into.
+// The top at which the box, moved up no more than it must, keeps 4 pixels
+// clear above every panel it would run into.
 int clearAbove(Box box, const Box* panels, int count) {
   for (int pass = 0; pass < count; ++pass)
     for (int i = 0; i < count; ++i)

@@ -274,7 +274,8 @@ SDL_Rect firstLookDiff(LocalCanvas& a, LocalCanvas& b, const SDL_Rect& within) {
   int x0 = within.x + within.w, y0 = within.y + within.h, x1 = within.x - 1, y1 = within.y - 1;
   for (int y = within.y; y < within.y + within.h; ++y)
     for (int x = within.x; x < within.x + within.w; ++x)
-      if (!(a.at(x, y) == b.at(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      if (!(a.at(x, y) == b.at(x, y)))
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   return x1 < x0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
