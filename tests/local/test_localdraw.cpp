@@ -639,6 +639,7 @@ TEST(LocalBodySphere, AnOffCentreSphereIsShadedToItsWholeSilhouette) {
   ASSERT_TRUE(localSilhouette(e.view, w, h, p, b.radius, sil));
   LocalCanvas cv(w, h);
   ASSERT_TRUE(renderBodySphere(cv.r(), sc, e.view, e.basis, w, h, b, p, 1.0));
+  framechecks::savePng(cv, "planet_whole.png");
   const int row = static_cast<int>(sil.cy);
   int left = w;
   for (int x = w - 1; x >= 0; --x)
