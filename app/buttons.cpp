@@ -48,16 +48,17 @@ void localRow(const AppState& app, std::vector<ButtonEntry>& entries) {
   const LocalScene& s = app.local;
   const bool mining = s.miningRock >= 0;
   const bool overlay = app.localMapOverlay;
+  const bool live = !s.destroyed;  // a lost ship's wreck leaves only L EXIT
   entries = {
-      {ButtonAction::Fire, "SPC FIRE", UI::P::red, s.fireCooldown <= 0.0 && !s.destroyed, false},
-      {ButtonAction::Mine, mining ? "M STOP" : "M MINE", UI::P::amber, mining || s.minableRock >= 0, mining},
-      {ButtonAction::Dock, "K DOCK", UI::P::green, s.dockableBody >= 0, false},
-      {ButtonAction::Lock, "TAB LOCK", UI::P::accent, !s.craft.empty(), s.lockedCraft >= 0},
-      {ButtonAction::ZoomOut, "- ZOOM", UI::P::muted, overlay ? app.localMapZoom > 0.0501 : app.localViewScale > 0.401,
-       false},
-      {ButtonAction::ZoomIn, "+ ZOOM", UI::P::muted, overlay ? app.localMapZoom < 39.99 : app.localViewScale < 1.599,
-       false},
-      {ButtonAction::MapView, overlay ? "C 3D" : "C MAP", UI::P::accent, true, overlay},
+      {ButtonAction::Fire, "SPC FIRE", UI::P::red, s.fireCooldown <= 0.0 && live, false},
+      {ButtonAction::Mine, mining ? "M STOP" : "M MINE", UI::P::amber, live && (mining || s.minableRock >= 0), mining},
+      {ButtonAction::Dock, "K DOCK", UI::P::green, live && s.dockableBody >= 0, false},
+      {ButtonAction::Lock, "TAB LOCK", UI::P::accent, live && !s.craft.empty(), s.lockedCraft >= 0},
+      {ButtonAction::ZoomOut, "- ZOOM", UI::P::muted,
+       live && (overlay ? app.localMapZoom > 0.0501 : app.localViewScale > 0.401), false},
+      {ButtonAction::ZoomIn, "+ ZOOM", UI::P::muted,
+       live && (overlay ? app.localMapZoom < 39.99 : app.localViewScale < 1.599), false},
+      {ButtonAction::MapView, overlay ? "C 3D" : "C MAP", UI::P::accent, live, overlay},
       {ButtonAction::ExitLocal, "L EXIT", UI::P::accent, true, false},
   };
 }
@@ -228,7 +229,9 @@ void runButtonAction(Game& game, AppState& app, int action) {
       app.localMapOverlay = !app.localMapOverlay;
       break;
     case ButtonAction::ExitLocal:
-      if (app.local.active) {
+      if (showingWreck(app)) {
+        endLostShip(game, app);
+      } else if (app.local.active) {
         leaveLocalFlight(app);
         game.statusText = "exited local flight";
       }

@@ -25,6 +25,14 @@ void selectPlayerShip(Game& game, AppState& app, bool follow) {
 
 void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+  if (showingWreck(app)) {
+    // The wreck takes no controls: only its L EXIT button acts.
+    std::vector<ActionButton> row;
+    buildActionButtons(game, app, row);
+    const ActionButton* button = b.button == SDL_BUTTON_LEFT ? buttonAt(row, b.x, b.y) : nullptr;
+    if (button && button->enabled) runButtonAction(game, app, button->action);
+    return;
+  }
   if (app.local.active && !app.localMapOverlay && b.button == SDL_BUTTON_LEFT) {
     app.mouseFireHeld = true;
     return;
@@ -198,6 +206,27 @@ void localKey(AppState& app, int key) {
   }
 }
 
+// A key in local flight. Only the local-flight keys act, with L and the
+// loop's own F2, F5 and F9; the map's windows, text fields, advisor and key
+// card are neither opened, closed nor typed into from here. A lost ship's
+// wreck takes only L and ESC, which end its scene at once.
+void localFlightKey(Game& game, AppState& app, int key) {
+  if (app.local.destroyed) {
+    if (key == SDLK_l || key == SDLK_ESCAPE) endLostShip(game, app);
+    return;
+  }
+  switch (key) {
+    case SDLK_F2:
+      game.playerBuybackLicence();
+      refreshTitle(app);
+      break;
+    case SDLK_F5: saveKey(game, app); break;
+    case SDLK_F9: loadSavedGame(game, app); break;
+    case SDLK_l: toggleLocalFlight(game, app); break;
+    default: localKey(app, key); break;
+  }
+}
+
 }  // namespace
 
 void zoomLocalView(AppState& app, bool in) {
@@ -215,6 +244,10 @@ void zoomMapByWheel(AppState& app, int wheelY) {
 
 void handleKey(Game& game, AppState& app, int key) {
   if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
+  if (app.local.active) {
+    localFlightKey(game, app, key);
+    return;
+  }
   if (key == SDLK_F1) {
     app.showControls = !app.showControls;
     return;
@@ -250,10 +283,7 @@ void handleKey(Game& game, AppState& app, int key) {
     toggleLocalFlight(game, app);
     return;
   }
-  if (app.local.active)
-    localKey(app, key);
-  else
-    mapKey(game, app, key);
+  mapKey(game, app, key);
 }
 
 bool keyRepeats(const AppState& app, int key) {
@@ -290,7 +320,9 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseS
       }
       break;
     case SDL_MOUSEMOTION:
-      UI::handleMouseMove(app.windows, app.windowWidth, app.windowHeight, event.motion.x, event.motion.y);
+      // The map's windows do not follow the mouse in local flight.
+      if (!app.local.active)
+        UI::handleMouseMove(app.windows, app.windowWidth, app.windowHeight, event.motion.x, event.motion.y);
       if (event.motion.state & SDL_BUTTON_MMASK) {
         app.followSelected = false;
         panView(app.mapView, -static_cast<double>(event.motion.xrel), static_cast<double>(event.motion.yrel));
@@ -310,7 +342,7 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseS
         zoomMapByWheel(app, event.wheel.y);
       break;
     case SDL_TEXTINPUT:
-      UI::handleTextInput(app.windows, event.text.text);
+      if (!app.local.active) UI::handleTextInput(app.windows, event.text.text);  // no field is typed into in flight
       break;
     case SDL_KEYDOWN:
       // A held key repeats only where a repeat means "more of the same".

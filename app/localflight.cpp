@@ -31,6 +31,10 @@ void toggleLocalFlight(Game& game, AppState& app) {
     enterLocalFlight(game, app);
     return;
   }
+  if (showingWreck(app)) {
+    endLostShip(game, app);
+    return;
+  }
   leaveLocalFlight(app);
   game.statusText = "exited local flight";
   app.titleCounter = 11;
@@ -65,18 +69,26 @@ LocalInput localFrameInput(const AppState& app, const std::uint8_t* keys, int mo
   return in;
 }
 
+bool showingWreck(const AppState& app) { return app.local.active && app.local.destroyed; }
+
+void endLostShip(Game& game, AppState& app) {
+  leaveLocalFlight(app);
+  if (game.validAgent(game.playerAgent)) {
+    downgradeAgentToEscapePod(game.agents[static_cast<std::size_t>(game.playerAgent)]);
+    game.rebakePlayerBakedBonuses();
+    Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
+    ship.hull = ship.maxHull;
+  }
+  game.statusText = "ship destroyed - using escape pod";
+  game.pushNews("Ship destroyed! Cargo lost, using escape pod.", 3);
+}
+
 void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt) {
-  const int docked = updateLocalScene(game, app.local, input, dt);
+  // The wreck of a lost ship takes no input; its alert runs in real time
+  // (warp cannot shorten it), and the scene ends when it is over.
+  const int docked = updateLocalScene(game, app.local, app.local.destroyed ? LocalInput{} : input, dt);
   if (app.local.destroyed) {
-    leaveLocalFlight(app);
-    if (game.validAgent(game.playerAgent)) {
-      downgradeAgentToEscapePod(game.agents[static_cast<std::size_t>(game.playerAgent)]);
-      game.rebakePlayerBakedBonuses();
-      Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
-      ship.hull = ship.maxHull;
-    }
-    game.statusText = "ship destroyed - using escape pod";
-    game.pushNews("Ship destroyed! Cargo lost, using escape pod.", 3);
+    if (!(app.local.alertTimer > 0.0)) endLostShip(game, app);
     return;
   }
   if (docked >= 0) {
@@ -97,7 +109,9 @@ void syncRelativeMouse(AppState& app) {
 
 void drawLocalFrame(SDL_Renderer* renderer, const Game& game, const AppState& app) {
   const LocalScene& s = app.local;
-  const LocalCamera cam = localFrameCamera(s.position.data(), s.forward.data(), s.up.data(), app.localMapOverlay,
+  // The 3D view draws back from a lost ship's wreck; the map overlay stays on it.
+  const LocalVec eye = app.localMapOverlay ? s.position : localViewPoint(s);
+  const LocalCamera cam = localFrameCamera(eye.data(), s.forward.data(), s.up.data(), app.localMapOverlay,
                                            app.localMapZoom, app.localViewScale, app.windowWidth);
   renderLocalScene(renderer, game, s, cam.view, cam.basis, app.windowWidth, app.windowHeight);
 }

@@ -18,8 +18,15 @@ void enterLocalFlight(Game& game, AppState& app);
 // Leaves local flight: the scene becomes the default (inactive) one.
 void leaveLocalFlight(AppState& app);
 // L: leaves with the status "exited local flight" (title refreshed) when in
-// local flight, else enters.
+// local flight (ends a lost ship's scene as endLostShip does), else enters.
 void toggleLocalFlight(Game& game, AppState& app);
+// True while the wreck of a lost ship is still shown: the scene runs on for
+// the three seconds of its explosion and alert, deaf to the controls.
+bool showingWreck(const AppState& app);
+// The lost ship's scene ends: local flight is left and the player goes on in
+// an escape pod at full hull (status "ship destroyed - using escape pod" and
+// a news item).
+void endLostShip(Game& game, AppState& app);
 
 // The input of one local frame from the held keys (SDL scancodes; null
 // counts as nothing held), the one-frame requests and the relative mouse
@@ -27,8 +34,9 @@ void toggleLocalFlight(Game& game, AppState& app);
 // scripts fire, mining, thrust and warp from its frame count.
 LocalInput localFrameInput(const AppState& app, const std::uint8_t* keys, int mouseRelX, int mouseRelY);
 // Runs the flight step for the frame and acts on what came of it: a lost
-// ship leaves local flight in an escape pod at full hull, a docking leaves
-// it with the star's Trade window open.
+// ship's wreck drifts on without input until the alert of its loss has run
+// its time, then local flight is left in an escape pod (endLostShip); a
+// docking leaves it with the star's Trade window open.
 void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt);
 // Relative mouse mode follows the mode: on in the 3D view, off on the local
 // map overlay, on the strategic map and in a local smoke run. A failure to

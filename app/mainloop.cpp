@@ -34,12 +34,15 @@ AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, 
   app.windowWidth = windowWidth;
   app.windowHeight = windowHeight;
   if (localSmokeMode) {
-    // A local smoke run starts in flight at the start star, beside the first rock.
+    // A local smoke run starts in flight at the start star, beside the first
+    // rock and facing it.
     buildLocalScene(game, std::max(app.selectedStar, 0), app.local);
     app.local.active = true;
     if (!app.local.rocks.empty()) {
       const LocalRock& rock = app.local.rocks.front();
       app.local.position = {rock.x + 4.0, rock.y, rock.z};
+      app.local.forward = {-1.0, 0.0, 0.0};
+      app.local.up = {0.0, 0.0, 1.0};
     }
   }
   return app;

@@ -129,6 +129,17 @@ void BM_LocalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalFrame)->Args({1200, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
+// The whole frame with a giant close by, a little off the middle: its
+// silhouette runs well past 1.14 projected radii of its centre and over the
+// edges of the view, and all of it in view is shaded, as every planet is
+// drawn whole.
+void BM_LocalFrameCloseGiant(benchmark::State& state) {
+  LocalScene s = worstSystem(true, true, true, true);
+  s.bodies = {body(LocalBodyKind::GasGiant, 80, -14, 0, 60, {200, 160, 110})};
+  drawLoop(state, clusterOnly(), s, 1200, 900, camera(1200));
+}
+BENCHMARK(BM_LocalFrameCloseGiant)->Unit(benchmark::kMillisecond);
+
 // The whole frame with the ship turning: the camera's basis changes every
 // frame, so the view rays are made anew each time.
 void BM_LocalFrameTurning(benchmark::State& state) {

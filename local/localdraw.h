@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "app/camera.h"
 #include "local/localscene.h"
@@ -50,10 +51,24 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
 // camera, no texture): the caller then draws a flat disc.
 bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
                       int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness);
+// The perspective silhouette of a sphere on a w x h screen: an ellipse
+// centred on (cx, cy) in pixels with half-axis `a` along the unit screen
+// direction (cos, sin) pointing away from the view's middle and half-axis
+// `b` across it. `centre` is the sphere's centre as projected (its camera
+// coordinates and depth count). False when the sphere is not wholly ahead of
+// the eye's side plane (its silhouette has no bound) or has no radius.
+struct LocalSilhouette {
+  double cx = 0.0, cy = 0.0, a = 0.0, b = 0.0, cos = 1.0, sin = 0.0;
+  double halfWidth() const;   // of its screen box
+  double halfHeight() const;
+};
+bool localSilhouette(const View3D& view, int w, int h, const ProjectedPoint& centre, double radius,
+                     LocalSilhouette& out);
 // The texel rectangle (at half the window's size) that renderBodySphere
-// shades for the body: its disc and ring with a margin, cut to the texture.
-// Empty when the body is refused (no radius, behind the camera, below a
-// pixel).
+// shades for the body: its disc about the projected centre (1.14 projected
+// radii and 3 pixels) widened to its whole silhouette and ring with a margin,
+// cut to the texture. Empty when the body is refused (no radius, behind the
+// camera, below a pixel).
 SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, const ProjectedPoint& centre);
 // The body's texels of the texel rectangle `rect` of a w x h window (texels
 // at half the window's size), written to `texels` (the rectangle's first
@@ -173,6 +188,9 @@ void drawEdgeMarker(SDL_Renderer* renderer, int cx, int cy, int w, int h, double
 // the player's standing toward its faction. Nothing without a valid target.
 void localDrawTargetPanel(SDL_Renderer* renderer, const Game& game, const LocalScene& scene,
                           const LocalCraftRelations& relations, int w, int h);
+// The height of the target panel (drawn at w - 236, 12, 224 wide); 0 when
+// there is no target.
+int localTargetPanelHeight(const Game& game, const LocalScene& scene, const LocalCraftRelations& relations);
 // The radar at the bottom right: craft and revealed signals within 1400
 // units in the ship's own frame (ahead up, starboard right), farther ones on
 // the rim, the relation lines, the detector tier and the traffic and signal
@@ -198,6 +216,22 @@ LocalWorkingCamera localWorkingCamera(const LocalScene& scene, const View3D& vie
 // True when the star hides the point from the eye of the (working) view:
 // perspective only, never without a star, always with the eye inside it.
 bool localHiddenByStar(const LocalScene& scene, const View3D& view, double x, double y, double z);
+// True when a body hides the point from the eye of the (working) view:
+// perspective only; a body the eye is inside hides nothing.
+bool localHiddenByBody(const LocalScene& scene, const View3D& view, double x, double y, double z);
+// Hidden by the star or by a body: the test every object drawn over the
+// bodies takes (rocks, pods, effects, craft, shots, links, the beam and the
+// radio signals).
+bool localHidden(const LocalScene& scene, const View3D& view, double x, double y, double z);
+// True when the box (pixels, both corners included) meets the star's disc as
+// the frame draws it.
+bool localOverStar(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h, int x0,
+                   int y0, int x1, int y1);
+// A marker's text (translated, scale 1) with its top-left corner at (x, y);
+// over the star's bright disc it is first outlined in a dark tone so that it
+// reads there.
+void localMarkerText(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                     int w, int h, int x, int y, const std::string& text, SDL_Color c);
 // The dimming of an object at camera depth `depth`: perspective
 // clamp(1.15 - |depth| / 1700, 0.3, 1), top view max(0.25, 1 - |depth| / 130).
 double localDistanceShade(bool perspective, double depth);

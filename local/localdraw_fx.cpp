@@ -28,11 +28,11 @@ constexpr double SHOT_SPEED = 520.0;
 double length3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 // The point is drawn: finite, in front, within the margin and, in the 3D
-// view, not behind the star.
+// view, not behind the star or a body.
 bool shown(const LocalScene& scene, const View3D& view, const ProjectedPoint& p, double x, double y, double z, int w,
            int h, int margin) {
   if (!p.finite || !inFront(p, view) || offScreen(p, w, h, margin)) return false;
-  return !(view.perspective && localHiddenByStar(scene, view, x, y, z));
+  return !(view.perspective && localHidden(scene, view, x, y, z));
 }
 
 // The side or radius of an effect in pixels before the kind's cap.
@@ -207,7 +207,8 @@ void localDrawSalvage(SDL_Renderer* renderer, const LocalScene& scene, const Vie
     const std::string symbol = elementDefinitions()[static_cast<std::size_t>(pod.element)].symbol;
     if (symbol.empty() || !(length3(pod.x - scene.position[0], pod.y - scene.position[1], pod.z - scene.position[2]) < 120.0))
       continue;
-    UI::drawText(renderer, p.x - UI::textWidth(symbol, 1) / 2, p.y + 8, symbol, UI::P::amber, 1);
+    localMarkerText(renderer, scene, view, basis, w, h, p.x - UI::textWidth(symbol, 1) / 2, p.y + 8, symbol,
+                    UI::P::amber);
   }
 }
 
@@ -244,7 +245,7 @@ void localDrawMiningBeam(SDL_Renderer* renderer, const LocalScene& scene, const 
   const LocalRock& rock = scene.rocks[static_cast<std::size_t>(scene.miningRock)];
   const LocalVec& pos = scene.position;
   if (!(length3(rock.x - pos[0], rock.y - pos[1], rock.z - pos[2]) <= rock.radius + 20.0)) return;
-  if (localHiddenByStar(scene, view, rock.x, rock.y, rock.z)) return;
+  if (localHidden(scene, view, rock.x, rock.y, rock.z)) return;
   const LocalVec& f = scene.forward;
   const LocalVec& u = scene.up;
   const ProjectedPoint m = projectPointWithBasis(pos[0] + 5.0 * f[0] - 1.6 * u[0], pos[1] + 5.0 * f[1] - 1.6 * u[1],

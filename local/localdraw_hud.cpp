@@ -17,6 +17,7 @@
 #include "local/localmining.h"
 
 #include "local/localrelations.h"
+#include "local/localsim.h"
 #include "text/render2d.h"
 #include "world/faction.h"
 #include "world/ship.h"
@@ -88,7 +89,7 @@ void radioSignals(SDL_Renderer* r, const LocalScene& s, const View3D& view, cons
     c.a = static_cast<std::uint8_t>(std::min(a, 255));
     const ProjectedPoint p = projectPointWithBasis(sig.x, sig.y, sig.z, w, h, view, basis);
     if (!p.finite) continue;
-    const bool shown = !(view.perspective && p.behind) && !localHiddenByStar(s, view, sig.x, sig.y, sig.z) &&
+    const bool shown = !(view.perspective && p.behind) && !localHidden(s, view, sig.x, sig.y, sig.z) &&
                        p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
     if (!shown) {
       drawEdgeMarker(r, w / 2, h / 2, w, h, sig.x, sig.y, sig.z, view, basis, c);
@@ -104,10 +105,13 @@ void radioSignals(SDL_Renderer* r, const LocalScene& s, const View3D& view, cons
     SDL_RenderDrawLine(r, x + 9, y, x, y + 9);
     SDL_RenderDrawLine(r, x, y + 9, x - 9, y);
     SDL_RenderDrawLine(r, x - 9, y, x, y - 9);
-    if (!sig.label.empty()) centred(r, x, y + 12, sig.label, rgba(c.r, c.g, c.b, 255), 1);
+    const auto label = [&](int ly, const std::string& text, SDL_Color lc) {
+      localMarkerText(r, s, view, basis, w, h, x - UI::textWidth(text, 1) / 2, ly, text, lc);
+    };
+    if (!sig.label.empty()) label(y + 12, sig.label, rgba(c.r, c.g, c.b, 255));
     char buf[TEXT_CAP];
     std::snprintf(buf, sizeof buf, "%d LU", wholeForText(distanceFrom(s, sig.x, sig.y, sig.z)));
-    centred(r, x, y + 22, buf, UI::P::muted, 1);
+    label(y + 22, buf, UI::P::muted);
   }
 }
 
@@ -189,7 +193,8 @@ void flightPanel(SDL_Renderer* r, const Game& game, const LocalScene& s, int h) 
   UI::bar(r, 20, h - 78, 220, 6, s.maxShield > 0.0 ? s.shield / s.maxShield : 0.0, rgba(90, 170, 255, 255));
   const Ship* ship = playerShip(game);
   if (!ship) return;
-  std::snprintf(buf, sizeof buf, "HULL %.0F/%.0F", ship->hull, ship->maxHull);
+  // A lost ship's hull shows as 0 while its wreck drifts, not below.
+  std::snprintf(buf, sizeof buf, "HULL %.0F/%.0F", std::max(ship->hull, 0.0), ship->maxHull);
   UI::drawText(r, 20, h - 58, buf, UI::P::text, 1);
   const double ratio = ship->hull / std::max(ship->maxHull, 1.0);
   UI::bar(r, 20, h - 46, 220, 6, ratio, ratio > 0.5 ? UI::P::green : ratio > 0.25 ? UI::P::amber : UI::P::red);
@@ -197,39 +202,100 @@ void flightPanel(SDL_Renderer* r, const Game& game, const LocalScene& s, int h) 
 
 const char* rockWord(int element) { return rockClassWord(rockClass(element)); }
 
+// A screen box.
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// One centred line of the HUD at scale 2 on its dark panel: the panel is
+// 20 pixels wider than the text and 26 high, the text 6 below its top.
+struct PanelLine {
+  std::string text;
+  SDL_Color colour{};
+};
+constexpr int LINE_H = 26;
+Box lineBox(const std::string& text, int w, int top) {
+  const int tw = UI::textWidth(text, 2);
+  return Box{w / 2 - tw / 2 - 10, top, tw + 20, LINE_H};
+}
+void drawLine(SDL_Renderer* r, const PanelLine& line, int w, int top) {
+  const Box b = lineBox(line.text, w, top);
+  UI::panel(r, b.x, b.y, b.w, b.h);
+  UI::drawText(r, b.x + 10, top + 6, line.text, line.colour, 2);
+}
+
+// The top at which the box, moved up no more than it must, keeps 4 pixels
+// clear above every panel it would run into.
+int clearAbove(Box box, const Box* panels, int count) {
+  for (int pass = 0; pass < count; ++pass)
+    for (int i = 0; i < count; ++i)
+      if (overlap(box, panels[i])) box.y = panels[i].y - 4 - box.h;
+  return box.y;
+}
+
+// The texts cut like every text of the HUD.
+std::string cutText(const std::string& text) { return text.size() < TEXT_CAP ? text : text.substr(0, TEXT_CAP - 1); }
+
+// The drilling readout, the docking prompt (or, on the approach, the
+// distance still to fly) and the drilling prompt, each on a dark panel,
+// stacked upward from their places above the bottom edge and lifted above
+// the flight panel and the radar wherever they would run under them.
 void prompts(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int h) {
   char buf[TEXT_CAP];
   const auto rockAt = [&](int i) -> const LocalRock* {
     return i >= 0 && static_cast<size_t>(i) < s.rocks.size() ? &s.rocks[static_cast<size_t>(i)] : nullptr;
   };
+  struct Slot {
+    PanelLine line;
+    int top;
+  };
+  Slot slots[3];
+  int n = 0;
+  // Bottom to top.
+  const LocalRock* minable = rockAt(s.minableRock);
+  if (minable && !rockAt(s.miningRock)) {
+    std::snprintf(buf, sizeof buf, "PRESS M TO MINE - %s  GRADE X%.2F  ORE %.0F", rockWord(minable->element),
+                  minable->grade, minable->ore);
+    slots[n++] = Slot{{buf, UI::P::amber}, h - 130};
+  }
+  if (s.dockableBody >= 0 && static_cast<size_t>(s.dockableBody) < s.bodies.size()) {
+    slots[n++] = Slot{{cutText("PRESS K TO DOCK " + s.bodies[static_cast<size_t>(s.dockableBody)].name), UI::P::green},
+                      h - 158};
+  } else if (const LocalDockApproach a = localDockApproach(s); a.body >= 0) {
+    std::snprintf(buf, sizeof buf, "DOCK %s  DIST %.0F LU", s.bodies[static_cast<size_t>(a.body)].name.c_str(),
+                  a.distance);
+    slots[n++] = Slot{{buf, UI::P::green}, h - 158};
+  }
   if (const LocalRock* rock = rockAt(s.miningRock)) {
     const Ship* ship = playerShip(game);
     const double fuel = ship ? 100.0 * shipFuelFill(*ship) : 0.0;
     std::snprintf(buf, sizeof buf, "MINING %s  GRADE X%.2F  +%.0F  ORE %.0F  FUEL %.0F%%", rockWord(rock->element),
                   rock->grade, s.minedFromRock, rock->ore, fuel);
-    centred(r, w / 2, h - 182, buf, UI::P::amber, 2);
+    slots[n++] = Slot{{buf, UI::P::amber}, h - 188};
   }
-  if (s.dockableBody >= 0 && static_cast<size_t>(s.dockableBody) < s.bodies.size()) {
-    const std::string text = "PRESS K TO DOCK " + s.bodies[static_cast<size_t>(s.dockableBody)].name;
-    // The name is cut like every text of the HUD.
-    const std::string cut = text.size() < TEXT_CAP ? text : text.substr(0, TEXT_CAP - 1);
-    const int tw = UI::textWidth(cut, 2);
-    UI::panel(r, w / 2 - tw / 2 - 10, h - 158, tw + 20, 26);
-    UI::drawText(r, w / 2 - tw / 2, h - 152, cut, UI::P::green, 2);
-  }
-  const LocalRock* minable = rockAt(s.minableRock);
-  if (minable && !rockAt(s.miningRock)) {
-    std::snprintf(buf, sizeof buf, "PRESS M TO MINE - %s  GRADE X%.2F  ORE %.0F", rockWord(minable->element),
-                  minable->grade, minable->ore);
-    centred(r, w / 2, h - 124, buf, UI::P::amber, 2);
+  // The flight panel and the radar, where localDrawHud puts them.
+  const int lift = localhud::bottomPanelsLift(w);
+  const Box panels[2] = {{12, h - lift - 130, 236, 104}, {w - 166, h - lift - 230, 154, 178}};
+  int ceiling = h;
+  for (int i = 0; i < n; ++i) {
+    Box b = lineBox(slots[i].line.text, w, std::min(slots[i].top, ceiling - 2 - LINE_H));
+    b.y = clearAbove(b, panels, 2);
+    drawLine(r, slots[i].line, w, b.y);
+    ceiling = b.y;
   }
 }
 
-void alertAndPack(SDL_Renderer* r, const Game& game, const LocalScene& s, int w) {
-  if (s.alertTimer > 0.0 && !s.alert.empty()) {
-    const std::string cut = s.alert.size() < TEXT_CAP ? s.alert : s.alert.substr(0, TEXT_CAP - 1);
-    centred(r, w / 2, 24, cut, UI::P::text, 2);
-  }
+// The alert line and the pack warning at the top centre, on one dark panel,
+// moved down below the location and target panels wherever it would run
+// under them.
+void alertAndPack(SDL_Renderer* r, const Game& game, const LocalScene& s, const LocalCraftRelations& relations,
+                  int w) {
+  PanelLine lines[2];
+  int n = 0;
+  if (s.alertTimer > 0.0 && !s.alert.empty()) lines[n++] = PanelLine{cutText(s.alert), UI::P::text};
   int count = 0;
   double hottest = -1.0;
   SDL_Color colour{};
@@ -243,14 +309,33 @@ void alertAndPack(SDL_Renderer* r, const Game& game, const LocalScene& s, int w)
       colour = c;
     }
   }
-  if (count < 2) return;
-  const double hh = hottest;
-  colour.a = static_cast<std::uint8_t>(
-      std::min(255, clampInt((0.5 * std::sin((3.7 * hh + 7.4) * s.realTime) + 0.5) * 55.0, 0, 55) +
-                        clampInt(50.0 * hh, 0, 50) + 150));
-  char buf[TEXT_CAP];
-  std::snprintf(buf, sizeof buf, "PACK HUNT X%d", count);
-  centred(r, w / 2, 46, buf, colour, 2);
+  const bool pack = count >= 2;
+  if (pack) {
+    const double hh = hottest;
+    colour.a = static_cast<std::uint8_t>(
+        std::min(255, clampInt((0.5 * std::sin((3.7 * hh + 7.4) * s.realTime) + 0.5) * 55.0, 0, 55) +
+                          clampInt(50.0 * hh, 0, 50) + 150));
+    char buf[TEXT_CAP];
+    std::snprintf(buf, sizeof buf, "PACK HUNT X%d", count);
+    lines[n++] = PanelLine{buf, colour};
+  }
+  if (n == 0) return;
+  // The lines sit at y 24 and 46 (the pack warning alone at 46).
+  int top = n == 2 || !pack ? 18 : 40;
+  int width = 0;
+  for (int i = 0; i < n; ++i) width = std::max(width, UI::textWidth(lines[i].text, 2) + 20);
+  Box block{w / 2 - width / 2, top, width, n * 22 + 4};
+  const int target = localTargetPanelHeight(game, s, relations);
+  const Box panels[2] = {{12, 12, 230, 66}, {w - 239, 9, 230, target > 0 ? target + 6 : 0}};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Box& p : panels)
+      if (p.h > 0 && overlap(block, p)) block.y = p.y + p.h + 4;
+  top = block.y;
+  UI::panel(r, block.x, block.y, block.w, block.h);
+  for (int i = 0; i < n; ++i) {
+    const int tw = UI::textWidth(lines[i].text, 2);
+    UI::drawText(r, w / 2 - tw / 2, top + 6 + 22 * i, lines[i].text, lines[i].colour, 2);
+  }
 }
 
 }  // namespace
@@ -328,7 +413,7 @@ void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& sc
   localComputeRelations(game, scene, relations);
   localDrawTargetPanel(renderer, game, scene, relations, w, h);
   prompts(renderer, game, scene, w, h);
-  alertAndPack(renderer, game, scene, w);
+  alertAndPack(renderer, game, scene, relations, w);
   localDrawRadar(renderer, game, scene, relations, w, h - lift);
   UI::drawText(renderer, 12, h - 14,
                "W/S THRUST  A/D YAW  R/F PITCH  Q/E ROLL  SHIFT WARP  M MINE  K DOCK  TAB LOCK    C VIEW  L EXIT",

@@ -32,12 +32,21 @@ double shipDistance(const LocalScene& s, const LocalCraft& c) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// A text centred on x, cut to the label buffer and drawn as data.
-void centredLabel(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c) {
+// Where a marker's texts are drawn: the frame's scene, camera and screen.
+struct MarkerFrame {
+  const LocalScene& scene;
+  const View3D& view;
+  const CameraBasis& basis;
+  int w, h;
+};
+
+// A text centred on x, cut to the label buffer and drawn as data (outlined
+// over the star).
+void centredLabel(SDL_Renderer* r, const MarkerFrame& f, int x, int y, const std::string& text, SDL_Color c) {
   char buf[LABEL_CAP];
   std::snprintf(buf, sizeof buf, "%s", text.c_str());
   const std::string cut(buf);
-  UI::drawText(r, x - UI::textWidth(cut, 1) / 2, y, cut, c, 1);
+  localMarkerText(r, f.scene, f.view, f.basis, f.w, f.h, x - UI::textWidth(cut, 1) / 2, y, cut, c);
 }
 
 void ring(SDL_Renderer* r, int x, int y, int radius, SDL_Color c, int alpha) {
@@ -73,7 +82,8 @@ void drawMarker(SDL_Renderer* r, const Game& game, const LocalScene& scene, cons
   const bool persp = view.perspective;
   const ProjectedPoint p = projectPointWithBasis(c.x, c.y, c.z, w, h, view, basis);
   if (!p.finite || !inFront(p, view) || offScreen(p, w, h, 60)) return;
-  if (persp && localHiddenByStar(scene, view, c.x, c.y, c.z)) return;
+  if (persp && localHidden(scene, view, c.x, c.y, c.z)) return;
+  const MarkerFrame frame{scene, view, basis, w, h};
   const int x = p.x, y = p.y;
   const double t = scene.realTime;
 
@@ -112,15 +122,18 @@ void drawMarker(SDL_Renderer* r, const Game& game, const LocalScene& scene, cons
     double heat = 0.0;
     const SDL_Color hc = vendettaHuntColor(game, c, heat);
     const int a = pulse((3.7 * heat + 7.4) * t + 0.7 * fi, 145.0) + static_cast<int>(50.0 * heat) + 110;
+    // Over the star's cream disc the pale rings get a dark ring inside.
+    if (localOverStar(scene, view, basis, w, h, x - s - 16, y - s - 16, x + s + 16, y + s + 16))
+      ring(r, x, y, s + 9, SDL_Color{8, 10, 18, 255}, 200);
     ringPair(r, x, y, s + 10, s + 15, hc, a);
-    centredLabel(r, x, y - s - 18, "HUNTING YOU", hc);
+    centredLabel(r, frame, x, y - s - 18, "HUNTING YOU", hc);
   }
   if (c.hull < c.maxHull)
     UI::bar(r, x - 8, y - s - 6, 16, 2, c.hull / std::max(c.maxHull, 1.0), c.pirate ? UI::P::red : UI::P::green);
   if (!c.label.empty()) {
     const double d = shipDistance(scene, c);
     const bool named = persp ? d < 700.0 : (view.zoom >= 5.0 || d < 90.0);
-    if (named) centredLabel(r, x, y + s + 3, c.label, UI::P::muted);
+    if (named) centredLabel(r, frame, x, y + s + 3, c.label, UI::P::muted);
   }
   if (i == scene.targetCraft) targetBox(r, game, c, scene.lockedCraft >= 0 && scene.lockedCraft == i, x, y, s);
 }
@@ -134,8 +147,7 @@ struct LinkStyle {
 
 void drawLink(SDL_Renderer* r, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
               const LocalCraft& a, const LocalCraft& b, const LinkStyle& style) {
-  if (view.perspective && scene.hasStar &&
-      (localHiddenByStar(scene, view, a.x, a.y, a.z) || localHiddenByStar(scene, view, b.x, b.y, b.z)))
+  if (view.perspective && (localHidden(scene, view, a.x, a.y, a.z) || localHidden(scene, view, b.x, b.y, b.z)))
     return;
   const ProjectedPoint S = projectPointWithBasis(a.x, a.y, a.z, w, h, view, basis);
   const ProjectedPoint T = projectPointWithBasis(b.x, b.y, b.z, w, h, view, basis);

@@ -190,7 +190,39 @@ const char* bandWord(int band) {
   return band >= 0 && band < 6 ? words[band] : "NEUTRAL";
 }
 
+// What the target panel holds, which decides its height.
+struct TargetLines {
+  const LocalCraft* pursued = nullptr;
+  int pack = 0, backup = 0;
+  bool standing = false;
+  int height = 0;  // 0 without a target
+};
+TargetLines targetLines(const Game& game, const LocalScene& scene, const LocalCraftRelations& relations) {
+  TargetLines l;
+  const LocalCraft* target = craftAt(scene, scene.targetCraft);
+  if (!target) return l;
+  const LocalCraft& tc = *target;
+  const int ti = scene.targetCraft;
+  if (tc.pursuingWanted && relations.size() == static_cast<int>(scene.craft.size())) {
+    l.pursued = craftAt(scene, relations.pursuitOf(ti));
+    l.pack = localPackCountOn(relations, ti);
+    if (l.pursued) l.backup = localBackupCountNear(scene, relations, ti);
+  }
+  l.standing = tc.faction >= 0 && game.playerFaction >= 0 && tc.faction != game.playerFaction;
+  l.height = tc.maxShield > 0.0 ? 72 : 60;
+  if (tc.wanted) l.height += 14;
+  if (l.pursued) l.height += 28;
+  if (l.pack > 0) l.height += 14;
+  if (l.backup > 0) l.height += 14;
+  if (l.standing) l.height += 14;
+  return l;
+}
+
 }  // namespace
+
+int localTargetPanelHeight(const Game& game, const LocalScene& scene, const LocalCraftRelations& relations) {
+  return targetLines(game, scene, relations).height;
+}
 
 void localDrawRadar(SDL_Renderer* renderer, const Game& game, const LocalScene& scene,
                     const LocalCraftRelations& relations, int w, int h) {
@@ -231,24 +263,13 @@ void localDrawTargetPanel(SDL_Renderer* renderer, const Game& game, const LocalS
   const LocalCraft& tc = *target;
   const int ti = scene.targetCraft;
   const double t = scene.realTime;
-  const bool tableFits = relations.size() == static_cast<int>(scene.craft.size());
   const int x0 = w - 228, xr = w - 20;
 
-  // What the panel holds decides its height.
-  const LocalCraft* pursued = nullptr;
-  int pack = 0, backup = 0;
-  if (tc.pursuingWanted && tableFits) {
-    pursued = craftAt(scene, relations.pursuitOf(ti));
-    pack = localPackCountOn(relations, ti);
-    if (pursued) backup = localBackupCountNear(scene, relations, ti);
-  }
-  const bool standing = tc.faction >= 0 && game.playerFaction >= 0 && tc.faction != game.playerFaction;
-  int height = tc.maxShield > 0.0 ? 72 : 60;
-  if (tc.wanted) height += 14;
-  if (pursued) height += 28;
-  if (pack > 0) height += 14;
-  if (backup > 0) height += 14;
-  if (standing) height += 14;
+  const TargetLines lines = targetLines(game, scene, relations);
+  const LocalCraft* pursued = lines.pursued;
+  const int pack = lines.pack, backup = lines.backup;
+  const bool standing = lines.standing;
+  const int height = lines.height;
   UI::panel(r, w - 236, 12, 224, height);
 
   // A pulsing double frame for a raided, escorting or wanted craft.

@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "local/localdraw.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 
 namespace {
@@ -216,6 +217,37 @@ bool offScreen(const ProjectedPoint& p, int w, int h, int margin) {
 
 // ---- bodies --------------------------------------------------------------------
 
+// The outline of a silhouette grown by `grow` pixels on both half-axes, one
+// point for each pixel it crosses, in one colour.
+void strokeSilhouette(SDL_Renderer* renderer, const LocalSilhouette& sil, double grow, SDL_Color c) {
+  static std::vector<SDL_Point> points;  // scratch, main thread only
+  points.clear();
+  const double a = sil.a + grow, b = sil.b + grow;
+  // Steps short enough that neighbouring points are never a pixel apart.
+  const int steps = std::clamp(static_cast<int>(7.0 * std::max(a, b)) + 16, 16, 40000);
+  for (int k = 0; k < steps; ++k) {
+    const double t = 6.283185307179586 * k / steps;
+    const double u = a * std::cos(t), v = b * std::sin(t);
+    const double x = sil.cx + u * sil.cos - v * sil.sin, y = sil.cy + u * sil.sin + v * sil.cos;
+    if (!(x > -4.0 && x < 1e6 && y > -4.0 && y < 1e6)) continue;
+    const SDL_Point q{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+    if (!points.empty() && points.back().x == q.x && points.back().y == q.y) continue;
+    if (points.size() > 1 && points.front().x == q.x && points.front().y == q.y) continue;
+    points.push_back(q);
+  }
+  UI::color(renderer, c);
+  SDL_RenderDrawPoints(renderer, points.data(), static_cast<int>(points.size()));
+}
+
+// A shaded body reaches the window when its silhouette's box does (an
+// unbounded silhouette always does).
+bool silhouetteOnScreen(const View3D& view, int w, int h, const ProjectedPoint& p, double radius) {
+  LocalSilhouette sil;
+  if (!localSilhouette(view, w, h, p, radius, sil)) return true;
+  const double hw = sil.halfWidth(), hh = sil.halfHeight();
+  return sil.cx + hw >= 0.0 && sil.cx - hw <= w && sil.cy + hh >= 0.0 && sil.cy - hh <= h;
+}
+
 void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
                 int h) {
   const std::vector<LocalBody>& bodies = scene.bodies;
@@ -228,11 +260,15 @@ void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& v
     const LocalBody& b = bodies[static_cast<std::size_t>(idx)];
     const ProjectedPoint& p = at[static_cast<std::size_t>(idx)];
     if (persp && (p.behind || !(p.depth > view.nearPlane))) continue;
-    if (offScreen(p, w, h, 200)) continue;
+    // In the 3D view a planet or moon whose centre lies farther out still
+    // counts while any of its silhouette reaches the window.
+    const bool sphere = b.kind != LocalBodyKind::Station;
+    if (offScreen(p, w, h, 200) && !(persp && sphere && silhouetteOnScreen(view, w, h, p, b.radius))) continue;
     if (persp && localHiddenByStar(scene, view, b.x, b.y, b.z)) continue;
     const double k = localDistanceShade(persp, p.depth);
     const SDL_Color disc = fade(b.color[0], b.color[1], b.color[2], 255, k);
     int r = 0;
+    bool shaded = false;
     if (!persp) {
       if (b.ringOuter > 0.0) {
         const int inner = std::max(1, truncOr(b.ringInner * view.zoom, 1));
@@ -253,16 +289,27 @@ void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& v
       fillDisc(renderer, p.x, p.y, r, disc);
     } else {
       r = truncClamp(b.radius * view.focal / p.depth, 2, 1200);
-      const bool shaded = b.kind != LocalBodyKind::Station &&
-                          renderBodySphere(renderer, scene, view, basis, w, h, b, p, k);
+      shaded = sphere && renderBodySphere(renderer, scene, view, basis, w, h, b, p, k);
       if (!shaded) fillDisc(renderer, p.x, p.y, r, disc);
     }
     if (b.dockable) {
-      UI::strokeCircle(renderer, p.x, p.y, r + 3, withAlpha(LocalRgb{UI::P::green.r, UI::P::green.g, UI::P::green.b}, 150));
+      // The ring follows what was drawn: a shaded sphere's silhouette, else
+      // the disc. The name goes under it.
+      const SDL_Color ring = withAlpha(LocalRgb{UI::P::green.r, UI::P::green.g, UI::P::green.b}, 150);
+      LocalSilhouette sil;
+      int nameX = p.x, nameY = p.y + r + 4;
+      if (shaded && localSilhouette(view, w, h, p, b.radius, sil) && sil.a < 1200.0) {
+        strokeSilhouette(renderer, sil, 3.0, ring);
+        nameX = truncOr(sil.cx, -1000000);
+        nameY = truncOr(sil.cy + sil.halfHeight() + 4.0, -1000000);
+      } else {
+        UI::strokeCircle(renderer, p.x, p.y, r + 3, ring);
+      }
       const double dx = scene.position[0] - b.x, dy = scene.position[1] - b.y, dz = scene.position[2] - b.z;
       const bool near = dx * dx + dy * dy + dz * dz < 220.0 * 220.0;
       if (b.kind != LocalBodyKind::Moon && (r > 3 || near) && !b.name.empty())
-        UI::drawText(renderer, p.x - UI::textWidth(b.name, 1) / 2, p.y + r + 4, b.name, UI::P::muted, 1);
+        localMarkerText(renderer, scene, view, basis, w, h, nameX - UI::textWidth(b.name, 1) / 2, nameY, b.name,
+                        UI::P::muted);
     }
   }
 }
@@ -282,7 +329,7 @@ void drawRocks(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vi
     const ProjectedPoint& p = at[static_cast<std::size_t>(idx)];
     if (persp && (p.behind || !(p.depth > view.nearPlane))) continue;
     if (offScreen(p, w, h, 100)) continue;
-    if (persp && localHiddenByStar(scene, view, rock.x, rock.y, rock.z)) continue;
+    if (persp && localHidden(scene, view, rock.x, rock.y, rock.z)) continue;
     const double q = rock.breakTimer > 0.0 ? std::min(1.0, rock.breakTimer / 1.1) : 0.0;
     double k = localDistanceShade(persp, p.depth);
     int r = persp ? truncClamp(rock.radius * view.focal / p.depth, 1, 400) : truncClamp(rock.radius * view.zoom, 1, 400);
@@ -350,6 +397,57 @@ bool localHiddenByStar(const LocalScene& scene, const View3D& view, double x, do
   if (!(disc >= 0.0)) return false;
   const double t = -b - std::sqrt(disc);
   return t > 1e-4 && dl > t;
+}
+
+bool localHiddenByBody(const LocalScene& scene, const View3D& view, double x, double y, double z) {
+  if (!view.perspective) return false;
+  const double ex = view.x, ey = view.y, ez = view.z;
+  const double dx = x - ex, dy = y - ey, dz = z - ez;
+  const double dd = dx * dx + dy * dy + dz * dz;
+  if (dd < 1e-12) return false;
+  for (const LocalBody& b : scene.bodies) {
+    // The eye at E, the point at E + d: the sphere is met at the parameter
+    // s = (-q - sqrt(q^2 - dd c)) / dd along d, q = d.(E - B), c = |E - B|^2 - R^2;
+    // the point hides when 0 < s < 1. An eye inside the sphere sees out (the
+    // shader draws nothing of it from there).
+    const double ox = ex - b.x, oy = ey - b.y, oz = ez - b.z;
+    const double c = ox * ox + oy * oy + oz * oz - b.radius * b.radius;
+    const double q = dx * ox + dy * oy + dz * oz;
+    if (!(c > 0.0) || !(q < 0.0)) continue;
+    const double disc = q * q - dd * c;
+    if (!(disc >= 0.0)) continue;
+    const double s = (-q - std::sqrt(disc)) / dd;
+    if (s < 1.0 && s * std::sqrt(dd) > 1e-4) return true;
+  }
+  return false;
+}
+
+bool localHidden(const LocalScene& scene, const View3D& view, double x, double y, double z) {
+  return localHiddenByStar(scene, view, x, y, z) || localHiddenByBody(scene, view, x, y, z);
+}
+
+bool localOverStar(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h, int x0,
+                   int y0, int x1, int y1) {
+  if (!scene.hasStar) return false;
+  if (view.perspective && !(dot3(basis.forward, -view.x, -view.y, -view.z) > view.nearPlane)) return false;
+  const ProjectedPoint c = projectPointWithBasis(0.0, 0.0, 0.0, w, h, view, basis);
+  const int R = view.perspective ? truncClamp(scene.starRadius * view.focal / c.depth, 3, 2000)
+                                 : truncClamp(scene.starRadius * view.zoom, 3, 2000);
+  const double nx = std::clamp(static_cast<double>(c.x), static_cast<double>(x0), static_cast<double>(x1));
+  const double ny = std::clamp(static_cast<double>(c.y), static_cast<double>(y0), static_cast<double>(y1));
+  return (nx - c.x) * (nx - c.x) + (ny - c.y) * (ny - c.y) <= static_cast<double>(R) * R;
+}
+
+void localMarkerText(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                     int w, int h, int x, int y, const std::string& text, SDL_Color c) {
+  const std::string shown = I18N::tr(text);
+  if (localOverStar(scene, view, basis, w, h, x - 1, y - 1, x + UI::textWidthRaw(shown, 1) + 1, y + 8)) {
+    const SDL_Color dark{8, 10, 18, 235};
+    for (int oy = -1; oy <= 1; ++oy)
+      for (int ox = -1; ox <= 1; ++ox)
+        if (ox != 0 || oy != 0) UI::drawTextRaw(renderer, x + ox, y + oy, shown, dark, 1);
+  }
+  UI::drawTextRaw(renderer, x, y, shown, c, 1);
 }
 
 double localDistanceShade(bool perspective, double depth) {

@@ -1011,6 +1011,30 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
   return seen;
 }
 
+bool localSilhouette(const View3D& view, int w, int h, const ProjectedPoint& centre, double radius,
+                     LocalSilhouette& out) {
+  // The cone of rays that touch the sphere cuts the image plane in an
+  // ellipse: with the centre at camera (X, Y, Z), d its distance and
+  // K = Z^2 - R^2, its middle lies at f (X, Y) Z / K from the principal
+  // point, its half-axes are f R sqrt(d^2 - R^2) / K along the line from the
+  // principal point and f R / sqrt(K) across it.
+  const double f = std::max(view.focal, 1.0);
+  const double X = centre.cameraX, Y = centre.cameraY, Z = centre.depth, R = radius;
+  const double K = Z * Z - R * R;
+  if (!(R > 0.0) || !(Z > 0.0) || !(K > 1e-9 * Z * Z) || !std::isfinite(X) || !std::isfinite(Y)) return false;
+  const double rho = std::sqrt(X * X + Y * Y);
+  out.cx = 0.5 * w + f * X * Z / K;
+  out.cy = 0.5 * h - f * Y * Z / K;
+  out.a = f * R * std::sqrt(rho * rho + K) / K;
+  out.b = f * R / std::sqrt(K);
+  out.cos = rho > 1e-12 ? X / rho : 1.0;
+  out.sin = rho > 1e-12 ? -Y / rho : 0.0;
+  return std::isfinite(out.cx) && std::isfinite(out.cy) && std::isfinite(out.a);
+}
+
+double LocalSilhouette::halfWidth() const { return std::sqrt(a * a * cos * cos + b * b * sin * sin); }
+double LocalSilhouette::halfHeight() const { return std::sqrt(a * a * sin * sin + b * b * cos * cos); }
+
 SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, const ProjectedPoint& centre) {
   const SDL_Rect none{0, 0, 0, 0};
   const double R = body.radius;
@@ -1025,9 +1049,25 @@ SDL_Rect bodyTexelRect(const View3D& view, int w, int h, const LocalBody& body, 
   if (ring)
     E = std::min(static_cast<double>(w + h),
                  std::max(E, f * body.ringOuter / std::max(view.nearPlane, D - body.ringOuter) + 3.0));
+  // The area about the projected centre, widened to the whole silhouette:
+  // off the middle of the view it is an ellipse reaching farther out than
+  // the centre's own radius, and a sphere reaching the eye's side of the
+  // view has no bound at all. A ring lies within the sphere of its outer
+  // radius.
+  double px0 = centre.x - E, py0 = centre.y - E, px1 = centre.x + E, py1 = centre.y + E;
+  for (const double reach : {R, ring ? body.ringOuter : R}) {
+    LocalSilhouette sil;
+    if (!localSilhouette(view, w, h, centre, reach, sil)) {
+      px0 = py0 = 0.0, px1 = 2.0 * tw, py1 = 2.0 * th;
+      break;
+    }
+    const double hw = sil.halfWidth() + 3.0, hh = sil.halfHeight() + 3.0;
+    px0 = std::min(px0, sil.cx - hw), px1 = std::max(px1, sil.cx + hw);
+    py0 = std::min(py0, sil.cy - hh), py1 = std::max(py1, sil.cy + hh);
+  }
   // In doubles first so a far-off centre cannot overflow an int.
-  const double fx0 = std::floor((centre.x - E) / 2.0), fy0 = std::floor((centre.y - E) / 2.0);
-  const double fx1 = std::ceil((centre.x + E) / 2.0) + 1.0, fy1 = std::ceil((centre.y + E) / 2.0) + 1.0;
+  const double fx0 = std::floor(px0 / 2.0), fy0 = std::floor(py0 / 2.0);
+  const double fx1 = std::ceil(px1 / 2.0) + 1.0, fy1 = std::ceil(py1 / 2.0) + 1.0;
   const int x0 = static_cast<int>(std::clamp(fx0, 0.0, static_cast<double>(tw)));
   const int y0 = static_cast<int>(std::clamp(fy0, 0.0, static_cast<double>(th)));
   const int x1 = static_cast<int>(std::clamp(fx1, 0.0, static_cast<double>(tw)));

@@ -532,8 +532,10 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     scene.craft.push_back(std::move(c));
   }
 
-  // The player's start, facing the star.
-  scene.position = {2.8 * S, 0.0, 0.0};
+  // The player's start: 2.8 planet spacings out (2.8 star radii but for the
+  // small dense stars, whose radius would put the ship against them). The
+  // heading is chosen once every body is in place (aimStart).
+  scene.position = {2.8 * spacing, 0.0, 0.0};
   scene.forward = {-1.0, 0.0, 0.0};
   scene.up = {0.0, 0.0, 1.0};
   scene.velocity = {0.0, 0.0, 0.0};
@@ -628,6 +630,33 @@ void clearOfBodies(const LocalScene& scene, double& x, double& y, double& z, dou
     }
     if (!moved) return;
   }
+}
+
+// The start faces the star but with the nose turned 0.57 radians past it, so
+// that flying straight on misses the star by half its radius and more. The
+// star is on the left, or else on the right, below or above: the first of
+// these whose straight path keeps 40 units clear of every body at time 0
+// (the left when none does).
+void aimStart(LocalScene& scene) {
+  constexpr double TURN = 0.57;
+  const double c = std::cos(TURN), s = std::sin(TURN);
+  const LocalVec turns[4] = {{-c, s, 0.0}, {-c, -s, 0.0}, {-c, 0.0, s}, {-c, 0.0, -s}};
+  const auto clear = [&](const LocalVec& d) {
+    for (const LocalBody& b : scene.bodies) {
+      const double ox = scene.position[0] - b.x, oy = scene.position[1] - b.y, oz = scene.position[2] - b.z;
+      const double reach = b.radius + 40.0;
+      const double half = ox * d[0] + oy * d[1] + oz * d[2];
+      const double q = ox * ox + oy * oy + oz * oz - reach * reach;
+      if (q < 0.0 || (half < 0.0 && half * half - q >= 0.0)) return false;
+    }
+    return true;
+  };
+  scene.forward = turns[0];
+  for (const LocalVec& d : turns)
+    if (clear(d)) {
+      scene.forward = d;
+      break;
+    }
 }
 
 // Nothing starts inside or against a body: the player's start moves out
@@ -744,6 +773,7 @@ void buildLocalScene(const Game& game, int star, LocalScene& scene) {
   if (star >= 0) {
     buildSystem(game, star, random, scene);
     clearStartsOfBodies(scene);
+    aimStart(scene);
   } else {
     buildDeepSpace(game, random, scene);
   }

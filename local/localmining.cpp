@@ -274,7 +274,7 @@ void signals(Game& game, LocalScene& scene, Hold* hold) {
     const double d = distanceTo(scene.position, sig.x, sig.y, sig.z);
     if (scene.detectorTier >= sig.tier && d <= reveal) sig.revealed = true;
     if (!sig.revealed) continue;
-    if (d <= CLAIM_RANGE) claimSignal(game, scene, static_cast<int>(s), hold);
+    if (d <= CLAIM_RANGE && !scene.destroyed) claimSignal(game, scene, static_cast<int>(s), hold);
   }
 }
 
@@ -330,7 +330,7 @@ int localNearestMinableRock(const LocalScene& scene) {
 }
 
 void localMiningStep(Game& game, LocalScene& scene, const LocalInput& input, double worldStep) {
-  if (input.toggleMining) {
+  if (input.toggleMining && !scene.destroyed) {
     if (scene.miningRock != -1) {
       stopDrilling(scene, "MINING OFF", 2.0);
     } else if (const int rock = localNearestMinableRock(scene); rock >= 0) {
@@ -347,7 +347,9 @@ void localMiningStep(Game& game, LocalScene& scene, const LocalInput& input, dou
   drill(game, scene, worldStep);
 }
 
-void localProbeMinableRock(LocalScene& scene) { scene.minableRock = localNearestMinableRock(scene); }
+void localProbeMinableRock(LocalScene& scene) {
+  scene.minableRock = scene.destroyed ? -1 : localNearestMinableRock(scene);  // a wreck drills nothing
+}
 
 void localSalvageAndSignals(Game& game, LocalScene& scene, double worldStep) {
   std::optional<Hold> hold;

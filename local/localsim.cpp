@@ -26,7 +26,7 @@ constexpr double PLAYER_HIT_RADIUS = 5.0;
 constexpr double CRASH_DAMAGE_RATE = 1200.0;  // points per world second inside a surface
 constexpr double WARNING_LOOKAHEAD = 0.05;    // seconds ahead for the closing rate
 constexpr double WARNING_TIME = 1.5;          // real seconds to impact
-constexpr double DOCK_REACH = 26.0;
+constexpr double DOCK_REACH = LOCAL_DOCK_REACH;
 constexpr std::uint32_t GOLDEN = 0x9E3779B1u;
 
 std::uint64_t generatorsSeeded = 0;
@@ -278,12 +278,42 @@ void explodeShip(LocalScene& scene, bool withSmoke) {
   }
 }
 
-// The player's ship is lost: the explosion, a hard shake and the alert.
+// The player's ship is lost: the explosion, a hard shake and the alert. The
+// wreck drills no more, and no later alert of the scene replaces this one
+// while the loss is shown.
 void loseShip(LocalScene& scene, bool withSmoke, const char* alert) {
-  scene.destroyed = true;
   explodeShip(scene, withSmoke);
   scene.shake = 28.0;
   localShowAlert(scene, alert, 3.0);
+  scene.destroyed = true;
+  scene.miningRock = -1;
+}
+
+// A ship that struck a surface stops where it struck: put back 1 unit
+// outside the surface it is deepest inside (along the line from that
+// sphere's centre, or straight back when it sits on the centre) and
+// stopped, so that its explosion happens in sight rather than inside the
+// star or the body.
+void restOnStruckSurface(LocalScene& scene) {
+  LocalVec& p = scene.position;
+  double deepest = 0.0, cx = 0.0, cy = 0.0, cz = 0.0, radius = 0.0;
+  bool found = false;
+  const auto consider = [&](double x, double y, double z, double r) {
+    const double d = distance(p, x, y, z) - r;
+    if (d <= 0.0 && (!found || d < deepest)) found = true, deepest = d, cx = x, cy = y, cz = z, radius = r;
+  };
+  if (scene.hasStar && scene.star >= 0) consider(0.0, 0.0, 0.0, scene.starRadius);
+  for (const LocalBody& b : scene.bodies) consider(b.x, b.y, b.z, b.radius);
+  if (!found) return;
+  LocalVec out{p[0] - cx, p[1] - cy, p[2] - cz};
+  const double len = length(out);
+  if (len > 1e-9) {
+    normalise(out, len);
+  } else {
+    out = {-scene.forward[0], -scene.forward[1], -scene.forward[2]};
+  }
+  p = {cx + out[0] * (radius + 1.0), cy + out[1] * (radius + 1.0), cz + out[2] * (radius + 1.0)};
+  scene.velocity = {0.0, 0.0, 0.0};
 }
 
 // Enemy shots against the player, after the shots have moved in this
@@ -336,6 +366,16 @@ void playerCollisions(Game& game, LocalScene& scene, double h) {
     scene.hitFlash = std::max(scene.hitFlash, 0.8 * k);
     scene.shake = std::max(scene.shake, 15.0 * k);
     localShowAlert(scene, starNearest ? "!!! DANGER: STAR PROXIMITY !!!" : "!!! DANGER: COLLISION IMMINENT !!!", 0.2);
+  } else if (dNow > 0.0) {
+    // On a course into a surface the text comes early enough to brake in
+    // time: while the straight path at this velocity meets it within the
+    // braking time plus the same 1.5 real seconds (no flash or shake yet).
+    bool starHit = false;
+    const double worldPerReal = scene.warp ? WARP_FACTOR : 1.0;
+    const double impact = localTimeToImpact(scene, p, v, starHit) / worldPerReal;
+    const double braking = length(v) / std::max(scene.acceleration, 1e-9) / worldPerReal;
+    if (impact < WARNING_TIME + braking)
+      localShowAlert(scene, starHit ? "!!! DANGER: STAR PROXIMITY !!!" : "!!! DANGER: COLLISION IMMINENT !!!", 0.2);
   }
   if (dNow <= 0.0) {
     const LocalDamage hit =
@@ -344,7 +384,10 @@ void playerCollisions(Game& game, LocalScene& scene, double h) {
       scene.hitFlash = 1.0;
       localShowAlert(scene, "TERRAIN COLLISION", 0.5);
       localRaiseShake(scene, 12.0);
-      if (hit.destroyed) loseShip(scene, false, "FATAL COLLISION");
+      if (hit.destroyed) {
+        restOnStruckSurface(scene);
+        loseShip(scene, false, "FATAL COLLISION");
+      }
     }
   }
 }
@@ -408,6 +451,7 @@ void emitExhaust(const Game& game, LocalScene& scene, const LocalInput& input) {
 // The nearest dockable body within its radius + 26.
 void probeDocking(LocalScene& scene) {
   scene.dockableBody = -1;
+  if (scene.destroyed) return;  // a wreck docks nowhere
   double best = 0.0;
   for (size_t i = 0; i < scene.bodies.size(); ++i) {
     const LocalBody& b = scene.bodies[i];
@@ -471,6 +515,15 @@ void ageEffects(LocalScene& scene, double worldStep) {
 }
 
 }  // namespace
+
+LocalVec localViewPoint(const LocalScene& scene) {
+  LocalVec eye = scene.position;
+  if (!scene.destroyed) return eye;
+  // The loss alert runs 3 real seconds: the time since the loss.
+  const double pull = 70.0 * std::clamp((3.0 - scene.alertTimer) / 0.6, 0.0, 1.0);
+  for (std::size_t i = 0; i < 3; ++i) eye[i] += -pull * scene.forward[i] + 0.25 * pull * scene.up[i];
+  return eye;
+}
 
 void rodriguesRotate(double& x, double& y, double& z, double ax, double ay, double az, double angle) {
   const double c = std::cos(angle);
@@ -563,6 +616,7 @@ void localRaiseShake(LocalScene& scene, double atLeast) {
 }
 
 void localShowAlert(LocalScene& scene, const std::string& text, double seconds) {
+  if (scene.destroyed && scene.alertTimer > 0.0) return;  // the loss alert stays while the wreck is shown
   scene.alert = text;
   scene.alertTimer = seconds;
 }
@@ -589,6 +643,56 @@ double localNearestSurface(const LocalScene& scene, const LocalVec& p, bool& sta
     }
   }
   return best;
+}
+
+double localTimeToImpact(const LocalScene& scene, const LocalVec& p, const LocalVec& v, bool& starHit) {
+  starHit = false;
+  const double a = dot(v, v);
+  if (!(a > 1e-18)) return HUGE_VAL;
+  double best = HUGE_VAL;
+  // The first time t > 0 at which p + t v lies on the sphere, from outside it.
+  const auto meet = [&](double cx, double cy, double cz, double r) {
+    const LocalVec oc{p[0] - cx, p[1] - cy, p[2] - cz};
+    const double b = dot(oc, v), c = dot(oc, oc) - r * r;
+    if (!(c > 0.0) || !(b < 0.0)) return HUGE_VAL;
+    const double disc = b * b - a * c;
+    if (!(disc >= 0.0)) return HUGE_VAL;
+    return (-b - std::sqrt(disc)) / a;
+  };
+  if (scene.hasStar && scene.star >= 0) {
+    best = meet(0.0, 0.0, 0.0, scene.starRadius);
+    starHit = best < HUGE_VAL;
+  }
+  for (const LocalBody& b : scene.bodies) {
+    const double t = meet(b.x, b.y, b.z, b.radius);
+    if (t < best) {
+      best = t;
+      starHit = false;
+    }
+  }
+  return best;
+}
+
+LocalDockApproach localDockApproach(const LocalScene& scene) {
+  LocalDockApproach out;
+  if (scene.destroyed) return out;
+  double nearest = 0.0;
+  for (size_t i = 0; i < scene.bodies.size(); ++i) {
+    const LocalBody& b = scene.bodies[i];
+    if (!b.dockable) continue;
+    const double d = distance(scene.position, b.x, b.y, b.z) - b.radius - DOCK_REACH;
+    if (out.body < 0 || d < nearest) {
+      out.body = static_cast<int>(i);
+      nearest = d;
+    }
+  }
+  // Shown from where braking from top speed, with a second to spare,
+  // still stops the ship in reach.
+  const double acceleration = std::max(scene.acceleration, 1e-9);
+  const double range = scene.maxSpeed * scene.maxSpeed / (2.0 * acceleration) + scene.maxSpeed * 1.0;
+  if (out.body < 0 || !(nearest > 0.0) || !(nearest <= range)) return LocalDockApproach{};
+  out.distance = nearest;
+  return out;
 }
 
 bool localSweptHit(const LocalVec& shotEnd, const LocalVec& shotMove, const LocalVec& targetEnd,

@@ -27,6 +27,11 @@ struct Ship;
 // `scene.destroyed`, not in the result.
 int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, double dt);
 
+// Where the 3D view's eye is: at the ship, or, once the ship is lost,
+// drawing back from its wreck over 0.6 real seconds to 70 units behind it
+// and a little above, so that its explosion is in sight.
+LocalVec localViewPoint(const LocalScene& scene);
+
 // Rotates (x, y, z) in place about the axis (ax, ay, az) by angle radians with
 // Rodrigues' formula; the axis is used as given (not normalised).
 void rodriguesRotate(double& x, double& y, double& z, double ax, double ay, double az, double angle);
@@ -87,6 +92,24 @@ double localSceneRadius(const LocalScene& scene);
 // has a star) and every body's; 1e9 with neither. `starNearest` tells whether
 // the star is that surface (no body strictly nearer).
 double localNearestSurface(const LocalScene& scene, const LocalVec& p, bool& starNearest);
+
+// The first time (world seconds) at which the straight path p + t v meets
+// the surface of the star (only when the scene has one) or of a body, from
+// outside it; HUGE_VAL when it meets none. `starHit` tells whether the
+// star's is that surface.
+double localTimeToImpact(const LocalScene& scene, const LocalVec& p, const LocalVec& v, bool& starHit);
+
+// How far beyond a dockable body's surface the dock key works.
+inline constexpr double LOCAL_DOCK_REACH = 26.0;
+// The approach to the nearest dockable body as the HUD shows it: that body
+// and the distance still to fly into its docking reach, while the ship is
+// outside the reach but nearer than braking from top speed takes, with a
+// second to spare. Body -1 otherwise, and for a lost ship.
+struct LocalDockApproach {
+  int body = -1;
+  double distance = 0.0;
+};
+LocalDockApproach localDockApproach(const LocalScene& scene);
 
 // The swept hit of a shot during one sub-step: true when the closest approach
 // of the shot and its target is below `radius`, both moving in straight lines

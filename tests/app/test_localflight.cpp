@@ -5,7 +5,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/buttons.h"
 #include "app/input.h"
@@ -135,34 +138,219 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
   EXPECT_FALSE(app.pendingDock);
 }
 
-TEST(LocalFlight, ALostShipGoesHomeInAnEscapePodAtFullHull) {
-  for (const bool withPlayer : {true, false}) {
+namespace {
+
+// A local flight whose ship is lost in its first frame: shot down while
+// drifting at 5 units/s along +x, or (`crash`) inside the star.
+void loseShipInTheStar(Game& g, AppState& app, bool crash = false) {
+  enterLocalFlight(g, app);
+  ASSERT_TRUE(app.local.hasStar);
+  player(g).ship.hull = 1e-6;  // one touch ends it
+  app.local.shield = 0.0;
+  app.local.craft.clear();
+  app.local.velocity = {5.0, 0.0, 0.0};
+  if (crash) {
+    app.local.position = {0.0, 0.0, 0.0};
+  } else {
+    LocalProjectile shot;
+    shot.x = app.local.position[0], shot.y = app.local.position[1], shot.z = app.local.position[2];
+    shot.damage = 5.0;
+    shot.owner = 1;
+    app.local.projectiles = {shot};
+  }
+  stepFrame(g, app, 0.02);
+  ASSERT_TRUE(app.local.destroyed);
+}
+
+void expectEscapePod(const Game& g, std::size_t newsBefore) {
+  EXPECT_EQ(g.statusText, "ship destroyed - using escape pod");
+  ASSERT_EQ(g.news.size(), std::min<std::size_t>(newsBefore + 1, 64));
+  EXPECT_EQ(g.news.back().text, "Ship destroyed! Cargo lost, using escape pod.");
+  EXPECT_EQ(g.news.back().kind, 3);
+  const Ship& ship = g.agents[static_cast<std::size_t>(g.playerAgent)].ship;
+  EXPECT_EQ(ship.name, "Escape Pod");
+  EXPECT_TRUE(ship.cargo.empty());
+  EXPECT_EQ(ship.hull, ship.maxHull);
+}
+
+}  // namespace
+
+TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePod) {
+  Game g = world();
+  AppState app = initialAppState(g, false, false, 1200, 900);
+  const std::size_t news = g.news.size();
+  loseShipInTheStar(g, app);
+  // The explosion and the alert are there to be drawn.
+  EXPECT_TRUE(app.local.active);
+  EXPECT_EQ(app.local.alert, "HULL BREACH");
+  EXPECT_FALSE(app.local.fx.empty());
+  EXPECT_EQ(g.news.size(), news);
+  // Thrust, warp, dock and fire held: the wreck only drifts, 0.5 units a
+  // 0.1 s frame, and warp does not shorten the 3 real seconds.
+  LocalInput held;
+  held.thrust = held.warp = held.dock = held.fire = held.yawLeft = true;
+  const LocalVec forward = app.local.forward;
+  for (int frame = 1; frame <= 29; ++frame) {  // 0.02 + 2.9 seconds
+    const double x = app.local.position[0];
+    stepLocalFlight(g, app, held, 0.1);
+    ASSERT_TRUE(app.local.active) << frame;
+    EXPECT_NEAR(app.local.position[0] - x, 0.5, 1e-9);
+    EXPECT_EQ(app.local.alert, "HULL BREACH");
+  }
+  EXPECT_EQ(app.local.forward, forward);
+  EXPECT_TRUE(app.local.projectiles.empty());
+  stepLocalFlight(g, app, held, 0.1);
+  EXPECT_FALSE(app.local.active);
+  EXPECT_EQ(app.local, LocalScene{});
+  expectEscapePod(g, news);
+
+  // A crash into the star: the wreck rests just outside its surface, and
+  // the view draws back from it.
+  Game c = world();
+  AppState a1 = initialAppState(c, false, false, 1200, 900);
+  loseShipInTheStar(c, a1, true);
+  EXPECT_EQ(a1.local.alert, "FATAL COLLISION");
+  const LocalVec p = a1.local.position;
+  EXPECT_NEAR(std::hypot(p[0], p[1], p[2]), a1.local.starRadius + 1.0, 1e-9);
+  EXPECT_EQ(a1.local.velocity, (LocalVec{0.0, 0.0, 0.0}));
+  for (int frame = 0; frame < 10; ++frame) stepLocalFlight(c, a1, LocalInput{}, 0.1);
+  const LocalVec eye = localViewPoint(a1.local);
+  EXPECT_NEAR(std::hypot(eye[0] - p[0], eye[1] - p[1], eye[2] - p[2]), 70.0 * std::hypot(1.0, 0.25), 1e-6);
+
+  // Without a player the loop still acts on a loss flagged with no alert
+  // left to show: at once.
+  Game n = world();
+  AppState a2 = initialAppState(n, false, false, 1200, 900);
+  enterLocalFlight(n, a2);
+  n.playerAgent = -1;
+  a2.local.craft.clear();  // no trader's alert in the way
+  a2.local.destroyed = true;
+  stepFrame(n, a2, 0.02);
+  EXPECT_FALSE(a2.local.active);
+  EXPECT_EQ(n.statusText, "ship destroyed - using escape pod");
+}
+
+TEST(LocalFlight, OnlyLEscAndTheExitButtonEndAWreckEarly) {
+  struct Way {
+    const char* name;
+    void (*leave)(Game&, AppState&);
+  } ways[] = {
+      {"ESC", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_ESCAPE)); }},
+      {"L", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_l)); }},
+      {"L EXIT", [](Game& g, AppState& a) {
+         std::vector<ActionButton> row;
+         buildActionButtons(g, a, row);
+         SDL_Event press{};
+         press.type = SDL_MOUSEBUTTONDOWN;
+         press.button.button = SDL_BUTTON_LEFT;
+         press.button.x = row.back().x + 2;
+         press.button.y = row.back().y + 2;
+         sendLocal(g, a, press);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
     Game g = world();
     AppState app = initialAppState(g, false, false, 1200, 900);
-    enterLocalFlight(g, app);
-    ASSERT_TRUE(app.local.hasStar);
+    app.saveFile = testing::TempDir() + "wreck.save";
+    std::remove(app.saveFile.c_str());
     const std::size_t news = g.news.size();
-    Ship& ship = player(g).ship;
-    ship.hull = 1e-6;  // one touch of the star ends it
-    app.local.shield = 0.0;
-    app.local.position = {0.0, 0.0, 0.0};
-    if (!withPlayer) {
-      // Without a player the step cannot lose the ship; the loop still acts on the flag.
-      g.playerAgent = -1;
-      app.local.destroyed = true;
-    }
-    stepFrame(g, app, 0.02);
+    loseShipInTheStar(g, app);
+    // Every other key, and a click anywhere else, does nothing.
+    for (const int key : {SDLK_k, SDLK_m, SDLK_c, SDLK_TAB, SDLK_F1, SDLK_F5, SDLK_F9, SDLK_e, SDLK_v, SDLK_SPACE})
+      sendLocal(g, app, keyDown(key));
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = press.button.y = 300;
+    sendLocal(g, app, press);
+    EXPECT_TRUE(app.local.active);
+    EXPECT_FALSE(app.localMapOverlay);
+    EXPECT_FALSE(app.showControls);
+    EXPECT_TRUE(app.windows.windows.empty());
+    EXPECT_EQ(std::fopen(app.saveFile.c_str(), "rb"), nullptr);
+    EXPECT_EQ(g.news.size(), news);
+    // The button row offers only L EXIT.
+    std::vector<ActionButton> row;
+    buildActionButtons(g, app, row);
+    for (const ActionButton& b : row) EXPECT_EQ(b.enabled, b.label == "L EXIT") << b.label;
+    way.leave(g, app);
     EXPECT_FALSE(app.local.active);
-    EXPECT_EQ(app.local, LocalScene{});
-    EXPECT_EQ(g.statusText, "ship destroyed - using escape pod");
-    ASSERT_EQ(g.news.size(), std::min<std::size_t>(news + 1, 64));
-    EXPECT_EQ(g.news.back().text, "Ship destroyed! Cargo lost, using escape pod.");
-    EXPECT_EQ(g.news.back().kind, 3);
-    if (withPlayer) {
-      EXPECT_EQ(ship.name, "Escape Pod");
-      EXPECT_TRUE(ship.cargo.empty());
-      EXPECT_EQ(ship.hull, ship.maxHull);
+    expectEscapePod(g, news);
+  }
+}
+
+namespace {
+
+// What a key in local flight must leave alone: the map's windows, their
+// fields and the advisor overlay, and the key card.
+struct MapSideState {
+  std::vector<std::tuple<int, int, int, int, int, int, int>> windows;
+  int focused = 0;
+  std::string amountText, renameText;
+  bool amountEditing = false;
+  int renameStar = 0;
+  bool advisorVisible = false, tutorialDone = false;
+  int slide = 0;
+  float revealed = 0.0f;
+  bool card = false;
+  bool operator==(const MapSideState&) const = default;
+};
+MapSideState mapSide(const AppState& app) {
+  MapSideState m;
+  for (const UI::Window& w : app.windows.windows)
+    m.windows.emplace_back(w.id, static_cast<int>(w.kind), w.star, w.rect.x, w.rect.y, w.rect.w, w.rect.h);
+  m.focused = app.windows.focusedWindowId;
+  m.amountText = app.windows.amountText;
+  m.amountEditing = app.windows.amountEditing;
+  m.renameStar = app.windows.renameStar;
+  m.renameText = app.windows.renameText;
+  m.advisorVisible = app.windows.visualNovel.visible;
+  m.tutorialDone = app.windows.visualNovel.tutorialDone;
+  m.slide = app.windows.visualNovel.slide;
+  m.revealed = app.windows.visualNovel.revealed;
+  m.card = app.showControls;
+  return m;
+}
+
+}  // namespace
+
+TEST(LocalFlight, NoKeyOfEitherTableTouchesTheMapsWindowsInLocalFlight) {
+  // Every key of the map's table and of local flight's, and the loop's own
+  // keys but F9 (a load starts the windows afresh by design).
+  const int keys[] = {SDLK_SPACE, SDLK_ESCAPE, SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_TAB, SDLK_f, SDLK_r,
+                      SDLK_RETURN, SDLK_p, SDLK_g, SDLK_b, SDLK_q, SDLK_o, SDLK_y, SDLK_n, SDLK_t, SDLK_x,
+                      SDLK_h, SDLK_c, SDLK_m, SDLK_j, SDLK_k, SDLK_u, SDLK_i, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN,
+                      SDLK_UP, SDLK_EQUALS, SDLK_PLUS, SDLK_MINUS, SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_0,
+                      SDLK_F1, SDLK_F2, SDLK_F5, SDLK_e, SDLK_v, SDLK_l, SDLK_BACKSPACE, SDLK_DELETE, 'E', 'V'};
+  for (const bool fieldAndCard : {false, true}) {
+    Game g = world();
+    AppState base = initialAppState(g, false, false, 1200, 900);
+    base.saveFile = testing::TempDir() + "local_keys.save";
+    UI::openSystemWindow(base.windows, 1, 1200, 900);
+    UI::openTradeWindow(base.windows, 2, 1200, 900);
+    base.windows.visualNovel.visible = true;
+    if (fieldAndCard) {
+      base.windows.amountEditing = true;
+      base.windows.amountText = "12";
+      base.showControls = true;
     }
+    enterLocalFlight(g, base);
+    const MapSideState before = mapSide(base);
+    for (const int key : keys) {
+      SCOPED_TRACE(std::to_string(key) + (fieldAndCard ? " with a field and the card" : ""));
+      Game gk = g;
+      AppState app = base;
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      std::snprintf(text.text.text, sizeof text.text.text, "7");
+      sendLocal(gk, app, text);
+      sendLocal(gk, app, keyDown(key));
+      EXPECT_TRUE(mapSide(app) == before);
+      // Only ESC and L leave; the loop's keys keep flying.
+      EXPECT_EQ(app.local.active, key != SDLK_ESCAPE && key != SDLK_l);
+    }
+    std::remove(base.saveFile.c_str());
   }
 }
 

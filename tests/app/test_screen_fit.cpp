@@ -234,9 +234,9 @@ TEST(ScreenFit, EveryScreenInBothLanguagesAtBothSizes) {
   for (const fitscreens::Screen& s : fitscreens::screens()) fitscreens::expectScreenFits(s);
 }
 
-// The docking and mining prompts of local flight still stand over the
-// flight panel and the radar at 800x600; they move above them separately.
-TEST(ScreenFit, DISABLED_LocalFlightPromptsClearThePanels) {
+// The docking and mining prompts of local flight stand clear of the flight
+// panel and the radar at both sizes.
+TEST(ScreenFit, LocalFlightPromptsClearThePanels) {
   fitscreens::expectScreenFits({"local_prompts", [](SDL_Renderer* r, const Game& g, int W, int H) {
                                   fitscreens::drawLocal(r, g, W, H, true);
                                 }});

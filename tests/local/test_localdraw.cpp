@@ -586,6 +586,68 @@ TEST(LocalBodySphere, TexelsStayWithinOneOfTheFormula) {
   }
 }
 
+// Off the middle of the view a sphere's silhouette is an ellipse reaching
+// beyond 1.14 projected radii of its centre: the texel rectangle covers every
+// texel the sphere's rays meet, where the area about the centre alone would
+// have cut it off straight.
+TEST(LocalBodySphere, AnOffCentreSphereIsShadedToItsWholeSilhouette) {
+  const int w = 600, h = 450, tw = 300, th = 225;
+  struct Case {
+    const char* what;
+    D3 at;
+    double radius;
+    bool oldCut;  // the area about the centre alone would have cut it
+  } cases[] = {
+      {"close, a little off the middle", {80, -14, 0}, 60, true},
+      {"close, high and to the side", {80, -14, 24}, 60, true},
+      {"far off the middle", {120, -150, 0}, 60, false},
+      {"reaching the eye's side", {30, -20, 0}, 35, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalScene sc;  // deep space: no star in the way
+    const Eye e = framechecks::eyeAt(0, 0, 0, 360.0);
+    LocalBody b = body(LocalBodyKind::RockyPlanet, c.at.x, c.at.y, c.at.z, c.radius, {190, 150, 120});
+    const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, e.view, e.basis);
+    const SDL_Rect rect = bodyTexelRect(e.view, w, h, b, p);
+    ASSERT_GT(rect.w, 0);
+    const double E = 1.14 * 360.0 * c.radius / p.depth + 3.0;
+    int hit = 0, outside = 0, beyondOld = 0;
+    for (int i = 0; i < th; ++i)
+      for (int j = 0; j < tw; ++j) {
+        const double sx = (2.0 * j + 0.5 - 0.5 * w) / 360.0, sy = -(2.0 * i + 0.5 - 0.5 * h) / 360.0;
+        D3 v{e.basis.forward[0] + sx * e.basis.right[0] + sy * e.basis.up[0],
+             e.basis.forward[1] + sx * e.basis.right[1] + sy * e.basis.up[1],
+             e.basis.forward[2] + sx * e.basis.right[2] + sy * e.basis.up[2]};
+        v = v * (1.0 / std::sqrt(dotOf(v, v)));
+        if (bodyReference(sc, e.view, b, 1.0, v) == 0) continue;
+        ++hit;
+        outside += j < rect.x || j >= rect.x + rect.w || i < rect.y || i >= rect.y + rect.h;
+        beyondOld += std::abs(2.0 * j - p.x) > E + 2.0 || std::abs(2.0 * i - p.y) > E + 2.0;
+      }
+    EXPECT_GT(hit, 500);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(beyondOld > 100, c.oldCut) << beyondOld;
+  }
+  // On screen: the lit pixels run out to the ellipse's own edge, well past
+  // the old area's straight one.
+  LocalScene sc;
+  const Eye e = framechecks::eyeAt(0, 0, 0, 360.0);
+  const LocalBody b = body(LocalBodyKind::RockyPlanet, 80, -14, 0, 60, {190, 150, 120});
+  const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, e.view, e.basis);
+  LocalSilhouette sil;
+  ASSERT_TRUE(localSilhouette(e.view, w, h, p, b.radius, sil));
+  LocalCanvas cv(w, h);
+  ASSERT_TRUE(renderBodySphere(cv.r(), sc, e.view, e.basis, w, h, b, p, 1.0));
+  framechecks::savePng(cv, "planet_whole.png");
+  const int row = static_cast<int>(sil.cy);
+  int left = w;
+  for (int x = w - 1; x >= 0; --x)
+    if (cv.lit(x, row)) left = x;
+  EXPECT_NEAR(left, sil.cx - sil.halfWidth(), 3.0);
+  EXPECT_LT(left, p.x - (1.14 * 360.0 * 60.0 / p.depth + 3.0) - 10.0);
+}
+
 TEST(LocalBodySphere, TheTextureFollowsTheWindowSize) {
   LocalScene s;
   Eye e = eyeAt(0, 0, 0);
@@ -672,6 +734,61 @@ TEST(LocalRenderer, TheStarHidesWhatLiesBehindItAndShadesByDepth) {
   EXPECT_DOUBLE_EQ(localDistanceShade(true, 5000.0), 0.3);
   EXPECT_DOUBLE_EQ(localDistanceShade(false, 65.0), 0.5);
   EXPECT_DOUBLE_EQ(localDistanceShade(false, -500.0), 0.25);
+}
+
+TEST(LocalRenderer, ABodyHidesRocksCraftAndEffectsBehindIt) {
+  const Game g = threeStars();
+  LocalScene s;  // deep space: only the planet can hide anything
+  s.bodies = {body(LocalBodyKind::RockyPlanet, 300, 0, 0, 40, {60, 200, 60})};
+  const Eye e = eyeAt(0, 0, 0, 400.0);
+  struct Case {
+    double x, y, z;
+    bool hidden;
+  } cases[] = {
+      {500, 0, 0, true},     // behind the planet
+      {500, 0, 30, true},    // behind it, off its centre
+      {200, 0, 0, false},    // in front of it
+      {500, 0, 80, false},   // beside it
+      {300, 0, 20, true},    // inside it: its near face stands in front
+  };
+  for (const Case& c : cases) EXPECT_EQ(localHiddenByBody(s, e.view, c.x, c.y, c.z), c.hidden) << c.x << "," << c.z;
+  EXPECT_FALSE(localHiddenByBody(s, eyeAt(300, 0, 0).view, 500, 0, 0));  // the eye inside the planet sees out
+  EXPECT_FALSE(localHiddenByBody(s, topAt(0, 0, 1).view, 500, 0, 0));    // never in the top view
+  EXPECT_TRUE(localHidden(s, e.view, 500, 0, 0));
+
+  // A rock, a pirate's marker and an explosion's flash straight behind the
+  // planet leave its disc as it is; beside it each shows.
+  for (int kind = 0; kind < 3; ++kind) {
+    for (const double side : {0.0, 120.0}) {
+      SCOPED_TRACE(std::to_string(kind) + (side > 0.0 ? " beside" : " behind"));
+      LocalScene with = s;
+      if (kind == 0) {
+        LocalRock rock;
+        rock.x = 450, rock.y = side, rock.radius = 4, rock.color = {255, 255, 255};
+        with.rocks = {rock};
+      } else if (kind == 1) {
+        LocalCraft pirate;
+        pirate.x = 450, pirate.y = side;
+        pirate.pirate = true, pirate.hull = pirate.maxHull = 40;
+        with.craft = {pirate};
+      } else {
+        LocalFx flash;
+        flash.x = 450, flash.y = side;
+        flash.kind = LocalFxKind::Flash, flash.life = flash.maxLife = 1.0, flash.size = 4.0;
+        flash.color = {255, 255, 255, 255};
+        with.fx = {flash};
+      }
+      LocalCanvas bare(400, 300), c(400, 300);
+      for (const auto& [canvas, scene] : {std::pair<LocalCanvas*, const LocalScene*>{&bare, &s}, {&c, &with}}) {
+        renderLocalWorld(canvas->r(), g, *scene, e.view, e.basis, 400, 300);
+        localDrawWorldLayers(canvas->r(), g, *scene, e.view, e.basis, 400, 300);
+      }
+      int differ = 0;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) differ += !(c.at(x, y) == bare.at(x, y));
+      EXPECT_EQ(differ > 3, side > 0.0) << differ;
+    }
+  }
 }
 
 TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
@@ -924,6 +1041,54 @@ TEST(LocalRenderer, AStationIsAFlatDiscWithItsRingAndName) {
   for (int y = 120 + 36 + 4; y < 120 + 36 + 12; ++y)
     for (int x = 120; x < 180; ++x) text += c.lit(x, y) ? 1 : 0;
   EXPECT_GT(text, 10);
+}
+
+TEST(LocalRenderer, ADockablePlanetIsRingedOnItsSilhouetteAndDrawnWhileAnyOfItShows) {
+  const Game g = threeStars();
+  LocalScene s;  // deep space
+  const int w = 1200, h = 900;
+  const Eye e = eyeAt(0, 0, 0, 720.0);
+  LocalBody planet = body(LocalBodyKind::RockyPlanet, 90, -20, 0, 50, {120, 110, 100});
+  planet.dockable = true;
+  planet.name = "HAVEN";
+  s.bodies = {planet};
+  s.position = {0, 0, 0};
+  LocalCanvas c(w, h);
+  renderLocalWorld(c.r(), g, s, e.view, e.basis, w, h);
+  const ProjectedPoint p = projectPointWithBasis(planet.x, planet.y, planet.z, w, h, e.view, e.basis);
+  LocalSilhouette sil;
+  ASSERT_TRUE(localSilhouette(e.view, w, h, p, planet.radius, sil));
+  // The ring 3 pixels outside the silhouette's end toward the screen's middle
+  // (on the long half-axis), where the disc's own ring would lie well inside
+  // the planet.
+  const double innerX = sil.cx - (sil.a + 3.0) * sil.cos, innerY = sil.cy - (sil.a + 3.0) * sil.sin;
+  bool green = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const Rgba q = c.at(static_cast<int>(innerX) + dx, static_cast<int>(innerY) + dy);
+      green = green || (q.g > q.r + 20 && q.g > q.b);
+    }
+  EXPECT_TRUE(green);
+  const int r = static_cast<int>(720.0 * 50.0 / p.depth);
+  EXPECT_LT(innerX, p.x - r - 3 - 20);  // far from a ring about the centre
+  // Farther off, the name under the silhouette.
+  planet.x = 300, planet.radius = 20;
+  s.bodies = {planet};
+  LocalCanvas n(w, h);
+  renderLocalWorld(n.r(), g, s, e.view, e.basis, w, h);
+  const ProjectedPoint q = projectPointWithBasis(planet.x, planet.y, planet.z, w, h, e.view, e.basis);
+  ASSERT_TRUE(localSilhouette(e.view, w, h, q, planet.radius, sil));
+  const int under = static_cast<int>(sil.cy + sil.halfHeight()) + 4;
+  EXPECT_TRUE(framechecks::showsText(n, static_cast<int>(sil.cx) - UI::textWidth("HAVEN", 1) / 2, under, "HAVEN",
+                                     UI::P::muted, 1));
+
+  // A big planet whose centre projects 250 pixels right of the window still
+  // shows the part of it that reaches in.
+  LocalBody big = body(LocalBodyKind::RockyPlanet, 100, -(600.0 + 250.0) * 100.0 / 720.0, 0, 60, {200, 200, 200});
+  s.bodies = {big};
+  LocalCanvas d(w, h);
+  renderLocalWorld(d.r(), g, s, e.view, e.basis, w, h);
+  EXPECT_TRUE(framechecks::litIn(d, w - 20, h / 2 - 5, w - 1, h / 2 + 5));
 }
 
 TEST(LocalRenderer, ABreakingRockGrowsAndDarkensAndTheMinedRockIsRinged) {

@@ -3,6 +3,7 @@
 // whole world and determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -162,6 +163,14 @@ std::string systemFault(const Game& g, int star, const LocalScene& s) {
   for (const LocalSignal& g2 : s.signals)
     if (const std::string f = signalFault(g2); !f.empty()) return "signal " + f;
   if (!(s.nebulaDensity == 0 || (s.nebulaDensity >= 0.25 && s.nebulaDensity < 0.7))) return "nebula";
+  // Straight on from the start the ship passes the star by half its radius
+  // and more (its nose turned past the star it faces).
+  const LocalVec& p = s.position;
+  const LocalVec& f = s.forward;
+  const double along = -(p[0] * f[0] + p[1] * f[1] + p[2] * f[2]);
+  if (!(along > 0.0)) return "start facing away from the star";
+  const double pass = std::sqrt(std::max(0.0, p[0] * p[0] + p[1] * p[1] + p[2] * p[2] - along * along));
+  if (pass < 1.5 * s.starRadius) return "start heading into the star";
   for (const LocalBody& b : s.bodies) {
     if (distance(s.position[0], s.position[1], s.position[2], b.x, b.y, b.z) < b.radius + 20 - 1e-9)
       return "start near " + b.name;
@@ -614,9 +623,9 @@ TEST(LocalGeneration, SameSeedAndStarGiveTheSameSceneWhateverElseChanged) {
   EXPECT_EQ(sceneHash(build(g, -1)), deep);
 
   // Pinned: a change of draw order or of a formula fails here.
-  EXPECT_EQ(system, 10922220499478629993u) << "system hash";
+  EXPECT_EQ(system, 4179161675171920334u) << "system hash";
   EXPECT_EQ(deep, 7679635374279119263u) << "deep-space hash";
-  EXPECT_EQ(sceneHash(build(g, 1)), 2724510051735830506u) << "star with agents";
+  EXPECT_EQ(sceneHash(build(g, 1)), 9685996284476548861u) << "star with agents";
 }
 
 TEST_F(SetUpWorld, EveryStarOfTheSeed42WorldGivesASoundScene) {

@@ -479,6 +479,7 @@ TEST(LocalRockStep, TheSmokeStartsFirstRockGoesThroughTheShader) {
   const LocalRock& rock = s.rocks.front();
   s.active = true;
   s.position = {rock.x + 4.0, rock.y, rock.z};
+  s.forward = {-1.0, 0.0, 0.0};  // the smoke run faces the rock
   const int w = 1200, h = 900;
   const LocalCamera cam = localFrameCamera(s.position.data(), s.forward.data(), s.up.data(), false, 1.0, 0.6, w);
   const ProjectedPoint p = projectPointWithBasis(rock.x, rock.y, rock.z, w, h, cam.view, cam.basis);

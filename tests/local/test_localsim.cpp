@@ -497,24 +497,31 @@ TEST(LocalFlightStep, ShotsFromThePlayerAndSpentShotsNeverHitThePlayer) {
 
 // ---- collisions and warnings ----------------------------------------------------------
 
-TEST(LocalFlightStep, CollisionWarningShowsOnlyWithinOneAndAHalfRealSeconds) {
+TEST(LocalFlightStep, CollisionWarningComesInTimeToBrakeAndFlashesInTheLastSecondAndAHalf) {
   struct Case {
     const char* name;
     bool star;
-    double x;
+    double x, y;
     bool warp;
     const char* alert;
     double flash;
   };
-  // Flying -x at 50 units/s; the planet's surface is at x = 100 (centre 90,
-  // radius 10), the star's at 110 when there is one (the planet then sits
-  // far out of the way). dt 0 keeps the ship where it is.
+  // Flying -x at 50 units/s, acceleration 30 (1.67 s to brake); the
+  // planet's surface is at x = 100 (centre 90, radius 10), the star's at 110
+  // when there is one (the planet then sits far out of the way). dt 0 keeps
+  // the ship where it is. The text shows while the impact is nearer than the
+  // braking time plus 1.5 real seconds; the flash only within the 1.5 s.
+  const char* planet = "!!! DANGER: COLLISION IMMINENT !!!";
   const Case cases[] = {
-      {"planet in 2 s", false, 200, false, "", 0},
-      {"planet in 1.2 s", false, 160, false, "!!! DANGER: COLLISION IMMINENT !!!", 0.8 * 0.2},
-      {"planet in 2 s under warp", false, 200, true, "!!! DANGER: COLLISION IMMINENT !!!", 0.8 * (1 - 2.0 / 60 / 1.5)},
-      {"star in 1.8 s", true, 200, false, "", 0},
-      {"star in 1 s", true, 160, false, "!!! DANGER: STAR PROXIMITY !!!", 0.8 / 3},
+      {"planet in 3.4 s", false, 270, 0, false, "", 0},
+      {"planet in 3 s", false, 250, 0, false, planet, 0},
+      {"planet in 2 s", false, 200, 0, false, planet, 0},
+      {"planet in 1.2 s", false, 160, 0, false, planet, 0.8 * 0.2},
+      {"passing the planet 20 units off", false, 200, 20, false, "", 0},
+      {"planet in 2 s under warp", false, 200, 0, true, planet, 0.8 * (1 - 2.0 / 60 / 1.5)},
+      {"star in 3.4 s", true, 280, 0, false, "", 0},
+      {"star in 1.8 s", true, 200, 0, false, "!!! DANGER: STAR PROXIMITY !!!", 0},
+      {"star in 1 s", true, 160, 0, false, "!!! DANGER: STAR PROXIMITY !!!", 0.8 / 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -526,7 +533,7 @@ TEST(LocalFlightStep, CollisionWarningShowsOnlyWithinOneAndAHalfRealSeconds) {
     } else {
       f.addBody(90, 10);
     }
-    f.scene.position = {c.x, 0, 0};
+    f.scene.position = {c.x, c.y, 0};
     f.scene.velocity = {-50, 0, 0};
     LocalInput in;
     in.warp = c.warp;
@@ -535,6 +542,23 @@ TEST(LocalFlightStep, CollisionWarningShowsOnlyWithinOneAndAHalfRealSeconds) {
     EXPECT_NEAR(f.scene.hitFlash, c.flash, 1e-12);
     EXPECT_EQ(f.ship().hull, 60.0);
   }
+}
+
+TEST(LocalFlightStep, TimeToImpactFollowsTheStraightPath) {
+  Flight f;
+  f.scene.hasStar = true;
+  f.scene.starRadius = 100;
+  f.addBody(500, 10);
+  bool star = false;
+  EXPECT_DOUBLE_EQ(localTimeToImpact(f.scene, {700, 0, 0}, {-10, 0, 0}, star), 19.0);  // the planet first
+  EXPECT_FALSE(star);
+  EXPECT_DOUBLE_EQ(localTimeToImpact(f.scene, {300, 0, 0}, {-50, 0, 0}, star), 4.0);
+  EXPECT_TRUE(star);
+  EXPECT_EQ(localTimeToImpact(f.scene, {300, 0, 0}, {50, 0, 200}, star), HUGE_VAL);  // misses both
+  EXPECT_EQ(localTimeToImpact(f.scene, {300, 0, 0}, {0, 0, 0}, star), HUGE_VAL);     // standing still
+  // From inside the planet only the star ahead counts.
+  EXPECT_DOUBLE_EQ(localTimeToImpact(f.scene, {505, 0, 0}, {-1, 0, 0}, star), 405.0);
+  EXPECT_TRUE(star);
 }
 
 TEST(LocalFlightStep, InsideAPlanetTheShieldGoesFirstThenTheHull) {
@@ -622,6 +646,33 @@ TEST(LocalFlightStep, AFatalShotBlowsTheShipUpWithSmokeAndDestructionStays) {
   EXPECT_TRUE(f.scene.projectiles.empty());  // the enemy shot was spent, none fired
   EXPECT_TRUE(f.scene.fx.empty());
   EXPECT_GT(f.scene.position[0], 4.0);
+}
+
+TEST(LocalFlightStep, AWreckKeepsItsLossAlertAndNeitherDocksNorDrills) {
+  Flight f;
+  f.addBody(40, 9, true);  // a station in docking reach
+  LocalRock rock;
+  rock.x = 10, rock.radius = 3, rock.ore = 50;
+  f.scene.rocks.push_back(rock);
+  f.scene.miningRock = 0;
+  f.ship().hull = 3;
+  f.enemyShot(1, 0, 0, 0, 0, 0, 5.0);
+  f.step(0.01);
+  ASSERT_TRUE(f.scene.destroyed);
+  EXPECT_EQ(f.scene.miningRock, -1);
+  LocalInput in;
+  in.dock = in.toggleMining = true;
+  EXPECT_EQ(f.step(in, 0.01), -1);
+  EXPECT_EQ(f.scene.dockableBody, -1);
+  EXPECT_EQ(f.scene.minableRock, -1);
+  EXPECT_EQ(f.scene.miningRock, -1);
+  EXPECT_EQ(f.scene.rocks[0].ore, 50.0);
+  localShowAlert(f.scene, "TRADER SOLD Fe", 2.5);
+  EXPECT_EQ(f.scene.alert, "HULL BREACH");
+  // Once its time is over (the main loop has left by then) alerts show again.
+  f.scene.alertTimer = 0.0;
+  localShowAlert(f.scene, "TRADER SOLD Fe", 2.5);
+  EXPECT_EQ(f.scene.alert, "TRADER SOLD Fe");
 }
 
 // ---- no valid player ----------------------------------------------------------------------
