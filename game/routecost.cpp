@@ -32,22 +32,14 @@ double straight(const Game& game, int a, int b) {
 }
 
 // Walks the cached route from `from` to `to` (valid and different), calling
-// leg(cur, next, distance) for each hop. True when the walk reaches `to`,
-// false when the table breaks off or loops.
+// leg(distance) for each hop. True when the walk reaches `to`, false when the
+// table breaks off or loops.
 template <typename Leg>
 bool hopWalk(const Game& game, int from, int to, Leg leg) {
-  const int n = game.starCount();
-  int cur = from;
-  int legs = 0;
-  for (;;) {
-    const int e = game.routeNextStar(cur, to);
-    if (e < 0 || e >= n || e == cur) return false;
-    leg(straight(game, cur, e));
-    ++legs;
-    if (e == to) return true;
-    if (legs >= n) return false;
-    cur = e;
-  }
+  thread_local std::vector<int> route;
+  const bool complete = routeStars(game, from, to, route);
+  for (size_t i = 1; i < route.size(); ++i) leg(straight(game, route[i - 1], route[i]));
+  return complete;
 }
 
 // Where an agent's ship is, as the route functions see it.

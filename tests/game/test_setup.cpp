@@ -429,7 +429,7 @@ TEST(WorldSetup, EmptyClusterStopsAfterTheReset) {
   EXPECT_TRUE(g.agents.empty());
   EXPECT_TRUE(g.anomalies.empty());
   EXPECT_TRUE(g.news.empty());
-  EXPECT_TRUE(g.routeNextHop.empty());
+  EXPECT_EQ(g.routeTable, nullptr);
   EXPECT_EQ(g.playerAgent, -1);
   EXPECT_EQ(g.playerFaction, -1);
   EXPECT_EQ(g.clearingHouse, -1);
