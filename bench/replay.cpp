@@ -40,6 +40,7 @@ void BM_SpeedTenReplay(benchmark::State& state) {
     state.SkipWithError("no saved world");
     return;
   }
+  g.searchRoutesInBackground();  // as the title shell has it done
   benchcanvas::Canvas canvas;
   AppState app = initialAppState(g, false, false, benchcanvas::kW, benchcanvas::kH);
   app.paused = false;

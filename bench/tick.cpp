@@ -278,9 +278,18 @@ void BM_ObserveDockedStar(benchmark::State& state) {
 BENCHMARK(BM_ObserveDockedStar)->Iterations(3000);
 
 // The first ten game years of a new seed-42 world in ticks of 0.01 years, as
-// the main loop runs them: the worst tick with its cause (the pass that took
-// longest in it, and the route rows searched in it), the mean and the 99th
-// percentile, and the route rows searched in all.
+// the main loop runs them: the worst tick with its cause (its passes of a
+// millisecond or more, and the route rows searched in each), the mean and
+// the 99th percentile, and the route rows searched in all. The worst tick is
+// the one of the most processor time of the thread (worst_cpu_ms), so that a
+// busy machine's pauses do not pick it; worst_wall_ms is the longest on the
+// wall clock.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_WorstTickOfTheFirstTenYears(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -291,42 +300,51 @@ void BM_WorstTickOfTheFirstTenYears(benchmark::State& state) {
     g.tickTimes.timed = true;
     state.ResumeTiming();
     std::vector<double> ticks;
-    double worst = 0.0, worstYear = 0.0;
-    int worstRows = 0, worstPass = 0, mostRows = 0;
-    double worstPassSeconds = 0.0;
+    double worstCpu = 0.0, worstWall = 0.0, worstYear = 0.0;
+    int worstRows = 0, mostRows = 0;
+    Game::TickTimes worstTimes;
     for (int t = 0; t < 1000; ++t) {
+      const double c0 = threadCpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       g.update(0.01);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      ticks.push_back(ms);
+      const double cpu = threadCpuMs() - c0;
+      ticks.push_back(cpu);
+      worstWall = std::max(worstWall, ms);
       int rows = 0;
       for (int p = 0; p < Game::TickTimes::PASSES; ++p) rows += g.tickTimes.rows[p];
       mostRows = std::max(mostRows, rows);
-      if (ms > worst) {
-        worst = ms;
+      if (cpu > worstCpu) {
+        worstCpu = cpu;
         worstYear = g.time;
         worstRows = rows;
-        worstPass = 0;
-        for (int p = 1; p < Game::TickTimes::PASSES; ++p) {
-          if (g.tickTimes.seconds[p] > g.tickTimes.seconds[worstPass]) worstPass = p;
-        }
-        worstPassSeconds = g.tickTimes.seconds[worstPass];
+        worstTimes = g.tickTimes;
       }
     }
     state.PauseTiming();
     double sum = 0.0;
     for (double m : ticks) sum += m;
     std::sort(ticks.begin(), ticks.end());
-    state.counters["worst_ms"] = worst;
+    int longest = 0;
+    for (int p = 1; p < Game::TickTimes::PASSES; ++p) {
+      if (worstTimes.seconds[p] > worstTimes.seconds[longest]) longest = p;
+    }
+    state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["worst_wall_ms"] = worstWall;
     state.counters["worst_at_year"] = worstYear;
-    state.counters["worst_pass_ms"] = 1e3 * worstPassSeconds;
     state.counters["worst_rows"] = worstRows;
     state.counters["most_rows_in_a_tick"] = mostRows;
-    state.counters["mean_ms"] = sum / static_cast<double>(ticks.size());
-    state.counters["p99_ms"] = ticks[ticks.size() * 99 / 100];
+    state.counters["mean_cpu_ms"] = sum / static_cast<double>(ticks.size());
+    state.counters["p99_cpu_ms"] = ticks[ticks.size() * 99 / 100];
     state.counters["rows_at_start"] = rowsAtStart;
     state.counters["rows_after"] = g.routeTable ? g.routeTable->builtRows() : 0;
-    state.SetLabel(std::string("worst tick's longest pass: ") + Game::TickTimes::NAMES[worstPass]);
+    // Every pass of the worst tick that took a millisecond or more.
+    for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+      if (worstTimes.seconds[p] < 1e-3) continue;
+      state.counters[std::string("worst_") + Game::TickTimes::NAMES[p] + "_ms"] = 1e3 * worstTimes.seconds[p];
+      state.counters[std::string("worst_") + Game::TickTimes::NAMES[p] + "_rows"] = worstTimes.rows[p];
+    }
+    state.SetLabel(std::string("worst tick's longest pass: ") + Game::TickTimes::NAMES[longest]);
     state.ResumeTiming();
   }
 }

@@ -189,6 +189,14 @@ struct Game {
   int routeNextStar(int from, int to) const;
   // Whether there is a table for the current stars.
   bool routeTableUsable() const;
+  // Searches, side by side, the rows of every star a power holds and of the
+  // player's star, which the first ticks of a world ask for (the powers'
+  // plans, the hulls at their home stars); the world does not depend on it.
+  void searchRoutesOfHoldings(unsigned workers = 0) const;
+  // Hands the table to the background searchers (RouteTable::fillInBackground),
+  // so that the rows the game asks for later are mostly there already: for
+  // the game a player plays, once its world is built or loaded.
+  void searchRoutesInBackground() const;
   // A table with every entry given, [from x stars + to] (none when the size
   // is not stars x stars), and every entry of the table in that order (each
   // row built first, on up to `workers` threads; empty without a table).

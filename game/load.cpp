@@ -1035,6 +1035,7 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   // first market pass after loading already prices every running event.
   rebuildMarketShocksFromEvents();
   rebuildRouteCache();
+  searchRoutesOfHoldings();
   statusText = "loaded " + path;
   return true;
 }

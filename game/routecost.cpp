@@ -33,11 +33,13 @@ double straight(const Game& game, int a, int b) {
 
 // Walks the cached route from `from` to `to` (valid and different), calling
 // leg(distance) for each hop. True when the walk reaches `to`, false when the
-// table breaks off or loops.
+// table breaks off or loops. Route costs are asked from a ship's star to
+// many others (the trade planner, the contract boards, the windows), so a
+// route not known yet is searched from the origin.
 template <typename Leg>
 bool hopWalk(const Game& game, int from, int to, Leg leg) {
   thread_local std::vector<int> route;
-  const bool complete = routeStars(game, from, to, route);
+  const bool complete = routeStars(game, from, to, route, true);
   for (size_t i = 1; i < route.size(); ++i) leg(straight(game, route[i - 1], route[i]));
   return complete;
 }
@@ -216,7 +218,7 @@ double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
   const double d = straight(game, from, to);
   if (shipCanFlyDirect(ship, d)) return d;
-  return cachedRouteDistance(game, from, to);
+  return cachedRouteDistanceFrom(game, from, to);
 }
 
 double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to) {
@@ -259,7 +261,7 @@ PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, co
     trip.time = travelTimeEstimate(d, ship);
     trip.cost = withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
   } else {
-    trip.distance = cachedRouteDistance(game, from, to);
+    trip.distance = cachedRouteDistanceFrom(game, from, to);
     trip.time = hopTravelTime(game, ship, from, to, d);
     trip.cost = cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
   }

@@ -261,6 +261,20 @@ std::vector<uint16_t> Game::routeTableEntries(unsigned workers) const {
 
 bool Game::routeTableUsable() const { return routeTable && routeTable->size() == starCount(); }
 
+void Game::searchRoutesInBackground() const {
+  if (routeTableUsable()) RouteTable::fillInBackground(routeTable);
+}
+
+void Game::searchRoutesOfHoldings(unsigned workers) const {
+  if (!routeTableUsable()) return;
+  std::vector<int> stars;
+  for (const Faction& f : factions) stars.insert(stars.end(), f.controlled.begin(), f.controlled.end());
+  if (validAgent(playerAgent)) stars.push_back(agents[playerAgent].star);
+  std::sort(stars.begin(), stars.end());
+  stars.erase(std::unique(stars.begin(), stars.end()), stars.end());
+  routeTable->build(stars, workers);
+}
+
 namespace {
 
 // The stars of a route read from its origin's row, kept per thread.
@@ -344,7 +358,7 @@ double cachedRouteDistance(const Game& game, int from, int to) { return routeWal
 
 double cachedRouteDistanceFrom(const Game& game, int from, int to) { return routeWalkDistance(game, from, to, true); }
 
-bool routeStars(const Game& game, int from, int to, std::vector<int>& stars) {
+bool routeStars(const Game& game, int from, int to, std::vector<int>& stars, bool fromOrigin) {
   const int n = game.starCount();
   stars.clear();
   const uint16_t* row = nullptr;
@@ -352,7 +366,7 @@ bool routeStars(const Game& game, int from, int to, std::vector<int>& stars) {
     const RouteTable& table = *game.routeTable;
     row = table.builtRow(to);
     if (row == nullptr) {
-      if (table.routeFromOrigin(from, to, false, stars)) return true;
+      if (table.routeFromOrigin(from, to, fromOrigin, stars)) return true;
       row = table.row(to);
     }
   }

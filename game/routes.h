@@ -44,8 +44,10 @@ double cachedRouteDistanceFrom(const Game& game, int from, int to);
 // The stars of the route the table gives from `from` to `to` (valid and
 // different), `from` first, as routeNextStar leads from star to star; true
 // when it reaches `to`, false when the table breaks off by pointing a star at
-// itself or loops (only a table set up by hand does).
-bool routeStars(const Game& game, int from, int to, std::vector<int>& stars);
+// itself or loops (only a table set up by hand does). When the route is not
+// known yet, `fromOrigin` searches from the origin first (for callers that
+// ask from one star to many), else from the destination.
+bool routeStars(const Game& game, int from, int to, std::vector<int>& stars, bool fromOrigin = false);
 // Shortest route distance from a star to any star the faction controls;
 // 1e9 when it controls none or an index is bad.
 double nearestOwnedDistance(const Game& game, int star, int faction);
@@ -103,9 +105,20 @@ class RouteTable {
   bool routeFromOrigin(int from, int to, bool build, std::vector<int>& stars) const;
   // Rows built so far.
   int builtRows() const { return built_.load(std::memory_order_relaxed); }
-  // Builds every row not yet built, on up to `workers` threads (0: one per
-  // hardware thread).
+  // Hands the table to the background searchers (threads of low priority,
+  // one fewer than the processors the process may use less one, so that the
+  // thread that runs the world and one more keep a processor each): they
+  // search its rows not yet built, in index order, until every row is there,
+  // another table is handed over or the table is no longer in use. Rows are
+  // the same whoever searches them, so the world does not depend on it.
+  static void fillInBackground(const std::shared_ptr<const RouteTable>& table);
+  // For tests: blocks until the background searchers have finished the table
+  // handed over last (or given it up).
+  static void waitForBackground();
+  // Builds every row not yet built, or those of the given destinations, on
+  // up to `workers` threads (0: as runOnWorkers takes it).
   void buildAll(unsigned workers) const;
+  void build(const std::vector<int>& destinations, unsigned workers) const;
 
   struct Row;
 

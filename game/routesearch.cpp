@@ -4,7 +4,17 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 
 #include "game/routes.h"
@@ -455,6 +465,14 @@ void RouteTable::buildAll(unsigned workers) const {
   runOnWorkers(n_, workers, 8, [this](int to) { rowOf(to, true); });
 }
 
+void RouteTable::build(const std::vector<int>& destinations, unsigned workers) const {
+  if (!graph_) return;
+  runOnWorkers(static_cast<int>(destinations.size()), workers, 4, [this, &destinations](int i) {
+    const int to = destinations[static_cast<size_t>(i)];
+    if (to >= 0 && to < n_) rowOf(to, true);
+  });
+}
+
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers) {
   const int n = static_cast<int>(adjacency.size());
@@ -470,3 +488,101 @@ void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::v
     for (int from = 0; from < n; ++from) table[static_cast<size_t>(from) * n + to] = row[from];
   }
 }
+
+namespace {
+
+// The background searchers: a few threads of low priority that search the
+// rows of the table handed over last, which they hold only weakly, so a
+// table no game uses any more is given up.
+class BackgroundSearchers {
+ public:
+  ~BackgroundSearchers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void hand(const std::shared_ptr<const RouteTable>& table) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      start();
+      if (threads_.empty()) return;
+      table_ = table;
+      next_ = 0;
+      ++generation_;
+      busy_ = static_cast<int>(threads_.size());
+    }
+    wake_.notify_all();
+  }
+
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return busy_ == 0; });
+  }
+
+ private:
+  void start() {
+    if (started_) return;
+    started_ = true;
+    const int count = std::max(0, usableProcessors() - 2);
+    for (int i = 0; i < count; ++i) {
+      try {
+        threads_.emplace_back([this] { loop(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+
+  void loop() {
+#if defined(__linux__)
+    // Below the threads that run the world and draw it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      if (stopping_) return;
+      seen = generation_;
+      for (;;) {
+        std::shared_ptr<const RouteTable> table = table_.lock();
+        if (!table || generation_ != seen || next_ >= table->size()) break;
+        const int row = next_++;
+        lock.unlock();
+        table->row(row);
+        table.reset();
+        lock.lock();
+        if (stopping_) return;
+      }
+      if (generation_ == seen && --busy_ == 0) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::vector<std::thread> threads_;
+  bool started_ = false;
+  bool stopping_ = false;
+  std::weak_ptr<const RouteTable> table_;
+  uint64_t generation_ = 0;
+  int next_ = 0;
+  int busy_ = 0;
+};
+
+BackgroundSearchers& backgroundSearchers() {
+  static BackgroundSearchers searchers;
+  return searchers;
+}
+
+}  // namespace
+
+void RouteTable::fillInBackground(const std::shared_ptr<const RouteTable>& table) {
+  if (table && table->graph_) backgroundSearchers().hand(table);
+}
+
+void RouteTable::waitForBackground() { backgroundSearchers().wait(); }

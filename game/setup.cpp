@@ -333,4 +333,5 @@ void Game::init(unsigned long long starCountWanted, unsigned workers) {
   baseClusterLevel = level;
   marketSetClusterLevel(level);
   licenceOf(playerFaction).tariffRate = 0.1;
+  searchRoutesOfHoldings(workers);
 }

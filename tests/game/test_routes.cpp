@@ -481,4 +481,31 @@ TEST(RouteTable, RowsSearchedOnSeveralThreadsAtOnceAgree) {
   EXPECT_EQ(copy.routeTableEntries(), whole);
 }
 
+// The background searchers fill a table while the game goes on asking for
+// rows; a table handed over later takes their place, and one no game holds
+// any more is given up. Every row is the plain search's.
+TEST(RouteTable, RowsSearchedByBackgroundThreadsAgree) {
+  Game g = gameWithStars(randomPositions(300, 57, 50.0));
+  g.rebuildRouteCache();
+  const std::vector<uint16_t> whole = plainTable(routeBuildGraph(g.cluster.stars));
+  const int n = g.starCount();
+  g.searchRoutesInBackground();
+  for (int to = n - 1; to >= 0; to -= 7) {
+    for (int from = 0; from < n; from += 11) {
+      if (from == to) continue;
+      ASSERT_EQ(g.routeNextStar(from, to), whole[static_cast<size_t>(from) * n + to]);
+    }
+  }
+  // A second world handed over while the first is still being filled, and
+  // then dropped.
+  {
+    Game other = gameWithStars(randomPositions(250, 58, 50.0));
+    other.rebuildRouteCache();
+    other.searchRoutesInBackground();
+  }
+  g.searchRoutesInBackground();
+  RouteTable::waitForBackground();
+  EXPECT_EQ(g.routeTableEntries(), whole);
+}
+
 }  // namespace
