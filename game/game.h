@@ -742,6 +742,18 @@ struct Game {
     int rows[PASSES] = {};
   };
   TickTimes tickTimes;
+  // The open jobs of each star, for the agents' choice of a job: the indices
+  // of the contracts neither completed nor failed, star by star in list
+  // order (`order`, from `first[star]` to `first[star + 1]`), made on first
+  // use in each agent pass for the `listed` contracts there were then. Not
+  // saved; never part of what a world is.
+  struct JobsByStar {
+    bool fresh = false;
+    std::size_t listed = 0;
+    std::vector<int> first;
+    std::vector<int> order;
+  };
+  mutable JobsByStar jobsByStar;
 
   // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
   // the two combat powers); 0 for a bad index. robAgent attacks a hull docked
