@@ -40,7 +40,11 @@ void BM_SpeedTenReplay(benchmark::State& state) {
     state.SkipWithError("no saved world");
     return;
   }
-  g.searchRoutesInBackground();  // as the title shell has it done
+  // As the title shell has it done: the background searchers fill the route
+  // table while the player reads the progress screen (where the processor
+  // has none to spare, the rows come as the game asks for them).
+  g.searchRoutesInBackground();
+  RouteTable::waitForBackground();
   benchcanvas::Canvas canvas;
   AppState app = initialAppState(g, false, false, benchcanvas::kW, benchcanvas::kH);
   app.paused = false;

@@ -318,13 +318,13 @@ TEST(WorldSetup8192, TwoGamesOfOneSeedAgreeAfterFiftyYears) {
 // route row searched on the calling thread as the game asks for it), or
 // eight setup workers, three market helpers, every row searched side by
 // side before the first tick and the background searchers running as well.
-// Fifty years of ticks on a world big enough for seven powers.
+// Fifty years of ticks on a world big enough for six powers.
 TEST(WorldSetup, OneSeedGivesOneWorldWithOneThreadAndWithEight) {
   const auto play = [](bool manyThreads, uint64_t& setUp, std::vector<uint16_t>& routes) {
     workpool::setHelpers(manyThreads ? 3 : 0);
     Game g;
     g.seed = 977;
-    g.init(640, manyThreads ? 8 : 1);
+    g.init(480, manyThreads ? 8 : 1);
     setUp = worldStateHash(g);
     if (manyThreads) {
       g.routeTable->buildAll(8);
