@@ -70,6 +70,17 @@ void BM_RouteFirstUseOfARow8192(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteFirstUseOfARow8192)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
+void BM_RouteRestamp8192(benchmark::State& state) {
+  Game g;
+  g.cluster.stars = stars8192();
+  g.rebuildRouteCache();
+  for (auto _ : state) {
+    g.time += 1000.0;
+    g.rebuildRouteCache();
+  }
+}
+BENCHMARK(BM_RouteRestamp8192)->Unit(benchmark::kMicrosecond);
+
 // A world for the lookups and route costs.
 Game& routedWorld() {
   static Game g = [] {

@@ -179,11 +179,11 @@ struct Game {
 
   // ---- route cache -------------------------------------------------------
   // Makes a new next-hop table for the star positions (its star graph built
-  // on one worker per hardware thread, its rows searched as they are asked
-  // for); a table already made for the same stars is kept and only
+  // on worker threads that leave a processor free, its rows searched as they
+  // are asked for); a table already made for the same stars is kept and only
   // restamped.
   void rebuildRouteCache();
-  // The same with a given number of workers (0: one per hardware thread).
+  // The same with a given number of workers (0: as runOnWorkers takes it).
   void rebuildRouteCache(unsigned workers);
   // The next star on the cached route; `to` whenever the table cannot answer.
   int routeNextStar(int from, int to) const;

@@ -55,15 +55,15 @@ double nearestOwnedDistance(const Game& game, int star, int faction);
 void routeAddEdge(std::vector<std::vector<RouteEdge>>& adjacency, int a, int b, double length);
 
 // The 32-nearest-neighbour graph of a list of stars, as the rebuild makes it,
-// the stars' scans shared by up to `workers` threads (0: one per hardware
-// thread); the graph is the same for any count.
+// the stars' scans shared by up to `workers` threads (0: as runOnWorkers
+// takes it); the graph is the same for any count.
 std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars, unsigned workers = 1);
 // Whether a graph can be searched: every edge leads to a star of the graph
 // and has a finite length that is not negative, and the graph is not too big
 // for a table.
 bool routeGraphUsable(const std::vector<std::vector<RouteEdge>>& adjacency);
 // Fills a whole next-hop table (n x n, entry [from x n + to]) from a graph,
-// with the given number of worker threads (0: one per hardware thread). A
+// with the given number of worker threads (0: as runOnWorkers takes it). A
 // graph that is not usable leaves the table empty.
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers);
@@ -106,8 +106,8 @@ class RouteTable {
   // Rows built so far.
   int builtRows() const { return built_.load(std::memory_order_relaxed); }
   // Hands the table to the background searchers (threads of low priority,
-  // one fewer than the processors the process may use less one, so that the
-  // thread that runs the world and one more keep a processor each): they
+  // two fewer than the processors the process may use, so that the thread
+  // that runs the world and one more keep a processor each): they
   // search its rows not yet built, in index order, until every row is there,
   // another table is handed over or the table is no longer in use. Rows are
   // the same whoever searches them, so the world does not depend on it.
