@@ -100,7 +100,11 @@ void BM_TickOfSavedYear(benchmark::State& state) {
     state.SkipWithError("no saved world");
     return;
   }
-  for (int i = 0; i < 50; ++i) g.update(0.01);  // the first rows of the tables asked for
+  // The steady tick: the route table filled, as the background searchers
+  // have it soon after a load (the first ticks' searches are the worst-tick
+  // benchmark's matter).
+  if (g.routeTable) g.routeTable->buildAll(0);
+  for (int i = 0; i < 50; ++i) g.update(0.01);
   timespec c0{}, c1{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
   timePerCall(state, [&] { g.update(0.01); });
