@@ -107,7 +107,8 @@ class RouteTable {
   int builtRows() const { return built_.load(std::memory_order_relaxed); }
   // Hands the table to the background searchers (threads of low priority,
   // two fewer than the processors the process may use, so that the thread
-  // that runs the world and one more keep a processor each): they
+  // that runs the world and one more keep a processor each; one on a
+  // machine of two processors, none on one): they
   // search its rows not yet built, in index order, until every row is there,
   // another table is handed over or the table is no longer in use. Rows are
   // the same whoever searches them, so the world does not depend on it.

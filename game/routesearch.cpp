@@ -527,7 +527,10 @@ class BackgroundSearchers {
   void start() {
     if (started_) return;
     started_ = true;
-    const int count = std::max(0, usableProcessors() - 2);
+    // Two fewer than the processors, but one on a machine of two: at low
+    // priority it still leaves the threads of the game their processors.
+    const int usable = usableProcessors();
+    const int count = usable < 2 ? 0 : std::max(1, usable - 2);
     for (int i = 0; i < count; ++i) {
       try {
         threads_.emplace_back([this] { loop(); });
