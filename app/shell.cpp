@@ -28,6 +28,9 @@ void buildWorld(const WorldTask& task, const SaveLoader& loader) {
   } else {
     task.game->init(task.systems);
   }
+  // The rows of the route table the game has not asked for yet are searched
+  // meanwhile, a processor left to the drawing thread.
+  task.game->searchRoutesInBackground();
   task.worldLoaded->exchange(loaded);
   task.worldDone->exchange(true);
 }

@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "bench/per_call_timing.h"
 #include "bench/resident.h"
 #include "game/game.h"
 #include "game/routecost.h"
@@ -38,16 +41,34 @@ void BM_RouteTable8192(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteTable8192)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// A new table for the standard stars: the star graph and empty rows.
 void BM_RouteRebuild8192(benchmark::State& state) {
   Game g;
   g.cluster.stars = stars8192();
   for (auto _ : state) {
-    g.routeNextHop.clear();
-    g.routeCacheStars = 0;
+    g.routeTable.reset();
     g.rebuildRouteCache();
   }
 }
-BENCHMARK(BM_RouteRebuild8192)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RouteRebuild8192)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The first use of one row: its search, on the thread that asks (mean, 99th
+// percentile and worst over 400 rows spread over the cluster).
+void BM_RouteFirstUseOfARow8192(benchmark::State& state) {
+  Game g;
+  g.cluster.stars = stars8192();
+  g.rebuildRouteCache();
+  int next = 0;
+  double worst = 0.0;
+  timePerCall(state, [&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(g.routeTable->row(next));
+    worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    next = (next + 20) % 8192;
+  });
+  state.counters["worst_us"] = worst;
+}
+BENCHMARK(BM_RouteFirstUseOfARow8192)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 void BM_RouteRestamp8192(benchmark::State& state) {
   Game g;
@@ -120,7 +141,7 @@ BENCHMARK(BM_CachedRouteCostHauler)->Arg(1)->Arg(10)->Arg(50);
 namespace {
 
 // The resident memory a world of 8192 stars takes: cluster, a seeded market
-// per star and the route table.
+// per star and the route table with every row searched.
 void BM_GameResidentMemory8192(benchmark::State& state) {
   for (auto _ : state) {
     const double before = residentMiB();
@@ -133,6 +154,7 @@ void BM_GameResidentMemory8192(benchmark::State& state) {
     }
     const double withMarkets = residentMiB();
     g.rebuildRouteCache();
+    g.routeTable->buildAll(0);
     const double withRoutes = residentMiB();
     state.counters["world_MiB"] = withMarkets - before;
     state.counters["route_table_MiB"] = withRoutes - withMarkets;

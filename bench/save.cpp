@@ -209,8 +209,7 @@ void loadBenchmark(benchmark::State& state, Game& world) {
     }
     // The route table alone.
     {
-      running->routeNextHop.clear();
-      running->routeCacheStars = 0;
+      running->routeTable.reset();
       const auto start = Clock::now();
       const double cpu = processCpu();
       running->rebuildRouteCache();

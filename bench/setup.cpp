@@ -1,10 +1,13 @@
 // World setup of a standard 8192-star cluster, whole and phase by phase:
 // cluster generation, market seeding, the route cache, the factions' first
-// knowledge and the computer fleets.
+// knowledge and the computer fleets. Each figure gives the wall time and the
+// processor time of the whole process (wall_s, cpu_s: every thread counted).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
+#include "bench/process_clock.h"
 #include "bench/standard_world.h"
 #include "game/game.h"
 
@@ -12,45 +15,67 @@ namespace {
 
 constexpr unsigned long long STARS = 8192;
 
-void BM_SetupWhole(benchmark::State& state) {
+// Times each call of `step` on the wall clock and in process CPU, and
+// reports the means per call as wall_s and cpu_s.
+template <class Step>
+void wallAndCpu(benchmark::State& state, Step step) {
+  double wall = 0.0, cpu = 0.0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = processCpuSeconds();
+    step(state);
+    cpu += processCpuSeconds() - c0;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["wall_s"] = wall / n;
+  state.counters["cpu_s"] = cpu / n;
+}
+
+void BM_SetupWhole(benchmark::State& state) {
+  int rows = 0;
+  wallAndCpu(state, [&](benchmark::State&) {
     auto g = std::make_unique<Game>();
     g->seed = 42;
     g->init(STARS);
+    rows = g->routeTable ? g->routeTable->builtRows() : 0;
     benchmark::DoNotOptimize(g->agents.size());
-  }
+  });
+  // Route rows searched while setting up (of 8192).
+  state.counters["route_rows"] = rows;
 }
 BENCHMARK(BM_SetupWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SetupCluster(benchmark::State& state) {
-  for (auto _ : state) {
+  wallAndCpu(state, [](benchmark::State&) {
     Cluster c;
     c.generate(STARS, 42);
     benchmark::DoNotOptimize(c.radius);
-  }
+  });
 }
 BENCHMARK(BM_SetupCluster)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SetupMarkets(benchmark::State& state) {
   Game g;
   g.cluster.generate(STARS, 42);
-  for (auto _ : state) {
+  wallAndCpu(state, [&](benchmark::State&) {
     g.markets.assign(STARS, Market());
     g.seedMarkets();
     benchmark::DoNotOptimize(g.markets.back().meanServiceCost);
-  }
+  });
 }
 BENCHMARK(BM_SetupMarkets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The route cache as setup makes it: the star graph (the rows are searched
+// later, as they are asked for).
 void BM_SetupRouteCache(benchmark::State& state) {
   Game g;
   g.cluster.generate(STARS, 42);
-  for (auto _ : state) {
-    g.routeNextHop.clear();
-    g.routeCacheStars = 0;
+  wallAndCpu(state, [&](benchmark::State&) {
+    g.routeTable.reset();
     g.rebuildRouteCache();
-    benchmark::DoNotOptimize(g.routeNextHop.data());
-  }
+    benchmark::DoNotOptimize(g.routeTable.get());
+  });
 }
 BENCHMARK(BM_SetupRouteCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "bench/per_call_timing.h"
+#include "bench/saved_worlds.h"
 #include "game/game.h"
 #include "game/workpool.h"
 #include "world/market.h"
@@ -86,6 +88,33 @@ void BM_TickWorld8192(benchmark::State& state) {
 }
 BENCHMARK(BM_TickWorld8192)->Arg(0)->Iterations(3000);
 BENCHMARK(BM_TickWorld8192)->Arg(1)->Iterations(200);
+
+// The tick of a seed-42 game saved at year 0 and at year 2000 (colonies
+// grown, factions rich), loaded as a player would continue it: the mean and
+// the 99th percentile over two game years of ticks, and the thread's
+// processor time per tick (cpu_us, the figure to read on a busy machine).
+void BM_TickOfSavedYear(benchmark::State& state) {
+  const std::string path = savedWorldOfYear(static_cast<int>(state.range(0)));
+  Game g;
+  if (path.empty() || !g.loadFromFile(path)) {
+    state.SkipWithError("no saved world");
+    return;
+  }
+  // The steady tick: the route table filled, as the background searchers
+  // have it soon after a load (the first ticks' searches are the worst-tick
+  // benchmark's matter).
+  if (g.routeTable) g.routeTable->buildAll(0);
+  for (int i = 0; i < 50; ++i) g.update(0.01);
+  timespec c0{}, c1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+  timePerCall(state, [&] { g.update(0.01); });
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+  const double cpu = static_cast<double>(c1.tv_sec - c0.tv_sec) + 1e-9 * static_cast<double>(c1.tv_nsec - c0.tv_nsec);
+  state.counters["cpu_us"] = 1e6 * cpu / static_cast<double>(state.iterations());
+  state.counters["colonies"] = static_cast<double>(g.colonies.size());
+  state.counters["agents"] = static_cast<double>(g.agents.size());
+}
+BENCHMARK(BM_TickOfSavedYear)->Arg(0)->Arg(2000)->Iterations(200);
 
 // The agent pass where the tick runs it (the other passes run untimed).
 void BM_AgentPass8192(benchmark::State& state) {
@@ -175,19 +204,39 @@ void BM_FortyYearSteps8192(benchmark::State& state) {
 }
 BENCHMARK(BM_FortyYearSteps8192)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The argument is the work pool's helper threads: -1 the default (up to 3,
-// by the processor), 0 everything on the calling thread.
+// The market pass by the work pool's helper threads (first argument: -1 the
+// count chosen job by job, 0 everything on the calling thread, 1 to 3 fixed)
+// on the standard world at year 0 and on the seed-42 game saved at year 2000
+// (second argument). The third figure is the processor time of the whole
+// process per pass (helpers included).
+Game& marketWorldOfYear(int year) {
+  static Game late = [] {
+    Game g;
+    const std::string path = savedWorldOfYear(2000);
+    if (!path.empty()) g.loadFromFile(path);
+    return g;
+  }();
+  return year == 0 ? standardWorld() : late;
+}
+
 void BM_MarketPass8192(benchmark::State& state) {
-  Game g = standardWorld();
+  Game g = marketWorldOfYear(static_cast<int>(state.range(1)));
   workpool::setHelpers(static_cast<int>(state.range(0)));
+  timespec c0{}, c1{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
   timePerCall(state, [&] {
     g.time += 0.01;
     g.updateMarkets(0.01);
   });
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+  const double cpu = static_cast<double>(c1.tv_sec - c0.tv_sec) + 1e-9 * static_cast<double>(c1.tv_nsec - c0.tv_nsec);
+  state.counters["process_cpu_us"] = 1e6 * cpu / static_cast<double>(state.iterations());
   state.counters["helpers"] = workpool::helpers();
   workpool::setHelpers(-1);
 }
-BENCHMARK(BM_MarketPass8192)->Arg(-1)->Arg(1)->Arg(0)->Iterations(3000);
+BENCHMARK(BM_MarketPass8192)
+    ->ArgsProduct({{-1, 0, 1, 2, 3}, {0, 2000}})
+    ->Iterations(3000);
 
 void BM_ColonyPass(benchmark::State& state) {
   static std::map<int, Game> worlds;
@@ -231,5 +280,78 @@ void BM_ObserveDockedStar(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ObserveDockedStar)->Iterations(3000);
+
+// The first ten game years of a new seed-42 world in ticks of 0.01 years, as
+// the main loop runs them: the worst tick with its cause (its passes of a
+// millisecond or more, and the route rows searched in each), the mean and
+// the 99th percentile, and the route rows searched in all. The worst tick is
+// the one of the most processor time of the thread (worst_cpu_ms), so that a
+// busy machine's pauses do not pick it; worst_wall_ms is the longest on the
+// wall clock.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_WorstTickOfTheFirstTenYears(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game g;
+    g.seed = 42;
+    g.init(8192);
+    const int rowsAtStart = g.routeTable ? g.routeTable->builtRows() : 0;
+    g.tickTimes.timed = true;
+    state.ResumeTiming();
+    std::vector<double> ticks;
+    double worstCpu = 0.0, worstWall = 0.0, worstYear = 0.0;
+    int worstRows = 0, mostRows = 0;
+    Game::TickTimes worstTimes;
+    for (int t = 0; t < 1000; ++t) {
+      const double c0 = threadCpuMs();
+      const auto t0 = std::chrono::steady_clock::now();
+      g.update(0.01);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      const double cpu = threadCpuMs() - c0;
+      ticks.push_back(cpu);
+      worstWall = std::max(worstWall, ms);
+      int rows = 0;
+      for (int p = 0; p < Game::TickTimes::PASSES; ++p) rows += g.tickTimes.rows[p];
+      mostRows = std::max(mostRows, rows);
+      if (cpu > worstCpu) {
+        worstCpu = cpu;
+        worstYear = g.time;
+        worstRows = rows;
+        worstTimes = g.tickTimes;
+      }
+    }
+    state.PauseTiming();
+    double sum = 0.0;
+    for (double m : ticks) sum += m;
+    std::sort(ticks.begin(), ticks.end());
+    int longest = 0;
+    for (int p = 1; p < Game::TickTimes::PASSES; ++p) {
+      if (worstTimes.seconds[p] > worstTimes.seconds[longest]) longest = p;
+    }
+    state.counters["worst_cpu_ms"] = worstCpu;
+    state.counters["worst_wall_ms"] = worstWall;
+    state.counters["worst_at_year"] = worstYear;
+    state.counters["worst_rows"] = worstRows;
+    state.counters["most_rows_in_a_tick"] = mostRows;
+    state.counters["mean_cpu_ms"] = sum / static_cast<double>(ticks.size());
+    state.counters["p99_cpu_ms"] = ticks[ticks.size() * 99 / 100];
+    state.counters["rows_at_start"] = rowsAtStart;
+    state.counters["rows_after"] = g.routeTable ? g.routeTable->builtRows() : 0;
+    // Every pass of the worst tick that took a millisecond or more.
+    for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+      if (worstTimes.seconds[p] < 1e-3) continue;
+      state.counters[std::string("worst_") + Game::TickTimes::NAMES[p] + "_ms"] = 1e3 * worstTimes.seconds[p];
+      state.counters[std::string("worst_") + Game::TickTimes::NAMES[p] + "_rows"] = worstTimes.rows[p];
+    }
+    state.SetLabel(std::string("worst tick's longest pass: ") + Game::TickTimes::NAMES[longest]);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WorstTickOfTheFirstTenYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

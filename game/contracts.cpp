@@ -179,7 +179,7 @@ void tryCreateDeliveryContract(Game& game, int s) {
   double best = 0.0;
   const int g = sampleBest(sampleCount(N, 12, 72), N, false, best, [&](int k, double& score) {
     if (k == s || !hasMarket(game, k)) return false;
-    const double d = cachedRouteDistance(game, s, k);
+    const double d = cachedRouteDistanceFrom(game, s, k);
     if (!(d > 0.0)) return false;
     const double z = (d - v) / v;
     const Market& m = game.markets[k];
@@ -224,7 +224,7 @@ void tryCreateCourierContract(Game& game, int s) {
     if (k == s) return false;
     const ClusterStar& star = game.cluster.stars[k];
     score = 0.66 * weightOf(game, k) + 0.8 * star.industry + (game.validFaction(star.owner) ? 2.0 : 0.0) -
-            0.025 * cachedRouteDistance(game, s, k) * (1.0 - tier);
+            0.025 * cachedRouteDistanceFrom(game, s, k) * (1.0 - tier);
     return true;
   });
   if (b < 0) return;
@@ -259,7 +259,7 @@ void tryCreateScoutContract(Game& game, int s) {
       D = (owner ? std::min(0.24 * F, 18.0) : 28.0) + (market ? std::min(0.18 * H, 16.0) : 20.0);
     }
     const ClusterStar& star = game.cluster.stars[k];
-    score = D + 1.2 * star.industry + 3.0 * star.habitability - 0.12 * cachedRouteDistance(game, s, k) * (1.0 - tier);
+    score = D + 1.2 * star.industry + 3.0 * star.habitability - 0.12 * cachedRouteDistanceFrom(game, s, k) * (1.0 - tier);
     return true;
   });
   if (r < 0) return;
@@ -349,7 +349,7 @@ void tryCreateEscortContract(Game& game, int s) {
   double unused = 0.0;
   const int b = sampleBest(sampleCount(N, 12, 64), N, true, unused, [&](int k, double& score) {
     if (k == s) return false;
-    score = 0.79 * weightOf(game, k) + 1.3 * game.cluster.stars[k].industry - 0.04 * cachedRouteDistance(game, s, k);
+    score = 0.79 * weightOf(game, k) + 1.3 * game.cluster.stars[k].industry - 0.04 * cachedRouteDistanceFrom(game, s, k);
     return true;
   });
   if (b < 0) return;
@@ -389,7 +389,7 @@ void tryCreateRaidContract(Game& game, int s) {
     }
     const ClusterStar& star = game.cluster.stars[k];
     score = 0.45 * star.defense + 3.2 * star.industry + 0.92 * weightOf(game, k) + 18.0 * m + 8.0 * aggression -
-            0.11 * cachedRouteDistance(game, s, k) - std::min(0.1 * game.factionKnownOwnerAgeAt(f, s, k), 12.0) -
+            0.11 * cachedRouteDistanceFrom(game, s, k) - std::min(0.1 * game.factionKnownOwnerAgeAt(f, s, k), 12.0) -
             6.0 * game.factionRouteThreatRisk(f, s, k);
     // The owner goes with the candidate only when it takes the lead.
     if (score > best) targetOwner = H;
@@ -423,7 +423,7 @@ void tryCreateColonySupplyContract(Game& game, int s) {
                                     [k](const Colony& c) { return c.star == k; });
     if (!colony) return false;
     score = 1.4 * game.cluster.stars[k].industry + 0.53 * weightOf(game, k) + 18.0 * (0.25 + game.markets[k].strain) -
-            0.11 * cachedRouteDistance(game, s, k) * (1.0 - tier);
+            0.11 * cachedRouteDistanceFrom(game, s, k) * (1.0 - tier);
     return true;
   });
   if (q < 0) return;

@@ -99,7 +99,12 @@ struct Game {
   SignalQueue pendingSignals;
   std::vector<DistressBeacon> distressBeacons;
   std::vector<std::vector<SignalMemoryRecord>> signalMemory;  // one list per star
-  std::vector<uint16_t> routeNextHop;  // stars x stars next-hop table
+  // The next-hop table, one row per destination star, each row searched
+  // when it is first asked for (see RouteTable). It is derived from the star
+  // positions alone and its rows never change once built, so copies of a
+  // game share it. Null before the first build and for a cluster too big
+  // for a table.
+  std::shared_ptr<const RouteTable> routeTable;
   std::vector<double> marketClock;     // per market: time of its last update
   double distressTimer = 0.0;
   double routeCacheTime = -1.0;  // -1 = never built
@@ -162,9 +167,6 @@ struct Game {
   int factionCursor = 0;
   int systemScanCursor = 0;
   double shieldFraction = 1.0;
-  // Fingerprint of the star positions the route table was built for (derived
-  // with the table, never saved; 0 = none).
-  uint64_t routeCacheStars = 0;
 
   // ---- news and journal --------------------------------------------------
   // Appends a headline stamped with the game time; keeps the newest 64.
@@ -176,14 +178,30 @@ struct Game {
   void render() {}
 
   // ---- route cache -------------------------------------------------------
-  // Rebuilds the next-hop table from the star positions (one worker per
-  // hardware thread); a table already built for the same stars is kept and
-  // only restamped.
+  // Makes a new next-hop table for the star positions (its star graph built
+  // on worker threads that leave a processor free, its rows searched as they
+  // are asked for); a table already made for the same stars is kept and only
+  // restamped.
   void rebuildRouteCache();
-  // The same with a given number of workers (0: one per hardware thread).
+  // The same with a given number of workers (0: as runOnWorkers takes it).
   void rebuildRouteCache(unsigned workers);
   // The next star on the cached route; `to` whenever the table cannot answer.
   int routeNextStar(int from, int to) const;
+  // Whether there is a table for the current stars.
+  bool routeTableUsable() const;
+  // Searches, side by side, the rows of every star a power holds and of the
+  // player's star, which the first ticks of a world ask for (the powers'
+  // plans, the hulls at their home stars); the world does not depend on it.
+  void searchRoutesOfHoldings(unsigned workers = 0) const;
+  // Hands the table to the background searchers (RouteTable::fillInBackground),
+  // so that the rows the game asks for later are mostly there already: for
+  // the game a player plays, once its world is built or loaded.
+  void searchRoutesInBackground() const;
+  // A table with every entry given, [from x stars + to] (none when the size
+  // is not stars x stars), and every entry of the table in that order (each
+  // row built first, on up to `workers` threads; empty without a table).
+  void setRouteTable(const std::vector<uint16_t>& entries);
+  std::vector<uint16_t> routeTableEntries(unsigned workers = 0) const;
   // Route distance in light years; -1 for a bad index.
   double routeDistance(int from, int to) const;
 
@@ -713,6 +731,29 @@ struct Game {
     double seconds = 0.0;
   };
   RoleTally roleTally;
+  // What each pass of the last tick cost, for the benchmarks: kept only
+  // while `timed` is set (the passes of Game::update in their order, as
+  // TickTimes::NAMES names them; the route rows searched during each).
+  struct TickTimes {
+    static constexpr int PASSES = 15;
+    static const char* const NAMES[PASSES];
+    bool timed = false;
+    double seconds[PASSES] = {};
+    int rows[PASSES] = {};
+  };
+  TickTimes tickTimes;
+  // The open jobs of each star, for the agents' choice of a job: the indices
+  // of the contracts neither completed nor failed, star by star in list
+  // order (`order`, from `first[star]` to `first[star + 1]`), made on first
+  // use in each agent pass for the `listed` contracts there were then. Not
+  // saved; never part of what a world is.
+  struct JobsByStar {
+    bool fresh = false;
+    std::size_t listed = 0;
+    std::vector<int> first;
+    std::vector<int> order;
+  };
+  mutable JobsByStar jobsByStar;
 
   // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
   // the two combat powers); 0 for a bad index. robAgent attacks a hull docked

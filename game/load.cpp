@@ -19,6 +19,10 @@
 #include "text/i18n.h"
 #include "world/drive.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // ---- the generator's state -------------------------------------------------
 
 // The engine's standard text form is its 624 state words and its position
@@ -971,6 +975,16 @@ SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine) {
   return loader.run();
 }
 
+namespace {
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 bool Game::loadFromFile(const std::string& path) {
   std::ifstream file(path, std::ios::in | std::ios::binary);
   if (!file.is_open()) {
@@ -990,12 +1004,14 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
     if (result.ok) {
       // The finish. The running game's route table is handed over: when the
       // loaded stars are the same it is kept and only restamped.
-      next.routeNextHop = std::move(routeNextHop);
-      next.routeCacheStars = routeCacheStars;
+      next.routeTable = routeTable;
       *this = std::move(next);
       rng = engine;
     }
   }
+  // The second game read from the file is gone by now, most of it in blocks
+  // the allocator would otherwise keep for this process: give them back.
+  releaseFreedMemory();
   if (!result.ok) {
     // Nothing else changed: not the game, the generator, the price level,
     // the route table or the translator's star names.
@@ -1020,6 +1036,7 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   // first market pass after loading already prices every running event.
   rebuildMarketShocksFromEvents();
   rebuildRouteCache();
+  searchRoutesOfHoldings();
   statusText = "loaded " + I18N::dataText(path);
   return true;
 }

@@ -32,22 +32,16 @@ double straight(const Game& game, int a, int b) {
 }
 
 // Walks the cached route from `from` to `to` (valid and different), calling
-// leg(cur, next, distance) for each hop. True when the walk reaches `to`,
-// false when the table breaks off or loops.
+// leg(distance) for each hop. True when the walk reaches `to`, false when the
+// table breaks off or loops. Route costs are asked from a ship's star to
+// many others (the trade planner, the contract boards, the windows), so a
+// route not known yet is searched from the origin.
 template <typename Leg>
 bool hopWalk(const Game& game, int from, int to, Leg leg) {
-  const int n = game.starCount();
-  int cur = from;
-  int legs = 0;
-  for (;;) {
-    const int e = game.routeNextStar(cur, to);
-    if (e < 0 || e >= n || e == cur) return false;
-    leg(straight(game, cur, e));
-    ++legs;
-    if (e == to) return true;
-    if (legs >= n) return false;
-    cur = e;
-  }
+  thread_local std::vector<int> route;
+  const bool complete = routeStars(game, from, to, route, true);
+  for (size_t i = 1; i < route.size(); ++i) leg(straight(game, route[i - 1], route[i]));
+  return complete;
 }
 
 // Where an agent's ship is, as the route functions see it.
@@ -224,7 +218,7 @@ double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
   const double d = straight(game, from, to);
   if (shipCanFlyDirect(ship, d)) return d;
-  return cachedRouteDistance(game, from, to);
+  return cachedRouteDistanceFrom(game, from, to);
 }
 
 double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to) {
@@ -267,7 +261,7 @@ PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, co
     trip.time = travelTimeEstimate(d, ship);
     trip.cost = withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
   } else {
-    trip.distance = cachedRouteDistance(game, from, to);
+    trip.distance = cachedRouteDistanceFrom(game, from, to);
     trip.time = hopTravelTime(game, ship, from, to, d);
     trip.cost = cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
   }

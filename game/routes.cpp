@@ -1,335 +1,16 @@
 #include "game/routes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "game/game.h"
+#include "game/workers.h"
 #include "world/wide_build.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-
 namespace {
-
-// Sources are handed to the workers in blocks of this many, so that a worker
-// writes whole 64-byte runs of each table row and two workers never write
-// into the same run.
-constexpr int SOURCE_BLOCK = 32;
-
-// The graph in flat arrays, edges of each star in list order. The search
-// runs on stars renumbered along the graph (breadth first from star 0), so
-// that neighbours sit near each other in memory; ties are still broken by
-// the original star index, so the result is the same as on the original
-// numbering.
-struct FlatGraph {
-  std::vector<int> offsets;  // n + 1, in search numbering
-  std::vector<uint16_t> targets;  // search numbering (a table has at most 65534 stars)
-  std::vector<double> lengths;
-  std::vector<int> original;  // search number -> star index
-  std::vector<int> search;    // star index -> search number
-  double longest = 0.0;       // the longest edge
-  int widest = 0;             // the most edges of one star
-};
-
-FlatGraph flatten(const std::vector<std::vector<RouteEdge>>& adjacency) {
-  const int n = static_cast<int>(adjacency.size());
-  FlatGraph g;
-  g.search.assign(static_cast<size_t>(n), -1);
-  g.original.reserve(static_cast<size_t>(n));
-  for (int root = 0; root < n; ++root) {
-    if (g.search[root] >= 0) continue;
-    size_t head = g.original.size();
-    g.search[root] = static_cast<int>(g.original.size());
-    g.original.push_back(root);
-    while (head < g.original.size()) {
-      const int u = g.original[head++];
-      for (const RouteEdge& e : adjacency[u]) {
-        if (g.search[e.to] < 0) {
-          g.search[e.to] = static_cast<int>(g.original.size());
-          g.original.push_back(e.to);
-        }
-      }
-    }
-  }
-  g.offsets.reserve(static_cast<size_t>(n) + 1);
-  g.offsets.push_back(0);
-  for (int u = 0; u < n; ++u) {
-    const std::vector<RouteEdge>& edges = adjacency[g.original[u]];
-    for (const RouteEdge& e : edges) {
-      g.targets.push_back(static_cast<uint16_t>(g.search[e.to]));
-      g.lengths.push_back(e.length);
-      g.longest = std::max(g.longest, e.length);
-    }
-    g.widest = std::max(g.widest, static_cast<int>(edges.size()));
-    g.offsets.push_back(static_cast<int>(g.targets.size()));
-  }
-  return g;
-}
-
-// The pending (distance, star) pairs of one search, handed out smallest
-// first, ties by the original star index. A search only ever pushes
-// distances at or above the one it took last, so the pairs are kept in
-// buckets of one distance width on a ring that moves forward with the
-// search; only the bucket being settled is sorted. A star may be queued more
-// than once: pairs whose distance has since dropped are dropped when their
-// bucket comes up, and the caller skips any that go stale after that.
-class SearchQueue {
- public:
-  SearchQueue(const FlatGraph& g, const double* distance)
-      : graph_(g), distance_(distance), original_(g.original.data()) {
-    // Any width gives the same order; this one is fine enough that a
-    // bucket holds a few stars, with a ring of a few thousand slots for a
-    // full cluster. A small world gets a ring to its size: about four slots
-    // a star, at least 64, so that it does not clear a megabyte per search.
-    const double stars = static_cast<double>(g.original.size());
-    const double width = g.longest / std::clamp(4.0 * stars, 64.0, 4096.0);
-    scale_ = 1.0 / (width > 0.0 && std::isfinite(width) ? width : 1.0);
-    // Every queued pair lies less than one longest edge ahead of the bucket
-    // being settled, so a ring this long never wraps onto itself.
-    const double span = g.longest * scale_ + 4.0;
-    size_t slots = 64;
-    while (static_cast<double>(slots) < span) slots *= 2;
-    mask_ = slots - 1;
-    held_.assign(slots, 0);
-    pairs_.resize(slots * SLOT_PAIRS);
-    spill_.assign(slots, -1);
-    bits_.assign(slots / 64, 0);
-  }
-
-  // Empties the queue (a finished search leaves it empty but for the
-  // overflow storage) and moves it back to distance 0.
-  void reset() {
-    overflow_.clear();
-    current_.clear();
-    bucket_ = 0;
-  }
-
-  void push(double d, int v) {
-    const size_t b = bucketOf(d);
-    if (b <= bucket_) {
-      // Into the bucket being settled, at its place in the order.
-      current_.push_back(Pair{d, v});
-      sortIn(current_.size() - 1);
-      return;
-    }
-    const size_t slot = b & mask_;
-    const uint32_t held = held_[slot];
-    if (held < SLOT_PAIRS) {
-      pairs_[slot * SLOT_PAIRS + held] = Pair{d, v};
-    } else {
-      overflow_.push_back(Spilled{Pair{d, v}, spill_[slot]});
-      spill_[slot] = static_cast<int>(overflow_.size() - 1);
-    }
-    held_[slot] = held + 1;
-    bits_[slot >> 6] |= uint64_t{1} << (slot & 63);
-    ++queued_;
-  }
-
-  // Takes the smallest pair; false when the queue is empty.
-  bool pop(double& d, int& v) {
-    while (current_.empty()) {
-      if (queued_ == 0) return false;
-      advance();
-    }
-    d = current_.back().d;
-    v = current_.back().v;
-    current_.pop_back();
-    return true;
-  }
-
- private:
-  static constexpr uint32_t SLOT_PAIRS = 8;  // pairs a slot holds in place
-  struct Pair {
-    double d;
-    int v;
-  };
-  struct Spilled {
-    Pair pair;
-    int next;
-  };
-
-  size_t bucketOf(double d) const {
-    constexpr double LAST = 4.0e18;
-    const double b = d * scale_;
-    return b < LAST ? static_cast<size_t>(b) : static_cast<size_t>(LAST);
-  }
-  // Whether a comes before b in the order the pairs leave the queue.
-  bool before(const Pair& a, const Pair& b) const {
-    return a.d < b.d || (a.d == b.d && original_[a.v] < original_[b.v]);
-  }
-  // Moves pair i of the settled bucket down to its place among the pairs
-  // before it (kept largest first).
-  void sortIn(size_t i) {
-    for (; i > 0 && before(current_[i - 1], current_[i]); --i) std::swap(current_[i - 1], current_[i]);
-  }
-  void take(const Pair& p) {
-    if (!(p.d > distance_[p.v])) current_.push_back(p);
-  }
-
-  // Moves to the nearest occupied bucket and sorts its live pairs, largest
-  // first.
-  void advance() {
-    const size_t from = bucket_ & mask_;
-    const size_t slot = nextSlot((from + 1) & mask_);
-    bucket_ += (slot - from) & mask_;
-    const uint32_t held = held_[slot];
-    const Pair* p = &pairs_[slot * SLOT_PAIRS];
-    for (uint32_t i = 0; i < std::min(held, SLOT_PAIRS); ++i) take(p[i]);
-    for (int i = spill_[slot]; i >= 0; i = overflow_[i].next) take(overflow_[i].pair);
-    spill_[slot] = -1;
-    held_[slot] = 0;
-    bits_[slot >> 6] &= ~(uint64_t{1} << (slot & 63));
-    queued_ -= held;
-    for (size_t i = 1; i < current_.size(); ++i) sortIn(i);
-    // The graph is too big for the nearest caches and the stars settle in
-    // no useful memory order: fetch the edges of the next bucket's stars
-    // while this one is worked through.
-    if (queued_ > 0) {
-      const size_t next = nextSlot((slot + 1) & mask_);
-      const Pair* q = &pairs_[next * SLOT_PAIRS];
-      const uint32_t n = std::min(held_[next], SLOT_PAIRS);
-      for (uint32_t i = 0; i < n; ++i) warm(q[i].v);
-    }
-  }
-  void warm(int v) const {
-    const int first = graph_.offsets[v];
-    const int end = graph_.offsets[v + 1];
-    for (int i = first; i < end; i += 32) __builtin_prefetch(graph_.targets.data() + i);
-    for (int i = first; i < end; i += 8) __builtin_prefetch(graph_.lengths.data() + i);
-  }
-  // The first occupied slot at or after the given one, going round the ring.
-  size_t nextSlot(size_t slot) const {
-    const size_t words = bits_.size();
-    size_t w = slot >> 6;
-    uint64_t b = bits_[w] & (~uint64_t{0} << (slot & 63));
-    for (size_t k = 0; b == 0 && k < words; ++k) {
-      w = (w + 1) % words;
-      b = bits_[w];
-    }
-    return w * 64 + static_cast<size_t>(__builtin_ctzll(b));
-  }
-
-  const FlatGraph& graph_;  // its edges are fetched ahead of the stars' turn
-  double scale_ = 1.0;
-  size_t mask_ = 63;
-  size_t bucket_ = 0;  // the bucket being settled
-  size_t queued_ = 0;  // pairs waiting on the ring
-  std::vector<uint32_t> held_;  // pairs in each slot
-  std::vector<Pair> pairs_;     // SLOT_PAIRS a slot
-  std::vector<int> spill_;      // first overflow pair of each slot, -1 none
-  std::vector<Spilled> overflow_;
-  std::vector<uint64_t> bits_;  // occupied slots
-  std::vector<Pair> current_;   // the bucket being settled, largest first
-  const double* distance_;
-  const int* original_;
-};
-
-// The edges of one settled star that give a strictly shorter way to their
-// target, in edge order: targets into `star`, new distances into `way`, and
-// the count as the result. Both arrays need room for the edge count.
-int findShorterWays(const uint16_t* targets, const double* lengths, int count, double d, const double* dist,
-                     int* star, double* way) {
-  int found = 0;
-  for (int i = 0; i < count; ++i) {
-    const double nd = d + lengths[i];
-    const int v = targets[i];
-    // Written every time and kept only when shorter: which edges win is
-    // not predictable, so a branch here costs more than the stores.
-    star[found] = v;
-    way[found] = nd;
-    found += dist[v] > nd;
-  }
-  return found;
-}
-
-// One route worker: takes blocks of sources from the shared counter, runs a
-// shortest-path search from each and writes their columns of the table.
-void routeWorker(const FlatGraph& g, int n, std::atomic<int>& nextBlock, uint16_t* table) {
-  std::vector<double> distance(static_cast<size_t>(n));
-  std::vector<int> pred(static_cast<size_t>(n));
-  std::vector<uint16_t> predecessors(static_cast<size_t>(SOURCE_BLOCK) * n);  // star numbering
-  SearchQueue queue(g, distance.data());
-  const int* offsets = g.offsets.data();
-  const uint16_t* targets = g.targets.data();
-  const double* lengths = g.lengths.data();
-  std::vector<int> shorterStars(static_cast<size_t>(g.widest) + 1);
-  std::vector<double> shorterWays(static_cast<size_t>(g.widest) + 1);
-  int* nearer = shorterStars.data();
-  double* way = shorterWays.data();
-  double* dist = distance.data();
-  int* before = pred.data();
-  const int blocks = (n + SOURCE_BLOCK - 1) / SOURCE_BLOCK;
-  for (;;) {
-    const int block = nextBlock.fetch_add(1);
-    if (block >= blocks) return;
-    const int first = block * SOURCE_BLOCK;
-    const int count = std::min(SOURCE_BLOCK, n - first);
-    for (int k = 0; k < count; ++k) {
-      const int star = first + k;
-      const int s = g.search[star];
-      std::fill(distance.begin(), distance.end(), DBL_MAX);
-      std::fill(pred.begin(), pred.end(), s);
-      queue.reset();
-      dist[s] = 0.0;
-      queue.push(0.0, s);
-      double d;
-      int u;
-      while (queue.pop(d, u)) {
-        if (d > dist[u]) continue;  // superseded by a shorter way
-        const int from = offsets[u];
-        const int edges = offsets[u + 1] - from;
-        const int shorter = findShorterWays(targets + from, lengths + from, edges, d, dist, nearer, way);
-        // A star has at most one edge to another, so each is queued once,
-        // in edge order.
-        for (int c = 0; c < shorter; ++c) {
-          const int v = nearer[c];
-          dist[v] = way[c];
-          before[v] = u;
-          queue.push(way[c], v);
-        }
-      }
-      pred[s] = s;
-      uint16_t* out = &predecessors[static_cast<size_t>(k) * n];
-      for (int v = 0; v < n; ++v) out[g.original[v]] = static_cast<uint16_t>(g.original[pred[v]]);
-    }
-    // Row by row, the block's columns are one contiguous run.
-    for (int i = 0; i < n; ++i) {
-      uint16_t* row = table + static_cast<size_t>(i) * n + first;
-      for (int k = 0; k < count; ++k) row[k] = predecessors[static_cast<size_t>(k) * n + i];
-    }
-  }
-}
-
-// Sizes the table to the given number of entries, all marked missing. A
-// new table is 128 MiB at the standard cluster size; on Linux it is asked
-// for in large pages first, since touching it in small ones costs a third
-// of a second of page faults.
-void sizeTable(std::vector<uint16_t>& table, size_t entries) {
-  if (table.capacity() < entries) {
-    std::vector<uint16_t>().swap(table);
-    table.reserve(entries);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t LARGE_PAGE = uintptr_t{2} << 20;
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(table.data());
-    const uintptr_t end = begin + entries * sizeof(uint16_t);
-    const uintptr_t first = (begin + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-    if (end > first + LARGE_PAGE) {
-      // Only advice: the table works the same if the system declines.
-      madvise(reinterpret_cast<void*>(first), (end - first) & ~(LARGE_PAGE - 1), MADV_HUGEPAGE);
-    }
-#endif
-  }
-  table.assign(entries, ROUTE_NO_ENTRY);
-}
 
 // A fingerprint of the star positions a table was built for.
 uint64_t positionsKey(const std::vector<ClusterStar>& stars) {
@@ -484,7 +165,7 @@ void chooseNeighbours(const double* xs, const double* ys, const double* zs, int 
 
 }  // namespace
 
-std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars) {
+std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars, unsigned workers) {
   const int n = static_cast<int>(stars.size());
   std::vector<std::vector<RouteEdge>> adjacency(static_cast<size_t>(n));
   std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n)), zs(static_cast<size_t>(n));
@@ -496,14 +177,18 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
   constexpr size_t K = ROUTE_NEIGHBOURS;
   std::vector<int> chosen(static_cast<size_t>(n) * K);
   std::vector<double> chosenSquared(static_cast<size_t>(n) * K);
-  for (int i = 0; i < n; ++i) {
-    NeighbourSlots slots;
-    chooseNeighbours(xs.data(), ys.data(), zs.data(), n, i, slots);
-    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
-      chosen[i * K + k] = slots.star(k);
-      chosenSquared[i * K + k] = slots.squared(k);
+  // Each star's scan is its own, so blocks of stars go to the workers.
+  constexpr int BLOCK = 64;
+  runOnWorkers((n + BLOCK - 1) / BLOCK, workers, 4, [&](int block) {
+    for (int i = block * BLOCK; i < std::min(n, (block + 1) * BLOCK); ++i) {
+      NeighbourSlots slots;
+      chooseNeighbours(xs.data(), ys.data(), zs.data(), n, i, slots);
+      for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+        chosen[i * K + k] = slots.star(k);
+        chosenSquared[i * K + k] = slots.squared(k);
+      }
     }
-  }
+  });
   // Link every star with its slots in slot order, star by star, each pair
   // once in both directions (as routeAddEdge would). A pair is already
   // linked exactly when the other star came first and chose this one.
@@ -536,70 +221,83 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
   return adjacency;
 }
 
-void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
-                    unsigned workers) {
-  const int n = static_cast<int>(adjacency.size());
-  // The search needs edges between stars of the graph, of finite lengths
-  // that are never negative: anything else would send it round for ever.
-  const auto usable = [n](const std::vector<RouteEdge>& edges) {
-    return std::all_of(edges.begin(), edges.end(), [n](const RouteEdge& e) {
-      return e.to >= 0 && e.to < n && e.length >= 0.0 && std::isfinite(e.length);
-    });
-  };
-  if (!routeTableAllowed(n) || !std::all_of(adjacency.begin(), adjacency.end(), usable)) {
-    table.clear();
-    return;
-  }
-  sizeTable(table, static_cast<size_t>(n) * n);
-  const FlatGraph g = flatten(adjacency);
-  if (workers == 0) {
-    workers = std::thread::hardware_concurrency();
-    if (workers == 0) workers = 4;
-  }
-  const unsigned blocks = static_cast<unsigned>((n + SOURCE_BLOCK - 1) / SOURCE_BLOCK);
-  workers = std::min(workers, blocks);
-  std::atomic<int> nextBlock{0};
-  uint16_t* data = table.data();
-  std::vector<std::thread> threads;
-  threads.reserve(workers);
-  // The calling thread is the last worker; it also takes whatever a thread
-  // that could not be started would have done.
-  for (unsigned w = 1; w < workers; ++w) {
-    try {
-      threads.emplace_back(routeWorker, std::cref(g), n, std::ref(nextBlock), data);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  routeWorker(g, n, nextBlock, data);
-  for (std::thread& t : threads) t.join();
-}
-
 void Game::rebuildRouteCache() { rebuildRouteCache(0); }
 
 void Game::rebuildRouteCache(unsigned workers) {
   routeCacheTime = time;
   const int n = starCount();
   const uint64_t key = positionsKey(cluster.stars);
-  // Star positions never change, so a table built for the same stars is
-  // still exact: only the stamp moves.
-  if (routeTableAllowed(n) && routeCacheStars == key &&
-      routeNextHop.size() == static_cast<size_t>(n) * n) {
-    return;
-  }
-  routeNextHop.clear();
-  routeCacheStars = 0;
+  // Star positions never change, so a table made for the same stars is still
+  // exact: only the stamp moves.
+  if (routeTableAllowed(n) && routeTable && routeTable->stars() == key && routeTable->size() == n) return;
+  routeTable.reset();
   if (!routeTableAllowed(n)) return;
-  const std::vector<std::vector<RouteEdge>> adjacency = routeBuildGraph(cluster.stars);
-  routeFillTable(adjacency, routeNextHop, workers);
-  routeCacheStars = key;
+  // The graph is all a new table needs: its rows are searched when they are
+  // first asked for.
+  routeTable = std::make_shared<const RouteTable>(routeBuildGraph(cluster.stars, workers), key);
 }
+
+void Game::setRouteTable(const std::vector<uint16_t>& entries) {
+  const int n = starCount();
+  if (n > 0 && entries.size() == static_cast<size_t>(n) * n) {
+    routeTable = std::make_shared<const RouteTable>(n, entries);
+  } else {
+    routeTable.reset();
+  }
+}
+
+std::vector<uint16_t> Game::routeTableEntries(unsigned workers) const {
+  std::vector<uint16_t> entries;
+  if (!routeTableUsable()) return entries;
+  const int n = starCount();
+  routeTable->buildAll(workers);
+  entries.assign(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
+  for (int to = 0; to < n; ++to) {
+    const uint16_t* row = routeTable->row(to);
+    for (int from = 0; from < n; ++from) entries[static_cast<size_t>(from) * n + to] = row[from];
+  }
+  return entries;
+}
+
+bool Game::routeTableUsable() const { return routeTable && routeTable->size() == starCount(); }
+
+void Game::searchRoutesInBackground() const {
+  if (routeTableUsable()) RouteTable::fillInBackground(routeTable);
+}
+
+void Game::searchRoutesOfHoldings(unsigned workers) const {
+  if (!routeTableUsable()) return;
+  std::vector<int> stars;
+  for (const Faction& f : factions) stars.insert(stars.end(), f.controlled.begin(), f.controlled.end());
+  if (validAgent(playerAgent)) stars.push_back(agents[playerAgent].star);
+  std::sort(stars.begin(), stars.end());
+  stars.erase(std::unique(stars.begin(), stars.end()), stars.end());
+  routeTable->build(stars, workers);
+}
+
+namespace {
+
+// The stars of a route read from its origin's row, kept per thread.
+std::vector<int>& routeStarsScratch() {
+  thread_local std::vector<int> stars;
+  return stars;
+}
+
+}  // namespace
 
 int Game::routeNextStar(int from, int to) const {
   const int n = starCount();
   if (from < 0 || to < 0 || from >= n || to >= n || from == to) return to;
-  if (routeNextHop.size() != static_cast<size_t>(n) * n) return to;
-  const uint16_t e = routeNextHop[static_cast<size_t>(from) * n + to];
+  if (!routeTableUsable()) return to;
+  const RouteTable& table = *routeTable;
+  const uint16_t* row = table.builtRow(to);
+  if (row == nullptr) {
+    // The origin's row tells the same first step when its route is sure.
+    std::vector<int>& stars = routeStarsScratch();
+    if (table.routeFromOrigin(from, to, false, stars)) return stars[1];
+    row = table.row(to);
+  }
+  const uint16_t e = row[from];
   if (e == ROUTE_NO_ENTRY || e >= n) return to;
   return e;
 }
@@ -609,23 +307,78 @@ double Game::routeDistance(int from, int to) const {
   return cachedRouteDistance(*this, from, to);
 }
 
-double cachedRouteDistance(const Game& game, int from, int to) {
-  const int n = game.starCount();
-  if (from < 0 || to < 0 || from >= n || to >= n) return -1.0;
-  if (from == to) return 0.0;
-  const std::vector<ClusterStar>& stars = game.cluster.stars;
-  const bool tableUsable = game.routeNextHop.size() == static_cast<size_t>(n) * n;
+namespace {
+
+// The walk of cachedRouteDistance over the destination's row (or no row).
+double walkDestinationRow(const std::vector<ClusterStar>& stars, const uint16_t* row, int n, int from, int to) {
   int cur = from;
   double sum = 0.0;
   int legs = 0;
   for (;;) {
-    const uint16_t e = tableUsable ? game.routeNextHop[static_cast<size_t>(cur) * n + to] : ROUTE_NO_ENTRY;
+    const uint16_t e = row != nullptr ? row[cur] : ROUTE_NO_ENTRY;
     if (e == ROUTE_NO_ENTRY || e >= n) return sum + straight(stars, cur, to);
     if (e == cur) return straight(stars, from, to);
     sum += straight(stars, cur, e);
     ++legs;
     if (e == to) return sum;
     if (legs >= n) return straight(stars, from, to);
+    cur = e;
+  }
+}
+
+// The same sum over a route already read from the origin's row: leg by leg
+// from the origin, as the walk adds them.
+double sumRoute(const std::vector<ClusterStar>& stars, const std::vector<int>& route) {
+  double sum = 0.0;
+  for (size_t i = 1; i < route.size(); ++i) sum += straight(stars, route[i - 1], route[i]);
+  return sum;
+}
+
+// cachedRouteDistance, building the origin's row (fromOrigin) or the
+// destination's when neither is built.
+double routeWalkDistance(const Game& game, int from, int to, bool fromOrigin) {
+  const int n = game.starCount();
+  if (from < 0 || to < 0 || from >= n || to >= n) return -1.0;
+  if (from == to) return 0.0;
+  const std::vector<ClusterStar>& stars = game.cluster.stars;
+  if (!game.routeTableUsable()) return walkDestinationRow(stars, nullptr, n, from, to);
+  const RouteTable& table = *game.routeTable;
+  const uint16_t* row = table.builtRow(to);
+  if (row == nullptr) {
+    std::vector<int>& route = routeStarsScratch();
+    if (table.routeFromOrigin(from, to, fromOrigin, route)) return sumRoute(stars, route);
+    row = table.row(to);
+  }
+  return walkDestinationRow(stars, row, n, from, to);
+}
+
+}  // namespace
+
+double cachedRouteDistance(const Game& game, int from, int to) { return routeWalkDistance(game, from, to, false); }
+
+double cachedRouteDistanceFrom(const Game& game, int from, int to) { return routeWalkDistance(game, from, to, true); }
+
+bool routeStars(const Game& game, int from, int to, std::vector<int>& stars, bool fromOrigin) {
+  const int n = game.starCount();
+  stars.clear();
+  const uint16_t* row = nullptr;
+  if (game.routeTableUsable()) {
+    const RouteTable& table = *game.routeTable;
+    row = table.builtRow(to);
+    if (row == nullptr) {
+      if (table.routeFromOrigin(from, to, fromOrigin, stars)) return true;
+      row = table.row(to);
+    }
+  }
+  int cur = from;
+  stars.push_back(cur);
+  for (int legs = 1;; ++legs) {
+    int e = to;
+    if (row != nullptr && row[cur] != ROUTE_NO_ENTRY && row[cur] < n) e = row[cur];
+    if (e == cur) return false;
+    stars.push_back(e);
+    if (e == to) return true;
+    if (legs >= n) return false;
     cur = e;
   }
 }

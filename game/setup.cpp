@@ -134,6 +134,20 @@ void Game::seedMarkets(unsigned workers) {
   // with the same result as one after another. The reference price table is
   // built here first, once, before any worker starts.
   marketReferencePrice(0);
+  // The markets' lists are given their room here, on the calling thread: a
+  // new thread's allocations come from a heap of its own that grows a page
+  // at a time, which costs more than the seeding itself. Seeding then fills
+  // lists that already have their room.
+  const std::size_t elements = elementDefinitions().size();
+  for (int i = 0; i < n; ++i) {
+    Market& m = markets[i];
+    for (std::vector<Resource>* list : {&m.stock, &m.reserve}) list->reserve(elements);
+    for (std::vector<double>* list : {&m.prices, &m.production, &m.demandRate, &m.availability, &m.shocks, &m.demandWave}) {
+      list->reserve(elements);
+    }
+    m.needs.reserve(ECON_FUNCTION_COUNT);
+    m.functionResponse.reserve(ECON_FUNCTION_COUNT);
+  }
   runOnWorkers(n, workers, 64, [this](int i) {
     const ClusterStar& s = cluster.stars[i];
     markets[i].seed(s.deposits, s.elementWeights, s.role, s.population, s.industry);
@@ -320,4 +334,5 @@ void Game::init(unsigned long long starCountWanted, unsigned workers) {
   baseClusterLevel = level;
   marketSetClusterLevel(level);
   licenceOf(playerFaction).tariffRate = 0.1;
+  searchRoutesOfHoldings(workers);
 }

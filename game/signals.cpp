@@ -234,14 +234,11 @@ int nearestSignalRelay(const Game& game, int faction, int star) {
 }
 
 int signalHop(const Game& game, int from, int to) {
-  const int n = game.starCount();
   if (from == to) return from;
-  if (from >= 0 && to >= 0 && from < n && to < n &&
-      game.routeNextHop.size() == static_cast<size_t>(n) * static_cast<size_t>(n)) {
-    const int e = game.routeNextHop[static_cast<size_t>(from) * n + to];
-    if (e < n && e != ROUTE_NO_ENTRY && e != from) return e;
-  }
-  return to;
+  // The table's next star, or straight to the target where it has none or
+  // points the star at itself.
+  const int e = game.routeNextStar(from, to);
+  return e == from ? to : e;
 }
 
 bool startSignalRoute(const Game& game, SignalPacket& packet, int fromStar, int toStar, double departTime) {

@@ -2,6 +2,7 @@
 // world in a fixed order. Expensive passes spread their work over ticks with
 // their own cursors and accumulators in the Game.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "game/game.h"
@@ -16,25 +17,70 @@ void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
                floats.end());
 }
 
+// Times the passes of a tick for the benchmarks when asked to: each mark
+// closes the pass before it.
+class PassClock {
+ public:
+  explicit PassClock(Game& g) : g_(g), on_(g.tickTimes.timed) {
+    if (on_) start();
+  }
+  void mark(int pass) {
+    if (!on_) return;
+    const auto now = std::chrono::steady_clock::now();
+    const int rows = g_.routeTable ? g_.routeTable->builtRows() : 0;
+    g_.tickTimes.seconds[pass] = std::chrono::duration<double>(now - last_).count();
+    g_.tickTimes.rows[pass] = rows - rows_;
+    last_ = now;
+    rows_ = rows;
+  }
+
+ private:
+  void start() {
+    last_ = std::chrono::steady_clock::now();
+    rows_ = g_.routeTable ? g_.routeTable->builtRows() : 0;
+  }
+  Game& g_;
+  bool on_;
+  std::chrono::steady_clock::time_point last_;
+  int rows_ = 0;
+};
+
 }  // namespace
+
+const char* const Game::TickTimes::NAMES[Game::TickTimes::PASSES] = {
+    "routes", "markets", "events", "colonies", "mining", "factions", "contracts", "agents",
+    "distress", "signals", "anomalies", "licence", "research", "player", "wallet"};
 
 void Game::update(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   dt = std::min(dt, 100.0);
   time += dt;
 
+  PassClock clock(*this);
   if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();
+  clock.mark(0);
   updateMarkets(dt);
+  clock.mark(1);
   updateMarketEvents(dt);
+  clock.mark(2);
   updateColonies(dt);
+  clock.mark(3);
   updateMining(dt);
+  clock.mark(4);
   updateFactions(dt);
+  clock.mark(5);
   updateContracts(dt);
+  clock.mark(6);
   updateAgents(dt);
+  clock.mark(7);
   updateDistress(dt);
+  clock.mark(8);
   processSignals();
+  clock.mark(9);
   updateAnomalies(dt);
+  clock.mark(10);
   updateLicence(dt);
+  clock.mark(11);
 
   // Research from trade, once a game year: the profit of the player's hulls
   // since the last step feeds the CHARM track; a remainder above the year is
@@ -49,6 +95,7 @@ void Game::update(double dt) {
   }
 
   removeClearedFloats(creditFloats, time);
+  clock.mark(12);
 
   if (!validAgent(playerAgent)) return;
   // While the player's ship is docked, the player's faction sees its star.
@@ -57,6 +104,7 @@ void Game::update(double dt) {
     // Every job the docked hull holds is offered for completion.
     agentCompleteContracts(playerAgent);
   }
+  clock.mark(13);
   const Agent& hull = agents[playerAgent];
 
   // Wallet check: a change of the flown hull's credits that no journal line
@@ -70,4 +118,5 @@ void Game::update(double dt) {
   journaledCredits = 0.0;
   lastPlayerCredits = credits;
   lastPlayerCreditsAgent = playerAgent;
+  clock.mark(14);
 }

@@ -10,9 +10,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include "game/workers.h"
 
 namespace workpool {
 namespace {
@@ -25,22 +23,9 @@ constexpr int MOST_HELPERS = 3;
 // costs the caller tens of microseconds and the helper longer still.
 constexpr std::chrono::microseconds WATCH_FOR_NEXT_JOB{500};
 
-// The processor threads this process may run on (fewer than the machine has
-// when it is confined to some of them).
-int usableThreads() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-int defaultHelpers() {
-  const int threads = usableThreads();
-  if (threads <= 1) return 0;
-  return std::min(threads - 1, MOST_HELPERS);
-}
+// The most helpers the processor allows: one fewer than the processor
+// threads this process may run on, at most 3.
+int mostHelpers() { return std::clamp(usableProcessors() - 1, 0, MOST_HELPERS); }
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -67,19 +52,41 @@ class Pool {
     for (std::thread& t : threads_) t.join();
   }
 
-  void setHelpers(int n) { wanted_.store(n < 0 ? defaultHelpers() : std::min(n, MOST_HELPERS)); }
+  void setHelpers(int n) {
+    chosen_.store(n < 0);
+    wanted_.store(n < 0 ? mostHelpers() : std::min(n, MOST_HELPERS));
+  }
 
-  int helpers() const { return wanted_.load(); }
+  int helpers() const {
+    if (!chosen_.load()) return wanted_.load();
+    std::lock_guard<std::mutex> lock(jobMutex_);
+    return chooser_.preferred(wanted_.load());
+  }
 
   void run(int pieces, void (*piece)(void*, int), void* context) {
     if (pieces <= 0) return;
     std::unique_lock<std::mutex> job(jobMutex_, std::try_to_lock);
-    int started = 0;
-    if (job.owns_lock() && pieces > 1) started = startHelpers();
-    if (started == 0) {
+    if (!job.owns_lock() || pieces <= 1) {
       for (int i = 0; i < pieces; ++i) piece(context, i);
       return;
     }
+    const bool chosen = chosen_.load();
+    const int helpers = chosen ? chooser_.pick(wanted_.load()) : wanted_.load();
+    const auto start = std::chrono::steady_clock::now();
+    const int started = startHelpers(helpers);
+    if (started == 0) {
+      for (int i = 0; i < pieces; ++i) piece(context, i);
+    } else {
+      runWithHelpers(pieces, piece, context, started);
+    }
+    if (chosen) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      chooser_.record(started, seconds / pieces);
+    }
+  }
+
+ private:
+  void runWithHelpers(int pieces, void (*piece)(void*, int), void* context, int started) {
     // Job numbers skip 0, the number no helper has seen yet.
     number_ = number_ + 1 == 0 ? 1 : number_ + 1;
     const std::uint32_t number = number_;
@@ -102,7 +109,6 @@ class Pool {
     }
   }
 
- private:
   // Claims and runs pieces of job `number` until none is left.
   void work(std::uint32_t number, void (*piece)(void*, int), void* context, int pieces) {
     std::uint64_t word = claim_.load(std::memory_order_acquire);
@@ -128,8 +134,7 @@ class Pool {
   // Starts helpers up to the wanted count (under the job lock) and returns
   // how many take part in the next job. A thread that cannot be started is
   // simply not there: the caller does its share.
-  int startHelpers() {
-    const int wanted = wanted_.load();
+  int startHelpers(int wanted) {
     while (static_cast<int>(threads_.size()) < wanted && !cannotStart_) {
       try {
         const int index = static_cast<int>(threads_.size());
@@ -183,13 +188,15 @@ class Pool {
   }
 
   // The caller's side, under the job lock.
-  std::mutex jobMutex_;  // one job at a time
+  mutable std::mutex jobMutex_;  // one job at a time
+  HelperChooser chooser_;
   std::vector<std::thread> threads_;
   bool cannotStart_ = false;
   std::uint32_t number_ = 0;
 
   // Shared with the helpers.
-  std::atomic<int> wanted_{defaultHelpers()};
+  std::atomic<int> wanted_{mostHelpers()};
+  std::atomic<bool> chosen_{true};  // the count is chosen job by job
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint32_t> posted_{0};
   std::atomic<int> enlisted_{0};
@@ -209,6 +216,37 @@ Pool& pool() {
 }
 
 }  // namespace
+
+int HelperChooser::pick(int most) {
+  most = std::clamp(most, 0, MOST);
+  ++jobs_;
+  for (int h = 0; h <= most; ++h) {
+    if (tries_[h] < FIRST_TRIES) return h;
+  }
+  const int best = preferred(most);
+  if (most > 0 && jobs_ % PROBE_EVERY == 0) {
+    // Another count, in turn.
+    const int other = static_cast<int>((jobs_ / PROBE_EVERY) % static_cast<unsigned>(most));
+    return other >= best ? other + 1 : other;
+  }
+  return best;
+}
+
+void HelperChooser::record(int helpers, double secondsPerPiece) {
+  if (helpers < 0 || helpers > MOST || !(secondsPerPiece >= 0.0)) return;
+  double& c = cost_[helpers];
+  c = tries_[helpers] == 0 ? secondsPerPiece : c + (secondsPerPiece - c) / 8.0;
+  ++tries_[helpers];
+}
+
+int HelperChooser::preferred(int most) const {
+  most = std::clamp(most, 0, MOST);
+  int best = 0;
+  for (int h = 1; h <= most; ++h) {
+    if (tries_[h] > 0 && (tries_[best] == 0 || cost_[h] < cost_[best])) best = h;
+  }
+  return best;
+}
 
 void run(int pieces, void (*piece)(void* context, int index), void* context) { pool().run(pieces, piece, context); }
 void setHelpers(int n) { pool().setHelpers(n); }

@@ -14,10 +14,36 @@ namespace workpool {
 // (another game on another thread) does its pieces itself.
 void run(int pieces, void (*piece)(void* context, int index), void* context);
 
-// The number of helper threads besides the caller: by default one fewer than
-// the processor's threads, at most 3. A negative count restores the default;
-// 0 runs every job on the caller. Takes effect from the next job.
+// The number of helper threads besides the caller. By default (or after a
+// negative count) it is chosen job by job, up to one fewer than the
+// processor threads the process may use and at most 3: each count is timed
+// on the jobs themselves and the cheapest used, so that on a busy machine
+// the caller works alone. A count of 0 to 3 fixes it (0 runs every job on
+// the caller). Takes effect from the next job. helpers() tells the fixed
+// count, or the count the choice prefers now.
 void setHelpers(int helpers);
 int helpers();
+
+// How the pool chooses its count: each job's time per piece is recorded
+// for the count that ran it (a running mean, so a change of load shows
+// within a few dozen jobs); every count is tried a few times first, then the
+// cheapest is used, with another count tried every 32nd job.
+class HelperChooser {
+ public:
+  static constexpr int MOST = 3;
+  // The count for the next job, 0..most.
+  int pick(int most);
+  // What a job run with that many helpers cost, per piece.
+  void record(int helpers, double secondsPerPiece);
+  // The cheapest count measured so far, 0..most (0 before any).
+  int preferred(int most) const;
+
+ private:
+  static constexpr int FIRST_TRIES = 4;
+  static constexpr unsigned PROBE_EVERY = 32;
+  double cost_[MOST + 1] = {};
+  int tries_[MOST + 1] = {};
+  unsigned jobs_ = 0;
+};
 
 }  // namespace workpool

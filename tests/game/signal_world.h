@@ -65,11 +65,12 @@ inline int addAgent(Game& g, const std::string& role, int owner, int star, doubl
 // except the listed (from, to) -> hop entries.
 inline void setRoutes(Game& g, const std::vector<std::array<int, 3>>& hops) {
   const int n = g.starCount();
-  g.routeNextHop.assign(static_cast<size_t>(n) * n, 0);
+  std::vector<uint16_t> entries(static_cast<size_t>(n) * n, 0);
   for (int from = 0; from < n; ++from) {
-    for (int to = 0; to < n; ++to) g.routeNextHop[static_cast<size_t>(from) * n + to] = static_cast<uint16_t>(to);
+    for (int to = 0; to < n; ++to) entries[static_cast<size_t>(from) * n + to] = static_cast<uint16_t>(to);
   }
-  for (const auto& h : hops) g.routeNextHop[static_cast<size_t>(h[0]) * n + h[1]] = static_cast<uint16_t>(h[2]);
+  for (const auto& h : hops) entries[static_cast<size_t>(h[0]) * n + h[1]] = static_cast<uint16_t>(h[2]);
+  g.setRouteTable(entries);
 }
 
 inline size_t memoryCount(const Game& g, int star) { return g.signalMemory[star].size(); }

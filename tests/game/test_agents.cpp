@@ -272,9 +272,11 @@ TEST(PlayerJourney, SeveralHopsReportEveryStarAndDrawNothingFromRng) {
   // tanks sized for a hop (lighter once trimmed) carry it hop by hop, never the whole way.
   Game g = lineWorld(9, 0.02);
   // The route runs star by star along the line (collinear stars tie).
+  std::vector<uint16_t> hops(81);
   for (int from = 0; from < 9; ++from) {
-    for (int to = 0; to < 9; ++to) g.routeNextHop[from * 9 + to] = static_cast<uint16_t>(to > from ? from + 1 : to);
+    for (int to = 0; to < 9; ++to) hops[from * 9 + to] = static_cast<uint16_t>(to > from ? from + 1 : to);
   }
+  g.setRouteTable(hops);
   const int p = addHull(g, "player", "Hauler", PLAYER, 0, true);
   g.playerAgent = p;
   Agent& hull = g.agents[p];

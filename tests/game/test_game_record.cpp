@@ -9,7 +9,7 @@ TEST(GameRecord, Defaults) {
   EXPECT_TRUE(g.cluster.stars.empty());
   EXPECT_TRUE(g.markets.empty());
   EXPECT_TRUE(g.agents.empty());
-  EXPECT_TRUE(g.routeNextHop.empty());
+  EXPECT_EQ(g.routeTable, nullptr);
   EXPECT_TRUE(g.statusText.empty());
   EXPECT_EQ(g.playerAgent, -1);
   EXPECT_EQ(g.playerFaction, -1);
@@ -43,7 +43,8 @@ TEST(GameRecord, CopiesAreIndependentAndSelfAssignmentKeepsEverything) {
   a.signalMemory.resize(3);
   a.signalMemory[1].push_back(SignalMemoryRecord{});
   a.signalMemory[1][0].prices = {1.0, 2.0};
-  a.routeNextHop = {0, 1, 1, 1};
+  a.cluster.stars = {ClusterStar(0, 0, 0, "A"), ClusterStar(1, 0, 0, "B")};
+  a.setRouteTable({0, 1, 1, 1});
 
   Game b;
   b = a;
@@ -52,10 +53,11 @@ TEST(GameRecord, CopiesAreIndependentAndSelfAssignmentKeepsEverything) {
   EXPECT_EQ(b.signalMemory[1][0].prices, (std::vector<double>{1.0, 2.0}));
   a.signalMemory[1][0].prices = {9.0, 2.0};
   a.news[0].text = "changed";
-  a.routeNextHop[0] = 5;
+  a.setRouteTable({0, 0, 0, 1});  // a new table for a; b keeps its own
   EXPECT_EQ(b.signalMemory[1][0].prices[0], 1.0);
   EXPECT_EQ(b.news[0].text, "hello");
-  EXPECT_EQ(b.routeNextHop[0], 0);
+  EXPECT_EQ(b.routeNextStar(0, 1), 1);
+  EXPECT_EQ(a.routeNextStar(0, 1), 0);
 
   Game& alias = b;
   b = alias;

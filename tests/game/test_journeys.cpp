@@ -15,6 +15,13 @@ using namespace hullworld;
 
 namespace {
 
+// Points one entry of the world's route table somewhere else.
+void setJourneyRouteEntry(Game& g, int from, int to, int next) {
+  std::vector<uint16_t> entries = g.routeTableEntries(1);
+  entries[static_cast<size_t>(from) * g.starCount() + to] = static_cast<uint16_t>(next);
+  g.setRouteTable(entries);
+}
+
 struct JourneyWorld {
   Game g = lineWorld(4, 2.0);
   int player = -1;
@@ -132,8 +139,7 @@ TEST(Journey, TheFuelRefusalNamesWhatIsAboardWhatIsNeededAndTheShortfall) {
   // A refusal with no text of its own (the cached route leads back to the
   // star itself) reads the fuel form too.
   JourneyWorld loop;
-  const int n = loop.g.starCount();
-  loop.g.routeNextHop[0 * n + 3] = 0;
+  setJourneyRouteEntry(loop.g, 0, 3, 0);
   fitForOneHop(loop.hull().ship);
   ASSERT_FALSE(shipCanFlyDirect(loop.hull().ship, 6.0));
   loop.hull().status = "ready";
@@ -170,14 +176,13 @@ TEST(Journey, RouteSetTextAndTheLegFields) {
 
 TEST(Journey, DirectWhenTheTanksReachElseTheNextHopAndStraightWithoutAStar) {
   JourneyWorld w;
-  const int n = w.g.starCount();
-  w.g.routeNextHop[0 * n + 3] = 1;
+  setJourneyRouteEntry(w.g, 0, 3, 1);
   Agent& hull = w.hull();
   ASSERT_TRUE(startJourney(w.g, hull, 3));
   EXPECT_EQ(hull.ship.destination, 3);  // one burn reaches it: straight past the hop
 
   JourneyWorld hop;
-  hop.g.routeNextHop[0 * n + 3] = 1;
+  setJourneyRouteEntry(hop.g, 0, 3, 1);
   fitForOneHop(hop.hull().ship);
   ASSERT_FALSE(shipCanFlyDirect(hop.hull().ship, 6.0));
   ASSERT_TRUE(startJourney(hop.g, hop.hull(), 3)) << hop.hull().status;
@@ -188,7 +193,7 @@ TEST(Journey, DirectWhenTheTanksReachElseTheNextHopAndStraightWithoutAStar) {
   JourneyWorld adrift;
   adrift.hull().star = -1;
   adrift.hull().ship.x = 1.0;
-  adrift.g.routeNextHop[0 * n + 3] = 1;
+  setJourneyRouteEntry(adrift.g, 0, 3, 1);
   ASSERT_TRUE(startJourney(adrift.g, adrift.hull(), 3));
   EXPECT_EQ(adrift.hull().ship.destination, 3);
   EXPECT_DOUBLE_EQ(adrift.hull().ship.legDistance, 5.0);

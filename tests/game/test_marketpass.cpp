@@ -202,7 +202,7 @@ TEST(MarketPass, HelperThreadsChangeNoBitOfAnyMarket) {
     return g;
   };
   const Game alone = run(0);
-  for (int helpers : {1, 3}) {
+  for (int helpers : {1, 3, -1}) {  // -1: the count chosen job by job
     const Game shared = run(helpers);
     EXPECT_EQ(shared.marketCursor, alone.marketCursor);
     EXPECT_EQ(shared.marketClock, alone.marketClock);

@@ -401,7 +401,9 @@ TEST(RouteCost, CachedCostSumsEveryLegWithTheMarginPastAHopTheDriveCannotMake) {
   // A table that points a star back at itself breaks the walk: the whole
   // straight distance is estimated as one leg instead.
   Game broken = g;
-  broken.routeNextHop[static_cast<size_t>(near) * broken.starCount() + far] = static_cast<uint16_t>(near);
+  std::vector<uint16_t> entries = g.routeTableEntries(1);
+  entries[static_cast<size_t>(near) * broken.starCount() + far] = static_cast<uint16_t>(near);
+  broken.setRouteTable(entries);
   const double straight = distanceBetween(g, near, far);
   const RouteCost one = shipEstimateRoute(base, straight, 2.0, 3.0);
   const RouteCost c = cachedRouteCost(broken, base, near, far, 2.0, 3.0);

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <queue>
 #include <set>
+#include <thread>
+#include <atomic>
 
 #include "game/game.h"
 #include "game/routes.h"
@@ -40,8 +42,7 @@ TEST(RouteCache, OneStar) {
   Game g = gameWithStars({{0, 0, 0}});
   g.time = 12.5;
   g.rebuildRouteCache();
-  ASSERT_EQ(g.routeNextHop.size(), 1u);
-  EXPECT_EQ(g.routeNextHop[0], 0);
+  EXPECT_EQ(g.routeTableEntries(), std::vector<uint16_t>{0});
   EXPECT_EQ(g.routeCacheTime, 12.5);
   EXPECT_EQ(g.routeNextStar(0, 0), 0);
   EXPECT_EQ(cachedRouteDistance(g, 0, 0), 0.0);
@@ -177,6 +178,16 @@ TEST(RouteCache, GraphMatchesThePlainScan) {
     const auto stars = gameWithStars(positions).cluster.stars;
     const auto fast = routeBuildGraph(stars);
     const auto plain = plainGraph(stars);
+    // The scans shared by several threads give the same graph.
+    const auto shared = routeBuildGraph(stars, 3);
+    ASSERT_EQ(shared.size(), fast.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+      ASSERT_EQ(shared[i].size(), fast[i].size()) << i;
+      for (size_t k = 0; k < fast[i].size(); ++k) {
+        EXPECT_EQ(shared[i][k].to, fast[i][k].to);
+        EXPECT_EQ(shared[i][k].length, fast[i][k].length);
+      }
+    }
     ASSERT_EQ(fast.size(), plain.size());
     for (size_t i = 0; i < fast.size(); ++i) {
       ASSERT_EQ(fast[i].size(), plain[i].size()) << i;
@@ -243,7 +254,7 @@ TEST(RouteCache, TooManyStarsGetNoTable) {
   g.cluster.stars[1].x = 2.0;
   g.time = 3.0;
   g.rebuildRouteCache();
-  EXPECT_TRUE(g.routeNextHop.empty());
+  EXPECT_EQ(g.routeTable, nullptr);
   EXPECT_EQ(g.routeCacheTime, 3.0);
   EXPECT_EQ(g.routeNextStar(0, 1), 1);
   EXPECT_DOUBLE_EQ(g.routeDistance(0, 1), 2.0);
@@ -263,7 +274,7 @@ TEST(RouteCache, BadIndices) {
   Game empty;
   EXPECT_EQ(empty.routeNextStar(0, 0), 0);
   empty.rebuildRouteCache();
-  EXPECT_TRUE(empty.routeNextHop.empty());
+  EXPECT_EQ(empty.routeTable, nullptr);
 }
 
 TEST(RouteCache, NearestOwnedStar) {
@@ -338,19 +349,163 @@ TEST(RouteCache, TableMatchesThePlainSearchIncludingTies) {
 TEST(RouteCache, RebuildForTheSameStarsOnlyRestamps) {
   Game g = gameWithStars(randomPositions(100, 41));
   g.rebuildRouteCache();
-  const std::vector<uint16_t> first = g.routeNextHop;
+  const std::vector<uint16_t> first = g.routeTableEntries();
+  const std::shared_ptr<const RouteTable> kept = g.routeTable;
   g.time = 1000.0;
-  g.routeNextHop[5] = 7;  // a kept table is not rebuilt
-  g.rebuildRouteCache();
+  g.rebuildRouteCache();  // the same stars: the same table, restamped
   EXPECT_EQ(g.routeCacheTime, 1000.0);
-  EXPECT_EQ(g.routeNextHop[5], 7);
-  g.cluster.stars[0].x += 1.0;  // other stars: a full rebuild
+  EXPECT_EQ(g.routeTable, kept);
+  g.cluster.stars[0].x += 1.0;  // other stars: a new table
   g.rebuildRouteCache();
-  Game fresh = g;
-  fresh.routeNextHop.clear();
-  fresh.routeCacheStars = 0;
-  fresh.rebuildRouteCache();
-  EXPECT_EQ(g.routeNextHop, fresh.routeNextHop);
+  EXPECT_NE(g.routeTable, kept);
+  const std::vector<uint16_t> moved = g.routeTableEntries();
+  EXPECT_NE(moved, first);
+  std::vector<uint16_t> fresh;
+  routeFillTable(routeBuildGraph(g.cluster.stars), fresh, 2);
+  EXPECT_EQ(moved, fresh);
+}
+
+// What cachedRouteDistance gives over a whole table, walked as plainly as
+// the rules say.
+double plainRouteWalk(const Game& g, const std::vector<uint16_t>& table, int from, int to) {
+  const int n = g.starCount();
+  if (from == to) return 0.0;
+  int cur = from;
+  double sum = 0.0;
+  for (int legs = 1;; ++legs) {
+    const int e = table[static_cast<size_t>(cur) * n + to];
+    if (e == cur) return distanceBetween(g, from, to);
+    sum += distanceBetween(g, cur, e);
+    if (e == to) return sum;
+    if (legs >= n) return distanceBetween(g, from, to);
+    cur = e;
+  }
+}
+
+// Every answer of a table whose rows are searched as they are asked for,
+// from either end of a route, against the whole table of the plain search:
+// next stars, the stars of each route and its length to the last bit.
+void expectRowsAnswerAsTheWholeTable(const std::vector<std::array<double, 3>>& positions, unsigned order) {
+  Game g = gameWithStars(positions);
+  g.rebuildRouteCache();
+  const std::vector<uint16_t> whole = plainTable(routeBuildGraph(g.cluster.stars));
+  const int n = g.starCount();
+  std::mt19937 pick(order);
+  std::vector<int> route;
+  int fromOrigin = 0;
+  for (int k = 0; k < n; ++k) {
+    // Origins in a shuffled order, each asked about every destination from
+    // its own row first (as the contract boards ask), then the other way.
+    const int from = static_cast<int>(pick() % static_cast<unsigned>(n));
+    for (int to = 0; to < n; ++to) {
+      const double plain = plainRouteWalk(g, whole, from, to);
+      fromOrigin += g.routeTable->builtRow(to) == nullptr ? 1 : 0;
+      ASSERT_EQ(cachedRouteDistanceFrom(g, from, to), plain) << from << "->" << to;
+      ASSERT_EQ(cachedRouteDistance(g, from, to), plain) << from << "->" << to;
+      if (from == to) continue;
+      ASSERT_EQ(g.routeNextStar(from, to), whole[static_cast<size_t>(from) * n + to]) << from << "->" << to;
+      ASSERT_TRUE(routeStars(g, from, to, route));
+      ASSERT_EQ(route.front(), from);
+      for (size_t i = 1; i < route.size(); ++i) {
+        ASSERT_EQ(route[i], whole[static_cast<size_t>(route[i - 1]) * n + to]) << from << "->" << to;
+      }
+    }
+  }
+  EXPECT_GT(fromOrigin, 0);  // some answers came from an origin's row
+  EXPECT_EQ(g.routeTableEntries(), whole);
+}
+
+TEST(RouteTable, RowsAskedForAsTheGameGoesAnswerAsTheWholeTable) {
+  std::vector<std::array<double, 3>> lattice;
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 6; ++y)
+      for (int z = 0; z < 3; ++z) lattice.push_back({double(x), double(y), double(z)});
+  expectRowsAnswerAsTheWholeTable(lattice, 1);
+  expectRowsAnswerAsTheWholeTable(randomPositions(260, 78, 40.0), 2);
+  // Two groups out of each other's reach, and stars placed twice.
+  auto apart = randomPositions(60, 23, 10.0);
+  for (auto a : randomPositions(60, 24, 10.0)) apart.push_back({a[0] + 5000.0, a[1], a[2]});
+  for (int k : {3, 70}) apart.push_back(apart[k]);
+  expectRowsAnswerAsTheWholeTable(apart, 3);
+}
+
+// The origin's row answers for a destination only where no other way comes
+// close: on random stars nearly always, on a lattice (many ways of exactly
+// equal length) far less often.
+TEST(RouteTable, OriginRowsAnswerOnlyForRoutesWithoutARival) {
+  const auto countSure = [](const std::vector<std::array<double, 3>>& positions) {
+    Game g = gameWithStars(positions);
+    g.rebuildRouteCache();
+    const int n = g.starCount();
+    std::vector<int> route;
+    int sure = 0;
+    for (int from = 0; from < n; ++from) {
+      for (int to = 0; to < n; ++to) sure += to != from && g.routeTable->routeFromOrigin(from, to, true, route) ? 1 : 0;
+    }
+    return static_cast<double>(sure) / (static_cast<double>(n) * (n - 1));
+  };
+  EXPECT_GT(countSure(randomPositions(300, 5, 50.0)), 0.95);
+  std::vector<std::array<double, 3>> lattice;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y)
+      for (int z = 0; z < 5; ++z) lattice.push_back({double(x), double(y), double(z)});
+  EXPECT_LT(countSure(lattice), 0.8);
+}
+
+// Threads that share one table and ask for rows at the same time (each row
+// searched by whichever thread asks first) all read the rows of the plain
+// search.
+TEST(RouteTable, RowsSearchedOnSeveralThreadsAtOnceAgree) {
+  Game g = gameWithStars(randomPositions(400, 91, 50.0));
+  g.rebuildRouteCache();
+  const std::vector<uint16_t> whole = plainTable(routeBuildGraph(g.cluster.stars));
+  const int n = g.starCount();
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 pick(t);
+      for (int i = 0; i < 3000; ++i) {
+        const int from = static_cast<int>(pick() % n), to = static_cast<int>(pick() % n);
+        const double d = i % 2 == 0 ? cachedRouteDistanceFrom(g, from, to) : cachedRouteDistance(g, from, to);
+        if (d != plainRouteWalk(g, whole, from, to)) wrong.fetch_add(1);
+        if (from != to && g.routeNextStar(from, to) != whole[static_cast<size_t>(from) * n + to]) wrong.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  // A copy of the game shares the rows already searched.
+  const Game copy = g;
+  EXPECT_EQ(copy.routeTable, g.routeTable);
+  EXPECT_EQ(copy.routeTableEntries(), whole);
+}
+
+// The background searchers fill a table while the game goes on asking for
+// rows; a table handed over later takes their place, and one no game holds
+// any more is given up. Every row is the plain search's.
+TEST(RouteTable, RowsSearchedByBackgroundThreadsAgree) {
+  Game g = gameWithStars(randomPositions(300, 57, 50.0));
+  g.rebuildRouteCache();
+  const std::vector<uint16_t> whole = plainTable(routeBuildGraph(g.cluster.stars));
+  const int n = g.starCount();
+  g.searchRoutesInBackground();
+  for (int to = n - 1; to >= 0; to -= 7) {
+    for (int from = 0; from < n; from += 11) {
+      if (from == to) continue;
+      ASSERT_EQ(g.routeNextStar(from, to), whole[static_cast<size_t>(from) * n + to]);
+    }
+  }
+  // A second world handed over while the first is still being filled, and
+  // then dropped.
+  {
+    Game other = gameWithStars(randomPositions(250, 58, 50.0));
+    other.rebuildRouteCache();
+    other.searchRoutesInBackground();
+  }
+  g.searchRoutesInBackground();
+  RouteTable::waitForBackground();
+  EXPECT_EQ(g.routeTableEntries(), whole);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   asLoadGivesBack(g);
   EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(g));
   // Derived again at the finish.
-  EXPECT_EQ(loaded.routeNextHop, g.routeNextHop);
+  EXPECT_EQ(loaded.routeTableEntries(), g.routeTableEntries());
   EXPECT_EQ(loaded.routeCacheTime, loaded.time);
   EXPECT_EQ(loaded.lastPlayerCredits, -1.0);
   EXPECT_EQ(marketClusterLevel(), loaded.clusterLevel);

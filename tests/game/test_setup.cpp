@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/holdings.h"
 #include "game/setup.h"
+#include "game/workpool.h"
 #include "tests/game/world_state_hash.h"
 #include "world/market.h"
 
@@ -312,6 +313,38 @@ TEST(WorldSetup8192, TwoGamesOfOneSeedAgreeAfterFiftyYears) {
   }
 }
 
+// The same seed gives the same world to the bit whatever the threads: one
+// thread for everything (setup's workers, the market pass's helpers, every
+// route row searched on the calling thread as the game asks for it), or
+// eight setup workers, three market helpers, every row searched side by
+// side before the first tick and the background searchers running as well.
+// Fifty years of ticks on a world big enough for six powers.
+TEST(WorldSetup, OneSeedGivesOneWorldWithOneThreadAndWithEight) {
+  const auto play = [](bool manyThreads, uint64_t& setUp, std::vector<uint16_t>& routes) {
+    workpool::setHelpers(manyThreads ? 3 : 0);
+    Game g;
+    g.seed = 977;
+    g.init(480, manyThreads ? 8 : 1);
+    setUp = worldStateHash(g);
+    if (manyThreads) {
+      g.routeTable->buildAll(8);
+      g.searchRoutesInBackground();
+    }
+    for (int t = 0; t < 500; ++t) g.update(0.1);
+    workpool::setHelpers(-1);
+    routes = g.routeTableEntries(1);
+    return worldStateHash(g);
+  };
+  uint64_t setUpAlone = 0, setUpShared = 0;
+  std::vector<uint16_t> routesAlone, routesShared;
+  const uint64_t alone = play(false, setUpAlone, routesAlone);
+  const uint64_t shared = play(true, setUpShared, routesShared);
+  EXPECT_EQ(setUpShared, setUpAlone);
+  EXPECT_EQ(shared, alone);
+  EXPECT_NE(alone, setUpAlone);
+  EXPECT_EQ(routesShared, routesAlone);
+}
+
 // Smaller clusters follow the same steps.
 TEST(WorldSetup, FactionCountFollowsTheStarCount) {
   struct Case {
@@ -429,7 +462,7 @@ TEST(WorldSetup, EmptyClusterStopsAfterTheReset) {
   EXPECT_TRUE(g.agents.empty());
   EXPECT_TRUE(g.anomalies.empty());
   EXPECT_TRUE(g.news.empty());
-  EXPECT_TRUE(g.routeNextHop.empty());
+  EXPECT_EQ(g.routeTable, nullptr);
   EXPECT_EQ(g.playerAgent, -1);
   EXPECT_EQ(g.playerFaction, -1);
   EXPECT_EQ(g.clearingHouse, -1);

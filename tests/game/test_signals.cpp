@@ -70,12 +70,12 @@ TEST(SignalRelay, ForwardedLegStartsAtTheTimeOfArrivalHandling) {
 
 TEST(SignalRelay, WithoutRouteTableThePacketFliesStraight) {
   Game g = relayWorld();
-  g.routeNextHop.clear();
+  g.routeTable.reset();
   g.queueOwnerSignal(2, 0, 0);
   ASSERT_EQ(g.pendingSignals.size(), 1u);
   EXPECT_EQ(g.pendingSignals.front().nextStar, 2);
   EXPECT_DOUBLE_EQ(g.pendingSignals.front().arrivalTime, 13.0);
-  g.routeNextHop.assign(5, 1);  // not sized to the cluster: ignored too
+  g.setRouteTable(std::vector<uint16_t>(5, 1));  // not sized to the cluster: no table either
   g.pendingSignals.clear();
   g.queueOwnerSignal(2, 1, 0);
   EXPECT_EQ(g.pendingSignals.front().nextStar, 2);

@@ -60,3 +60,36 @@ TEST(WorkPool, TwoThreadsPostingJobsAtOnceEachGetEveryPieceDone) {
   other.join();
   workpool::setHelpers(-1);
 }
+
+// The automatic count, with the cost of each job given as a value: every
+// count is tried first, then the cheapest one per piece runs, the others
+// coming up now and then; when the load changes, so does the choice.
+TEST(WorkPool, ChooserUsesTheCheapestCountAndFollowsTheLoad) {
+  workpool::HelperChooser chooser;
+  double costPerPiece[4] = {4.0, 2.0, 1.0, 3.0};  // two helpers cheapest
+  int used[4] = {};
+  const auto runJobs = [&](int jobs) {
+    for (int h = 0; h < 4; ++h) used[h] = 0;
+    for (int j = 0; j < jobs; ++j) {
+      const int h = chooser.pick(3);
+      ASSERT_GE(h, 0);
+      ASSERT_LE(h, 3);
+      ++used[h];
+      chooser.record(h, costPerPiece[h]);
+    }
+  };
+  runJobs(400);
+  EXPECT_EQ(chooser.preferred(3), 2);
+  EXPECT_GT(used[2], 350);
+  for (int h : {0, 1, 3}) EXPECT_GT(used[h], 0) << h;  // still tried now and then
+  // The machine gets busy: helpers now cost more than they save.
+  costPerPiece[1] = 6.0;
+  costPerPiece[2] = 8.0;
+  costPerPiece[3] = 9.0;
+  runJobs(800);
+  EXPECT_EQ(chooser.preferred(3), 0);
+  EXPECT_GT(used[0], 600);
+  // Fewer processors: no count above the most allowed is picked.
+  for (int j = 0; j < 100; ++j) EXPECT_LE(chooser.pick(1), 1);
+  EXPECT_EQ(chooser.preferred(0), 0);
+}

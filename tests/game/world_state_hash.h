@@ -178,8 +178,10 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
     h.all(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime, b.rescuerAgent, b.cutterDispatched,
           b.looted);
   }
-  h.add(static_cast<uint64_t>(g.routeNextHop.size()));
-  h.bytes(g.routeNextHop.data(), g.routeNextHop.size() * sizeof(uint16_t));
+  // The route table is derived from the star positions alone (hashed above)
+  // and is compared on its own where a test needs it; its place in the
+  // fingerprint holds an empty table.
+  h.add(uint64_t{0});
   h.all(g.marketClock, g.distressTimer, g.marketCursor, g.marketCarry, g.time, g.contractTimer, g.factionTimer,
         g.nextContractId, g.nextSignalId, g.playerAgent, g.playerFaction, g.clearingHouse, g.foundedCount,
         g.captureCount, static_cast<uint64_t>(g.seed));
