@@ -209,22 +209,23 @@ double margin(const Origin& o, int e, int k, double depth, double p) {
 
 // ---- trips ------------------------------------------------------------------
 
-// One trial ship in two copies with their exhaust speeds chosen once: the
-// first as the direct-flight test chooses (unit weights), the second as the
-// route estimates at the origin's prices choose. A copy whose chosen speed
-// the estimates would not take unchanged stays untuned and chooses on every
-// estimate as before.
+// One trial ship with all its trips need worked out once: whether it flies a
+// distance in one burn (as plannedRouteCost and plannedRouteTravelTime ask),
+// its estimates at the origin's consumable prices, its drive figures and
+// what its fuel and propellant cost at the origin.
 struct TrialShip {
-  explicit TrialShip(const Ship& ship) : direct(ship), planned(ship) {}
-  Ship direct;
-  Ship planned;
+  TrialShip(const Game& g, const Ship& ship, int origin, const ConsumableWeights& weights)
+      : direct(ship),
+        planned(ship, weights.propellant, weights.fuel),
+        drive(shipDriveFigures(ship)),
+        burnWeights(shipConsumableWeights(g, ship, origin)),
+        separate(!shipIsTorch(ship)) {}
+  DirectFlight direct;
+  RouteEstimator planned;
+  DriveFigures drive;
+  ConsumableWeights burnWeights;
+  bool separate;
 };
-
-void chooseOnce(Ship& ship, double propellantWeight, double fuelWeight) {
-  if (shipIsTorch(ship) || ship.tunedExhaustVelocity > 1e-9) return;
-  const double v = shipTuneDrive(ship, propellantWeight, fuelWeight);
-  if (!(v <= shipMaxExhaustVelocity(ship))) ship.tunedExhaustVelocity = 0.0;
-}
 
 struct Trip {
   RouteCost route;
@@ -234,6 +235,8 @@ struct Trip {
 
 // The trips from the origin with the player's ship as it will leave: the
 // tank limits, the consumable prices there and the trial ships made so far.
+// Each figure is the one plannedRouteCost, plannedRouteTravelTime and
+// burnCost give for the trial ship.
 class TripPlanner {
  public:
   TripPlanner(const Game& g, const Origin& o)
@@ -246,12 +249,9 @@ class TripPlanner {
 
   const Ship& leaving() const { return leaving_; }
 
-  // The leaving ship with its own hold, tuned once.
+  // The leaving ship with its own hold.
   const TrialShip& asLeaving() {
-    if (!own_) {
-      own_ = std::make_unique<TrialShip>(leaving_);
-      prepare(*own_);
-    }
+    if (!own_) own_ = std::make_unique<TrialShip>(g_, leaving_, o_.star, weights_);
     return *own_;
   }
 
@@ -261,39 +261,45 @@ class TripPlanner {
     if (slot < 0) {
       slot = static_cast<int>(trials_.size());
       shipCarrying(leaving_, e, resourceUnitMassByIndex(e) * o_.amount(e, k), scratch_);
-      trials_.push_back(std::make_unique<TrialShip>(scratch_));
-      prepare(*trials_.back());
+      trials_.push_back(std::make_unique<TrialShip>(g_, scratch_, o_.star, weights_));
     }
     return *trials_[static_cast<size_t>(slot)];
   }
 
-  // plannedRouteCost of the trial ship to d, the same figures.
-  RouteCost routeCost(const TrialShip& t, int d) const {
-    const double dist = distanceBetween(g_.cluster.stars[o_.star], g_.cluster.stars[d]);
-    if (shipCanFlyDirect(t.direct, dist)) {
-      return withPlanningMargin(shipEstimateRoute(t.planned, dist, weights_.propellant, weights_.fuel));
-    }
-    return cachedRouteCost(g_, t.planned, o_.star, d, weights_.propellant, weights_.fuel);
-  }
+  double distanceTo(int d) const { return distanceBetween(g_.cluster.stars[o_.star], g_.cluster.stars[d]); }
 
-  double travelTime(const TrialShip& t, int d) const { return plannedRouteTravelTime(g_, t.direct, o_.star, d); }
+  // plannedRouteCost of the trial ship to d.
+  RouteCost routeCost(const TrialShip& t, int d) const { return routeCost(t, d, t.direct.canFly(distanceTo(d))); }
+
+  // plannedRouteTravelTime of the trial ship to d.
+  double travelTime(const TrialShip& t, int d) const {
+    const double dist = distanceTo(d);
+    return travelTime(t, d, dist, t.direct.canFly(dist));
+  }
 
   // The trip test: true when the trip is possible on the tanks it leaves with.
   bool trip(const TrialShip& t, int d, Trip& out) const {
-    out.route = routeCost(t, d);
+    const double dist = distanceTo(d);
+    const bool straight = t.direct.canFly(dist);
+    out.route = routeCost(t, d, straight);
     const RouteCost& r = out.route;
     if (!r.feasible || !(r.propellantMass <= propellantLimit_ + 1e-6) || !(r.fuelMass <= fuelLimit_ + 1e-6)) {
       return false;
     }
-    out.time = travelTime(t, d);
-    out.burn = burnCost(g_, t.planned, o_.star, r);
+    out.time = travelTime(t, d, dist, straight);
+    double sum = r.fuelMass * t.burnWeights.fuel;
+    if (t.separate) sum += r.propellantMass * t.burnWeights.propellant;
+    out.burn = CONSUMABLE_MARKUP * sum;
     return true;
   }
 
  private:
-  void prepare(TrialShip& t) const {
-    chooseOnce(t.direct, 1.0, 1.0);
-    chooseOnce(t.planned, weights_.propellant, weights_.fuel);
+  RouteCost routeCost(const TrialShip& t, int d, bool straight) const {
+    if (straight) return withPlanningMargin(t.planned.estimate(distanceTo(d)));
+    return cachedRouteCost(g_, t.planned, o_.star, d);
+  }
+  double travelTime(const TrialShip& t, int d, double dist, bool straight) const {
+    return straight ? travelTimeWith(dist, t.drive) : hopTravelTime(g_, t.drive, o_.star, d, dist);
   }
 
   const Game& g_;
