@@ -549,7 +549,8 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(tried), near.end(), closer);
 
   TripPlanner trips(*this, o);
-  const Ship& actual = o.hull->ship;
+  // refillCost of the player's ship as it is, at the origin.
+  const RefillPricer refills(o.hull->ship, shipConsumableWeights(*this, o.hull->ship, star));
   // No trip takes less time than the empty ship's straight flight (a route
   // only adds distance, cargo only slows the ship); the margin covers rounding.
   Ship empty = trips.leaving();
@@ -615,7 +616,7 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
         if (net > 0.0 && net / trip.time > best.profitPerYear) {
           record(best, e, d, k, p, net, trip.time, near[c].distance);
         } else if (!best.found) {
-          const double refill = refillCost(*this, actual, star, trip.route);
+          const double refill = refills.cost(trip.route);
           const double paid = g - refill;
           if (paid > 0.0 && paid / trip.time > fallback.profitPerYear) {
             record(fallback, e, d, k, p, paid, trip.time, near[c].distance);

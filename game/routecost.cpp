@@ -212,8 +212,19 @@ double refillCost(const Game& game, const Ship& ship, int star, const RouteCost&
 
 double refillCostWith(const Ship& ship, const ConsumableWeights& w, const RouteCost& cost) {
   if (!cost.feasible) return 0.0;
-  double sum = std::max(0.0, cost.fuelMass - fuelAboard(ship)) * w.fuel;
-  if (separatePropellant(ship)) sum += std::max(0.0, cost.propellantMass - propellantAboard(ship)) * w.propellant;
+  return RefillPricer(ship, w).cost(cost);
+}
+
+RefillPricer::RefillPricer(const Ship& ship, const ConsumableWeights& weights)
+    : weights_(weights),
+      fuelAboard_(fuelAboard(ship)),
+      propellantAboard_(propellantAboard(ship)),
+      separate_(separatePropellant(ship)) {}
+
+double RefillPricer::cost(const RouteCost& cost) const {
+  if (!cost.feasible) return 0.0;
+  double sum = std::max(0.0, cost.fuelMass - fuelAboard_) * weights_.fuel;
+  if (separate_) sum += std::max(0.0, cost.propellantMass - propellantAboard_) * weights_.propellant;
   return CONSUMABLE_MARKUP * sum;
 }
 

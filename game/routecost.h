@@ -63,6 +63,18 @@ double refillCost(const Game& game, const Ship& ship, int star, const RouteCost&
 
 // The refill cost with the weights already looked up.
 double refillCostWith(const Ship& ship, const ConsumableWeights& weights, const RouteCost& cost);
+// refillCostWith of one ship and weights for many routes, the tanks summarised once.
+class RefillPricer {
+ public:
+  RefillPricer(const Ship& ship, const ConsumableWeights& weights);
+  double cost(const RouteCost& cost) const;
+
+ private:
+  ConsumableWeights weights_;
+  double fuelAboard_ = 0.0;
+  double propellantAboard_ = 0.0;
+  bool separate_ = true;
+};
 
 double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to);
 double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to);

@@ -60,6 +60,39 @@ double gammaOf(double v) {
   return 1.0 / std::sqrt(1.0 - w * w);
 }
 
+}  // namespace
+
+double exhaustGridSpeed(double ceiling, int i) {
+  const double lo = std::max(0.02 * ceiling, 0.0001);
+  return lo * std::pow(ceiling / lo, static_cast<double>(i) / static_cast<double>(EXHAUST_GRID_POINTS - 1));
+}
+
+namespace {
+
+// The candidate exhaust speeds of chooseSpeed with the mass ratio r and the
+// fuel per unit of end mass k of each, for a ceiling c, a trip's rapidity dr
+// and a usable energy fraction eta: the same for every load of one drive and
+// tanks, so the last grid made is kept (one per thread) for the next ship.
+struct SpeedGrid {
+  double c = -1.0, dr = -1.0, eta = -1.0;
+  double w[EXHAUST_GRID_POINTS] = {}, r[EXHAUST_GRID_POINTS] = {}, k[EXHAUST_GRID_POINTS] = {};
+};
+
+const SpeedGrid& speedGrid(double c, double dr, double eta) {
+  thread_local SpeedGrid grid;
+  if (grid.c == c && grid.dr == dr && grid.eta == eta) return grid;
+  grid.c = c, grid.dr = dr, grid.eta = eta;
+  for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
+    const double w = exhaustGridSpeed(c, i);
+    const double r = std::exp(std::min(dr / w, MAX_EXPONENT));
+    const double gamma = w > 0.0 ? gammaOf(w) : 1.0;
+    grid.w[i] = w;
+    grid.r[i] = r;
+    grid.k[i] = (gamma - 1.0) * (r - 1.0) / eta;
+  }
+  return grid;
+}
+
 double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, double c, double eta,
                    double endMass) {
   // The choice is made for a trip to cruise speed and back, not for the leg at hand.
@@ -84,11 +117,11 @@ double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, doub
   double highEnd = 0.0;
   double best = 0.0;
   double bestCost = 0.0;
+  const SpeedGrid& grid = speedGrid(c, dr, eta);
   for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
-    const double w = exhaustGridSpeed(c, i);
-    const double r = std::exp(std::min(dr / w, MAX_EXPONENT));
-    const double gamma = w > 0.0 ? gammaOf(w) : 1.0;
-    const double k = (gamma - 1.0) * (r - 1.0) / eta;
+    const double w = grid.w[i];
+    const double r = grid.r[i];
+    const double k = grid.k[i];
     if (k >= 0.999) continue;
     const double fuel = k * endMass / (1.0 - k);
     const double propellant = (endMass + fuel) * (r - 1.0);
@@ -189,11 +222,6 @@ RouteCost routeCost(const Ship& s, const BurnTerms& b, double deltaV, double pw,
 }
 
 }  // namespace
-
-double exhaustGridSpeed(double ceiling, int i) {
-  const double lo = std::max(0.02 * ceiling, 0.0001);
-  return lo * std::pow(ceiling / lo, static_cast<double>(i) / static_cast<double>(EXHAUST_GRID_POINTS - 1));
-}
 
 RouteCost rocketBurnCost(double deltaV, double exhaustVelocity, double energyFraction, double load,
                          double fuelMass) {
