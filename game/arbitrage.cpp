@@ -219,12 +219,21 @@ struct TrialShip {
         planned(ship, weights.propellant, weights.fuel),
         drive(shipDriveFigures(ship)),
         burnWeights(shipConsumableWeights(g, ship, origin)),
-        separate(!shipIsTorch(ship)) {}
+        separate(!shipIsTorch(ship)),
+        mass(shipTotalMass(ship)) {}
   DirectFlight direct;
   RouteEstimator planned;
   DriveFigures drive;
   ConsumableWeights burnWeights;
   bool separate;
+  double mass;
+
+  // What a route of these fuel and propellant masses burns, bought at the origin.
+  double burn(const RouteCost& r) const {
+    double sum = r.fuelMass * burnWeights.fuel;
+    if (separate) sum += r.propellantMass * burnWeights.propellant;
+    return CONSUMABLE_MARKUP * sum;
+  }
 };
 
 struct Trip {
@@ -287,9 +296,7 @@ class TripPlanner {
       return false;
     }
     out.time = travelTime(t, d, dist, straight);
-    double sum = r.fuelMass * t.burnWeights.fuel;
-    if (t.separate) sum += r.propellantMass * t.burnWeights.propellant;
-    out.burn = CONSUMABLE_MARKUP * sum;
+    out.burn = t.burn(r);
     return true;
   }
 
@@ -312,6 +319,64 @@ class TripPlanner {
   std::vector<std::unique_ptr<TrialShip>> trials_;
   std::unique_ptr<TrialShip> own_;
   Ship scratch_;  // the one ship every trial is loaded in first
+};
+
+// The least a trial ship's trip to each of many destinations can burn, in
+// order of distance (nearest first). A trip flown in one burn burns more the
+// farther it goes, so a trip burns at least what the same ship burns on a
+// straight trip to a nearer star, provided it too is flown straight: the
+// ship is tried on straight trips to a few of the destinations (the probes:
+// the 1st, 2nd, 3rd, 5th, 9th, 17th ... and the last) and tested for one
+// burn a hair beyond each, so that rounding cannot change that answer for
+// any nearer destination.
+class BurnFloors {
+ public:
+  explicit BurnFloors(const std::vector<double>& distances) : distances_(distances) {
+    const size_t n = distances.size();
+    for (size_t i = 0; i < n; i = i == 0 ? 1 : 2 * i) probes_.push_back(i);
+    if (n > 0 && probes_.back() != n - 1) probes_.push_back(n - 1);
+    below_.resize(n);
+    above_.resize(n);
+    for (size_t j = 0, c = 0; c < n; ++c) {
+      while (j + 1 < probes_.size() && probes_[j + 1] <= c) ++j;
+      below_[c] = j;
+      above_[c] = probes_[j] == c ? j : j + 1;
+    }
+  }
+
+  // The least the ship (in slot `slot`) burns on a trip to destination c.
+  double floor(const TrialShip& t, size_t slot, size_t c) {
+    if (slot >= ships_.size()) ships_.resize(slot + 1);
+    std::vector<double>& burns = ships_[slot];
+    if (burns.empty()) probe(t, burns);
+    const double lowest = burns[below_[c]];
+    if (!(lowest > 0.0) || burns[above_[c]] < 0.0) return 0.0;
+    // Rounding in the burn's arithmetic is far below both slacks.
+    const double slack = 1e-9 * CONSUMABLE_MARKUP * ROUTE_PLANNING_MARGIN *
+                         (t.burnWeights.fuel + t.burnWeights.propellant) * t.mass;
+    return std::max(0.0, lowest * (1.0 - 1e-9) - slack);
+  }
+
+ private:
+  // Per probe: the straight trip's burn (0 when it cannot be flown), or -1
+  // when the ship may not fly that far in one burn.
+  void probe(const TrialShip& t, std::vector<double>& burns) const {
+    burns.resize(probes_.size());
+    for (size_t j = 0; j < probes_.size(); ++j) {
+      const double dist = distances_[probes_[j]];
+      if (!t.direct.canFly(dist * (1.0 + 1e-9))) {
+        burns[j] = -1.0;
+        continue;
+      }
+      const RouteCost r = withPlanningMargin(t.planned.estimate(dist));
+      burns[j] = r.feasible ? t.burn(r) : 0.0;
+    }
+  }
+
+  const std::vector<double>& distances_;
+  std::vector<size_t> probes_;
+  std::vector<size_t> below_, above_;  // per destination: the probes at or before and at or after it
+  std::vector<std::vector<double>> ships_;
 };
 
 // ---- the board --------------------------------------------------------------
@@ -570,6 +635,9 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
     r.distance = dist;
     r.found = true;
   };
+  std::vector<double> distances(tried);
+  for (size_t c = 0; c < tried; ++c) distances[c] = near[c].distance;
+  BurnFloors floors(distances);
   std::vector<double> prices(static_cast<size_t>(o.elements), 0.0);
   for (size_t c = 0; c < tried; ++c) {
     const int d = near[c].star;
@@ -603,15 +671,32 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
       const double p = prices[static_cast<size_t>(e)];
       if (!(p > 0.0)) continue;
       const double depth = there.depthOf(e);
+      const double sale = (1.0 - o.fee) * p;
       for (int k = 1; k <= TENTHS; ++k) {
-        if (!(o.amount(e, k) > 0.01)) continue;
+        const double q = o.amount(e, k);
+        if (!(q > 0.01)) continue;
+        // Whether the run could still become Best (its margin less the least
+        // its trip burns, over the least time, beats Best) or the fallback
+        // (its margin over the least time beats the fallback): first with
+        // the margin's ceiling, the sale at the list price without impact,
+        // then with the margin itself. The burn and the refill are at least 0.
+        const auto mayCount = [&](double g, double burnFloor) {
+          if (!(g > 0.0)) return false;
+          const double net = g - burnFloor;
+          if (net > 0.0 && net / quickest > best.profitPerYear) return true;
+          return !best.found && g / quickest > fallback.profitPerYear;
+        };
+        const double buy = o.buyPrice(e, k);
+        const double ceiling = q * (sale - buy) + 1e-9 * q * (sale + buy);
+        if (!(ceiling > 0.0)) continue;
+        const TrialShip& ship = trips.carrying(e, k);
+        const double burnFloor =
+            floors.floor(ship, static_cast<size_t>(e) * TENTHS + static_cast<size_t>(k - 1), c);
+        if (!mayCount(ceiling, burnFloor)) continue;
         const double g = margin(o, e, k, depth, p);
-        // Neither Best nor the fallback takes a run that does not pay for its
-        // burn or its refill, both at least 0.
-        if (!(g > 0.0)) continue;
-        if (best.found && !(g / quickest > best.profitPerYear)) continue;
+        if (!mayCount(g, burnFloor)) continue;
         Trip trip;
-        if (!trips.trip(trips.carrying(e, k), d, trip) || !(trip.time > 0.0)) continue;
+        if (!trips.trip(ship, d, trip) || !(trip.time > 0.0)) continue;
         const double net = g - trip.burn;
         if (net > 0.0 && net / trip.time > best.profitPerYear) {
           record(best, e, d, k, p, net, trip.time, near[c].distance);
