@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -453,9 +454,7 @@ struct Pair {
   int element = -1;
 };
 
-// The pairs of one board, kept between calls: a board of every element finds
-// hundreds of thousands of them, and fresh memory for them every frame costs
-// more than pricing them.
+// The pairs of one board taken in hand at a time, kept between calls.
 thread_local std::vector<Pair> pairScratch;
 
 // The c rows of highest profit, as the scan would keep them.
@@ -498,41 +497,55 @@ std::vector<ArbitrageDeal> finish(std::vector<Row>& rows, size_t cap) {
 // that once c rows are held, every pair whose best case falls below the c-th
 // profit is left unpriced; the rows kept are the same.
 std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, PlayerMarketView& view, size_t cap) {
+  // A board of every element finds hundreds of thousands of pairs, and most
+  // boards are settled within the first few thousand: each pass over the
+  // markets keeps in hand only the pairs of highest best case below those
+  // already taken (at least `wanted` of them, all of equal best case kept
+  // together), so that no memory is needed for the rest. A pass that does
+  // not settle the board is followed by one that takes four times as many.
   std::vector<Pair>& pairs = pairScratch;
-  pairs.clear();
   const int markets = static_cast<int>(std::min(static_cast<size_t>(g.starCount()), g.markets.size()));
-  for (int d = 0; d < markets; ++d) {
-    if (d == o.star) continue;
-    view.select(d);
-    if (!view.knows()) continue;
-    for (int e : o.buyable) {
-      const double a = o.affordable[static_cast<size_t>(e)];
-      const double p = view.price(e);
-      if (!(p > 0.0)) continue;
-      const double h = o.listPrice[static_cast<size_t>(e)];
-      const double bound = ((1.0 - o.fee) * p - h) * a;
-      if (!(p > 1.05 * h) || !(bound > 0.0)) continue;
-      pairs.push_back(Pair{bound, d, e});
-    }
-  }
+  const auto higher = [](const Pair& a, const Pair& b) { return a.bound > b.bound; };
+  // Keeps the `wanted` pairs of highest best case and every pair tied with
+  // the lowest of them; returns that lowest best case.
+  const auto keepHighest = [&](size_t wanted) {
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(wanted - 1), pairs.end(), higher);
+    const double lowest = pairs[wanted - 1].bound;
+    pairs.erase(std::partition(pairs.begin(), pairs.end(), [lowest](const Pair& q) { return q.bound >= lowest; }),
+                pairs.end());
+    return lowest;
+  };
 
   TripPlanner trips(g, o);
   TopRows top(cap);
-  const auto higher = [](const Pair& a, const Pair& b) { return a.bound > b.bound; };
-  // Most boards are settled within the first few thousand pairs.
-  const size_t chunk = std::max<size_t>(16 * cap, 1024);
-  auto begin = pairs.begin();
-  while (begin != pairs.end()) {
-    auto end = pairs.end() - begin > static_cast<std::ptrdiff_t>(chunk) ? begin + static_cast<std::ptrdiff_t>(chunk)
-                                                                        : pairs.end();
-    std::nth_element(begin, end == pairs.end() ? end - 1 : end, pairs.end(), higher);
-    std::sort(begin, end, higher);
-    for (auto it = begin; it != end; ++it) {
+  double above = std::numeric_limits<double>::infinity();  // pairs taken so far all had a best case at least this
+  for (size_t wanted = std::max<size_t>(16 * cap, 1024);; wanted *= 4) {
+    pairs.clear();
+    double floor = 0.0;  // the least best case worth keeping in hand
+    for (int d = 0; d < markets; ++d) {
+      if (d == o.star) continue;
+      view.select(d);
+      if (!view.knows()) continue;
+      for (int e : o.buyable) {
+        const double a = o.affordable[static_cast<size_t>(e)];
+        const double p = view.price(e);
+        if (!(p > 0.0)) continue;
+        const double h = o.listPrice[static_cast<size_t>(e)];
+        const double bound = ((1.0 - o.fee) * p - h) * a;
+        if (!(p > 1.05 * h) || !(bound > 0.0) || !(bound < above) || bound < floor) continue;
+        pairs.push_back(Pair{bound, d, e});
+        if (pairs.size() >= 2 * wanted) floor = keepHighest(wanted);
+      }
+    }
+    const bool last = pairs.size() < wanted;  // every pair left is in hand
+    if (!last) floor = keepHighest(wanted);
+    std::sort(pairs.begin(), pairs.end(), higher);
+    for (const Pair& pair : pairs) {
       // Pairs come in falling best case: once one cannot reach the c-th
       // profit, none of the rest can.
-      if (top.full() && it->bound < top.threshold()) return finish(top.rows(), cap);
-      const int d = it->star;
-      const int e = it->element;
+      if (top.full() && pair.bound < top.threshold()) return finish(top.rows(), cap);
+      const int d = pair.star;
+      const int e = pair.element;
       view.select(d);
       const double p = view.price(e);
       const Tenth t = bestTenth(o, e, g.markets[static_cast<size_t>(d)].depthOf(e), p);
@@ -541,9 +554,10 @@ std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, Pla
       Row row;
       if (costRow(g, o, trips, view, e, d, p, t, true, row)) top.offer(row);
     }
-    begin = end;
+    // The pairs not yet taken all have a best case below the last taken.
+    if (last || (top.full() && floor <= top.threshold())) return finish(top.rows(), cap);
+    above = floor;
   }
-  return finish(top.rows(), cap);
 }
 
 // One element: every known market with a price is listed.
