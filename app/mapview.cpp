@@ -6,6 +6,7 @@
 
 #include "activities/anomaly.h"
 #include "game/game.h"
+#include "game/knowledge.h"
 #include "text/render2d.h"
 #include "world/market.h"
 
@@ -227,11 +228,10 @@ void addStarGlyph(Shapes& out, int x, int y, int size, SDL_Color c) {
   if (size <= 4) {
     addRect(out, x - size / 2, y - size / 2, size, size, c);
     if (size >= 3) {
-      const SDL_Color half{c.r, c.g, c.b, static_cast<uint8_t>(c.a / 2)};
-      addRect(out, x - size, y, 1, 1, half);
-      addRect(out, x + size, y, 1, 1, half);
-      addRect(out, x, y - size, 1, 1, half);
-      addRect(out, x, y + size, 1, 1, half);
+      UI::StackShape sparkles;
+      sparkles.kind = UI::StackShape::Cross, sparkles.x = x, sparkles.y = y, sparkles.r = size;
+      sparkles.c = SDL_Color{c.r, c.g, c.b, static_cast<uint8_t>(c.a / 2)};
+      out.push_back(sparkles);
     }
     return;
   }
@@ -255,8 +255,11 @@ void drawStarGlyph(SDL_Renderer* renderer, int x, int y, int size, uint8_t r, ui
   UI::drawStack(renderer, shapes.data(), shapes.size());
 }
 
-StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
-                        int selectedElement) {
+namespace {
+
+// The star rule, what the player knows of owners looked up in `owners`.
+StarGlyph starGlyphKnowing(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
+                           int selectedElement, const PlayerOwnerLookup& owners) {
   StarGlyph out;
   if (!game.validStar(s) || !p.finite) return out;
   if (p.x < -4 || p.x > w + 4 || p.y < -4 || p.y > h + 4) return out;
@@ -268,8 +271,9 @@ StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, in
   }
   out.visible = true;
   const bool here = game.playerAtStar(s);
-  const bool known = game.playerKnowsOwner(s);
-  const int owner = known ? game.playerKnownOwner(s) : -1;
+  const PlayerOwnerKnowledge knowledge = owners.at(s);
+  const bool known = knowledge.known;
+  const int owner = known ? knowledge.owner : -1;
   uint8_t oR, oG, oB;
   factionColor(game, owner, oR, oG, oB);
   uint8_t mR = 0, mG = 0, mB = 0;
@@ -326,6 +330,13 @@ StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, in
   return out;
 }
 
+}  // namespace
+
+StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
+                        int selectedElement) {
+  return starGlyphKnowing(game, s, p, w, h, view, selectedElement, PlayerOwnerLookup(game));
+}
+
 namespace {
 
 void drawRoutes(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
@@ -341,10 +352,11 @@ void drawRoutes(SDL_Renderer* renderer, const Game& game, const MapFrameInput& i
 
 void addStars(Shapes& out, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
   const View3D& v = *in.view;
+  const PlayerOwnerLookup owners(game);
   for (int s = 0; s < game.starCount(); ++s) {
     const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
     const ScreenPoint p = projectPointWithBasis(st.x, st.y, st.z, in.w, in.h, v, basis);
-    const StarGlyph gl = starGlyphRule(game, s, p, in.w, in.h, v, in.selectedElement);
+    const StarGlyph gl = starGlyphKnowing(game, s, p, in.w, in.h, v, in.selectedElement, owners);
     if (!gl.visible) continue;
     if (gl.square)
       addOutline(out, gl.squareX, gl.squareY, gl.squareSide, SDL_Color{gl.squareR, gl.squareG, gl.squareB, gl.squareA});

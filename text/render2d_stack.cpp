@@ -147,6 +147,18 @@ void drawOne(SDL_Renderer* r, const StackShape& s) {
   switch (s.kind) {
     case StackShape::Rect: fillRect(r, s.x, s.y, s.w, s.h, s.c); break;
     case StackShape::Frame: strokeRect(r, s.x, s.y, s.w, s.h, s.c); break;
+    case StackShape::Cross: {
+      color(r, s.c);
+      const OutputBounds b = outputBounds(r);
+      const long long x = s.x, y = s.y, d = s.r;
+      const long long at[4][2] = {{x - d, y}, {x + d, y}, {x, y - d}, {x, y + d}};
+      SDL_Point points[4];
+      int n = 0;
+      for (const auto& q : at)
+        if (b.holds(q[0], q[1])) points[n++] = SDL_Point{static_cast<int>(q[0]), static_cast<int>(q[1])};
+      if (n > 0) SDL_RenderDrawPoints(r, points, n);
+      break;
+    }
     case StackShape::Disc: fillCircle(r, s.x, s.y, s.r, s.c); break;
     case StackShape::Ring: strokeCircle(r, s.x, s.y, s.r, s.c); break;
   }
@@ -272,6 +284,8 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
     // An outline less than two pixels wide or high is drawn by the
     // renderer in its own way.
     if (s.kind == StackShape::Frame && (s.w < 2 || s.h < 2)) return false;
+    // A cross is composited only where its points are told apart safely.
+    if (s.kind == StackShape::Cross && (s.r < 0 || s.r > (1 << 28))) return false;
     long long x0, y0, x1, y1;
     boxOf(s, x0, y0, x1, y1);
     x0 = std::max<long long>(x0, 0), y0 = std::max<long long>(y0, 0);
@@ -284,7 +298,9 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
     if (y1 >= y0) {
       piece.top = static_cast<int>(y0), piece.bottom = static_cast<int>(y1);
       piece.left = static_cast<int>(x0), piece.right = static_cast<int>(x1);
-      if (s.kind == StackShape::Ring) {
+      if (s.kind == StackShape::Cross) {
+        plain += 4 * kPointCost;
+      } else if (s.kind == StackShape::Ring) {
         ringPoints(exact, s.x, s.y, s.r, work.points);
         // A ring far larger than any output cannot be composited here.
         if (work.points.size() > UINT32_MAX) return false;
@@ -365,6 +381,19 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
             if (!spanOn(s, row, x0, x1)) continue;
             x0 = std::max<long long>(x0, p.left), x1 = std::min<long long>(x1, p.right);
             if (x1 >= x0) blendRow(at(x0, row), x1 - x0 + 1, blend);
+          }
+          break;
+        case StackShape::Cross:
+          // The pixel above, the two beside and the one below, each where
+          // it lies on the output (all four at the centre when r is 0).
+          for (int row = from; row <= to; ++row) {
+            const long long x = s.x, r = s.r;
+            if (row == static_cast<long long>(s.y) - r && x >= p.left && x <= p.right) blendPixel(at(x, row), blend);
+            if (row == s.y) {
+              if (x - r >= p.left) blendPixel(at(x - r, row), blend);
+              if (x + r <= p.right) blendPixel(at(x + r, row), blend);
+            }
+            if (row == static_cast<long long>(s.y) + r && x >= p.left && x <= p.right) blendPixel(at(x, row), blend);
           }
           break;
         case StackShape::Ring:

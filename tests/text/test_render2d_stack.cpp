@@ -61,6 +61,11 @@ void separateCalls(SDL_Renderer* r, const std::vector<UI::StackShape>& shapes) {
   for (const UI::StackShape& s : shapes) {
     if (s.kind == Kind::Rect) UI::fillRect(r, s.x, s.y, s.w, s.h, s.c);
     if (s.kind == Kind::Frame) UI::strokeRect(r, s.x, s.y, s.w, s.h, s.c);
+    if (s.kind == Kind::Cross) {
+      UI::color(r, s.c);
+      const SDL_Point points[4] = {{s.x - s.r, s.y}, {s.x + s.r, s.y}, {s.x, s.y - s.r}, {s.x, s.y + s.r}};
+      SDL_RenderDrawPoints(r, points, 4);
+    }
     if (s.kind == Kind::Disc) UI::fillCircle(r, s.x, s.y, s.r, s.c);
     if (s.kind == Kind::Ring) UI::strokeCircle(r, s.x, s.y, s.r, s.c);
   }
@@ -113,7 +118,10 @@ TEST(ShapeStack, CompositedPixelsAreTheSeparateCallsPixels) {
     markers.push_back(stackShape(Kind::Frame, x - 2, y - 2, 5 + n % 3, 5 + n % 2, 0, c));
     markers.push_back(stackShape(Kind::Rect, x - 1, y - 1, 3, 3, 0, c));
     markers.push_back(stackShape(Kind::Rect, x + 3, y, 1, 1, 0, c));
+    markers.push_back(stackShape(Kind::Cross, x, y, 0, 0, 3 + n % 2, SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(c.a / 2)}));
   }
+  markers.push_back(stackShape(Kind::Cross, 2, H - 1, 0, 0, 3, kOrbit));  // two of four points off the output
+  markers.push_back(stackShape(Kind::Cross, 50, 60, 0, 0, 0, kOrbit));   // all four on one pixel
   markers.push_back(stackShape(Kind::Frame, -10, -10, W + 20, H + 20, 0, kOrbit));  // all four edges off
   markers.push_back(stackShape(Kind::Frame, 5, 5, W - 10, 2, 0, kOrbit));            // two rows, no sides
   // Outlines one pixel thin or of no width: the renderer's own drawing of
