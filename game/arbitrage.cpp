@@ -702,7 +702,7 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
         };
         const double buy = o.buyPrice(e, k);
         const double ceiling = q * (sale - buy) + 1e-9 * q * (sale + buy);
-        if (!(ceiling > 0.0)) continue;
+        if (!mayCount(ceiling, 0.0)) continue;
         const TrialShip& ship = trips.carrying(e, k);
         const double burnFloor =
             floors.floor(ship, static_cast<size_t>(e) * TENTHS + static_cast<size_t>(k - 1), c);
