@@ -115,7 +115,7 @@ bool inside(const SDL_Rect& box, float x, float y) {
 
 int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
             const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
-            bool scripted, const SaveLoader& loader, const FrameHook& hook) {
+            bool scripted, const SaveLoader& loader, const FrameHook& hook, FrameClock& clock) {
   State s;
   readWindowSize(s, window);
   primeLogo(s);
@@ -128,8 +128,8 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
   }
   Mix_VolumeMusic(soundOn ? 128 : 0);
 
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  uint64_t previous = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(clock.frequency());
+  uint64_t previous = clock.counter();
   double acc = 0.0;
   int scriptFrame = 0;
   double scriptClock = 0.0;
@@ -137,7 +137,7 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
   int frame = 0;
   while (keepRunning) {
     if (hook) hook(s, ++frame);
-    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t now = clock.counter();
     if (!scripted) pumpMusic(music, tracks, soundOn);
 
     bool confirm = false, escape = false, clicked = false, go = false, moved = false;
@@ -306,11 +306,12 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
       }
     }
 
+    s.ticks = clock.ticks();
     drawFrame(renderer, s, seed, systems, soundOn);
     SDL_RenderPresent(renderer);
 
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-    if (elapsed < 0.01) SDL_Delay(static_cast<Uint32>((0.01 - elapsed) * 1000.0));
+    const double elapsed = static_cast<double>(clock.counter() - now) / frequency;
+    if (elapsed < 0.01) clock.delay(static_cast<Uint32>((0.01 - elapsed) * 1000.0));
   }
 
   if (s.worker.joinable()) s.worker.join();

@@ -347,10 +347,10 @@ TEST(LoadGame, LoadsOnAWorkerThreadWhileTextIsTranslated) {
     done.store(true);
   });
   std::size_t translated = 0;
-  while (!done.load()) {
+  do {  // at least once, however soon the worker is done
     translated += I18N::tr("loaded " + starName).size();
     translated += I18N::tr("Player Freehold").size();
-  }
+  } while (!done.load());
   worker.join();
   I18N::setLang(I18N::Lang::English);
   EXPECT_TRUE(ok) << loaded.statusText;
