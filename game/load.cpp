@@ -569,7 +569,8 @@ class Loader {
       raiseSignalId(p.eventId);
       packets.push_back(std::move(p));
     }
-    std::stable_sort(packets.begin(), packets.end(), signalArrivalLess);
+    // The file holds the queue in its own order, equal arrivals included;
+    // the queue keeps that order, so the game goes on as the saved one.
     g_.pendingSignals.assign(packets);
     return true;
   }
