@@ -3,7 +3,7 @@
 // the running one's place, with the generator read from the file. A failed
 // load leaves the running game as it was but for the status text.
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -17,6 +17,7 @@
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
+#include "text/regular_file.h"
 #include "world/drive.h"
 
 // ---- the generator's state -------------------------------------------------
@@ -973,13 +974,19 @@ SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine) {
 }
 
 bool Game::loadFromFile(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
+  // Only a regular file is read; a folder, a FIFO or a device is a file that
+  // cannot be opened. A read error ends the input early, so the load fails
+  // at the section it was reading.
+  std::uint64_t size = 0;
+  std::FILE* file = openRegularStream(path, RegularFileMode::Read, &size);
+  if (file == nullptr) {
     statusText = "load failed";
     return false;
   }
-  SaveReader in(file);
-  return loadFromReader(in, path);
+  SaveReader in([file](char* bytes, std::size_t n) { return std::fread(bytes, 1, n, file); }, size);
+  const bool ok = loadFromReader(in, path);
+  std::fclose(file);
+  return ok;
 }
 
 bool Game::loadFromReader(SaveReader& in, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -225,8 +226,14 @@ std::uint64_t streamBytesLeft(std::istream& in) {
 }  // namespace
 
 SaveReader::SaveReader(std::istream& in)
-    : SaveReader(Source([&in](char* p, std::size_t n) {
-                   return static_cast<std::size_t>(in.rdbuf()->sgetn(p, static_cast<std::streamsize>(n)));
+    : SaveReader(Source([&in](char* p, std::size_t n) -> std::size_t {
+                   // A file stream's buffer reports a read error (a folder,
+                   // a failing disk) by throwing; here it ends the input.
+                   try {
+                     return static_cast<std::size_t>(in.rdbuf()->sgetn(p, static_cast<std::streamsize>(n)));
+                   } catch (const std::exception&) {
+                     return 0;
+                   }
                  }),
                  streamBytesLeft(in)) {}
 

@@ -1,7 +1,8 @@
 // Save files under hostile input: the reader's bounds on counts, the
 // generator's state and research values, the value rules a load keeps
 // (standings, cursors, ids, news kinds), the index check at the end of a
-// load, the translator's star names, the locale, atomic saving, and a
+// load, the translator's star names, save and staging paths that are no
+// regular files, the locale, atomic saving, and a
 // deterministic mutation run over the small world with a record in every
 // section. Every refusal leaves the running game, the generator, the price
 // level, the route table and the translator exactly as they were.
@@ -21,6 +22,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "game/game.h"
 #include "game/save_file.h"
@@ -416,6 +419,42 @@ TEST(HostileSave, AnyLocaleWritesAndReadsTheSameFile) {
   Game expected = richWorld();
   asLoadGivesBack(expected);
   EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(expected));
+}
+
+// ---- files that are not regular files ----
+
+// A folder, a FIFO or a device where the save file should be: loading fails
+// at once with "load failed" (nothing blocks, nothing is thrown) and the
+// running game stays as it was.
+TEST(HostileLoad, ASavePathThatIsNoRegularFileFailsAtOnce) {
+  LoadBench bench;
+  TempFile folder("folder.save"), fifo("fifo.save");
+  ASSERT_TRUE(std::filesystem::create_directory(folder.path()));
+  ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
+  for (const std::string& path : {folder.path(), fifo.path(), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(bench.running().loadFromFile(path));
+    EXPECT_EQ(bench.running().statusText, "load failed");
+    bench.expectUnchanged();
+  }
+}
+
+// A staging name held by a FIFO or a folder: the save fails at once, the
+// previous save stays whole and the staging entry is left as it was.
+TEST(HostileSave, AStagingNameThatIsNoFileFailsAtOnceAndIsLeftAlone) {
+  Game g = richWorld();
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    TempFile target("staged.save");
+    writeFile(target.path(), "previous");
+    const std::string staging = target.path() + ".tmp";
+    ASSERT_TRUE(fifo ? ::mkfifo(staging.c_str(), 0600) == 0 : std::filesystem::create_directory(staging));
+    EXPECT_FALSE(g.saveToFile(target.path()));
+    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_EQ(readFile(target.path()), "previous");
+    const std::filesystem::file_status status = std::filesystem::symlink_status(staging);
+    EXPECT_EQ(status.type(), fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+  }
 }
 
 // ---- atomic saving ----
