@@ -18,7 +18,9 @@
 #include "game/workers.h"
 #include "text/i18n.h"
 #include "text/regular_file.h"
+#include "world/cluster.h"
 #include "world/drive.h"
+#include "world/market.h"
 
 // ---- the generator's state -------------------------------------------------
 
@@ -64,6 +66,52 @@ int reducedCursor(int cursor, std::size_t count) {
   if (count == 0) return 0;
   const long long n = static_cast<long long>(count);
   return static_cast<int>(((cursor % n) + n) % n);
+}
+
+// ---- the ranges the game keeps values in ----
+// Every double of a file is at most SAVE_VALUE_LIMIT in size (the reader
+// refuses a larger one). A field the game holds in a narrower range has it
+// stated beside its reader below; a value outside fails that line's read.
+
+struct ValueRange {
+  double lo, hi;
+  bool holds(double v) const { return v >= lo && v <= hi; }
+};
+
+// Goods held or flowing (stocks, reserves, production, demand, cargo):
+// consumption and sales stop at 0, so none is ever below it.
+constexpr ValueRange AMOUNT{0.0, SAVE_VALUE_LIMIT};
+// Populations: counted people, never below 0.
+constexpr ValueRange PEOPLE{0.0, SAVE_VALUE_LIMIT};
+// Shares of a whole: a strain, a stability, a habitability.
+constexpr ValueRange SHARE{0.0, 1.0};
+// Development figures of stars and colonies (industry, defense,
+// infrastructure, automation): never below 0, and grown by a few parts in ten
+// thousand of themselves a year (a century of the full world keeps them
+// below 150, a millennium below 500), so far below this in any game; the
+// tick's growth, where industry and infrastructure feed each other, stays
+// finite from it.
+constexpr ValueRange DEVELOPMENT{0.0, 1e6};
+
+bool within(const ValueRange& r, std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [&r](double v) { return r.holds(v); });
+}
+bool valuesWithin(const ValueRange& r, const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [&r](double v) { return r.holds(v); });
+}
+bool amountsWithin(const ValueRange& r, const std::vector<Resource>& list) {
+  return std::all_of(list.begin(), list.end(), [&r](const Resource& x) { return r.holds(x.amount); });
+}
+// Every price move and trade ends with the price inside its element's band
+// (the floor wins where an element's cap lies below it), and seeding starts
+// inside it.
+bool pricesInBand(const std::vector<double>& prices) {
+  for (std::size_t e = 0; e < prices.size(); ++e) {
+    const int element = static_cast<int>(e);
+    const double floor = marketPriceFloor(element);
+    if (!(prices[e] >= floor && prices[e] <= std::max(marketPriceCap(element), floor))) return false;
+  }
+  return true;
 }
 
 // Bounds of the research values: a pool or a bonus beyond them would make
@@ -122,6 +170,7 @@ class Loader {
     if (!in_.readInt(version_) || !in_.readU64(starCount_)) return fail("load failed: version");
     if (version_ < SAVE_OLDEST_VERSION || version_ > SAVE_VERSION) return fail("load failed: version");
     if (starCount_ > SAVE_MAX_STARS) return fail("load failed: version");
+    in_.limitDoubles(SAVE_VALUE_LIMIT);
     return true;
   }
 
@@ -156,6 +205,11 @@ class Loader {
     return true;
   }
 
+  // The cluster price level is measured as at least 10^-6 (a median service
+  // cost over the service price of a unit) and only ever moves halfway
+  // toward a measured level.
+  static constexpr ValueRange CLUSTER_LEVEL{1e-6, SAVE_VALUE_LIMIT};
+
   bool licenceLine() {
     TradingLicence& l = stagedLicence_;
     if (!tagged("LICENCE") || !in_.fields(l.paid, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount,
@@ -163,8 +217,14 @@ class Loader {
                                           g_.clearingHouse)) {
       return fail("load failed: licence");
     }
+    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel})) return fail("load failed: licence");
     return true;
   }
+
+  // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
+  // the origin. Habitability is generated and never changes. Populations
+  // only grow; industry and defense fall only to floors above 0.
+  static constexpr ValueRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
 
   bool stars() {
     // The rows fill stars of their own; the generated cluster takes their
@@ -178,7 +238,9 @@ class Loader {
     for (ClusterStar& s : g_.cluster.stars) {
       if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
                                          s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
-                                         s.siegeTime)) {
+                                         s.siegeTime) ||
+          !within(STAR_COORDINATE, {s.x, s.y, s.z}) || !SHARE.holds(s.habitability) || !PEOPLE.holds(s.population) ||
+          !within(DEVELOPMENT, {s.industry, s.defense})) {
         return fail("load failed: star");
       }
     }
@@ -194,7 +256,9 @@ class Loader {
       if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
       if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
           !readDoubleVector(in_, "PRICES", m.prices) || !readDoubleVector(in_, "PROD", m.production) ||
-          !readDoubleVector(in_, "DRATE", m.demandRate)) {
+          !readDoubleVector(in_, "DRATE", m.demandRate) || !amountsWithin(AMOUNT, m.stock) ||
+          !amountsWithin(AMOUNT, m.reserve) || !pricesInBand(m.prices) || !valuesWithin(AMOUNT, m.production) ||
+          !valuesWithin(AMOUNT, m.demandRate)) {
         return fail("load failed: market vectors");
       }
     }
@@ -323,6 +387,16 @@ class Loader {
     return true;
   }
 
+  // A colony's raid damage is capped at 0.95. Its automation starts at 0.06
+  // times its founding infrastructure plus at most 0.18, is built up by 0.08
+  // only while below 0.55 and falls in raids faster than infrastructure, so
+  // it never exceeds the larger of 0.63 and 0.06 times its infrastructure
+  // plus 0.18 (a little room is left for rounding).
+  static constexpr ValueRange RAID_DAMAGE{0.0, 0.95};
+  static bool automationHeld(const Colony& c) {
+    return DEVELOPMENT.holds(c.automation) && c.automation <= std::max(0.63, 0.06 * c.infrastructure + 0.18) + 1e-9;
+  }
+
   bool colonies() {
     std::uint64_t n = 0;
     if (!tagged("COLONIES") || !in_.readCount(n, 50)) return fail("load failed: colonies");
@@ -333,7 +407,9 @@ class Loader {
       if (!tagged("COLONY") || !in_.fields(name, population, role)) return fail("load failed: colony");
       Colony c(name, population, role);
       if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
-                      c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue)) {
+                      c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue) ||
+          !PEOPLE.holds(static_cast<double>(c.population)) || !within(DEVELOPMENT, {c.infrastructure, c.defense}) ||
+          !automationHeld(c) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage)) {
         return fail("load failed: colony state");
       }
       if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
@@ -453,6 +529,8 @@ class Loader {
                       a.diligence, a.aggression, a.curiosity, a.boldness, a.status)) {
         return fail("load failed: agent");
       }
+      // Trades are counted up from 0.
+      if (a.tradeCount < 0) return fail("load failed: agent");
       if (!tagged("SHIP") ||
           !in_.fields(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
                       s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle,
@@ -852,12 +930,19 @@ class Loader {
     return true;
   }
 
+  // A market's scale is at least 0.5, as seeding and rescaling make it.
+  static constexpr ValueRange MARKET_SCALE{0.5, SAVE_VALUE_LIMIT};
+
   bool marketState() {
     std::uint64_t n = 0;
     if (!tagged("MARKETSTATE") || !in_.readCount(n, 6)) return fail("load failed: market state");
     for (std::uint64_t i = 0; i < n; ++i) {
       double strain = 0.0, cost = 0.0, scale = 0.0;
-      if (!in_.fields(strain, cost, scale)) return fail("load failed: market state row");
+      // A strain is a share of the needs, a service cost a price.
+      if (!in_.fields(strain, cost, scale) || !SHARE.holds(strain) || !AMOUNT.holds(cost) ||
+          !MARKET_SCALE.holds(scale)) {
+        return fail("load failed: market state row");
+      }
       // Applied to the markets once they are seeded (buildWorld).
       if (i < g_.markets.size()) marketStates_.push_back({strain, cost, scale});
     }
@@ -912,10 +997,10 @@ const char* saveIndexProblem(const Game& g) {
       }
     }
   }
+  // A colony is founded at a star for a faction and changes hands only to
+  // another faction.
   for (const Colony& c : g.colonies) {
-    if (!indexOrNone(c.star, stars) || !indexOrNone(c.owner, factions)) {
-      return "load failed: colony state";
-    }
+    if (!indexIn(c.star, stars) || !indexIn(c.owner, factions)) return "load failed: colony state";
   }
   for (const Contract& c : g.contracts) {
     if (!indexOrNone(c.issuerFaction, factions) || !indexOrNone(c.originStar, stars) ||

@@ -295,7 +295,7 @@ bool SaveReader::readDouble(double& v) {
   const char* end = t.data() + t.size();
   const auto r = std::from_chars(t.data(), end, v, std::chars_format::general);
   // from_chars takes "inf" and "nan"; neither can be read back into a game.
-  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return fail();
+  if (r.ec != std::errc() || r.ptr != end || !(std::fabs(v) <= doubleLimit_)) return fail();
   return true;
 }
 

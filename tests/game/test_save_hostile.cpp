@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <locale>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,7 +65,9 @@ class LoadBench {
   const std::string& goodText() const { return good_; }
 
   // Loads the text; returns the failure message, or nullopt when it loaded.
-  std::optional<std::string> load(std::string_view text) {
+  // A loaded game goes on for the ticks of a tenth of a year each (a year by
+  // default); savedAfter, when given, tells whether it then still saves.
+  std::optional<std::string> load(std::string_view text, int ticks = 10, bool* savedAfter = nullptr) {
     SaveReader in(text);
     if (!running_.loadFromReader(in, "damaged.save")) {
       const std::string message = running_.statusText;
@@ -70,10 +75,14 @@ class LoadBench {
       expectUnchanged();
       return message;
     }
-    // The loaded game goes on for a year in ten steps.
     const double start = running_.time;
-    for (int i = 0; i < 10; ++i) running_.update(0.1);
-    EXPECT_NEAR(running_.time, start + 1.0, 1e-9);
+    for (int i = 0; i < ticks; ++i) running_.update(0.1);
+    EXPECT_NEAR(running_.time, start + 0.1 * ticks, 1e-9 * (1.0 + std::fabs(start)));
+    if (savedAfter != nullptr) {
+      SaveWriter out;
+      writeSaveText(running_, out);
+      *savedAfter = out.good();
+    }
     restore();
     return std::nullopt;
   }
@@ -304,7 +313,8 @@ TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
       {"ORDER", 3, "-1", nullptr},
       {"COLONY", 4, noStar, "load failed: colony state"},
       {"COLONY", 5, noFaction, "load failed: colony state"},
-      {"COLONY", 5, "-1", nullptr},
+      {"COLONY", 5, "-1", "load failed: colony state"},
+      {"COLONY", 4, "-1", "load failed: colony state"},
       {"CONTRACT", 3, noFaction, "load failed: contract"},
       {"CONTRACT", 3, "-1", nullptr},
       {"CONTRACT", 4, noStar, "load failed: contract"},
@@ -742,6 +752,89 @@ TEST(SaveMutation, IntFieldsOfEveryRowKindAtMinus7AndABillionFailWithTheRowsMess
     }
     EXPECT_EQ(tally.problems(), 0) << tally.first();
   }
+}
+
+// The numeric tokens of every kind of line in a save text: one row of each
+// kind (a line that starts with a value belongs to the section above it),
+// every value of a short row and a few of a long one (a list of one value per
+// element, the generator's state).
+struct NumericField {
+  std::string tag;
+  int occurrence = 0;
+  int offset = 0;   // as replaceTokenAfterTag counts
+  std::string name;  // for messages
+};
+
+// The number of tokens on the first line that begins with the tag.
+int tokensOfTagLine(const std::string& text, const std::string& tag) {
+  const std::size_t at = findTagLine(text, tag);
+  std::istringstream line(text.substr(at, text.find('\n', at) - at));
+  int n = 0;
+  for (std::string t; line >> t;) ++n;
+  return n;
+}
+
+std::vector<NumericField> numericFieldsOf(const std::string& text) {
+  std::vector<NumericField> fields;
+  std::vector<std::string> seen;
+  std::string section;
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    std::istringstream line(text.substr(lineStart, lineEnd - lineStart));
+    std::vector<std::string> tokens;
+    for (std::string t; line >> t;) tokens.push_back(t);
+    lineStart = lineEnd + 1;
+    if (tokens.empty()) continue;
+    const bool valueLine = !std::isalpha(static_cast<unsigned char>(tokens[0][0]));
+    if (!valueLine) section = tokens[0];
+    const std::string kind = valueLine ? section + " values" : tokens[0];
+    if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
+    seen.push_back(kind);
+    // A value line is found by the tag of its section: its tokens follow the
+    // section line's.
+    const std::string tag = valueLine ? section : tokens[0];
+    const int base = valueLine ? tokensOfTagLine(text, section) : 0;
+    std::vector<int> positions;
+    const int count = static_cast<int>(tokens.size());
+    for (int i = valueLine ? 0 : 1; i < count; ++i) {
+      if (count <= 40 || i < 4 || i == count / 2 || i == count - 1) positions.push_back(i);
+    }
+    for (int i : positions) {
+      const std::string& t = tokens[static_cast<std::size_t>(i)];
+      const char c = t[0];
+      if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.')) continue;  // a name
+      fields.push_back({tag, 0, base + i, kind + " " + std::to_string(i)});
+    }
+  }
+  return fields;
+}
+
+// Every numeric field of the small world's file holding an extreme finite
+// number: refused with a load message, or the game loads, plays fifty ticks
+// and saves again (no value it stores has gone past what the file can hold).
+TEST(SaveMutation, ExtremeNumbersInEveryFieldAreRefusedOrPlayFiftyTicksAndSave) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const std::vector<NumericField> fields = numericFieldsOf(good);
+  ASSERT_GT(fields.size(), 400u);
+  const char* const extremes[] = {"1e308", "-1e308", "1e50", "-1e50", "1e-300", "2147483647", "-2147483648"};
+  std::string text;
+  text.reserve(good.size() + 64);
+  int unsaved = 0;
+  std::string firstUnsaved;
+  for (const NumericField& f : fields) {
+    for (const char* value : extremes) {
+      text.assign(good);
+      ASSERT_TRUE(replaceTokenAfterTag(text, f.tag, f.offset, value, f.occurrence)) << f.name;
+      bool saved = true;
+      const std::optional<std::string> result = bench.load(text, 50, &saved);
+      if (!result.has_value() && !saved && unsaved++ == 0) firstUnsaved = f.name + " = " + value;
+      if (!result.has_value() && !saved) std::printf("UNSAVED %s = %s\n", f.name.c_str(), value);
+    }
+  }
+  EXPECT_EQ(unsaved, 0) << firstUnsaved;
 }
 
 }  // namespace
