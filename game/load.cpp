@@ -114,6 +114,11 @@ bool pricesInBand(const std::vector<double>& prices) {
   return true;
 }
 
+// A count the game raises by one at a time from its floor: it never lies
+// below the floor, and is refused at the int limit, which would leave no
+// room for the next one.
+bool countHeld(int count, int floor) { return count >= floor && count < std::numeric_limits<int>::max(); }
+
 // Bounds of the research values: a pool or a bonus beyond them would make
 // research grant cores for ever.
 constexpr double TECH_BONUS_LIMIT = 1e6;
@@ -201,6 +206,8 @@ class Loader {
     // Contract ids count up from 1; a counter below that or at the int
     // limit could only give a repeated or overflowing id.
     if (g_.nextContractId < 1 || g_.nextContractId == std::numeric_limits<int>::max()) return fail("load failed: time");
+    // Systems founded and captured are counted up from 0.
+    if (!countHeld(g_.foundedCount, 0) || !countHeld(g_.captureCount, 0)) return fail("load failed: time");
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }
@@ -209,6 +216,9 @@ class Loader {
   // cost over the service price of a unit) and only ever moves halfway
   // toward a measured level.
   static constexpr ValueRange CLUSTER_LEVEL{1e-6, SAVE_VALUE_LIMIT};
+  // A licence book entry holds at least the one licence every power starts
+  // with, one more a purchase, and counts its renewals up from 0.
+  static bool licenceHeld(const TradingLicence& l) { return countHeld(l.licenceCount, 1) && countHeld(l.renewals, 0); }
 
   bool licenceLine() {
     TradingLicence& l = stagedLicence_;
@@ -217,7 +227,9 @@ class Loader {
                                           g_.clearingHouse)) {
       return fail("load failed: licence");
     }
-    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel})) return fail("load failed: licence");
+    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel}) || !licenceHeld(l)) {
+      return fail("load failed: licence");
+    }
     return true;
   }
 
@@ -409,7 +421,8 @@ class Loader {
       if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
                       c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue) ||
           !PEOPLE.holds(static_cast<double>(c.population)) || !within(DEVELOPMENT, {c.infrastructure, c.defense}) ||
-          !automationHeld(c) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage)) {
+          !automationHeld(c) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
+          !countHeld(c.shipyardLevel, 0)) {
         return fail("load failed: colony state");
       }
       if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
@@ -515,6 +528,12 @@ class Loader {
     return true;
   }
 
+  // Containment bays and plating are fitted one level at a time up to their
+  // maxima.
+  static bool refitHeld(int containment, int plating) {
+    return containment >= 0 && containment <= CONTAINMENT_MAX_LEVEL && plating >= 0 && plating <= PLATING_MAX_LEVEL;
+  }
+
   bool agents() {
     std::uint64_t n = 0;
     if (!tagged("AGENTS") || !in_.readCount(n, 120)) return fail("load failed: agents");
@@ -547,7 +566,8 @@ class Loader {
         if (!tagged("EXOHOLD") || !in_.fields(s.antimatter, s.neutronium, s.condensate)) {
           return fail("load failed: exotic hold");
         }
-        if (version_ >= 17 && !in_.fields(a.autoTrade, s.containmentLevel, s.platingLevel)) {
+        if (version_ >= 17 && (!in_.fields(a.autoTrade, s.containmentLevel, s.platingLevel) ||
+                                !refitHeld(s.containmentLevel, s.platingLevel))) {
           return fail("load failed: refit block");
         }
       }
@@ -817,6 +837,7 @@ class Loader {
                                        l.licenceCount, l.revoked, l.renewals)) {
         return fail("load failed: licence row");
       }
+      if (!licenceHeld(l)) return fail("load failed: licence row");
       if (i < g_.licenceBook.size()) g_.licenceBook[i] = l;
     }
     return true;
@@ -845,12 +866,13 @@ class Loader {
     if (!tagged("EXOTIC") || !in_.readCount(n, 12)) return fail("load failed: exotics");
     if (version_ == 16) {
       int containment = 0, plating = 0;
-      if (!in_.fields(containment, plating)) return fail("load failed: legacy refit");
+      if (!in_.fields(containment, plating) || !refitHeld(containment, plating)) return fail("load failed: legacy refit");
       if (g_.validAgent(g_.playerAgent)) {
         g_.agents[g_.playerAgent].ship.containmentLevel = containment;
         g_.agents[g_.playerAgent].ship.platingLevel = plating;
       }
-    } else if (!in_.readInt(g_.forgedCores)) {
+    } else if (!in_.readInt(g_.forgedCores) || g_.forgedCores < 0 || g_.forgedCores > TECH_CORE_LIMIT) {
+      // Each forged core is a chromocore, and those are bounded.
       return fail("load failed: forged cores");
     }
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));

@@ -141,6 +141,19 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   std::remove(path.c_str());
 }
 
+// A trade count at the largest int (a save may hold one) stays there when
+// the hull trades again.
+TEST(HostileCalls, ATradeCountAtTheIntLimitStopsThere) {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  Agent& hull = g.agents[g.playerAgent];
+  hull.tradeCount = std::numeric_limits<int>::max();
+  hull.ship.cargo = {Resource("Fe", 5.0)};
+  ASSERT_TRUE(g.agentSellCargo(g.playerAgent)) << g.statusText;
+  EXPECT_EQ(hull.tradeCount, std::numeric_limits<int>::max());
+}
+
 // Every query and command about the player, answered on a game with no valid
 // player hull: the neutral answer, and no hull or faction appears.
 TEST(HostileCalls, PlayerQueriesAndCommandsWithoutAPlayerHull) {

@@ -210,6 +210,72 @@ TEST(HostileLoad, CountsGeneratorAndResearchOutsideTheirBoundsAreRefused) {
   }
 }
 
+// ---- the ranges the game keeps values in ----
+
+TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const int n = static_cast<int>(elementCount());
+  const int firstReserve = 3 + 2 * n + 2;  // after the tag, the role, the stock list and the reserve count
+  // Element 0's band, written as the writer writes doubles.
+  const auto text = [](double v) {
+    SaveWriter out;
+    out.putDouble(v);
+    return std::string(out.text());
+  };
+  const double cap = std::max(marketPriceCap(0), marketPriceFloor(0));
+  struct Case {
+    const char* name;
+    const char* tag;
+    int offset;
+    std::string value;
+    const char* message;  // null: the file loads
+  };
+  const std::string vectors = "load failed: market vectors";
+  const Case cases[] = {
+      // Any number beyond the size limit, whatever its line.
+      {"a price of 1e308", "PRICES", 2, "1e308", vectors.c_str()},
+      {"a treasury of 1e308", "FACTION", 6, "1e308", "load failed: faction"},
+      {"credits of -1e51", "AGENT", 6, "-1e51", "load failed: agent"},
+      {"a treasury at the limit", "FACTION", 6, "1e50", nullptr},
+      // Markets.
+      {"a negative stock", "MARKET", 4, "-1", vectors.c_str()},
+      {"a negative reserve", "MARKET", firstReserve, "-0.5", vectors.c_str()},
+      {"a price of 0", "PRICES", 2, "0", vectors.c_str()},
+      {"a negative price", "PRICES", 2, "-3", vectors.c_str()},
+      {"a price above its cap", "PRICES", 2, text(cap * 1.001), vectors.c_str()},
+      {"a price at its cap", "PRICES", 2, text(cap), nullptr},
+      {"a price below its floor", "PRICES", 2, text(marketPriceFloor(0) * 0.999), vectors.c_str()},
+      {"a price at its floor", "PRICES", 2, text(marketPriceFloor(0)), nullptr},
+      {"negative production", "PROD", 2, "-1e-9", vectors.c_str()},
+      {"negative demand", "DRATE", 2, "-1", vectors.c_str()},
+      {"a price level of 0", "LICENCE", 9, "0", "load failed: licence"},
+      {"a base price level below its floor", "LICENCE", 10, "9e-7", "load failed: licence"},
+      {"a strain above 1", "MARKETSTATE", 2, "1.5", "load failed: market state row"},
+      {"a negative service cost", "MARKETSTATE", 3, "-1", "load failed: market state row"},
+      {"a market scale below 0.5", "MARKETSTATE", 4, "0.4", "load failed: market state row"},
+      // Stars.
+      {"a star outside the cluster", "STAR", 1, "100.5", "load failed: star"},
+      {"a negative population", "STAR", 6, "-1", "load failed: star"},
+      {"negative industry", "STAR", 7, "-0.1", "load failed: star"},
+      {"a habitability above 1", "STAR", 8, "1.5", "load failed: star"},
+      {"industry above the development limit", "STAR", 7, "1000001", "load failed: star"},
+      // Colonies and hulls.
+      {"a negative colony population", "COLONY", 2, "-1", "load failed: colony"},
+      {"automation beyond the infrastructure's", "COLONY", 8, "50", "load failed: colony state"},
+      {"a raid damage above 0.95", "COLONY", 13, "0.96", "load failed: colony state"},
+      {"a negative stability", "COLONY", 12, "-0.1", "load failed: colony state"},
+      {"a negative trade count", "AGENT", 9, "-1", "load failed: agent"},
+      {"a trade count at the int limit", "AGENT", 9, "2147483647", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = replaceAfterTag(good, c.tag, c.offset, c.value);
+    ASSERT_TRUE(damaged != good);
+    expectOutcome(bench.load(damaged), c.message);
+  }
+}
+
 // ---- the value rules a load keeps ----
 
 TEST(HostileLoad, StandingsCursorsIdsAndNewsKindsAreBroughtIntoRange) {
