@@ -78,19 +78,17 @@ struct ValueRange {
   bool holds(double v) const { return v >= lo && v <= hi; }
 };
 
-// Goods held or flowing (stocks, reserves, production, demand, cargo):
-// consumption and sales stop at 0, so none is ever below it.
-constexpr ValueRange AMOUNT{0.0, SAVE_VALUE_LIMIT};
-// Populations: counted people, never below 0.
-constexpr ValueRange PEOPLE{0.0, SAVE_VALUE_LIMIT};
+// Figures that are never below 0: goods held or flowing (stocks, reserves,
+// production, demand; consumption and sales stop at 0), populations,
+// defenses (raids stop at a floor), service costs.
+constexpr ValueRange NOT_NEGATIVE{0.0, SAVE_VALUE_LIMIT};
 // Shares of a whole: a strain, a stability, a habitability.
 constexpr ValueRange SHARE{0.0, 1.0};
-// Development figures of stars and colonies (industry, defense,
-// infrastructure, automation): never below 0, and grown by a few parts in ten
-// thousand of themselves a year (a century of the full world keeps them
-// below 150, a millennium below 500), so far below this in any game; the
-// tick's growth, where industry and infrastructure feed each other, stays
-// finite from it.
+// A star's industry and a colony's infrastructure, which feed each other's
+// growth: never below 0, and grown by a few parts in ten thousand of
+// themselves a year (the full world keeps industry below 3 for a century, a
+// smaller one below 5 for a millennium), so this takes tens of thousands of
+// years of play; from it the tick's growth stays finite.
 constexpr ValueRange DEVELOPMENT{0.0, 1e6};
 
 bool within(const ValueRange& r, std::initializer_list<double> values) {
@@ -234,8 +232,7 @@ class Loader {
   }
 
   // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
-  // the origin. Habitability is generated and never changes. Populations
-  // only grow; industry and defense fall only to floors above 0.
+  // the origin. Habitability is generated and never changes.
   static constexpr ValueRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
 
   bool stars() {
@@ -251,8 +248,8 @@ class Loader {
       if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
                                          s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
                                          s.siegeTime) ||
-          !within(STAR_COORDINATE, {s.x, s.y, s.z}) || !SHARE.holds(s.habitability) || !PEOPLE.holds(s.population) ||
-          !within(DEVELOPMENT, {s.industry, s.defense})) {
+          !within(STAR_COORDINATE, {s.x, s.y, s.z}) || !SHARE.holds(s.habitability) ||
+          !within(NOT_NEGATIVE, {s.population, s.defense}) || !DEVELOPMENT.holds(s.industry)) {
         return fail("load failed: star");
       }
     }
@@ -268,9 +265,9 @@ class Loader {
       if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
       if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
           !readDoubleVector(in_, "PRICES", m.prices) || !readDoubleVector(in_, "PROD", m.production) ||
-          !readDoubleVector(in_, "DRATE", m.demandRate) || !amountsWithin(AMOUNT, m.stock) ||
-          !amountsWithin(AMOUNT, m.reserve) || !pricesInBand(m.prices) || !valuesWithin(AMOUNT, m.production) ||
-          !valuesWithin(AMOUNT, m.demandRate)) {
+          !readDoubleVector(in_, "DRATE", m.demandRate) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
+          !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
+          !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
         return fail("load failed: market vectors");
       }
     }
@@ -406,7 +403,7 @@ class Loader {
   // plus 0.18 (a little room is left for rounding).
   static constexpr ValueRange RAID_DAMAGE{0.0, 0.95};
   static bool automationHeld(const Colony& c) {
-    return DEVELOPMENT.holds(c.automation) && c.automation <= std::max(0.63, 0.06 * c.infrastructure + 0.18) + 1e-9;
+    return c.automation >= 0.0 && c.automation <= std::max(0.63, 0.06 * c.infrastructure + 0.18) + 1e-9;
   }
 
   bool colonies() {
@@ -420,8 +417,7 @@ class Loader {
       Colony c(name, population, role);
       if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
                       c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue) ||
-          !PEOPLE.holds(static_cast<double>(c.population)) || !within(DEVELOPMENT, {c.infrastructure, c.defense}) ||
-          !automationHeld(c) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
+          !DEVELOPMENT.holds(c.infrastructure) || !NOT_NEGATIVE.holds(c.defense) || !automationHeld(c) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
           !countHeld(c.shipyardLevel, 0)) {
         return fail("load failed: colony state");
       }
@@ -961,7 +957,7 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       double strain = 0.0, cost = 0.0, scale = 0.0;
       // A strain is a share of the needs, a service cost a price.
-      if (!in_.fields(strain, cost, scale) || !SHARE.holds(strain) || !AMOUNT.holds(cost) ||
+      if (!in_.fields(strain, cost, scale) || !SHARE.holds(strain) || !NOT_NEGATIVE.holds(cost) ||
           !MARKET_SCALE.holds(scale)) {
         return fail("load failed: market state row");
       }

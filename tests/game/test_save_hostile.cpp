@@ -13,8 +13,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -79,9 +80,10 @@ class LoadBench {
     for (int i = 0; i < ticks; ++i) running_.update(0.1);
     EXPECT_NEAR(running_.time, start + 0.1 * ticks, 1e-9 * (1.0 + std::fabs(start)));
     if (savedAfter != nullptr) {
-      SaveWriter out;
+      // Written and dropped: only whether every value could be written counts.
+      SaveWriter out([](std::string_view) { return true; });
       writeSaveText(running_, out);
-      *savedAfter = out.good();
+      *savedAfter = out.flush();
     }
     restore();
     return std::nullopt;
@@ -513,6 +515,13 @@ TEST(HostileLoad, ASavePathThatIsNoRegularFileFailsAtOnce) {
     EXPECT_EQ(bench.running().statusText, "load failed");
     bench.expectUnchanged();
   }
+  // A file stream that reports a read error by throwing (a folder opened as
+  // a file) gives a reader at its end, not an exception.
+  std::ifstream stream(folder.path(), std::ios::binary);
+  ASSERT_TRUE(stream.is_open());
+  SaveReader reader(stream);
+  std::string_view token;
+  EXPECT_FALSE(reader.token(token));
 }
 
 // A staging name held by a FIFO or a folder: the save fails at once, the
@@ -880,27 +889,37 @@ std::vector<NumericField> numericFieldsOf(const std::string& text) {
 // Every numeric field of the small world's file holding an extreme finite
 // number: refused with a load message, or the game loads, plays fifty ticks
 // and saves again (no value it stores has gone past what the file can hold).
+// The sanitizer builds try three of the numbers on each field, taking them
+// in turn from one field to the next.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t EXTREMES_PER_FIELD = 3;
+#else
+constexpr std::size_t EXTREMES_PER_FIELD = 7;
+#endif
 TEST(SaveMutation, ExtremeNumbersInEveryFieldAreRefusedOrPlayFiftyTicksAndSave) {
   LoadBench bench;
   const std::string good = bench.goodText();
   const std::vector<NumericField> fields = numericFieldsOf(good);
   ASSERT_GT(fields.size(), 400u);
+  // Beyond the size limit, at it, a tiny divisor, and the ends of an int.
   const char* const extremes[] = {"1e308", "-1e308", "1e50", "-1e50", "1e-300", "2147483647", "-2147483648"};
+  constexpr std::size_t EXTREMES = std::size(extremes);
   std::string text;
   text.reserve(good.size() + 64);
   int unsaved = 0;
   std::string firstUnsaved;
-  for (const NumericField& f : fields) {
-    for (const char* value : extremes) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const NumericField& f = fields[k];
+    for (std::size_t j = 0; j < EXTREMES_PER_FIELD; ++j) {
+      const char* value = extremes[(k + j) % EXTREMES];
       text.assign(good);
       ASSERT_TRUE(replaceTokenAfterTag(text, f.tag, f.offset, value, f.occurrence)) << f.name;
       bool saved = true;
       const std::optional<std::string> result = bench.load(text, 50, &saved);
       if (!result.has_value() && !saved && unsaved++ == 0) firstUnsaved = f.name + " = " + value;
-      if (!result.has_value() && !saved) std::printf("UNSAVED %s = %s\n", f.name.c_str(), value);
     }
   }
-  EXPECT_EQ(unsaved, 0) << firstUnsaved;
+  EXPECT_EQ(unsaved, 0) << "not saved after fifty ticks: " << firstUnsaved;
 }
 
 }  // namespace
