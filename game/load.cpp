@@ -862,8 +862,10 @@ class Loader {
     if (!tagged("EXOTIC") || !in_.readCount(n, 12)) return fail("load failed: exotics");
     if (version_ == 16) {
       int containment = 0, plating = 0;
-      if (!in_.fields(containment, plating) || !refitHeld(containment, plating)) return fail("load failed: legacy refit");
+      if (!in_.fields(containment, plating)) return fail("load failed: legacy refit");
+      // Levels with no player's ship to take them are dropped unchecked.
       if (g_.validAgent(g_.playerAgent)) {
+        if (!refitHeld(containment, plating)) return fail("load failed: legacy refit");
         g_.agents[g_.playerAgent].ship.containmentLevel = containment;
         g_.agents[g_.playerAgent].ship.platingLevel = plating;
       }

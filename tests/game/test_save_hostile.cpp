@@ -31,6 +31,7 @@
 
 #include "game/game.h"
 #include "game/save_file.h"
+#include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
 #include "tests/game/world_state_hash.h"
 #include "text/i18n.h"
@@ -232,7 +233,9 @@ TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
     int offset;
     std::string value;
     const char* message;  // null: the file loads
+    int occurrence = 0;
   };
+  const int player = bench.running().playerAgent;
   const std::string vectors = "load failed: market vectors";
   const Case cases[] = {
       // Any number beyond the size limit, whatever its line.
@@ -269,13 +272,30 @@ TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
       {"a negative stability", "COLONY", 12, "-0.1", "load failed: colony state"},
       {"a negative trade count", "AGENT", 9, "-1", "load failed: agent"},
       {"a trade count at the int limit", "AGENT", 9, "2147483647", nullptr},
+      {"a containment bay past its maximum", "EXOHOLD", 5, std::to_string(CONTAINMENT_MAX_LEVEL + 1),
+       "load failed: refit block", player},
+      {"plating at its maximum", "EXOHOLD", 6, std::to_string(PLATING_MAX_LEVEL), nullptr, player},
+      {"negative plating", "EXOHOLD", 6, "-1", "load failed: refit block", player},
+      {"a negative shipyard level", "COLONY", 11, "-1", "load failed: colony state"},
+      // Counts raised one at a time.
+      {"no licence at all", "LICENCE", 5, "0", "load failed: licence"},
+      {"renewals at the int limit", "LB", 8, "2147483647", "load failed: licence row"},
+      {"licences at the int limit", "LB", 6, "2147483647", "load failed: licence row"},
+      {"systems founded at the int limit", "TIME", 7, "2147483647", "load failed: time"},
+      {"a negative capture count", "TIME", 8, "-1", "load failed: time"},
+      {"negative forged cores", "EXOTIC", 2, "-1", "load failed: forged cores"},
+      {"more forged cores than chromocores can be", "EXOTIC", 2, "100001", "load failed: forged cores"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string damaged = replaceAfterTag(good, c.tag, c.offset, c.value);
+    const std::string damaged = replaceAfterTag(good, c.tag, c.offset, c.value, c.occurrence);
     ASSERT_TRUE(damaged != good);
     expectOutcome(bench.load(damaged), c.message);
   }
+  // A file of version 16 carries the player ship's refit levels on its
+  // EXOTIC line.
+  expectOutcome(bench.load(olderFile(good, 16, CONTAINMENT_MAX_LEVEL + 1, 0)), "load failed: legacy refit");
+  expectOutcome(bench.load(olderFile(good, 16, CONTAINMENT_MAX_LEVEL, PLATING_MAX_LEVEL)), nullptr);
 }
 
 // ---- the value rules a load keeps ----
