@@ -84,11 +84,12 @@ struct ValueRange {
 constexpr ValueRange NOT_NEGATIVE{0.0, SAVE_VALUE_LIMIT};
 // Shares of a whole: a strain, a stability, a habitability.
 constexpr ValueRange SHARE{0.0, 1.0};
-// A star's industry and a colony's infrastructure, which feed each other's
-// growth: never below 0, and grown by a few parts in ten thousand of
-// themselves a year (the full world keeps industry below 3 for a century, a
-// smaller one below 5 for a millennium), so this takes tens of thousands of
-// years of play; from it the tick's growth stays finite.
+// A star's industry and a colony's infrastructure and automation, which feed
+// each other's growth: never below 0, and grown by a few parts in ten
+// thousand a year (the full world keeps industry below 3 for a century, a
+// smaller one below 5 and automation below 0.7 for two millennia), so this
+// takes tens of thousands of years of play; from it the tick's growth stays
+// finite for thousands of years more.
 constexpr ValueRange DEVELOPMENT{0.0, 1e6};
 
 bool within(const ValueRange& r, std::initializer_list<double> values) {
@@ -396,15 +397,8 @@ class Loader {
     return true;
   }
 
-  // A colony's raid damage is capped at 0.95. Its automation starts at 0.06
-  // times its founding infrastructure plus at most 0.18, is built up by 0.08
-  // only while below 0.55 and falls in raids faster than infrastructure, so
-  // it never exceeds the larger of 0.63 and 0.06 times its infrastructure
-  // plus 0.18 (a little room is left for rounding).
+  // A colony's raid damage is capped at 0.95.
   static constexpr ValueRange RAID_DAMAGE{0.0, 0.95};
-  static bool automationHeld(const Colony& c) {
-    return c.automation >= 0.0 && c.automation <= std::max(0.63, 0.06 * c.infrastructure + 0.18) + 1e-9;
-  }
 
   bool colonies() {
     std::uint64_t n = 0;
@@ -417,7 +411,7 @@ class Loader {
       Colony c(name, population, role);
       if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
                       c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue) ||
-          !DEVELOPMENT.holds(c.infrastructure) || !NOT_NEGATIVE.holds(c.defense) || !automationHeld(c) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
+          !within(DEVELOPMENT, {c.infrastructure, c.automation}) || !NOT_NEGATIVE.holds(c.defense) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
           !countHeld(c.shipyardLevel, 0)) {
         return fail("load failed: colony state");
       }

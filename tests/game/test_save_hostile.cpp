@@ -267,7 +267,8 @@ TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
       {"industry above the development limit", "STAR", 7, "1000001", "load failed: star"},
       // Colonies and hulls.
       {"a negative colony population", "COLONY", 2, "-1", "load failed: colony"},
-      {"automation beyond the infrastructure's", "COLONY", 8, "50", "load failed: colony state"},
+      {"automation above the development limit", "COLONY", 8, "1000001", "load failed: colony state"},
+      {"negative automation", "COLONY", 8, "-0.01", "load failed: colony state"},
       {"a raid damage above 0.95", "COLONY", 13, "0.96", "load failed: colony state"},
       {"a negative stability", "COLONY", 12, "-0.1", "load failed: colony state"},
       {"a negative trade count", "AGENT", 9, "-1", "load failed: agent"},
