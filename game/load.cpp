@@ -863,8 +863,8 @@ class Loader {
         g_.agents[g_.playerAgent].ship.containmentLevel = containment;
         g_.agents[g_.playerAgent].ship.platingLevel = plating;
       }
-    } else if (!in_.readInt(g_.forgedCores) || g_.forgedCores < 0 || g_.forgedCores > TECH_CORE_LIMIT) {
-      // Each forged core is a chromocore, and those are bounded.
+    } else if (!in_.readInt(g_.forgedCores) || g_.forgedCores < 0 || g_.forgedCores > g_.chromocoreCount) {
+      // Each forged core is one of the chromocores counted on the TECH line.
       return fail("load failed: forged cores");
     }
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));

@@ -285,7 +285,9 @@ TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
       {"systems founded at the int limit", "TIME", 7, "2147483647", "load failed: time"},
       {"a negative capture count", "TIME", 8, "-1", "load failed: time"},
       {"negative forged cores", "EXOTIC", 2, "-1", "load failed: forged cores"},
-      {"more forged cores than chromocores can be", "EXOTIC", 2, "100001", "load failed: forged cores"},
+      {"more forged cores than chromocores", "EXOTIC", 2, std::to_string(bench.running().chromocoreCount + 1),
+       "load failed: forged cores"},
+      {"every chromocore forged", "EXOTIC", 2, std::to_string(bench.running().chromocoreCount), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
