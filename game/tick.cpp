@@ -17,69 +17,56 @@ void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
                floats.end());
 }
 
+// Every money figure of a game, list by list: visit(list, slot) for each
+// list of records, slot(record) giving the figure of one record.
+template <class G, class Visit>
+void visitMoney(G& g, Visit&& visit) {
+  visit(g.agents, [](auto& a) -> auto& { return a.credits; });
+  for (double Faction::*figure : {&Faction::treasury, &Faction::strategicTreasury, &Faction::fleetBudget,
+                                  &Faction::shareBudget, &Faction::expansionReserve}) {
+    visit(g.factions, [figure](auto& f) -> auto& { return f.*figure; });
+  }
+  visit(g.colonies, [](auto& c) -> auto& { return c.vault; });
+  visit(g.shareBookValue, [](auto& v) -> auto& { return v; });
+  visit(g.shareIncome, [](auto& v) -> auto& { return v; });
+  visit(g.licenceBook, [](auto& l) -> auto& { return l.paid; });
+  visit(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+}
+
 // The second wall behind the loader's ranges: money a tick would leave as no
 // number (an overflow, or infinity less infinity) keeps the value it had
 // before the tick, so a game can always be saved. Hull wallets, faction
-// treasuries and budgets, colony vaults and the powers' book values and
-// incomes are held; records the tick adds start from finite values. A game
-// whose money stays finite is untouched.
+// treasuries and budgets, colony vaults, the powers' book values and incomes
+// and what each licence has paid and owes are held. A game whose money stays
+// finite is untouched.
 // (Stocks are held by the market update and trades themselves; populations
 // only grow by whole people, at most 10^18 a tick, from values the loader
 // holds far below where that could overflow.)
 class MoneyWall {
  public:
   explicit MoneyWall(const Game& g) {
-    values_.reserve(g.agents.size() + FACTION_FIGURES * g.factions.size() + g.colonies.size() +
-                    g.shareBookValue.size() + g.shareIncome.size());
-    for (const Agent& a : g.agents) values_.push_back(a.credits);
-    for (const Faction& f : g.factions) {
-      for (double Faction::*figure : FACTION_MONEY) values_.push_back(f.*figure);
-    }
-    for (const Colony& c : g.colonies) values_.push_back(c.vault);
-    values_.insert(values_.end(), g.shareBookValue.begin(), g.shareBookValue.end());
-    values_.insert(values_.end(), g.shareIncome.begin(), g.shareIncome.end());
-    agents_ = g.agents.size();
-    factions_ = g.factions.size();
-    colonies_ = g.colonies.size();
-    bookValues_ = g.shareBookValue.size();
-    incomes_ = g.shareIncome.size();
+    visitMoney(g, [this](const auto& list, auto slot) {
+      std::vector<double>& kept = lists_.emplace_back();
+      kept.reserve(list.size());
+      for (const auto& record : list) kept.push_back(slot(record));
+    });
   }
 
+  // Records the tick added have no value to go back to; they start finite.
   void hold(Game& g) const {
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < agents_; ++i, ++k) {
-      if (i < g.agents.size()) keepFinite(g.agents[i].credits, values_[k]);
-    }
-    for (std::size_t i = 0; i < factions_; ++i) {
-      for (double Faction::*figure : FACTION_MONEY) {
-        if (i < g.factions.size()) keepFinite(g.factions[i].*figure, values_[k]);
-        ++k;
+    std::size_t next = 0;
+    visitMoney(g, [this, &next](auto& list, auto slot) {
+      const std::vector<double>& kept = lists_[next++];
+      const std::size_t n = std::min(kept.size(), list.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        double& value = slot(list[i]);
+        if (!std::isfinite(value)) value = kept[i];
       }
-    }
-    for (std::size_t i = 0; i < colonies_; ++i, ++k) {
-      if (i < g.colonies.size()) keepFinite(g.colonies[i].vault, values_[k]);
-    }
-    holdList(g.shareBookValue, bookValues_, k);
-    holdList(g.shareIncome, incomes_, k);
+    });
   }
 
  private:
-  static constexpr std::size_t FACTION_FIGURES = 5;
-  static constexpr double Faction::*FACTION_MONEY[FACTION_FIGURES] = {
-      &Faction::treasury, &Faction::strategicTreasury, &Faction::fleetBudget, &Faction::shareBudget,
-      &Faction::expansionReserve};
-
-  static void keepFinite(double& value, double before) {
-    if (!std::isfinite(value)) value = before;
-  }
-  void holdList(std::vector<double>& list, std::size_t count, std::size_t& k) const {
-    for (std::size_t i = 0; i < count; ++i, ++k) {
-      if (i < list.size()) keepFinite(list[i], values_[k]);
-    }
-  }
-
-  std::vector<double> values_;
-  std::size_t agents_ = 0, factions_ = 0, colonies_ = 0, bookValues_ = 0, incomes_ = 0;
+  std::vector<std::vector<double>> lists_;
 };
 
 }  // namespace
