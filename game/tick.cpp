@@ -3,19 +3,12 @@
 // their own cursors and accumulators in the Game.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
 
 namespace {
-
-// Credit floats whose clear time has come leave the list; the rest keep
-// their order. Clearing moves no money: the sums are already in treasuries.
-void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
-  floats.erase(std::remove_if(floats.begin(), floats.end(),
-                              [now](const CreditFloat& f) { return f.clearTime <= now; }),
-               floats.end());
-}
 
 // Every money figure of a game, list by list: visit(list, slot) for each
 // list of records, slot(record) giving the figure of one record.
@@ -44,18 +37,22 @@ void visitMoney(G& g, Visit&& visit) {
 // holds far below where that could overflow.)
 class MoneyWall {
  public:
-  explicit MoneyWall(const Game& g) {
-    visitMoney(g, [this](const auto& list, auto slot) {
+  explicit MoneyWall(Game& g) : g_(g) {
+    visitMoney(std::as_const(g), [this](const auto& list, auto slot) {
       std::vector<double>& kept = lists_.emplace_back();
       kept.reserve(list.size());
       for (const auto& record : list) kept.push_back(slot(record));
     });
   }
 
-  // Records the tick added have no value to go back to; they start finite.
-  void hold(Game& g) const {
+  MoneyWall(const MoneyWall&) = delete;
+  MoneyWall& operator=(const MoneyWall&) = delete;
+
+  // When the tick ends, however it ends. Records the tick added have no
+  // value to go back to; they start finite.
+  ~MoneyWall() {
     std::size_t next = 0;
-    visitMoney(g, [this, &next](auto& list, auto slot) {
+    visitMoney(g_, [this, &next](auto& list, auto slot) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
       for (std::size_t i = 0; i < n; ++i) {
@@ -66,8 +63,17 @@ class MoneyWall {
   }
 
  private:
+  Game& g_;
   std::vector<std::vector<double>> lists_;
 };
+
+// Credit floats whose clear time has come leave the list; the rest keep
+// their order. Clearing moves no money: the sums are already in treasuries.
+void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
+  floats.erase(std::remove_if(floats.begin(), floats.end(),
+                              [now](const CreditFloat& f) { return f.clearTime <= now; }),
+               floats.end());
+}
 
 }  // namespace
 
@@ -104,14 +110,13 @@ void Game::update(double dt) {
 
   removeClearedFloats(creditFloats, time);
 
+  if (!validAgent(playerAgent)) return;
   // While the player's ship is docked, the player's faction sees its star.
-  if (validAgent(playerAgent) && !agents[playerAgent].ship.inTransit) {
+  if (!agents[playerAgent].ship.inTransit) {
     observeStar(agents[playerAgent].star);
     // Every job the docked hull holds is offered for completion.
     agentCompleteContracts(playerAgent);
   }
-  wall.hold(*this);
-  if (!validAgent(playerAgent)) return;
   const Agent& hull = agents[playerAgent];
 
   // Wallet check: a change of the flown hull's credits that no journal line
