@@ -1,11 +1,12 @@
 // Save files under hostile input: the reader's bounds on counts, the
-// generator's state and research values, the value rules a load keeps
-// (standings, cursors, ids, news kinds), the index check at the end of a
-// load, the translator's star names, save and staging paths that are no
-// regular files, the locale, atomic saving, and a
-// deterministic mutation run over the small world with a record in every
-// section. Every refusal leaves the running game, the generator, the price
-// level, the route table and the translator exactly as they were.
+// generator's state and research values, the ranges the game keeps values
+// in, the value rules a load keeps (standings, cursors, ids, news kinds), the
+// index check at the end of a load, the translator's star names, save and
+// staging paths that are no regular files, the locale, atomic saving, and
+// deterministic mutation runs over the small world with a record in every
+// section (extreme numbers in every field among them). Every refusal leaves
+// the running game, the generator, the price level, the route table and the
+// translator exactly as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
