@@ -20,10 +20,14 @@ else()
   set(_pch_default ON)
 endif()
 option(VANTORELLIS_PCH "Build with precompiled headers" ${_pch_default})
-# Unity builds of the test programs (several test sources per compiler run),
-# off by default under a launcher for the same reason: a developer's edit of
-# one test source rebuilds only that source.
-option(VANTORELLIS_UNITY "Build the test programs in batches of sources" ${_pch_default})
+# Unity builds of the libraries and the test programs (several sources per
+# compiler run): most of a source's compile time is spent reading the headers
+# it shares with its neighbours, so a batch of eight costs little more than
+# one. Off by default under a launcher for the same reason as above: a
+# developer's edit of one source then rebuilds only that source. The
+# file-local names of the sources of one folder must therefore differ.
+option(VANTORELLIS_UNITY "Build the libraries and test programs in batches of sources" ${_pch_default})
+set(VANTORELLIS_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library's unity build (0: the whole library)")
 set(VANTORELLIS_PCH_STD
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
   <random> <string> <string_view> <unordered_map> <utility> <vector>)
@@ -48,6 +52,15 @@ function(vantorellis_library name)
     return()  # a folder whose code has not landed yet builds nothing
   endif()
   add_library(${name} STATIC ${_sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTORELLIS_UNITY} UNITY_BUILD_BATCH_SIZE ${VANTORELLIS_UNITY_BATCH})
+  # A source that builds a header library's code (stb's) stays alone: a
+  # source before it in the batch may have read the header already.
+  foreach(src ${_sources})
+    file(STRINGS ${src} _impl REGEX "^#define [A-Z_]+_IMPLEMENTATION")
+    if(_impl)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VANTORELLIS_LIBRARIES ${name})

@@ -14,7 +14,6 @@
 
 namespace {
 
-bool validElement(int e) { return e >= 0 && static_cast<size_t>(e) < elementCount(); }
 
 // One tank as a purchase or a quote sees it: the element it takes, what it
 // holds and how much it can hold.

@@ -31,7 +31,6 @@ constexpr int BOARD_LIMIT = 8;                  // open offers one star shows at
 constexpr double JOB_CARGO_LOG_RANGE = 8.804875263868018;  // ln 6666.666666666667
 constexpr double JOB_CARGO_GROWTH = 6666.666666666667;
 
-bool validElement(int e) { return e >= 0 && static_cast<size_t>(e) < elementCount(); }
 
 bool hasMarket(const Game& game, int s) { return game.validStar(s) && static_cast<size_t>(s) < game.markets.size(); }
 

@@ -22,7 +22,6 @@ double clampTier(double tier) {
   return std::min(tier, 1.0);
 }
 
-bool validElement(int e) { return e >= 0 && static_cast<size_t>(e) < elementCount(); }
 
 bool docked(const Agent& agent) { return !agent.ship.inTransit; }
 

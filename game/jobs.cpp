@@ -17,7 +17,6 @@
 
 namespace {
 
-bool validElement(int e) { return e >= 0 && static_cast<size_t>(e) < elementCount(); }
 
 bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
 

@@ -303,8 +303,6 @@ void applyLocalFactionReports(Game& game, int faction, int star) {
 
 namespace {
 
-bool validElement(int e) { return e >= 0 && e < elementTotal(); }
-
 double confidenceFor(double age, int element) {
   return std::clamp(std::exp(-age / elementTrustTime(element)), 0.0, 1.0);
 }

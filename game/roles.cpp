@@ -43,7 +43,6 @@ bool hasMarket(const Game& game, int star) {
   return game.validStar(star) && static_cast<size_t>(star) < game.markets.size();
 }
 
-bool validElement(int e) { return e >= 0 && static_cast<size_t>(e) < elementCount(); }
 
 // The market's list price of an element at the star; 0 without a market or
 // for a name that is no element.

@@ -33,7 +33,6 @@ std::string amountText(double units) {
 
 constexpr double UNLIMITED = std::numeric_limits<double>::max();
 
-bool validElement(int e) { return e >= 0 && static_cast<size_t>(e) < elementCount(); }
 
 bool marketAt(const Game& game, int star) {
   return game.validStar(star) && static_cast<size_t>(star) < game.markets.size();

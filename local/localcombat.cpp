@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double SHOT_SPEED = 520.0;
-constexpr double SHOT_LIFE = 1.2;
 constexpr double CRAFT_FIRE_COOLDOWN = 0.15;
 constexpr int TACTICS = 3;  // the research track of every combat grant
 constexpr double MAX_BOUNTY = 1500.0;
@@ -137,7 +135,7 @@ bool craftFires(Game& game, LocalScene& scene, int shooter, int target) {
     tx = t.x, ty = t.y, tz = t.z, tvx = t.vx, tvy = t.vy, tvz = t.vz;
   }
   // Lead aim: where the target will be when a shot gets there.
-  const double lead = std::sqrt(dist2(c.x, c.y, c.z, tx, ty, tz)) / SHOT_SPEED;
+  const double lead = std::sqrt(dist2(c.x, c.y, c.z, tx, ty, tz)) / LOCAL_SHOT_SPEED;
   double ax = tx + lead * tvx - c.x;
   double ay = ty + lead * tvy - c.y;
   double az = tz + lead * tvz - c.z;
@@ -151,8 +149,8 @@ bool craftFires(Game& game, LocalScene& scene, int shooter, int target) {
   if (atPlayer) {
     LocalProjectile shot;
     shot.x = c.x, shot.y = c.y, shot.z = c.z;
-    shot.vx = SHOT_SPEED * ax, shot.vy = SHOT_SPEED * ay, shot.vz = SHOT_SPEED * az;
-    shot.life = SHOT_LIFE;
+    shot.vx = LOCAL_SHOT_SPEED * ax, shot.vy = LOCAL_SHOT_SPEED * ay, shot.vz = LOCAL_SHOT_SPEED * az;
+    shot.life = LOCAL_SHOT_LIFE;
     shot.damage = craftDamage(c);
     shot.owner = 1;
     scene.projectiles.push_back(shot);

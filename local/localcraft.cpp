@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "game/game.h"
@@ -26,7 +27,6 @@ constexpr double CIRCLING = 70.0;
 constexpr double FLIGHT = 400.0;
 constexpr double SURFACE_CLEARANCE = 20.0;
 constexpr double CRASH_DAMAGE_RATE = 1200.0;
-constexpr double PI = 3.14159265358979323846;
 constexpr int MAX_AMBIENT = 10;
 
 std::uint64_t crashDeaths[3] = {0, 0, 0};
@@ -188,7 +188,7 @@ void cruise(Game& game, LocalScene& scene, int i, double worldStep, double scene
   if (c.dwellTimer > 0.0) return;
   LocalRandom random = localGenerator(localSeedTerm(7.0 * scene.time + 11.0) ^ salt);
   if (c.agent < 0 && random.unit() < 0.3) {
-    const double a = 2.0 * PI * random.unit();
+    const double a = 2.0 * std::numbers::pi * random.unit();
     c.waypointX = (sceneRadius + 120.0) * std::cos(a);
     c.waypointY = (sceneRadius + 120.0) * std::sin(a);
     c.waypointZ = (random.unit() - 0.5) * sceneRadius * 0.3;
@@ -457,7 +457,7 @@ void ambientArrival(LocalScene& scene, double sceneRadius) {
   c.heavyWeapons = 6.0;
   c.lightWeapons = 4.0;
   c.armor = 4.0;
-  const double a = 2.0 * PI * random.unit();
+  const double a = 2.0 * std::numbers::pi * random.unit();
   c.x = sceneRadius * std::cos(a);
   c.y = sceneRadius * std::sin(a);
   c.z = (random.unit() - 0.5) * sceneRadius * 0.2;

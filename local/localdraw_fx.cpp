@@ -6,6 +6,7 @@
 // view, the ship's own arrow in the top view.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <string>
 
@@ -22,8 +23,6 @@ using locallayers::ticks;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double SHOT_SPEED = 520.0;
 
 double length3(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
@@ -110,7 +109,7 @@ void leadMark(SDL_Renderer* r, const Game& game, const LocalScene& scene, const 
   if (!(length3(d[0], d[1], d[2]) < 1500.0)) return;
   const LocalVec rv{c.vx - scene.velocity[0], c.vy - scene.velocity[1], c.vz - scene.velocity[2]};
   double tau = 0.0;
-  if (!localLeadTime(d, rv, SHOT_SPEED, tau)) return;
+  if (!localLeadTime(d, rv, LOCAL_SHOT_SPEED, tau)) return;
   ProjectedPoint p;
   if (!skyMark(scene, view, basis, w, h, d[0] + rv[0] * tau, d[1] + rv[1] * tau, d[2] + rv[2] * tau, p)) return;
   SDL_Color colour = c.pirate ? rgba(255, 150, 90, 205) : rgba(240, 205, 130, 185);
@@ -196,7 +195,7 @@ void localDrawSalvage(SDL_Renderer* renderer, const LocalScene& scene, const Vie
     const double k = localDistanceShade(view.perspective, p.depth);
     int cx[4], cy[4];
     for (int j = 0; j < 4; ++j) {
-      const double theta = pod.spin + j * PI / 2.0;
+      const double theta = pod.spin + j * std::numbers::pi / 2.0;
       cx[j] = p.x + pixel(4.0 * std::cos(theta), -4, 4);
       cy[j] = p.y + pixel(4.0 * std::sin(theta), -4, 4);
     }
@@ -284,7 +283,7 @@ void localDrawEclipticRing(SDL_Renderer* renderer, const LocalScene& scene, cons
   bool pen = false;
   int lastX = 0, lastY = 0;
   for (int j = 0; j <= 84; ++j) {
-    const double a = 2.0 * PI * j / 84.0;
+    const double a = 2.0 * std::numbers::pi * j / 84.0;
     const double dx = std::cos(a), dy = std::sin(a);
     const double z = basis.forward[0] * dx + basis.forward[1] * dy;
     if (!(z > 1e-6)) {

@@ -21,7 +21,6 @@
 using locallayers::inFront;
 using locallayers::offScreen;
 using locallayers::pixel;
-using locallayers::pulse;
 
 namespace {
 
@@ -112,16 +111,16 @@ void drawMarker(SDL_Renderer* r, const Game& game, const LocalScene& scene, cons
     ring(r, x, y, s + 4, SDL_Color{120, 180, 255, 255}, pixel(70.0 * c.shield / c.maxShield, 0, 255));
   const double fi = i;
   if (c.routePhase == 1)
-    ringPair(r, x, y, s + 7, s + 10, SDL_Color{255, 190, 60, 255}, pulse(3.0 * t + 1.7 * fi, 120.0) + 60);
-  if (c.underRaid) ringPair(r, x, y, s + 9, s + 13, SDL_Color{238, 88, 82, 255}, pulse(6.0 * t + fi, 140.0) + 90);
+    ringPair(r, x, y, s + 7, s + 10, SDL_Color{255, 190, 60, 255}, locallayers::pulse(3.0 * t + 1.7 * fi, 120.0) + 60);
+  if (c.underRaid) ringPair(r, x, y, s + 9, s + 13, SDL_Color{238, 88, 82, 255}, locallayers::pulse(6.0 * t + fi, 140.0) + 90);
   if (c.pursuingWanted)
-    ringPair(r, x, y, s + 8, s + 13, SDL_Color{90, 220, 130, 255}, pulse(4.5 * t + 0.9 * fi, 120.0) + 80);
-  if (c.wanted) ringPair(r, x, y, s + 9, s + 14, SDL_Color{255, 205, 60, 255}, pulse(5.2 * t + 1.3 * fi, 130.0) + 85);
+    ringPair(r, x, y, s + 8, s + 13, SDL_Color{90, 220, 130, 255}, locallayers::pulse(4.5 * t + 0.9 * fi, 120.0) + 80);
+  if (c.wanted) ringPair(r, x, y, s + 9, s + 14, SDL_Color{255, 205, 60, 255}, locallayers::pulse(5.2 * t + 1.3 * fi, 130.0) + 85);
 
   if (localHunter(scene, i)) {
     double heat = 0.0;
     const SDL_Color hc = vendettaHuntColor(game, c, heat);
-    const int a = pulse((3.7 * heat + 7.4) * t + 0.7 * fi, 145.0) + static_cast<int>(50.0 * heat) + 110;
+    const int a = locallayers::pulse((3.7 * heat + 7.4) * t + 0.7 * fi, 145.0) + static_cast<int>(50.0 * heat) + 110;
     // Over the star's cream disc the pale rings get a dark ring inside.
     if (localOverStar(scene, view, basis, w, h, x - s - 16, y - s - 16, x + s + 16, y + s + 16))
       ring(r, x, y, s + 9, SDL_Color{8, 10, 18, 255}, 200);
@@ -221,13 +220,13 @@ void localDrawCraftLinks(SDL_Renderer* renderer, const Game& game, const LocalSc
     if (target >= 0)
       drawLink(renderer, scene, view, basis, w, h, at(i), at(target), pursuitStyle(game, at(i), at(target), t));
   }
-  const LinkStyle pack{rgba(255, 120, 32, pulse(7.0 * t, 160.0) + 60), 16.0, 8.0, 46.0};
+  const LinkStyle pack{rgba(255, 120, 32, locallayers::pulse(7.0 * t, 160.0) + 60), 16.0, 8.0, 46.0};
   for (int i = 0; i < n; ++i) {
     if (!localPackRaider(game, scene, i)) continue;
     const int target = localPackTarget(scene, i);
     if (target >= 0) drawLink(renderer, scene, view, basis, w, h, at(i), at(target), pack);
   }
-  const LinkStyle backup{rgba(120, 180, 255, pulse(4.2 * t, 160.0) + 60), 20.0, 10.0, 28.0};
+  const LinkStyle backup{rgba(120, 180, 255, locallayers::pulse(4.2 * t, 160.0) + 60), 20.0, 10.0, 28.0};
   for (int i = 0; i < n; ++i) {
     const int target = localBackupTarget(scene, i);
     if (target >= 0) drawLink(renderer, scene, view, basis, w, h, at(i), at(target), backup);

@@ -15,7 +15,6 @@
 
 using localhud::centred;
 using localhud::clampInt;
-using localhud::pulse;
 using localhud::rightAligned;
 using localhud::TEXT_CAP;
 
@@ -95,7 +94,7 @@ void radarLines(SDL_Renderer* r, const Game& game, const LocalScene& s, const Lo
                 const RadarFrame& f) {
   const double t = s.realTime;
   const int n = static_cast<int>(s.craft.size());
-  const int pursuitAlpha = pulse(5.2 * t, 120.0) + 45;
+  const int pursuitAlpha = localhud::pulse(5.2 * t, 120.0) + 45;
   for (int i = 0; i < n; ++i) {
     const LocalCraft* target = craftAt(s, rel.pursuitOf(i));
     if (!target) continue;
@@ -104,11 +103,11 @@ void radarLines(SDL_Renderer* r, const Game& game, const LocalScene& s, const Lo
     if (!standingCue(game, patrol.faction, c)) c = WANTED_GOLD;
     radarLine(r, radarPoint(f, patrol), radarPoint(f, *target), withAlpha(c, pursuitAlpha));
   }
-  const SDL_Color pack = withAlpha(PACK_ORANGE, pulse(7.0 * t, 120.0) + 45);
+  const SDL_Color pack = withAlpha(PACK_ORANGE, localhud::pulse(7.0 * t, 120.0) + 45);
   for (int i = 0; i < n; ++i)
     if (const LocalCraft* target = craftAt(s, rel.packOf(i)))
       radarLine(r, radarPoint(f, s.craft[static_cast<size_t>(i)]), radarPoint(f, *target), pack);
-  const SDL_Color backup = withAlpha(BACKUP_BLUE, pulse(4.2 * t, 120.0) + 45);
+  const SDL_Color backup = withAlpha(BACKUP_BLUE, localhud::pulse(4.2 * t, 120.0) + 45);
   for (int i = 0; i < n; ++i)
     if (const LocalCraft* target = craftAt(s, rel.backupOf(i)))
       radarLine(r, radarPoint(f, s.craft[static_cast<size_t>(i)]), radarPoint(f, *target), backup);
@@ -120,15 +119,15 @@ void radarLines(SDL_Renderer* r, const Game& game, const LocalScene& s, const Lo
     const LocalCraft& c = s.craft[static_cast<size_t>(i)];
     double heat = 0.0;
     const SDL_Color hunt = vendettaHuntColor(game, c, heat);
-    const int a = pulse((3.7 * heat + 7.4) * t + 0.7 * i, 130.0) + 55;
+    const int a = localhud::pulse((3.7 * heat + 7.4) * t + 0.7 * i, 130.0) + 55;
     radarLine(r, radarPoint(f, c), centre, withAlpha(hunt, a));
   }
 }
 
 SDL_Color blipColor(const LocalCraft& c, int i, double t) {
-  if (c.wanted) return withAlpha(WANTED_GOLD, pulse(5.2 * t + 1.3 * i, 105.0) + 150);
-  if (c.underRaid) return withAlpha(UI::P::red, pulse(6.0 * t + i, 105.0) + 150);
-  if (c.pursuingWanted) return withAlpha(PURSUIT_GREEN, pulse(4.5 * t + 0.9 * i, 105.0) + 150);
+  if (c.wanted) return withAlpha(WANTED_GOLD, localhud::pulse(5.2 * t + 1.3 * i, 105.0) + 150);
+  if (c.underRaid) return withAlpha(UI::P::red, localhud::pulse(6.0 * t + i, 105.0) + 150);
+  if (c.pursuingWanted) return withAlpha(PURSUIT_GREEN, localhud::pulse(4.5 * t + 0.9 * i, 105.0) + 150);
   if (c.pirate) return UI::P::red;
   return SDL_Color{150, 165, 182, 200};
 }
@@ -154,7 +153,7 @@ int radarSignals(SDL_Renderer* r, const LocalScene& s, const RadarFrame& f) {
     if (!sig.revealed || sig.claimed) continue;
     ++count;
     const double m = sig.strength < 0.0 ? 70.0 : std::min(1.0, sig.strength) * 55.0 + 70.0;
-    const int a = pulse(5.0 * s.realTime + static_cast<double>(i), std::isfinite(m) ? m : 70.0) + 130;
+    const int a = localhud::pulse(5.0 * s.realTime + static_cast<double>(i), std::isfinite(m) ? m : 70.0) + 130;
     const SDL_Color c = withAlpha(localhud::signalColor(sig.kind), a);
     const RadarPlot p = radarPlot(f, sig.x, sig.y, sig.z);
     if (p.rim) {
@@ -280,11 +279,11 @@ void localDrawTargetPanel(SDL_Renderer* renderer, const Game& game, const LocalS
     nameColour = withAlpha(c, 255);
   };
   if (tc.underRaid) {
-    frames(SDL_Color{238, 88, 82, 255}, pulse(6.0 * t, 135.0) + 120, 60);
+    frames(SDL_Color{238, 88, 82, 255}, localhud::pulse(6.0 * t, 135.0) + 120, 60);
   } else if (tc.pursuingWanted) {
-    frames(SDL_Color{90, 220, 130, 255}, pulse(4.5 * t, 120.0) + 110, 55);
+    frames(SDL_Color{90, 220, 130, 255}, localhud::pulse(4.5 * t, 120.0) + 110, 55);
   } else if (tc.wanted) {
-    frames(WANTED_GOLD, pulse(5.2 * t, 130.0) + 110, 55);
+    frames(WANTED_GOLD, localhud::pulse(5.2 * t, 130.0) + 110, 55);
   }
   UI::drawText(r, x0, 20, labelText(tc.label, "CONTACT"), nameColour, 1);
   if (scene.lockedCraft >= 0 && scene.lockedCraft == ti) {

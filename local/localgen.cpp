@@ -15,12 +15,6 @@ namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
-// A colour channel from arithmetic: clamped to 0..255, then truncated.
-std::uint8_t channel(double v) {
-  if (!(v > 0.0)) return 0;
-  if (v >= 255.0) return 255;
-  return static_cast<std::uint8_t>(v);
-}
 
 }  // namespace
 
@@ -294,7 +288,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
       break;
     default:
       scene.starRadius = base;
-      scene.starColor = {255, 232, channel(60.0 * q + 150.0)};
+      scene.starColor = {255, 232, localChannel(60.0 * q + 150.0)};
       break;
   }
   const double S = scene.starRadius;
@@ -331,7 +325,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
       const double g = std::max(0.0, (0.8 + 0.2 * t) * (70.0 + 150.0 * ug) * (1.0 - 0.3 * w));
       const double ub = random.unit();
       const double bl = std::min(255.0, (1.0 - 0.4 * t) * (60.0 + 140.0 * ub) * (1.0 - 0.4 * w));
-      b.color = {channel(r), channel(g), channel(bl)};
+      b.color = {localChannel(r), localChannel(g), localChannel(bl)};
     } else if (b.kind == LocalBodyKind::IcePlanet) {
       b.radius = 9.0 + 9.0 * random.unit();
       double r = 120.0 + 120.0 * random.unit();
@@ -343,7 +337,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
         else
           std::swap(g, bl);
       }
-      b.color = {channel(r), channel(g), channel(bl)};
+      b.color = {localChannel(r), localChannel(g), localChannel(bl)};
     } else {
       b.radius = 18.0 + 24.0 * random.unit();
       const double h = TWO_PI * random.unit();
@@ -358,7 +352,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
         g *= 255.0 / largest;
         bl *= 255.0 / largest;
       }
-      b.color = {channel(r), channel(g), channel(bl)};
+      b.color = {localChannel(r), localChannel(g), localChannel(bl)};
       if (random.unit() < 0.55) {
         b.ringInner = (1.4 + 0.3 * random.unit()) * b.radius;
         b.ringOuter = (1.4 + 0.5 * random.unit()) * b.ringInner;
@@ -431,7 +425,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     const double tint = 0.86 + 0.24 * localHash(12.9898 * j + 3.14159);
     double ar = 0, ag = 0, ab = 0, gloss = 0;
     rockAppearance(element, ar, ag, ab, gloss);
-    rock.color = {channel(ar * tint), channel(ag * tint), channel(ab * tint)};
+    rock.color = {localChannel(ar * tint), localChannel(ag * tint), localChannel(ab * tint)};
     rock.gloss = gloss;
 
     rock.orbitRadius = r;
@@ -500,7 +494,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     c.shield = c.maxShield = 1.5 * ship.armor + 0.15 * c.maxHull;
     if (c.faction >= 0) {
       const Faction& f = game.factions[c.faction];
-      c.color = {channel(f.colorR), channel(f.colorG), channel(f.colorB)};
+      c.color = {localChannel(f.colorR), localChannel(f.colorG), localChannel(f.colorB)};
     } else {
       c.color = {160, 160, 170};
     }
@@ -580,7 +574,7 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
       moon.angularSpeed = 0.6 + 0.8 * random.unit();
       moon.inclination = 0.5 * random.unit() - 0.25;
       const int grey = 150 + random.between(0, 50);
-      moon.color = {channel(grey), channel(grey), channel(grey)};
+      moon.color = {localChannel(grey), localChannel(grey), localChannel(grey)};
       moon.kind = LocalBodyKind::Moon;
       moon.parent = P;
       moon.name = scene.bodies[P].name + " MOON " + std::string(1, static_cast<char>('A' + k));
@@ -754,6 +748,12 @@ void rockAppearance(int element, double& r, double& g, double& b, double& gloss)
       r = 150.0, g = 128.0, b = 102.0, gloss = 0.08;
       return;
   }
+}
+
+std::uint8_t localChannel(double v) {
+  if (!(v > 0.0)) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<std::uint8_t>(v);
 }
 
 std::uint32_t localSceneSeed(std::uint32_t worldSeed, int star) {

@@ -30,3 +30,7 @@ void rockAppearance(int element, double& r, double& g, double& b, double& gloss)
 
 // The scene generator's seed for a star (deep space for a star below 0).
 std::uint32_t localSceneSeed(std::uint32_t worldSeed, int star);
+
+// A colour channel from arithmetic: clamped to 0..255, then truncated; a
+// value that is not a number counts 0.
+std::uint8_t localChannel(double v);

@@ -20,7 +20,6 @@ constexpr double CLAIM_RANGE = 36.0;
 constexpr double REVEAL_RANGE = 300.0;      // at detector tier 0, x(1 + 0.6 tier)
 constexpr double ENERGY_PER_MASS = 1.02e-5;  // at grade factor 1
 constexpr double DRILL_YIELD = 9.28e-6;      // mass per power per second per energy
-constexpr double MAX_SHAKE = 40.0;
 constexpr std::uint32_t DUST_SALT = 0x85EBCA77u;
 
 // Research leans: drilling feeds SPEED, salvage FRAME, signals SENSOR.
@@ -91,7 +90,6 @@ LocalFx fxAt(double x, double y, double z, int kind) {
   return fx;
 }
 
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
 // The draws a piece of a breaking rock of size c starts with: its place
 // spread (2U - 1) x c x `spread` around the rock on each axis (no draws for
@@ -189,7 +187,7 @@ void drill(Game& game, LocalScene& scene, double worldStep) {
       rock.breakTimer = 1e-6;
       shatterRockFx(scene, rock);
       const double near = std::max(0.0, 1.0 - d / (2.0 * (rock.radius + MINING_REACH)));
-      scene.shake = std::min(MAX_SHAKE, std::max(scene.shake, 6.0 * near));
+      scene.shake = std::min(LOCAL_MAX_SHAKE, std::max(scene.shake, 6.0 * near));
     }
     stopDrilling(scene, "ROCK SHATTERED", 2.0);
   }
@@ -382,7 +380,7 @@ void shatterRockFx(LocalScene& scene, const LocalRock& rock) {
     d.size = 0.5 + 0.9 * random.unit();
     d.life = d.maxLife = 0.9 + 0.7 * random.unit();
     const double k = 0.75 + 0.45 * random.unit();
-    d.color = {channel(col[0] * k), channel(col[1] * k), channel(col[2] * k), 255};
+    d.color = {localChannel(col[0] * k), localChannel(col[1] * k), localChannel(col[2] * k), 255};
     localAddFx(scene, d);
   }
   for (int i = 0; i < 10; ++i) {
@@ -400,7 +398,7 @@ void shatterRockFx(LocalScene& scene, const LocalRock& rock) {
     scatter(random, f, c, 0.0, 3.0, 7.0, 0.6);
     f.size = 0.7 + 0.8 * random.unit();
     f.life = f.maxLife = 0.16 + 0.2 * random.unit();
-    f.color = {255, channel(160.0 + 70.0 * random.unit()), 70, 255};
+    f.color = {255, localChannel(160.0 + 70.0 * random.unit()), 70, 255};
     localAddFx(scene, f);
   }
 }

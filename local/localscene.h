@@ -199,6 +199,12 @@ inline constexpr size_t LOCAL_MAX_SALVAGE = 200;
 // Only the first 32 signals of a scene can be remembered as claimed.
 inline constexpr int LOCAL_CLAIM_BITS = 32;
 
+// Shots fly at LOCAL_SHOT_SPEED units per world second for LOCAL_SHOT_LIFE
+// seconds; the camera's shake never goes past LOCAL_MAX_SHAKE.
+inline constexpr double LOCAL_SHOT_SPEED = 520.0;
+inline constexpr double LOCAL_SHOT_LIFE = 1.2;
+inline constexpr double LOCAL_MAX_SHAKE = 40.0;
+
 // The whole scene. A default-constructed scene is the default scene
 // (inactive, star -1); it is reset by move-assigning a default one.
 struct LocalScene {

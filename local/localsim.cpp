@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double MAX_SHAKE = 40.0;
 constexpr double WARP_FACTOR = 60.0;
 constexpr double MAX_REAL_STEP = 0.1;
 constexpr double SUB_STEP = 0.05;
@@ -19,8 +18,6 @@ constexpr int MAX_SUB_STEPS = 64;
 constexpr double TURN_RATE = 2.4;           // radians per real second
 constexpr double SHIELD_REGEN = 7.0;        // points per world second
 constexpr double SHIELD_WAIT = 3.0;         // seconds after a hit
-constexpr double SHOT_SPEED = 520.0;
-constexpr double SHOT_LIFE = 1.2;
 constexpr double PLAYER_FIRE_COOLDOWN = 0.1;
 constexpr double PLAYER_HIT_RADIUS = 5.0;
 constexpr double CRASH_DAMAGE_RATE = 1200.0;  // points per world second inside a surface
@@ -167,10 +164,10 @@ void shieldAndGun(Game& game, LocalScene& scene, const LocalInput& input, double
   shot.x = p[0];
   shot.y = p[1];
   shot.z = p[2];
-  shot.vx = v[0] + SHOT_SPEED * f[0];
-  shot.vy = v[1] + SHOT_SPEED * f[1];
-  shot.vz = v[2] + SHOT_SPEED * f[2];
-  shot.life = SHOT_LIFE;
+  shot.vx = v[0] + LOCAL_SHOT_SPEED * f[0];
+  shot.vy = v[1] + LOCAL_SHOT_SPEED * f[1];
+  shot.vz = v[2] + LOCAL_SHOT_SPEED * f[2];
+  shot.life = LOCAL_SHOT_LIFE;
   shot.damage = 0.6 * ship->heavyWeapons + 0.4 * ship->lightWeapons + 2.0;
   shot.owner = 0;
   scene.projectiles.push_back(shot);
@@ -612,7 +609,7 @@ void localSparkBurst(LocalScene& scene, std::uint32_t seed, double x, double y, 
 }
 
 void localRaiseShake(LocalScene& scene, double atLeast) {
-  scene.shake = std::min(MAX_SHAKE, std::max(scene.shake, atLeast));
+  scene.shake = std::min(LOCAL_MAX_SHAKE, std::max(scene.shake, atLeast));
 }
 
 void localShowAlert(LocalScene& scene, const std::string& text, double seconds) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstddef>
 #include <utility>
 
@@ -12,8 +13,6 @@
 
 namespace Runtime {
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 struct TrackPlan {
   const char* name;
@@ -45,7 +44,7 @@ constexpr int TABLE_SIZE = 1 << TABLE_BITS;
 const std::vector<float>& sineTable() {
   static const std::vector<float> table = [] {
     std::vector<float> t(TABLE_SIZE + 1);
-    for (int i = 0; i <= TABLE_SIZE; ++i) t[i] = static_cast<float>(std::sin(2.0 * PI * i / TABLE_SIZE));
+    for (int i = 0; i <= TABLE_SIZE; ++i) t[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / TABLE_SIZE));
     return t;
   }();
   return table;
@@ -120,7 +119,7 @@ class Mixer {
     const std::size_t holdEnd = static_cast<std::size_t>((n.start + n.length) * SAMPLE_RATE);
     const std::size_t end = std::min(left_.size(), holdEnd + static_cast<std::size_t>(release * SAMPLE_RATE));
     if (start >= end) return;
-    const double gl = std::cos(n.pan * PI * 0.5) * n.amp, gr = std::sin(n.pan * PI * 0.5) * n.amp;
+    const double gl = std::cos(n.pan * std::numbers::pi * 0.5) * n.amp, gr = std::sin(n.pan * std::numbers::pi * 0.5) * n.amp;
     const double attackStep = 1.0 / (attack * SAMPLE_RATE);
     // Six time constants over the release: the note ends at 1/400 of its
     // level, too quiet for the cut to click.
@@ -181,7 +180,7 @@ class Mixer {
     const std::size_t ring = static_cast<std::size_t>(7.0 * SAMPLE_RATE);
     const std::size_t end = std::min(left_.size(), start + ring);
     const double fadeFrom = 6.0 * SAMPLE_RATE, fadeStep = 1.0 / SAMPLE_RATE;  // last second fades out
-    const double gl = std::cos(n.pan * PI * 0.5) * n.amp, gr = std::sin(n.pan * PI * 0.5) * n.amp;
+    const double gl = std::cos(n.pan * std::numbers::pi * 0.5) * n.amp, gr = std::sin(n.pan * std::numbers::pi * 0.5) * n.amp;
     const float* table = sineTable().data();
     const std::uint32_t carrierStep = phaseStep(f0), modStep = phaseStep(f0 * 3.5);
     const std::uint32_t shimmerStep = phaseStep(f0 * 2.76);
@@ -195,7 +194,7 @@ class Mixer {
       rise = std::min(1.0, rise + riseStep);
       const double depth = (1.8 * index + 0.25) * sineAt(table, mod);
       const std::uint32_t offset = static_cast<std::uint32_t>(
-          static_cast<std::int64_t>(std::llround(depth / (2.0 * PI) * 4294967296.0)));
+          static_cast<std::int64_t>(std::llround(depth / (2.0 * std::numbers::pi) * 4294967296.0)));
       const double age = static_cast<double>(i - start);
       const double fade = age > fadeFrom ? 1.0 - (age - fadeFrom) * fadeStep : 1.0;
       const double s = (sineAt(table, carrier + offset) + shimmerAmp * sineAt(table, shimmer)) * amp * rise * fade;
@@ -282,7 +281,7 @@ std::vector<Note> compose(const TrackPlan& plan) {
     notes.push_back({t, hold + 0.4, plan.rootMidi - 12.0 + (chord[0] < 0 ? chord[0] + 12 : chord[0]) % 12,
                      0.16, 0.5, Voice::Drone});
     // The arpeggio comes in after the opening, thins out towards the end.
-    const double density = progress < 0.12 ? 0.0 : progress > 0.86 ? 0.25 : 0.55 + 0.35 * std::sin(progress * PI);
+    const double density = progress < 0.12 ? 0.0 : progress > 0.86 ? 0.25 : 0.55 + 0.35 * std::sin(progress * std::numbers::pi);
     const int steps = static_cast<int>(std::lround(plan.beatsPerChord / plan.arpStep));
     for (int s = 0; s < steps && !lastChord; ++s) {
       const double roll = rng.unit();

@@ -1,14 +1,13 @@
 // The five panels of the opening comic.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "runtime/art.h"
 
 namespace Runtime {
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 // Deep space: a dark vertical gradient with faint violet and cyan nebulae.
 void spaceBackground(Canvas& c, std::uint32_t seed, double nebula) {
@@ -49,7 +48,7 @@ void cluster(Canvas& c, Rng& rng, double cx, double cy, double core, int count, 
   for (int i = 0; i < count; ++i) {
     const double u = rng.range(0.0, 0.995);  // u = 0 puts a star at the very centre
     const double r = core / std::sqrt(std::pow(u, -2.0 / 3.0) - 1.0);
-    const double a = rng.range(0.0, 2.0 * PI);
+    const double a = rng.range(0.0, 2.0 * std::numbers::pi);
     const double b = rng.unit();
     const Rgb col = starColour(rng);
     const double x = cx + std::cos(a) * r, y = cy + std::sin(a) * r * 0.92;
@@ -61,7 +60,7 @@ void cluster(Canvas& c, Rng& rng, double cx, double cy, double core, int count, 
   }
   for (int i = 0; i < 14; ++i) {  // a few giants with diffraction spikes
     const double r = rng.range(0.0, core * 2.5);
-    const double a = rng.range(0.0, 2.0 * PI);
+    const double a = rng.range(0.0, 2.0 * std::numbers::pi);
     const Rgb col = starColour(rng);
     c.star(cx + std::cos(a) * r, cy + std::sin(a) * r, 2.0 + 1.5 * (i % 3), col, brightness);
   }
@@ -259,7 +258,7 @@ Image auditSlide() {
   c.ring(sx, sy, 44.0, 1.4, Pal::amber, 0.9);
   c.ring(sx, sy, 34.0, 0.9, Pal::amber, 0.5);
   for (int k = 0; k < 40; ++k) {
-    const double a = 2.0 * PI * k / 40.0;
+    const double a = 2.0 * std::numbers::pi * k / 40.0;
     const double inner = k % 5 == 0 ? 46.0 : 49.0;
     c.glowLine(sx + std::cos(a) * inner, sy + std::sin(a) * inner, sx + std::cos(a) * 54.0,
                sy + std::sin(a) * 54.0, 1.0, 0.6, Pal::amber, k < 31 ? 0.7 : 0.15);

@@ -15,6 +15,7 @@
 #include "text/render2d.h"
 #include "ui/panels.h"
 #include "ui/widgets.h"
+#include "world/clamp.h"
 
 namespace UI {
 
@@ -24,7 +25,8 @@ const Ship* playerShip(const Game& game) {
   return game.validAgent(game.playerAgent) ? &game.agents[game.playerAgent].ship : nullptr;
 }
 
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+// A gauge's filled fraction: a value that is not a number shows empty.
+double gaugeFraction(double v) { return std::isfinite(v) ? clamp01(v) : 0.0; }
 
 int ceilToInt(double v) { return clampToInt(std::isfinite(v) ? std::ceil(v) : v); }
 
@@ -181,7 +183,7 @@ HudBar hudHullBar(const Game& game) {
   const Ship* ship = playerShip(game);
   const double hull = ship ? ship->hull : 0.0;
   const double maxHull = ship ? ship->maxHull : 1.0;
-  const double f = clamp01(hull / std::max(maxHull, 1.0));
+  const double f = gaugeFraction(hull / std::max(maxHull, 1.0));
   char buf[160];
   std::snprintf(buf, sizeof buf, "%.0F/%.0F", hull, maxHull);
   const SDL_Color colour = f > 0.5 ? P::green : (f > 0.25 ? P::amber : P::red);
@@ -192,7 +194,7 @@ HudBar hudResearchBar(const Game& game) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "CORES %d", game.chromocoreCount);
   const double need = 100.0 + 40.0 * static_cast<double>(game.chromocoreCount);
-  return HudBar{clamp01(game.researchPoints / need), P::accent, buf};
+  return HudBar{gaugeFraction(game.researchPoints / need), P::accent, buf};
 }
 
 bool hudSpeedCapped(const Game& game) {

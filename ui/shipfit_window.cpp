@@ -18,7 +18,7 @@ namespace UI {
 namespace {
 
 const std::string kModulePrefix = "Module: ";
-constexpr int kRowPitch = 24;
+constexpr int kFitRowPitch = 24;
 // Rows lower than this are past any screen; they are not drawn so that no
 // position overflows, whatever a damaged save holds.
 constexpr std::int64_t kLowestRow = 1 << 24;
@@ -36,10 +36,10 @@ std::vector<std::size_t> carriedModules(const Ship& ship) {
 // Line positions: fitted row i at Y + 48 + 24i; with n fitted rows the cargo
 // heading's base D = Y + 48 + 24n and carried row r at D + 24 + 24r.
 std::int64_t fittedLine(const Window& w, std::size_t i) {
-  return static_cast<std::int64_t>(w.rect.y) + 48 + kRowPitch * static_cast<std::int64_t>(i);
+  return static_cast<std::int64_t>(w.rect.y) + 48 + kFitRowPitch * static_cast<std::int64_t>(i);
 }
 std::int64_t carriedLine(const Window& w, std::size_t fitted, std::size_t r) {
-  return fittedLine(w, fitted) + kRowPitch + kRowPitch * static_cast<std::int64_t>(r);
+  return fittedLine(w, fitted) + kFitRowPitch + kFitRowPitch * static_cast<std::int64_t>(r);
 }
 
 SDL_Rect rowButton(const Window& w, std::int64_t line) {

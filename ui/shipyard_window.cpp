@@ -17,7 +17,7 @@ namespace UI {
 
 namespace {
 
-constexpr int kRowPitch = 42;
+constexpr int kHullRowPitch = 42;
 
 // The list as shown: C hull rows, the module heading, M module rows.
 struct ShipyardList {
@@ -61,7 +61,7 @@ double tradeInValue(const Agent* a) {
   return 0.0;
 }
 
-int rowBase(const Window& window, int k) { return window.rect.y + 68 + kRowPitch * k; }
+int rowBase(const Window& window, int k) { return window.rect.y + 68 + kHullRowPitch * k; }
 int confirmCentre(const Window& window) { return window.rect.y + window.rect.h / 2; }
 
 SDL_Rect upRect(const Window& w) { return SDL_Rect{w.rect.x + w.rect.w - 50, w.rect.y + 28, 40, 20}; }
@@ -131,7 +131,7 @@ void drawConfirmation(SDL_Renderer* r, const Window& window) {
 }  // namespace
 
 int shipyardMaxRows(const Window& window) {
-  const std::int64_t rows = (static_cast<std::int64_t>(window.rect.h) - 120) / kRowPitch + 1;
+  const std::int64_t rows = (static_cast<std::int64_t>(window.rect.h) - 120) / kHullRowPitch + 1;
   return static_cast<int>(std::clamp<std::int64_t>(rows, 1, 1 << 24));
 }
 

@@ -144,7 +144,6 @@ bool systemRouteOnTwoLines(int windowWidth, int routeWidth, int riskWidth) {
 
 namespace {
 
-bool validElement(int e) { return e >= 0 && static_cast<std::size_t>(e) < elementCount(); }
 
 void drawOwnerLine(SDL_Renderer* r, const Game& game, int star, bool docked, int x, int y) {
   const SDL_Color colour = docked ? P::green : P::amber;

@@ -162,7 +162,6 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   drawStat(r, next, rowY, "ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text);
 }
 
-bool validElement(int e) { return e >= 0 && static_cast<std::size_t>(e) < elementCount(); }
 
 }  // namespace
 

@@ -67,6 +67,8 @@ inline constexpr double RESOURCE_MASS_SCALE = 0.01;
 const std::vector<ElementDefinition>& elementDefinitions();
 // Number of records (118).
 std::size_t elementCount();
+// True when e names an element of the catalogue.
+inline bool validElement(int e) { return e >= 0 && static_cast<std::size_t>(e) < elementCount(); }
 // max(0.001, 0.01 x massNumber); 1.0 for an index outside the table.
 double elementUnitMass(int i);
 // The record's specificEnergy; 0 for an index outside the table.

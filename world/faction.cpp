@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "text/i18n.h"
+#include "world/clamp.h"
 
 FactionOrderType factionOrderTypeFromInt(int value) {
   if (value < 0 || value >= FACTION_ORDER_TYPE_COUNT) return FactionOrderType::Scout;
@@ -27,7 +28,6 @@ double factionStrategicTreasury(const Faction& faction) {
 
 namespace {
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
 
