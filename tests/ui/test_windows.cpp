@@ -157,7 +157,7 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
 
   // A right click in the close box only brings the window up and goes to its handler.
   UI::bringWindowToFront(st, 1);
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, cx, cy, SDL_BUTTON_RIGHT));
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, UI::MousePress{cx, cy, SDL_BUTTON_RIGHT, 1200, 900}));
   EXPECT_EQ(ids(st), (std::vector<int>{1, 2}));
   EXPECT_EQ(st.focusedWindowId, 2);
 
@@ -165,7 +165,7 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
   st.draggedWindowId = 2;
   st.amountEditing = true;
   st.renameStar = 3;
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, cx, cy, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, UI::MousePress{cx, cy, SDL_BUTTON_LEFT, 1200, 900}));
   EXPECT_EQ(ids(st), (std::vector<int>{1}));
   EXPECT_EQ(st.focusedWindowId, 1);
   EXPECT_EQ(st.draggedWindowId, -1);
@@ -174,9 +174,11 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
 
   // The title bar: a left press starts a drag, a right press does not.
   const UI::Window& w = st.windows.back();
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_RIGHT));
+  EXPECT_TRUE(
+      UI::handleMouseDown(st, game, sel, UI::MousePress{w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_RIGHT, 1200, 900}));
   EXPECT_FALSE(st.windows.back().dragging);
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(
+      UI::handleMouseDown(st, game, sel, UI::MousePress{w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_LEFT, 1200, 900}));
   EXPECT_TRUE(st.windows.back().dragging);
   EXPECT_EQ(st.windows.back().grabDx, 40);
   EXPECT_EQ(st.windows.back().grabDy, 5);
@@ -188,7 +190,7 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
   // The body takes both buttons and moves nothing.
   const SDL_Point b = bodyOf(st.windows.back());
   for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
-    EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, b.x, b.y, button));
+    EXPECT_TRUE(UI::handleMouseDown(st, game, sel, UI::MousePress{b.x, b.y, button, 1200, 900}));
     EXPECT_EQ(st.windows.size(), 1u);
     EXPECT_FALSE(st.windows.back().dragging);
   }
@@ -200,12 +202,12 @@ TEST_F(WindowsTest, EveryKindDrawsItsFrameAndTakesPressesInsideIt) {
     WindowState s;
     UI::openWindow(s, static_cast<WindowKind>(k == 10 ? 99 : k), 1, 1200, 900);
     c.clear();
-    UI::drawWindows(c.r(), game, 1200, 900, sel, s);
+    UI::drawWindows(c.r(), game, 1200, 900, sel, s, UI::MouseState{});
     const SDL_Rect& r = s.windows.back().rect;
     EXPECT_EQ(c.at(r.x, r.y + r.h / 2), rgba(UI::P::accent)) << "kind " << k;  // focused frame
     EXPECT_EQ(c.at(r.x + r.w - 22, r.y + 4), rgba(UI::P::red)) << "kind " << k;  // close box
     const SDL_Point b = bodyOf(s.windows.back());
-    EXPECT_TRUE(UI::handleMouseDown(s, game, sel, 1200, 900, b.x, b.y, SDL_BUTTON_LEFT)) << "kind " << k;
+    EXPECT_TRUE(UI::handleMouseDown(s, game, sel, UI::MousePress{b.x, b.y, SDL_BUTTON_LEFT, 1200, 900})) << "kind " << k;
     EXPECT_EQ(s.windows.size(), 1u);
   }
 }
@@ -214,7 +216,7 @@ TEST_F(WindowsTest, ClickOutsideEndsAmountEditingButNotARename) {
   UI::openSystemWindow(st, 1, 1200, 900);
   st.amountEditing = true;
   st.renameStar = 2;
-  EXPECT_FALSE(UI::handleMouseDown(st, game, sel, 1200, 900, 5, 890, SDL_BUTTON_LEFT));
+  EXPECT_FALSE(UI::handleMouseDown(st, game, sel, UI::MousePress{5, 890, SDL_BUTTON_LEFT, 1200, 900}));
   EXPECT_FALSE(st.amountEditing);
   EXPECT_EQ(st.renameStar, 2);
   EXPECT_EQ(st.windows.size(), 1u);
@@ -223,7 +225,8 @@ TEST_F(WindowsTest, ClickOutsideEndsAmountEditingButNotARename) {
 TEST_F(WindowsTest, DraggingKeepsTheWindowOnScreenAndShrinksIt) {
   UI::openTradeWindow(st, 1, 1200, 900);
   const UI::Window w = st.windows.back();
-  ASSERT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 100, w.rect.y + 10, SDL_BUTTON_LEFT));
+  ASSERT_TRUE(
+      UI::handleMouseDown(st, game, sel, UI::MousePress{w.rect.x + 100, w.rect.y + 10, SDL_BUTTON_LEFT, 1200, 900}));
   UI::handleMouseMove(st, 1200, 900, -500, -500);
   EXPECT_TRUE(rectIs(st.windows.back().rect, 8, 8, 980, 520));
   UI::handleMouseMove(st, 1200, 900, 5000, 5000);
@@ -380,7 +383,7 @@ TEST_F(WindowsTest, DrawWindowsStacksAndMarksTheFocusedOne) {
   Canvas c(1200, 900);
   UI::openSystemWindow(st, 1, 1200, 900);
   UI::openSystemWindow(st, 2, 1200, 900);
-  UI::drawWindows(c.r(), game, 1200, 900, sel, st);
+  UI::drawWindows(c.r(), game, 1200, 900, sel, st, UI::MouseState{});
   const UI::Window& lower = st.windows[0];
   const UI::Window& upper = st.windows[1];
   // The upper one covers the lower where they overlap, and only it is lit.
@@ -409,7 +412,7 @@ TEST_F(WindowsTest, RandomInputKeepsTheInvariants) {
       case 3: UI::openExchangeWindow(st, star, W, H); break;
       case 4: UI::openExoticsWindow(st, star, W, H); break;
       case 5: UI::openTransactionsWindow(st, W, H); break;
-      case 6: UI::handleMouseDown(st, game, sel, W, H, pick(W), pick(H), pick(2) ? 1 : 3); break;
+      case 6: UI::handleMouseDown(st, game, sel, UI::MousePress{pick(W), pick(H), pick(2) ? 1 : 3, W, H}); break;
       case 7: UI::handleMouseMove(st, W, H, pick(W + 400) - 200, pick(H + 400) - 200); break;
       case 8: UI::handleMouseUp(st); break;
       case 9: UI::handleMouseWheel(st, pick(W), pick(H), pick(7) - 3); break;
