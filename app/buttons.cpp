@@ -112,12 +112,11 @@ const ActionButton* buttonAt(const std::vector<ActionButton>& row, int x, int y)
   return nullptr;
 }
 
-void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& row, int mouseX, int mouseY,
-                       bool leftHeld) {
+void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& row, const UI::MouseState& mouse) {
   static constexpr SDL_Color dimText{86, 98, 118, 255};
   for (const ActionButton& b : row) {
-    const bool hovered = b.enabled && mouseX >= b.x && mouseX < b.x + b.w && mouseY >= b.y && mouseY < b.y + b.h;
-    const bool pressed = hovered && leftHeld;
+    const bool hovered = b.enabled && mouse.x >= b.x && mouse.x < b.x + b.w && mouse.y >= b.y && mouse.y < b.y + b.h;
+    const bool pressed = hovered && mouse.leftHeld;
     SDL_Color fill, text;
     if (!b.enabled) {
       fill = b.highlighted ? tint(b.color, 10, 10, 14) : SDL_Color{12, 16, 26, 200};

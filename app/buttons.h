@@ -51,9 +51,8 @@ void buildActionButtons(const Game& game, const AppState& app, std::vector<Actio
 void runButtonAction(Game& game, AppState& app, int action);
 // The first button holding the point (half-open rectangles), or null.
 const ActionButton* buttonAt(const std::vector<ActionButton>& row, int x, int y);
-// Draws the row with the mouse state its caller read.
-void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& row, int mouseX, int mouseY,
-                       bool leftHeld);
+// Draws the row with the frame's mouse.
+void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& row, const UI::MouseState& mouse);
 // Opens a window of the kind at the action star and selects that star;
 // nothing without one.
 void openAtActionStar(Game& game, AppState& app, void (*open)(UI::WindowState&, int star, int w, int h));

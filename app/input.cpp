@@ -41,7 +41,7 @@ void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
   const int w = app.windowWidth, h = app.windowHeight;
   if (!app.local.active) {
     UI::HudSelection sel = hudSelection(app);
-    const bool taken = UI::handleMouseDown(app.windows, game, sel, w, h, b.x, b.y, b.button);
+    const bool taken = UI::handleMouseDown(app.windows, game, sel, UI::MousePress{b.x, b.y, b.button, w, h});
     app.selectedStar = sel.star;
     app.selectedAgent = sel.agent;
     app.selectedElement = sel.element;
@@ -309,7 +309,7 @@ bool keyRepeats(const AppState& app, int key) {
   }
 }
 
-void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseState& mouse) {
+void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::MouseState& mouse) {
   switch (event.type) {
     case SDL_QUIT:
       app.quitRequested = true;

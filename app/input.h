@@ -4,17 +4,14 @@
 // player's commands).
 #include <SDL.h>
 
+#include "ui/ui.h"
+
 struct Game;
 struct AppState;
 
-// The mouse as the caller read it for this event (SDL_GetMouseState).
-struct MouseState {
-  int x = 0, y = 0;
-  bool leftHeld = false;
-};
-
-// One event of the frame's dispatch.
-void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseState& mouse);
+// One event of the frame's dispatch, with the mouse as the loop read it for
+// the event (the wheel goes to the window under it).
+void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::MouseState& mouse);
 // Whether a key's auto-repeat (SDL's repeat flag) counts as another press:
 // only for keys that pan, zoom or step, and for a text field.
 bool keyRepeats(const AppState& app, int key);

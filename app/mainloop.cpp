@@ -141,18 +141,24 @@ UI::HudSelection hudSelection(const AppState& app) {
   return sel;
 }
 
-void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait) {
+UI::MouseState platformMouse() {
+  UI::MouseState mouse;
+  const Uint32 buttons = SDL_GetMouseState(&mouse.x, &mouse.y);
+  mouse.leftHeld = (buttons & SDL_BUTTON_LMASK) != 0;
+  return mouse;
+}
+
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, const UI::MouseState& mouse,
+               uint32_t ticks, SDL_Texture* portrait) {
   SDL_SetRenderDrawColor(renderer, 3, 5, 14, 255);
   SDL_RenderClear(renderer);
   const int w = app.windowWidth, h = app.windowHeight;
-  int mx = 0, my = 0;
-  const Uint32 buttons = SDL_GetMouseState(&mx, &my);
   std::vector<ActionButton> row;
   if (app.local.active) {
     // Local flight draws its scene and the button row, nothing of the map.
     drawLocalFrame(renderer, game, app);
     buildActionButtons(game, app, row);
-    drawActionButtons(renderer, row, mx, my, (buttons & SDL_BUTTON_LMASK) != 0);
+    drawActionButtons(renderer, row, mouse);
     return;
   }
   MapFrameInput in;
@@ -165,10 +171,10 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SD
   drawMapLayers(renderer, game, in);
   const UI::HudSelection sel = hudSelection(app);
   UI::drawHud(renderer, game, w, h, sel);
-  UI::drawWindows(renderer, game, w, h, sel, app.windows);
+  UI::drawWindows(renderer, game, w, h, sel, app.windows, mouse);
   buildActionButtons(game, app, row);
-  drawActionButtons(renderer, row, mx, my, (buttons & SDL_BUTTON_LMASK) != 0);
-  UI::drawVisualNovel(renderer, app.windows, w, h, portrait);
+  drawActionButtons(renderer, row, mouse);
+  UI::drawVisualNovel(renderer, app.windows, w, h, portrait, ticks);
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 
@@ -183,12 +189,7 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
 
     app.quitRequested = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      MouseState mouse;
-      const Uint32 buttons = SDL_GetMouseState(&mouse.x, &mouse.y);
-      mouse.leftHeld = (buttons & SDL_BUTTON_LMASK) != 0;
-      handleEvent(game, app, event, mouse);
-    }
+    while (SDL_PollEvent(&event)) handleEvent(game, app, event, platformMouse());
     // The map turns while W, A, S, D or X is held, unless a text field is
     // taking the letters.
     syncRelativeMouse(app);
@@ -198,7 +199,7 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
     stepFrame(game, app, dt);
 
     if (!app.local.active) refreshWindowTitle(media.window, game, app);
-    drawFrame(media.renderer, game, app, media.portraitTexture);
+    drawFrame(media.renderer, game, app, platformMouse(), clock.ticks(), media.portraitTexture);
     SDL_RenderPresent(media.renderer);
 
     if (app.smokeMode && ++app.smokeFrames >= SMOKE_FRAMES) break;

@@ -84,8 +84,15 @@ double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency);
 // The frame's work between input and drawing: confirmation timers, the time
 // step, the one-frame requests and the camera follow.
 void stepFrame(Game& game, AppState& app, double dt);
-// Clears the frame and draws the map, the HUD, the windows and the cards.
-void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SDL_Texture* portrait = nullptr);
+// The mouse as the platform has it now: where it is and whether the left
+// button is held. The loop reads it once a frame for the drawing (and once
+// an event for the dispatch); nothing below the loop reads it.
+UI::MouseState platformMouse();
+// Clears the frame and draws the map, the HUD, the windows and the cards,
+// with the frame's mouse (hover and pressed looks) and the frame's clock in
+// milliseconds (what blinks).
+void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, const UI::MouseState& mouse,
+               uint32_t ticks, SDL_Texture* portrait = nullptr);
 // The selection record the interface calls get this frame.
 UI::HudSelection hudSelection(const AppState& app);
 // Runs frames until the player quits or a smoke run is done.

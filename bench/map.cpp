@@ -98,7 +98,7 @@ void BM_MapFrameWithHudWindowsAndRow(benchmark::State& state) {
   UI::openSystemWindow(app.windows, app.selectedStar, benchcanvas::kW, benchcanvas::kH);
   UI::openTradeWindow(app.windows, app.selectedStar, benchcanvas::kW, benchcanvas::kH);
   for (auto _ : state) {
-    drawFrame(c.r, g, app);
+    drawFrame(c.r, g, app, UI::MouseState{}, 0);
     c.flush();
   }
 }
@@ -125,7 +125,7 @@ void BM_TwoWindowsAlone(benchmark::State& state) {
   UI::openTradeWindow(app.windows, app.selectedStar, benchcanvas::kW, benchcanvas::kH);
   const UI::HudSelection sel = hudSelection(app);
   for (auto _ : state) {
-    UI::drawWindows(c.r, g, benchcanvas::kW, benchcanvas::kH, sel, app.windows);
+    UI::drawWindows(c.r, g, benchcanvas::kW, benchcanvas::kH, sel, app.windows, UI::MouseState{});
     c.flush();
   }
 }
@@ -138,7 +138,7 @@ void BM_ButtonRow(benchmark::State& state) {
   std::vector<ActionButton> row;
   for (auto _ : state) {
     buildActionButtons(g, app, row);
-    drawActionButtons(c.r, row, 600, 880, false);
+    drawActionButtons(c.r, row, UI::MouseState{600, 880, false});
     c.flush();
   }
 }

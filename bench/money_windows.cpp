@@ -79,8 +79,9 @@ void exchangeWindow(benchmark::State& state, Page page, I18N::Lang lang) {
   st.exchangeSharesPage = page == Page::Shares;
   I18N::setLang(lang);
   const UI::Window w = st.windows.back();
+  const UI::HudSelection sel;
   for (auto _ : state) {
-    UI::drawExchangeWindow(c.r, g, w, st, true, kAway);
+    UI::drawExchangeWindow(c.r, g, w, UI::WindowDrawInput{sel, st, true, kAway});
     c.flush();
   }
   state.counters["rows"] = static_cast<double>(std::min<std::size_t>(st.exchangeBoard.size(), 28));
@@ -158,8 +159,10 @@ void BM_TransactionsWindow(benchmark::State& state) {
   const Game& g = world();
   Canvas c;
   const UI::Window w = tallHistory();
+  const UI::HudSelection sel;
+  const UI::WindowState st;
   for (auto _ : state) {
-    UI::drawTransactionsWindow(c.r, g, w, true, kAway);
+    UI::drawTransactionsWindow(c.r, g, w, UI::WindowDrawInput{sel, st, true, kAway});
     c.flush();
   }
   state.counters["lines"] = static_cast<double>(g.journal.size());

@@ -135,11 +135,11 @@ void window(benchmark::State& state, UI::WindowKind kind, bool frameOnly, I18N::
   const std::string title = UI::windowTitle(g, kind, w.star);
   for (auto _ : state) {
     if (frameOnly) {
-      UI::drawWindowFrame(c.r, w, title, true);
+      UI::drawWindowFrame(c.r, w, title, true, UI::MouseState{});
     } else if (kind == UI::WindowKind::System) {
-      UI::drawSystemWindow(c.r, g, w, sel, true);
+      UI::drawSystemWindow(c.r, g, w, UI::WindowDrawInput{sel, st, true, UI::MouseState{}});
     } else {
-      UI::drawContractsWindow(c.r, g, w, sel, true);
+      UI::drawContractsWindow(c.r, g, w, UI::WindowDrawInput{sel, st, true, UI::MouseState{}});
     }
     c.flush();
   }
@@ -167,7 +167,7 @@ void BM_HudWithPanelsAndBothWindows(benchmark::State& state) {
   sel.element = kFe;
   for (auto _ : state) {
     UI::drawHud(c.r, g, kW, kH, sel);
-    UI::drawWindows(c.r, g, kW, kH, sel, st);
+    UI::drawWindows(c.r, g, kW, kH, sel, st, UI::MouseState{});
     c.flush();
   }
 }

@@ -58,7 +58,7 @@ void BM_SpeedTenReplay(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     stepFrame(g, app, dt);
     const auto t1 = std::chrono::steady_clock::now();
-    drawFrame(canvas.r, g, app);
+    drawFrame(canvas.r, g, app, UI::MouseState{}, 0);
     canvas.flush();
     const auto t2 = std::chrono::steady_clock::now();
     cpuSeconds += std::max(threadCpu() - c0, 0.0);

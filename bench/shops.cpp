@@ -82,7 +82,7 @@ void drawWindow(benchmark::State& state, UI::WindowKind kind, bool forSale) {
   st.shipyardConfirmClass = 5;
   const UI::HudSelection sel;
   for (auto _ : state) {
-    UI::drawWindows(c.r, w.game, kW, kH, sel, st);
+    UI::drawWindows(c.r, w.game, kW, kH, sel, st, UI::MouseState{});
     c.flush();
   }
   I18N::setLang(I18N::Lang::English);
@@ -92,7 +92,7 @@ void frameOnly(benchmark::State& state, UI::WindowKind kind) {
   Canvas c;
   const UI::WindowState st = opened(kind, shops().home);
   for (auto _ : state) {
-    UI::drawWindowFrame(c.r, st.windows.back(), "SHIPYARD / X", true);
+    UI::drawWindowFrame(c.r, st.windows.back(), "SHIPYARD / X", true, UI::MouseState{});
     c.flush();
   }
 }
@@ -116,19 +116,23 @@ void press(benchmark::State& state, UI::WindowKind kind, int dx, int dy) {
   UI::HudSelection sel;
   const UI::Window win = st.windows.back();
   for (auto _ : state) {
-    int taken = 0;
+    bool taken = false;
     switch (kind) {
       case UI::WindowKind::Shipyard:
-        taken = UI::handleShipyardWindowMouseDown(st, w.game, win, win.rect.x + dx, win.rect.y + dy, 1);
+        taken = UI::handleShipyardWindowMouseDown(st, w.game, win, sel,
+                                                  UI::MousePress{win.rect.x + dx, win.rect.y + dy, 1, kW, kH});
         break;
       case UI::WindowKind::ShipFit:
-        taken = UI::handleShipFitWindowMouseDown(st, w.game, win, win.rect.x + win.rect.w - 50, win.rect.y + dy);
+        taken = UI::handleShipFitWindowMouseDown(
+            st, w.game, win, sel, UI::MousePress{win.rect.x + win.rect.w - 50, win.rect.y + dy, 1, kW, kH});
         break;
       case UI::WindowKind::Exotics:
-        taken = UI::handleExoticsWindowMouseDown(st, w.game, win, sel, win.rect.x + dx, win.rect.y + dy, 1);
+        taken = UI::handleExoticsWindowMouseDown(st, w.game, win, sel,
+                                                 UI::MousePress{win.rect.x + dx, win.rect.y + dy, 1, kW, kH});
         break;
       default:
-        taken = UI::handleColonyWindowMouseDown(st, w.game, win, sel, win.rect.x + dx, win.rect.y + dy, 1);
+        taken = UI::handleColonyWindowMouseDown(st, w.game, win, sel,
+                                                UI::MousePress{win.rect.x + dx, win.rect.y + dy, 1, kW, kH});
         break;
     }
     benchmark::DoNotOptimize(taken);

@@ -66,7 +66,7 @@ void tradeWindow(benchmark::State& state, I18N::Lang lang) {
   const UI::HudSelection sel = ironSelected();
   const UI::WindowState st;
   for (auto _ : state) {
-    UI::drawTradeWindow(c.r, g, w, sel, st, true, kAway);
+    UI::drawTradeWindow(c.r, g, w, UI::WindowDrawInput{sel, st, true, kAway});
     c.flush();
   }
   I18N::setLang(I18N::Lang::English);
@@ -77,9 +77,10 @@ void cargoWindow(benchmark::State& state, I18N::Lang lang) {
   Canvas c;
   I18N::setLang(lang);
   const UI::Window w = openedAt(UI::WindowKind::Cargo);
+  const UI::HudSelection sel;
   const UI::WindowState st;
   for (auto _ : state) {
-    UI::drawCargoWindow(c.r, g, w, true, st, kAway);
+    UI::drawCargoWindow(c.r, g, w, UI::WindowDrawInput{sel, st, true, kAway});
     c.flush();
   }
   I18N::setLang(I18N::Lang::English);
@@ -112,7 +113,7 @@ void BM_MapFrameWithTradingWindows(benchmark::State& state) {
   UI::openTradeWindow(app.windows, star, kW, kH);
   UI::openCargoWindow(app.windows, star, kW, kH);
   for (auto _ : state) {
-    drawFrame(c.r, g, app);
+    drawFrame(c.r, g, app, UI::MouseState{}, 0);
     c.flush();
   }
 }
@@ -122,7 +123,7 @@ void BM_MapFrameWithoutWindows(benchmark::State& state) {
   Canvas c;
   const AppState app = initialAppState(g, false, false, kW, kH);
   for (auto _ : state) {
-    drawFrame(c.r, g, app);
+    drawFrame(c.r, g, app, UI::MouseState{}, 0);
     c.flush();
   }
 }

@@ -82,7 +82,7 @@ void BM_TwoWindows(benchmark::State& state) {
   UI::openTradeWindow(st, 2, kW, kH);
   UI::HudSelection sel;
   for (auto _ : state) {
-    UI::drawWindows(c.r, g, kW, kH, sel, st);
+    UI::drawWindows(c.r, g, kW, kH, sel, st, UI::MouseState{});
     c.flush();
   }
 }

@@ -321,8 +321,9 @@ void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, in
   }
 }
 
-void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait) {
-  drawVisualNovel(renderer, state, w, h, portrait, SDL_GetTicks(), overlayGlitches());
+void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait,
+                     std::uint32_t ticks) {
+  drawVisualNovel(renderer, state, w, h, portrait, ticks, overlayGlitches());
 }
 
 }  // namespace UI

@@ -195,12 +195,6 @@ double cargoCruiseAt(const Window& window, int x) { return 0.2 + 0.8 * cargoThro
 
 void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std::string& title,
                     const std::vector<Resource>& items, double used, double capacity, const std::string& unitsLabel,
-                    SDL_Color colour, bool enabled) {
-  drawHoldColumn(r, window, column, title, items, used, capacity, unitsLabel, colour, enabled, platformMouse());
-}
-
-void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std::string& title,
-                    const std::vector<Resource>& items, double used, double capacity, const std::string& unitsLabel,
                     SDL_Color colour, bool enabled, const MouseState& mouse) {
   const int x = cargoColumnX(window, column);
   const int y = window.rect.y;
@@ -233,13 +227,9 @@ void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std
   });
 }
 
-void drawCargoWindow(SDL_Renderer* r, const Game& game, const Window& window, bool active, const WindowState& state) {
-  drawCargoWindow(r, game, window, active, state, platformMouse());
-}
-
-void drawCargoWindow(SDL_Renderer* r, const Game& game, const Window& window, bool active, const WindowState& state,
-                     const MouseState& mouse) {
-  drawWindowFrame(r, window, "HOLD / TANKS", active, mouse);
+void drawCargoWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const MouseState& mouse = in.mouse;
+  drawWindowFrame(r, window, "HOLD / TANKS", in.active, mouse);
   const Agent* player = playerAgentOf(game);
   if (!player) {
     drawText(r, window.rect.x + 12, window.rect.y + 36, "NO PLAYER", P::red, 1);
@@ -253,11 +243,14 @@ void drawCargoWindow(SDL_Renderer* r, const Game& game, const Window& window, bo
                  !torch, mouse);
   drawHoldColumn(r, window, CargoTank, torch ? "TANK (UNUSED BY TORCH)" : "TANK (PROPELLANT)", ship.propellant,
                  shipPropellantMix(ship).volume, ship.propellantVolume, "VOL", P::accent, true, mouse);
-  drawBottomStrip(r, game, window, *player, state, active, mouse);
+  drawBottomStrip(r, game, window, *player, in.state, in.active, mouse);
 }
 
-bool handleCargoWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my, int /*button*/,
-                                double amount) {
+bool handleCargoWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& /*selection*/,
+                                const MousePress& press) {
+  // Every button acts alike. The amount is read before anything changes it.
+  const int mx = press.x, my = press.y;
+  const double amount = tradeRequestedAmount(state);
   const CargoLayout l = cargoLayoutForWindow(window);
   if (inRect(l.amountBox, mx, my)) {
     beginAmountEntry(state);

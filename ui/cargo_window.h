@@ -1,7 +1,7 @@
 #pragma once
-// The hold and tanks window's geometry, its column drawing and its drawing
-// with a given mouse. One layout places the rows, the sliders and the bottom
-// strip for drawing and presses alike.
+// The hold and tanks window's geometry and its column drawing. One layout
+// places the rows, the sliders and the bottom strip for drawing and presses
+// alike.
 #include <SDL.h>
 
 #include <string>
@@ -47,13 +47,6 @@ double cargoCruiseAt(const Window& window, int x);
 // something (at most 16), with its buttons.
 void drawHoldColumn(SDL_Renderer* renderer, const Window& window, int column, const std::string& title,
                     const std::vector<Resource>& items, double used, double capacity, const std::string& unitsLabel,
-                    SDL_Color colour, bool enabled);
-void drawHoldColumn(SDL_Renderer* renderer, const Window& window, int column, const std::string& title,
-                    const std::vector<Resource>& items, double used, double capacity, const std::string& unitsLabel,
                     SDL_Color colour, bool enabled, const MouseState& mouse);
-
-// drawCargoWindow with the mouse given rather than read from the platform.
-void drawCargoWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active,
-                     const WindowState& state, const MouseState& mouse);
 
 }  // namespace UI

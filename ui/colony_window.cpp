@@ -51,7 +51,7 @@ double walletOf(const Game& game) {
 }
 
 void drawOwnedView(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state, bool active,
-                   bool onSite, double wallet) {
+                   bool onSite, double wallet, const MouseState& mouse) {
   const int star = window.star;
   const ClusterStar& s = game.cluster.stars[static_cast<std::size_t>(star)];
   const Colony* colony = colonyAtStar(game, star);
@@ -89,9 +89,9 @@ void drawOwnedView(SDL_Renderer* r, const Game& game, const Window& window, cons
   const int cx = columnX(window);
   drawText(r, cx, y + 58, "AMOUNT IN UNITS", P::muted, 1);
   drawAmountBox(r, SDL_Rect{cx, y + 70, 168, 28}, cx + 10, y + 80, state, active);
-  drawButton(r, SDL_Rect{cx, y + 110, 168, 28}, "DEPOSIT", P::green, onSite && wallet > 0.0);
-  drawButton(r, SDL_Rect{cx, y + 144, 168, 28}, "WITHDRAW", P::amber, onSite && vault > 0.0);
-  drawButton(r, SDL_Rect{cx, y + 178, 168, 28}, "TAKE ALL", P::amber, onSite && vault > 0.0);
+  drawButton(r, SDL_Rect{cx, y + 110, 168, 28}, "DEPOSIT", P::green, onSite && wallet > 0.0, mouse);
+  drawButton(r, SDL_Rect{cx, y + 144, 168, 28}, "WITHDRAW", P::amber, onSite && vault > 0.0, mouse);
+  drawButton(r, SDL_Rect{cx, y + 178, 168, 28}, "TAKE ALL", P::amber, onSite && vault > 0.0, mouse);
   drawText(r, cx, y + 216, "SYSTEM NAME", P::muted, 1);
   fillRect(r, cx, y + 228, 168, 28, FIELD_FILL);
   if (state.renameStar == star && active) {
@@ -113,7 +113,8 @@ int sellingFaction(const Game& game, const ClusterStar& s) {
   return game.validFaction(game.clearingHouse) ? game.clearingHouse : -1;
 }
 
-void drawOfferView(SDL_Renderer* r, const Game& game, const Window& window, bool onSite, double wallet) {
+void drawOfferView(SDL_Renderer* r, const Game& game, const Window& window, bool onSite, double wallet,
+                   const MouseState& mouse) {
   const int star = window.star;
   const ClusterStar& s = game.cluster.stars[static_cast<std::size_t>(star)];
   const Colony* colony = colonyAtStar(game, star);
@@ -158,7 +159,7 @@ void drawOfferView(SDL_Renderer* r, const Game& game, const Window& window, bool
     drawText(r, x, line, "SHORT BY " + creditsLabel(price.total - wallet) + " CR", P::red, 1);
   }
   drawButton(r, SDL_Rect{columnX(window), y + 110, 168, 30}, "BUY SYSTEM", P::amber,
-             onSite && wallet >= price.total);
+             onSite && wallet >= price.total, mouse);
 }
 
 }  // namespace
@@ -172,9 +173,8 @@ void drawPriceFactor(SDL_Renderer* r, int x, int y, int w, const char* label, co
   drawText(r, x + w - textWidth(value, 1), y, value, colour, 1);
 }
 
-void drawColonyWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state,
-                      bool active) {
-  drawWindowFrame(r, window, windowTitle(game, WindowKind::Colony, window.star), active);
+void drawColonyWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Colony, window.star), in.active, in.mouse);
   const int star = window.star;
   if (!game.validStar(star)) return;
   const bool owned = game.playerOwnsStar(star);
@@ -192,30 +192,31 @@ void drawColonyWindow(SDL_Renderer* r, const Game& game, const Window& window, c
     drawText(r, x, y + 52, "FREE MARKET - TAKE AND GIVE AT ZERO", P::green, 1);
   }
   if (owned) {
-    drawOwnedView(r, game, window, state, active, onSite, wallet);
+    drawOwnedView(r, game, window, in.state, in.active, onSite, wallet, in.mouse);
   } else {
-    drawOfferView(r, game, window, onSite, wallet);
+    drawOfferView(r, game, window, onSite, wallet, in.mouse);
   }
 }
 
-int handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                int mx, int my, int button) {
+bool handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                 const MousePress& press) {
+  const int mx = press.x, my = press.y;
   const int star = window.star;
   const double amount = requestedAmount(state);
   const bool owned = game.playerOwnsStar(star);
   const bool onSite = game.playerAtStar(star);
   const bool column = inColumn(window, mx);
 
-  if (button == SDL_BUTTON_LEFT) {
+  if (press.button == SDL_BUTTON_LEFT) {
     if (column && inBand(window, my, 70, 98)) {
       beginAmountEntry(state);  // in either view, drawn or not
-      return 1;
+      return true;
     }
     if (state.amountEditing) endAmountEditing(state);
     if (owned && onSite && column && inBand(window, my, 228, 256)) {
       // Pressed again while renaming: starts over from the stem.
       startRename(state, star, starNameStem(game.cluster.stars[static_cast<std::size_t>(star)].name));
-      return 1;
+      return true;
     }
     if (state.renameStar >= 0) endRename(state);
   } else {
@@ -223,7 +224,7 @@ int handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& wi
     if (state.renameStar >= 0) endRename(state);
   }
 
-  if (!onSite || !column) return 1;
+  if (!onSite || !column) return true;
   if (owned) {
     double moved = 0.0;
     if (inBand(window, my, 110, 138)) {
@@ -240,7 +241,7 @@ int handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& wi
       selection.agent = game.playerAgent;
     }
   }
-  return 1;
+  return true;
 }
 
 }  // namespace UI

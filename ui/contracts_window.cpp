@@ -192,7 +192,7 @@ void drawContractRouteLine(SDL_Renderer* r, const Game& game, const Contract& co
 }
 
 void drawContractRow(SDL_Renderer* r, const Game& game, const Window& window, const Contract& contract, int row,
-                     bool held) {
+                     bool held, const MouseState& mouse) {
   const int X = window.rect.x;
   const int W = window.rect.w;
   const int R = window.rect.y + 100 + 34 * row;
@@ -202,12 +202,11 @@ void drawContractRow(SDL_Renderer* r, const Game& game, const Window& window, co
   drawText(r, X + 18, R + 2, contractTermsText(game, contract, W), terms, 1);
   drawContractRouteLine(r, game, contract, X + 18, R + 16, W - 124);
   const ContractAction action = contractAction(game, contract, held);
-  drawButton(r, contractButtonRect(window, row), action.label, action.colour, action.enabled);
+  drawButton(r, contractButtonRect(window, row), action.label, action.colour, action.enabled, mouse);
 }
 
-void drawContractsWindow(SDL_Renderer* r, const Game& game, const Window& window, const HudSelection& /*selection*/,
-                         bool active) {
-  drawWindowFrame(r, window, windowTitle(game, window.kind, window.star), active);
+void drawContractsWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  drawWindowFrame(r, window, windowTitle(game, window.kind, window.star), in.active, in.mouse);
   const int X = window.rect.x;
   const int Y = window.rect.y;
   const int star = window.star;
@@ -241,14 +240,16 @@ void drawContractsWindow(SDL_Renderer* r, const Game& game, const Window& window
 
   const std::vector<ContractRow> rows = contractRows(game, window);
   for (std::size_t i = 0; i < rows.size(); ++i)
-    drawContractRow(r, game, window, rows[i].contract, static_cast<int>(i), rows[i].held);
+    drawContractRow(r, game, window, rows[i].contract, static_cast<int>(i), rows[i].held, in.mouse);
   if (rows.empty())
     drawText(r, X + 10, Y + 102, docked ? "NO LOCAL CONTRACTS RIGHT NOW" : "NO VISIBLE CONTRACT SIGNALS", P::muted, 1);
 }
 
-int handleContractsWindowMouseDown(Game& game, const Window& window, HudSelection& selection, int mx, int my) {
+bool handleContractsWindowMouseDown(WindowState& /*state*/, Game& game, const Window& window,
+                                    HudSelection& selection, const MousePress& press) {
   const int pa = game.playerAgent;
-  if (!game.validAgent(pa)) return 1;
+  if (!game.validAgent(pa)) return true;
+  const int mx = press.x, my = press.y;
   const std::vector<ContractRow> rows = contractRows(game, window);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!inRect(contractButtonRect(window, static_cast<int>(i)), mx, my)) continue;
@@ -275,7 +276,7 @@ int handleContractsWindowMouseDown(Game& game, const Window& window, HudSelectio
     }
     break;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace UI

@@ -66,7 +66,7 @@ struct ContractRouteInputs {
 ContractRouteText formatContractRoute(const ContractRouteInputs& inputs, int widthLimit);
 
 void drawContractRow(SDL_Renderer* renderer, const Game& game, const Window& window, const Contract& contract,
-                     int row, bool held);
+                     int row, bool held, const MouseState& mouse);
 void drawContractRouteLine(SDL_Renderer* renderer, const Game& game, const Contract& contract, int x, int y,
                            int widthLimit);
 

@@ -368,9 +368,10 @@ void updateExchangeBoard(WindowState& state, const Game& game) {
 
 // ---- drawing ----------------------------------------------------------------------
 
-void drawExchangeWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state,
-                        bool active, const MouseState& mouse) {
-  drawWindowFrame(r, window, windowTitle(game, WindowKind::Exchange, window.star), active, mouse);
+void drawExchangeWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const WindowState& state = in.state;
+  const MouseState& mouse = in.mouse;
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Exchange, window.star), in.active, mouse);
   const int x = window.rect.x;
   const int y = window.rect.y;
   const ExchangeLayout l = exchangeLayout(window);
@@ -384,14 +385,11 @@ void drawExchangeWindow(SDL_Renderer* r, const Game& game, const Window& window,
   }
 }
 
-void drawExchangeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
-                        bool active) {
-  drawExchangeWindow(renderer, game, window, state, active, platformMouse());
-}
-
 // ---- presses -----------------------------------------------------------------------
 
-bool handleExchangeWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my) {
+bool handleExchangeWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& /*selection*/,
+                                   const MousePress& press) {
+  const int mx = press.x, my = press.y;
   const ExchangeLayout l = exchangeLayout(window);
   Window* stored = storedWindow(state, window.id);
   auto setScroll = [stored](std::int64_t v) {

@@ -1,7 +1,7 @@
 #pragma once
-// The brokerage's geometry and the two money windows' drawing with a given
-// mouse: one layout places the list, the buttons and the element picker for
-// drawing and presses alike.
+// The brokerage's geometry and the two money windows' lines: one layout
+// places the list, the buttons and the element picker for drawing and
+// presses alike.
 #include <SDL.h>
 
 #include <string>
@@ -55,12 +55,6 @@ ExchangeLine exchangeLicenceLine(const Game& game);
 // A text cut to n code points and padded with blanks to n code points, the
 // column form of "%-ns" that never splits a character.
 std::string padCodePoints(const std::string& text, int n);
-
-// The two windows with the mouse given rather than read from the platform.
-void drawExchangeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
-                        bool active, const MouseState& mouse);
-void drawTransactionsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active,
-                            const MouseState& mouse);
 
 // The journal line as the history shows it: its text (cut at 256 bytes on a
 // character start) and colour.

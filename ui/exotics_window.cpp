@@ -42,7 +42,7 @@ ExoticHold exoticHold(const Game& game) {
 }
 
 void drawMarketRow(SDL_Renderer* r, const Game& game, const Window& window, const ExoticsLayout& l,
-                   const ExoticHold& hold, bool onSite, int k) {
+                   const ExoticHold& hold, bool onSite, int k, const MouseState& mouse) {
   const int star = window.star;
   const ExoticDef& def = exoticDefs()[static_cast<std::size_t>(k)];
   const double stock = game.exoticStockAt(star, k);
@@ -60,8 +60,8 @@ void drawMarketRow(SDL_Renderer* r, const Game& game, const Window& window, cons
     const SDL_Color colour = stock < 0.35 * target ? P::red : (stock < 0.8 * target ? P::amber : P::green);
     bar(r, x, top + 26, 220, 5, fill, colour);
   }
-  drawButton(r, l.buy[k], "BUY", P::green, traded && onSite && hold.room > 0.0 && hold.wallet > price);
-  drawButton(r, l.sell[k], "SELL", P::amber, traded && onSite && hold.held[k] > 0.0);
+  drawButton(r, l.buy[k], "BUY", P::green, traded && onSite && hold.room > 0.0 && hold.wallet > price, mouse);
+  drawButton(r, l.sell[k], "SELL", P::amber, traded && onSite && hold.held[k] > 0.0, mouse);
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ ExoticsLayout exoticsLayout(const Window& window) {
   return l;
 }
 
-void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state,
-                       bool active) {
-  drawWindowFrame(r, window, windowTitle(game, WindowKind::Exotics, window.star), active);
+void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const MouseState& mouse = in.mouse;
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Exotics, window.star), in.active, mouse);
   const int star = window.star;
   if (!game.validStar(star)) return;
   const SDL_Rect& w = window.rect;
@@ -109,7 +109,7 @@ void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, 
     drawText(r, x, w.y + 50, "NOT ON SITE - DOCK HERE TO TRADE", P::red, 1);
   }
   drawText(r, x, w.y + 66, "MATTER      HELD    RESERVE      UNIT PRICE", P::accent, 1);
-  for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) drawMarketRow(r, game, window, l, hold, onSite, k);
+  for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) drawMarketRow(r, game, window, l, hold, onSite, k, mouse);
 
   const int refitY = w.y + w.h - 92;
   const double condensate = game.forgeCondensateCost();
@@ -124,15 +124,15 @@ void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, 
   }
 
   drawText(r, x, w.y + w.h - 75, "AMOUNT", P::muted, 1);
-  drawAmountBox(r, l.amount, w.x + 18, w.y + w.h - 56, state, active);
+  drawAmountBox(r, l.amount, w.x + 18, w.y + w.h - 56, in.state, in.active);
 
   const double bayPrice = game.containmentNextPrice();
   if (bayPrice > 0.0) {
     drawButton(r, l.containment,
                formatLine("BAY %d %s", game.playerRefitLevel(false) + 1, creditsLabel(bayPrice).c_str()), P::accent,
-               yard && onSite && hold.wallet >= bayPrice);
+               yard && onSite && hold.wallet >= bayPrice, mouse);
   } else {
-    drawButton(r, l.containment, "BAY MAXED", P::accent, false);
+    drawButton(r, l.containment, "BAY MAXED", P::accent, false, mouse);
   }
   const double platePrice = game.platingNextPrice();
   if (platePrice > 0.0) {
@@ -140,35 +140,37 @@ void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, 
                formatLine("PLATE %d: %.0F U NM + %s CR", game.playerRefitLevel(true) + 1, PLATING_NEUTRONIUM,
                           creditsLabel(platePrice).c_str()),
                P::accent,
-               hold.ship && onSite && yard && hold.wallet >= platePrice && hold.held[1] >= PLATING_NEUTRONIUM);
+               hold.ship && onSite && yard && hold.wallet >= platePrice && hold.held[1] >= PLATING_NEUTRONIUM, mouse);
   } else {
-    drawButton(r, l.plating, "PLATING MAXED", P::accent, false);
+    drawButton(r, l.plating, "PLATING MAXED", P::accent, false, mouse);
   }
   const bool forgeOpen =
       hold.ship && onSite && yard && hold.held[2] >= condensate && hold.wallet >= forgeCredits;
-  for (int s = 0; s < CHROMOCORE_STAT_COUNT; ++s) drawButton(r, l.forge[s], chromocoreStatLabel(s), P::amber, forgeOpen);
+  for (int s = 0; s < CHROMOCORE_STAT_COUNT; ++s)
+    drawButton(r, l.forge[s], chromocoreStatLabel(s), P::amber, forgeOpen, mouse);
 }
 
-int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                 int mx, int my, int button) {
+bool handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                  const MousePress& press) {
+  const int mx = press.x, my = press.y;
   const ExoticsLayout l = exoticsLayout(window);
-  if (button == SDL_BUTTON_LEFT && inRect(l.amount, mx, my)) {
+  if (press.button == SDL_BUTTON_LEFT && inRect(l.amount, mx, my)) {
     beginAmountEntry(state);
-    return 1;
+    return true;
   }
   if (state.amountEditing) endAmountEditing(state);
-  if (!game.playerAtStar(window.star)) return 1;
+  if (!game.playerAtStar(window.star)) return true;
 
   for (int k = 0; k < EXOTIC_KIND_COUNT; ++k) {
     // A press goes to the command even where the button is drawn off: its
     // refusal explains why in the status line.
     if (inRect(l.buy[k], mx, my)) {
       if (game.playerBuyExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
-      return 1;
+      return true;
     }
     if (inRect(l.sell[k], mx, my)) {
       if (game.playerSellExotic(k, requestedAmount(state)) > 0) selection.agent = game.playerAgent;
-      return 1;
+      return true;
     }
   }
   if (inRect(l.containment, mx, my)) {
@@ -183,7 +185,7 @@ int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& w
       }
     }
   }
-  return 1;
+  return true;
 }
 
 }  // namespace UI

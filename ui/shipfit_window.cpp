@@ -54,8 +54,9 @@ bool onRowButton(const Window& w, std::int64_t line, int mx, int my) {
 
 }  // namespace
 
-void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, bool active) {
-  drawWindowFrame(r, window, windowTitle(game, WindowKind::ShipFit, window.star), active);
+void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const MouseState& mouse = in.mouse;
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::ShipFit, window.star), in.active, mouse);
   const int x = window.rect.x + 12;
   const Agent* a = playerAgentOf(game);
   if (!a) {
@@ -75,7 +76,7 @@ void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, 
     drawText(r, x, static_cast<int>(line),
              known ? formatLine("- %s", defs[static_cast<std::size_t>(m)].name.c_str()) : std::string("- ?"),
              P::accent, 1);
-    drawButton(r, rowButton(window, line), "UNEQUIP", P::red, true);
+    drawButton(r, rowButton(window, line), "UNEQUIP", P::red, true, mouse);
   }
   const std::int64_t heading = fittedLine(window, n) + 12;
   if (heading > kLowestRow) return;
@@ -89,19 +90,21 @@ void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, 
     drawText(r, x, static_cast<int>(line),
              formatLine("- %s (x%d)", entry.name.c_str() + kModulePrefix.size(), clampToInt(entry.amount)), P::text,
              1);
-    drawButton(r, rowButton(window, line), "EQUIP", slotFree ? P::green : P::muted, slotFree);
+    drawButton(r, rowButton(window, line), "EQUIP", slotFree ? P::green : P::muted, slotFree, mouse);
   }
 }
 
-int handleShipFitWindowMouseDown(WindowState& /*state*/, Game& game, const Window& window, int mx, int my) {
+bool handleShipFitWindowMouseDown(WindowState& /*state*/, Game& game, const Window& window,
+                                  HudSelection& /*selection*/, const MousePress& press) {
   const Agent* a = playerAgentOf(game);
-  if (!a) return 1;
+  if (!a) return true;
+  const int mx = press.x, my = press.y;
   const Ship& ship = a->ship;
   const std::size_t n = ship.modules.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (onRowButton(window, fittedLine(window, i), mx, my)) {
       game.unequipModule(game.playerAgent, clampToInt(static_cast<double>(i)));
-      return 1;
+      return true;
     }
   }
   const std::vector<std::size_t> carried = carriedModules(ship);
@@ -115,9 +118,9 @@ int handleShipFitWindowMouseDown(WindowState& /*state*/, Game& game, const Windo
         break;
       }
     }
-    return 1;
+    return true;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace UI

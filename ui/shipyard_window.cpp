@@ -71,7 +71,8 @@ SDL_Rect noRect(const Window& w) { return SDL_Rect{w.rect.x + 100, confirmCentre
 SDL_Rect upgradeRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 215, base - 14, 100, 24}; }
 SDL_Rect extraRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 110, base - 14, 100, 24}; }
 
-void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool freeLicence, int c, int base) {
+void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool freeLicence, int c, int base,
+                 const MouseState& mouse) {
   const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
   const int x = window.rect.x + 10;
   const double wallet = buyer.credits;
@@ -91,16 +92,17 @@ void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool
   }
   const double cost = std::max(0.0, k.price - tradeInValue(&buyer));
   drawButton(r, upgradeRect(window, base), formatLine("UPG %s CR", creditsLabel(cost).c_str()), P::green,
-             wallet >= cost);
+             wallet >= cost, mouse);
   if (!freeLicence) {
-    drawButton(r, extraRect(window, base), "NEED LICENCE", P::amber, false);
+    drawButton(r, extraRect(window, base), "NEED LICENCE", P::amber, false, mouse);
   } else {
     drawButton(r, extraRect(window, base), formatLine("NEW %s CR", creditsLabel(k.price).c_str()), P::amber,
-               wallet >= k.price);
+               wallet >= k.price, mouse);
   }
 }
 
-void drawModuleRow(SDL_Renderer* r, const Window& window, double wallet, int yard, int m, int base) {
+void drawModuleRow(SDL_Renderer* r, const Window& window, double wallet, int yard, int m, int base,
+                   const MouseState& mouse) {
   const ModuleDef& d = moduleDefs()[static_cast<std::size_t>(m)];
   const int x = window.rect.x + 10;
   const bool beyondYard = d.shipyardLevel > yard;
@@ -109,23 +111,23 @@ void drawModuleRow(SDL_Renderer* r, const Window& window, double wallet, int yar
            beyondYard ? P::muted : P::text, 1);
   const SDL_Rect button = extraRect(window, base);
   if (beyondYard) {
-    drawButton(r, button, "LVL", P::muted, false);
+    drawButton(r, button, "LVL", P::muted, false, mouse);
   } else if (wallet >= d.price) {
-    drawButton(r, button, "FIT", P::green, true);
+    drawButton(r, button, "FIT", P::green, true, mouse);
   } else {
-    drawButton(r, button, "FIT", P::muted, false);
+    drawButton(r, button, "FIT", P::muted, false, mouse);
   }
 }
 
-void drawConfirmation(SDL_Renderer* r, const Window& window) {
+void drawConfirmation(SDL_Renderer* r, const Window& window, const MouseState& mouse) {
   const SDL_Rect& w = window.rect;
   const int cy = confirmCentre(window);
   fillRect(r, w.x + 20, cy - 40, w.w - 40, 80, SDL_Color{20, 25, 35, 250});
   strokeRect(r, w.x + 20, cy - 40, w.w - 40, 80, P::amber);
   drawText(r, w.x + 30, cy - 30, "ARE YOU SURE YOU WANT TO CHANGE YOUR HULL?", P::red, 1);
   drawText(r, w.x + 30, cy - 15, "THIS WILL PERMANENTLY DESTROY YOUR PREVIOUS HULL.", P::amber, 1);
-  drawButton(r, yesRect(window), "YES", P::green, true);
-  drawButton(r, noRect(window), "NO", P::red, true);
+  drawButton(r, yesRect(window), "YES", P::green, true, mouse);
+  drawButton(r, noRect(window), "NO", P::red, true, mouse);
 }
 
 }  // namespace
@@ -135,9 +137,9 @@ int shipyardMaxRows(const Window& window) {
   return static_cast<int>(std::clamp<std::int64_t>(rows, 1, 1 << 24));
 }
 
-void drawShipyardWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state,
-                        bool active) {
-  drawWindowFrame(r, window, windowTitle(game, WindowKind::Shipyard, window.star), active);
+void drawShipyardWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const MouseState& mouse = in.mouse;
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Shipyard, window.star), in.active, mouse);
   const SDL_Rect& w = window.rect;
   const Agent* buyer = liveBuyer(game, window);
   if (!buyer) {
@@ -149,30 +151,32 @@ void drawShipyardWindow(SDL_Renderer* r, const Game& game, const Window& window,
 
   const ShipyardList l = shipyardList(window);
   const bool freeLicence = game.playerFreeLicences() > 0;  // counts the fleet: once a frame
-  drawButton(r, upRect(window), "UP", P::green, l.first > 0);
-  drawButton(r, downRect(window), "DN", P::green, l.first + l.visible < l.total);
+  drawButton(r, upRect(window), "UP", P::green, l.first > 0, mouse);
+  drawButton(r, downRect(window), "DN", P::green, l.first + l.visible < l.total, mouse);
 
   for (int row = l.first; row < l.end; ++row) {
     const int base = rowBase(window, row - l.first);
     if (row < l.classes) {
-      drawHullRow(r, window, *buyer, freeLicence, row, base);
+      drawHullRow(r, window, *buyer, freeLicence, row, base, mouse);
     } else if (row == l.classes) {
       fillRect(r, w.x + 10, base - 7, w.w - 20, 1, P::edge);
       drawText(r, w.x + 10, base - 1, "-- SHIP MODULES (FIT WHILE DOCKED) --", P::amber, 1);
     } else {
-      drawModuleRow(r, window, buyer->credits, yard, row - l.classes - 1, base);
+      drawModuleRow(r, window, buyer->credits, yard, row - l.classes - 1, base, mouse);
     }
   }
 
-  if (state.shipyardConfirmClass >= 0) drawConfirmation(r, window);
+  if (in.state.shipyardConfirmClass >= 0) drawConfirmation(r, window, mouse);
 }
 
-int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my,
-                                  int /*button: every button acts alike*/) {
-  if (!liveBuyer(game, window)) return 1;
+bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& /*selection*/,
+                                   const MousePress& press) {
+  // Every button acts alike.
+  if (!liveBuyer(game, window)) return true;
+  const int mx = press.x, my = press.y;
   const auto stored = std::find_if(state.windows.begin(), state.windows.end(),
                                    [&window](const Window& w) { return w.id == window.id; });
-  if (stored == state.windows.end()) return 1;
+  if (stored == state.windows.end()) return true;
   const int star = window.star;
 
   if (state.shipyardConfirmClass >= 0) {
@@ -183,17 +187,17 @@ int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& 
     } else if (inRect(noRect(window), mx, my)) {
       state.shipyardConfirmClass = -1;
     }
-    return 1;  // the list waits for the answer
+    return true;  // the list waits for the answer
   }
 
   const ShipyardList l = shipyardList(window);
   if (inRect(upRect(window), mx, my) && l.first > 0) {
     stored->scroll = std::max(0, stored->scroll - 5);
-    return 1;
+    return true;
   }
   if (inRect(downRect(window), mx, my) && l.first + l.visible < l.total) {
     stored->scroll = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(stored->scroll) + 5, l.last));
-    return 1;
+    return true;
   }
   for (int row = l.first; row < l.end; ++row) {
     const int base = rowBase(window, row - l.first);
@@ -207,9 +211,9 @@ int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& 
     } else if (row > l.classes && inRect(extraRect(window, base), mx, my)) {
       game.buyModule(game.playerAgent, row - l.classes - 1);
     }
-    return 1;
+    return true;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace UI

@@ -255,32 +255,34 @@ void drawRemoteView(SDL_Renderer* r, const Window& window, int element, bool vie
   }
 }
 
-void drawButtons(SDL_Renderer* r, const Game& game, const Window& window, bool docked) {
+void drawButtons(SDL_Renderer* r, const Game& game, const Window& window, bool docked, const MouseState& mouse) {
   const int star = window.star;
   const bool hasPlayer = game.validAgent(game.playerAgent);
   const SystemDestination dest = systemDestination(game, star);
-  drawButton(r, systemButtonRect(window, SystemButton::Destination), dest.label, dest.colour, hasPlayer);
-  drawButton(r, systemButtonRect(window, SystemButton::Trade), "TRADE", P::green, docked);
-  drawButton(r, systemButtonRect(window, SystemButton::Jobs), "JOBS", P::accent, game.playerCanOpenContractsAt(star));
+  drawButton(r, systemButtonRect(window, SystemButton::Destination), dest.label, dest.colour, hasPlayer, mouse);
+  drawButton(r, systemButtonRect(window, SystemButton::Trade), "TRADE", P::green, docked, mouse);
+  drawButton(r, systemButtonRect(window, SystemButton::Jobs), "JOBS", P::accent, game.playerCanOpenContractsAt(star),
+             mouse);
   if (!docked) {
-    drawButton(r, systemButtonRect(window, SystemButton::Colony), "C COLONY", P::amber, true);
-    drawButton(r, systemButtonRect(window, SystemButton::Cargo), "CARGO", P::accent, hasPlayer);
+    drawButton(r, systemButtonRect(window, SystemButton::Colony), "C COLONY", P::amber, true, mouse);
+    drawButton(r, systemButtonRect(window, SystemButton::Cargo), "CARGO", P::accent, hasPlayer, mouse);
     return;
   }
   const bool mine = game.playerOwnsStar(star);
   drawButton(r, systemButtonRect(window, SystemButton::Colony), mine ? "MY SYS" : "COLONY", mine ? P::green : P::amber,
-             true);
-  drawButton(r, systemButtonRect(window, SystemButton::Cargo), "CARGO", P::accent, hasPlayer);
-  drawButton(r, systemButtonRect(window, SystemButton::Yard), "YARD", P::accent, true);
-  drawButton(r, systemButtonRect(window, SystemButton::Broker), "BROKER", P::amber, true);
-  drawButton(r, systemButtonRect(window, SystemButton::Exotics), "EXOTICS", P::violet, game.exoticMarketAt(star));
+             true, mouse);
+  drawButton(r, systemButtonRect(window, SystemButton::Cargo), "CARGO", P::accent, hasPlayer, mouse);
+  drawButton(r, systemButtonRect(window, SystemButton::Yard), "YARD", P::accent, true, mouse);
+  drawButton(r, systemButtonRect(window, SystemButton::Broker), "BROKER", P::amber, true, mouse);
+  drawButton(r, systemButtonRect(window, SystemButton::Exotics), "EXOTICS", P::violet, game.exoticMarketAt(star),
+             mouse);
 }
 
 }  // namespace
 
-void drawSystemWindow(SDL_Renderer* r, const Game& game, const Window& window, const HudSelection& selection,
-                      bool active) {
-  drawWindowFrame(r, window, windowTitle(game, window.kind, window.star), active);
+void drawSystemWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const HudSelection& selection = in.selection;
+  drawWindowFrame(r, window, windowTitle(game, window.kind, window.star), in.active, in.mouse);
   const int X = window.rect.x;
   const int Y = window.rect.y;
   if (!game.validStar(window.star)) {
@@ -300,13 +302,15 @@ void drawSystemWindow(SDL_Renderer* r, const Game& game, const Window& window, c
   } else {
     drawRemoteView(r, window, selection.element, viewOk, view, y);
   }
-  drawButtons(r, game, window, docked);
+  drawButtons(r, game, window, docked, in.mouse);
 }
 
-int handleSystemWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                int screenW, int screenH, int mx, int my) {
+bool handleSystemWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                 const MousePress& press) {
   const int star = window.star;
-  if (!game.validStar(star)) return 1;
+  if (!game.validStar(star)) return true;
+  const int mx = press.x, my = press.y;
+  const int screenW = press.screenW, screenH = press.screenH;
   const int pa = game.playerAgent;
   const bool hasPlayer = game.validAgent(pa);
   auto hit = [&](SystemButton b) { return inRect(systemButtonRect(window, b), mx, my); };
@@ -337,7 +341,7 @@ int handleSystemWindowMouseDown(WindowState& state, Game& game, const Window& wi
   } else if (hit(SystemButton::Exotics)) {
     if (game.exoticMarketAt(star)) openExoticsWindow(state, star, screenW, screenH);
   }
-  return 1;
+  return true;
 }
 
 }  // namespace UI

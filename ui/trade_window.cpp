@@ -197,14 +197,11 @@ SDL_Rect tradeCellRect(const TradeLayout& l, int column, int row) {
   return SDL_Rect{l.tableX + column * l.cellW, l.tableY + row * l.cellH, l.cellW - 2, l.cellH - 2};
 }
 
-void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, const HudSelection& selection,
-                     const WindowState& state, bool active) {
-  drawTradeWindow(r, game, window, selection, state, active, platformMouse());
-}
-
-void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, const HudSelection& selection,
-                     const WindowState& state, bool active, const MouseState& mouse) {
-  drawWindowFrame(r, window, windowTitle(game, WindowKind::Trade, window.star), active, mouse);
+void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  const HudSelection& selection = in.selection;
+  const WindowState& state = in.state;
+  const MouseState& mouse = in.mouse;
+  drawWindowFrame(r, window, windowTitle(game, WindowKind::Trade, window.star), in.active, mouse);
   const SDL_Rect& w = window.rect;
   const TradeLayout l = tradeLayoutForWindow(window);
   const int star = window.star;
@@ -243,7 +240,7 @@ void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, co
     drawCell(r, l, live, starRecord, e, e == selection.element, held[static_cast<std::size_t>(e)], mouse);
 
   drawText(r, l.amountBox.x, l.amountBox.y - 12, "AMOUNT IN UNITS", P::muted, 1);
-  drawAmountBox(r, l.amountBox, l.amountBox.x + 10, l.amountBox.y + 10, state, active);
+  drawAmountBox(r, l.amountBox, l.amountBox.x + 10, l.amountBox.y + 10, state, in.active);
 
   drawButton(r, l.buyButton, owned ? "TAKE" : "BUY", P::green, docked, mouse);
   drawButton(r, l.sellButton, owned ? "GIVE" : "SELL", P::amber, docked, mouse);
@@ -263,8 +260,9 @@ void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, co
   drawText(r, l.tableX, w.y + w.h - 15, "CLICK AMOUNT + TYPE NUMBER / EMPTY=MAX / RMB CELL QUICK BUY", P::muted, 1);
 }
 
-bool handleTradeWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection, int mx,
-                                int my, int button, int W, int H) {
+bool handleTradeWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                const MousePress& press) {
+  const int mx = press.x, my = press.y, button = press.button;
   const TradeLayout l = tradeLayoutForWindow(window);
   if (button == SDL_BUTTON_LEFT && inRect(l.amountBox, mx, my)) {
     beginAmountEntry(state);
@@ -295,7 +293,7 @@ bool handleTradeWindowMouseDown(WindowState& state, Game& game, const Window& wi
     return !docked || traded(game.agentBuyFuel(player));
   }
   if (inRect(l.holdButton, mx, my)) {
-    openCargoWindow(state, star, W, H);
+    openCargoWindow(state, star, press.screenW, press.screenH);
     return true;
   }
 

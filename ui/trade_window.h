@@ -1,5 +1,5 @@
 #pragma once
-// The trade window's geometry and its drawing with a given mouse: one
+// The trade window's geometry: one
 // layout places every cell, box and button for drawing and presses alike.
 #include <SDL.h>
 
@@ -29,9 +29,5 @@ struct TradeLayout {
 TradeLayout tradeLayoutForWindow(const Window& window);
 // The drawn and clickable rectangle of the table cell (column, row).
 SDL_Rect tradeCellRect(const TradeLayout& layout, int column, int row);
-
-// drawTradeWindow with the mouse given rather than read from the platform.
-void drawTradeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const HudSelection& selection,
-                     const WindowState& state, bool active, const MouseState& mouse);
 
 }  // namespace UI

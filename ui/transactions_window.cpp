@@ -29,9 +29,8 @@ ExchangeLine transactionLine(const Game& game, const Transaction& line) {
   }
 }
 
-void drawTransactionsWindow(SDL_Renderer* r, const Game& game, const Window& window, bool active,
-                            const MouseState& mouse) {
-  drawWindowFrame(r, window, "TRANSACTION HISTORY", active, mouse);
+void drawTransactionsWindow(SDL_Renderer* r, const Game& game, const Window& window, const WindowDrawInput& in) {
+  drawWindowFrame(r, window, "TRANSACTION HISTORY", in.active, in.mouse);
   const int x = window.rect.x;
   const int y = window.rect.y;
   const NetWorth worth = game.playerNetWorth();
@@ -60,10 +59,6 @@ void drawTransactionsWindow(SDL_Renderer* r, const Game& game, const Window& win
     const ExchangeLine line = transactionLine(game, journal[static_cast<std::size_t>(i)]);
     drawText(r, x + 12, static_cast<int>(rowY), line.text, line.colour, 1);
   }
-}
-
-void drawTransactionsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active) {
-  drawTransactionsWindow(renderer, game, window, active, platformMouse());
 }
 
 }  // namespace UI

@@ -5,6 +5,7 @@
 // and buttons call. Everything here runs on the main thread.
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,28 @@ struct WindowState {
   VisualNovelState visualNovel;      // the advisor overlay
 };
 
+// The mouse as the main loop read it once for the frame: where it is and
+// whether the left button is held. Drawing takes it as a value for the
+// buttons' hover and pressed looks and the close boxes; nothing in the
+// interface reads the platform's mouse itself.
+struct MouseState {
+  int x = 0;
+  int y = 0;
+  bool leftHeld = false;
+};
+
+// One mouse press offered to the windows: where it fell, the SDL button
+// (1 left, 3 right), and the size of the screen the windows stand on (a
+// window the press opens is placed for it). The window manager and every
+// kind's press handler take the press in this one form.
+struct MousePress {
+  int x = 0;
+  int y = 0;
+  int button = 0;
+  int screenW = 0;
+  int screenH = 0;
+};
+
 // The map selection and clock that the main loop packs before every call.
 // After handleMouseDown it copies back star, agent, element and follow.
 struct HudSelection {
@@ -83,8 +106,11 @@ void updateVisualNovel(WindowState& state, Game& game, double dt, int w, int h);
 void updateExchangeBoard(WindowState& state, const Game& game);
 void drawHud(SDL_Renderer* renderer, const Game& game, int w, int h, const HudSelection& selection);
 void drawWindows(SDL_Renderer* renderer, const Game& game, int w, int h, const HudSelection& selection,
-                 const WindowState& state);
-void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait);
+                 const WindowState& state, const MouseState& mouse);
+// The advisor overlay at the frame's clock (milliseconds: the prompt and the
+// target tag blink by it), with the overlay's own glitches.
+void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait,
+                     std::uint32_t ticks);
 // The key card over the whole screen, dimming what lies beneath.
 void drawControlsCard(SDL_Renderer* renderer, int w, int h);
 
@@ -112,8 +138,7 @@ void handleTextInput(WindowState& state, const char* utf8);
 
 // A press offered to the windows top-down; true when a window took it. A
 // press outside every window ends amount editing (not a rename) and gives false.
-bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, int w, int h, int x, int y,
-                     int button);
+bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, const MousePress& press);
 // Moves a dragged window, kept inside the screen.
 void handleMouseMove(WindowState& state, int w, int h, int x, int y);
 // Ends a window drag (left button released).

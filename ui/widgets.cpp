@@ -25,10 +25,6 @@ ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, cons
   return ButtonLook{hover, accent, P::text};
 }
 
-void drawButton(SDL_Renderer* r, const SDL_Rect& rect, const std::string& label, SDL_Color accent, bool enabled) {
-  drawButton(r, rect, label, accent, enabled, platformMouse());
-}
-
 void drawButton(SDL_Renderer* r, const SDL_Rect& rect, const std::string& label, SDL_Color accent, bool enabled,
                 const MouseState& mouse) {
   const ButtonLook look = buttonLook(rect, accent, enabled, mouse);

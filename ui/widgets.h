@@ -9,10 +9,8 @@
 
 namespace UI {
 
-// One push button; hover and press come from the platform's mouse, or from
-// the given mouse state. A disabled button shows neither.
-void drawButton(SDL_Renderer* renderer, const SDL_Rect& rect, const std::string& label, SDL_Color accent,
-                bool enabled);
+// One push button; hover and press come from the frame's mouse. A disabled
+// button shows neither.
 void drawButton(SDL_Renderer* renderer, const SDL_Rect& rect, const std::string& label, SDL_Color accent,
                 bool enabled, const MouseState& mouse);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 #include "game/game.h"
 #include "text/render2d.h"
@@ -75,13 +76,6 @@ int half(int v) { return v / 2; }
 bool inRect(const SDL_Rect& r, int x, int y) {
   const std::int64_t rx = r.x, ry = r.y;
   return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
-}
-
-MouseState platformMouse() {
-  MouseState m;
-  const Uint32 buttons = SDL_GetMouseState(&m.x, &m.y);
-  m.leftHeld = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
-  return m;
 }
 
 SDL_Rect defaultWindowRect(WindowKind kind, int W, int H, int n) {
@@ -276,45 +270,53 @@ bool inCloseBox(const Window& window, int x, int y) { return inRect(closeBoxRect
 
 namespace {
 
-void dispatchClick(WindowState& state, Game& game, HudSelection& selection, const Window& window, int W, int H,
-                   int mx, int my, int button) {
-  switch (window.kind) {
-    case WindowKind::System:
-      handleSystemWindowMouseDown(state, game, window, selection, W, H, mx, my);
-      break;
-    case WindowKind::Trade:
-      handleTradeWindowMouseDown(state, game, window, selection, mx, my, button, W, H);
-      break;
-    case WindowKind::Contracts:
-      handleContractsWindowMouseDown(game, window, selection, mx, my);
-      break;
-    case WindowKind::Shipyard:
-      handleShipyardWindowMouseDown(state, game, window, mx, my, button);
-      break;
-    case WindowKind::Cargo:
-      handleCargoWindowMouseDown(state, game, window, mx, my, button, tradeRequestedAmount(state));
-      break;
-    case WindowKind::ShipFit:
-      handleShipFitWindowMouseDown(state, game, window, mx, my);
-      break;
-    case WindowKind::Exchange:
-      handleExchangeWindowMouseDown(state, game, window, mx, my);
-      break;
-    case WindowKind::Colony:
-      handleColonyWindowMouseDown(state, game, window, selection, mx, my, button);
-      break;
-    case WindowKind::Exotics:
-      handleExoticsWindowMouseDown(state, game, window, selection, mx, my, button);
-      break;
-    default:  // Transactions and values outside 0..9 have no handler
-      break;
-  }
+// Each kind's draw function, press handler and whether the wheel scrolls its
+// list, one row per kind in the order of the kind values. Transactions takes
+// presses without acting on them; a value outside 0..9 is drawn as a Trade
+// window, takes presses the same way and does not scroll.
+using WindowDraw = void (*)(SDL_Renderer*, const Game&, const Window&, const WindowDrawInput&);
+using WindowPressHandler = bool (*)(WindowState&, Game&, const Window&, HudSelection&, const MousePress&);
+
+struct WindowKindRow {
+  WindowKind kind;
+  WindowDraw draw;
+  WindowPressHandler press;  // null: the press is taken and nothing happens
+  bool wheelScrolls;
+};
+
+constexpr WindowKindRow kWindowKinds[] = {
+    {WindowKind::System, drawSystemWindow, handleSystemWindowMouseDown, false},
+    {WindowKind::Trade, drawTradeWindow, handleTradeWindowMouseDown, false},
+    {WindowKind::Contracts, drawContractsWindow, handleContractsWindowMouseDown, false},
+    {WindowKind::Shipyard, drawShipyardWindow, handleShipyardWindowMouseDown, true},
+    {WindowKind::Cargo, drawCargoWindow, handleCargoWindowMouseDown, false},
+    {WindowKind::ShipFit, drawShipFitWindow, handleShipFitWindowMouseDown, false},
+    {WindowKind::Transactions, drawTransactionsWindow, nullptr, true},
+    {WindowKind::Exchange, drawExchangeWindow, handleExchangeWindowMouseDown, true},
+    {WindowKind::Colony, drawColonyWindow, handleColonyWindowMouseDown, false},
+    {WindowKind::Exotics, drawExoticsWindow, handleExoticsWindowMouseDown, false},
+};
+constexpr int kWindowKindCount = static_cast<int>(std::size(kWindowKinds));
+
+constexpr bool rowsFollowKindValues() {
+  for (int k = 0; k < kWindowKindCount; ++k)
+    if (static_cast<int>(kWindowKinds[k].kind) != k) return false;
+  return true;
+}
+static_assert(rowsFollowKindValues(), "one row per window kind, in the order of the kind values");
+
+// The row of the kind; a value outside 0..9 draws as Trade, has no handler
+// and does not scroll.
+WindowKindRow kindRow(WindowKind kind) {
+  const int k = static_cast<int>(kind);
+  if (k >= 0 && k < kWindowKindCount) return kWindowKinds[k];
+  return WindowKindRow{kind, drawTradeWindow, nullptr, false};
 }
 
 }  // namespace
 
-bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, int W, int H, int mx, int my,
-                     int button) {
+bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, const MousePress& press) {
+  const int mx = press.x, my = press.y;
   const int hit = windowAt(state, mx, my);
   if (hit < 0) {
     if (state.amountEditing) endAmountEditing(state);
@@ -323,7 +325,7 @@ bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, in
   const int id = state.windows[hit].id;
   bringWindowToFront(state, id);
   Window& top = state.windows.back();
-  if (button == SDL_BUTTON_LEFT) {
+  if (press.button == SDL_BUTTON_LEFT) {
     if (inCloseBox(top, mx, my)) {
       removeWindowAt(state, static_cast<int>(state.windows.size()) - 1);
       state.draggedWindowId = -1;
@@ -340,7 +342,7 @@ bool handleMouseDown(WindowState& state, Game& game, HudSelection& selection, in
   }
   // A copy: the handler may open or close windows and so move the list.
   const Window copy = top;
-  dispatchClick(state, game, selection, copy, W, H, mx, my, button);
+  if (const WindowPressHandler handler = kindRow(copy.kind).press) handler(state, game, copy, selection, press);
   return true;
 }
 
@@ -370,7 +372,7 @@ bool handleMouseWheel(WindowState& state, int mx, int my, int wheelY) {
   const int i = windowAt(state, mx, my);
   if (i < 0) return false;
   Window& win = state.windows[i];
-  if (win.kind == WindowKind::Shipyard || win.kind == WindowKind::Transactions || win.kind == WindowKind::Exchange) {
+  if (kindRow(win.kind).wheelScrolls) {
     const std::int64_t next = static_cast<std::int64_t>(win.scroll) - 3 * static_cast<std::int64_t>(wheelY);
     win.scroll = static_cast<int>(std::clamp<std::int64_t>(next, 0, INT_MAX));
   }
@@ -409,10 +411,6 @@ std::string windowTitle(const Game& game, WindowKind kind, int star) {
   }
 }
 
-void drawWindowFrame(SDL_Renderer* r, const Window& window, const std::string& title, bool active) {
-  drawWindowFrame(r, window, title, active, platformMouse());
-}
-
 void drawWindowFrame(SDL_Renderer* r, const Window& window, const std::string& title, bool active,
                      const MouseState& mouse) {
   const SDL_Rect& w = window.rect;
@@ -429,41 +427,10 @@ void drawWindowFrame(SDL_Renderer* r, const Window& window, const std::string& t
 }
 
 void drawWindows(SDL_Renderer* r, const Game& game, int /*W*/, int /*H*/, const HudSelection& selection,
-                 const WindowState& state) {
+                 const WindowState& state, const MouseState& mouse) {
   for (const Window& win : state.windows) {
-    const bool active = win.id == state.focusedWindowId;
-    switch (win.kind) {
-      case WindowKind::System:
-        drawSystemWindow(r, game, win, selection, active);
-        break;
-      case WindowKind::Contracts:
-        drawContractsWindow(r, game, win, selection, active);
-        break;
-      case WindowKind::Shipyard:
-        drawShipyardWindow(r, game, win, state, active);
-        break;
-      case WindowKind::Cargo:
-        drawCargoWindow(r, game, win, active, state);
-        break;
-      case WindowKind::ShipFit:
-        drawShipFitWindow(r, game, win, active);
-        break;
-      case WindowKind::Transactions:
-        drawTransactionsWindow(r, game, win, active);
-        break;
-      case WindowKind::Exchange:
-        drawExchangeWindow(r, game, win, state, active);
-        break;
-      case WindowKind::Colony:
-        drawColonyWindow(r, game, win, state, active);
-        break;
-      case WindowKind::Exotics:
-        drawExoticsWindow(r, game, win, state, active);
-        break;
-      default:  // Trade and any value outside 0..9
-        drawTradeWindow(r, game, win, selection, state, active);
-        break;
-    }
+    const WindowDrawInput in{selection, state, win.id == state.focusedWindowId, mouse};
+    kindRow(win.kind).draw(r, game, win, in);
   }
 }
 

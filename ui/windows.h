@@ -1,7 +1,7 @@
 #pragma once
 // The window manager's own pieces, shared by the window kinds and the tests:
-// placement, stacking, the common frame, titles, and each kind's draw and
-// click functions.
+// placement, stacking, the common frame, titles, and each kind's draw
+// function and press handler.
 #include <SDL.h>
 
 #include <string>
@@ -11,15 +11,6 @@
 struct Game;
 
 namespace UI {
-
-// The mouse as the platform reports it: position and whether the left
-// button is held. Widgets read it while drawing; the inner forms take it.
-struct MouseState {
-  int x = 0;
-  int y = 0;
-  bool leftHeld = false;
-};
-MouseState platformMouse();
 
 // True when (x, y) lies in the rectangle, left and top edges included,
 // right and bottom edges excluded. No sum overflows.
@@ -46,8 +37,7 @@ SDL_Rect closeBoxRect(const Window& window);
 bool inCloseBox(const Window& window, int x, int y);
 
 // The common frame: shadow, body, title bar, border, title and close box.
-// The close box lights up under the mouse (read from the platform, or given).
-void drawWindowFrame(SDL_Renderer* renderer, const Window& window, const std::string& title, bool active);
+// The close box lights up under the mouse.
 void drawWindowFrame(SDL_Renderer* renderer, const Window& window, const std::string& title, bool active,
                      const MouseState& mouse);
 
@@ -55,55 +45,66 @@ void drawWindowFrame(SDL_Renderer* renderer, const Window& window, const std::st
 // fallback when the star is not valid. A kind outside 0..9 is titled as Trade.
 std::string windowTitle(const Game& game, WindowKind kind, int star);
 
-// ---- the kinds' own draw functions and click handlers -----------------------
-// Each draw function draws the frame through drawWindowFrame and then its
-// contents; each click handler gets a copy of the window (it may open or
-// close windows and so move the list) and takes the press.
+// ---- the kinds' own draw functions and press handlers -----------------------
+// Every kind draws and takes presses through one signature each, so that the
+// window manager finds both in one row per kind. Each draw function draws
+// the frame through drawWindowFrame and then its contents; each press
+// handler gets a copy of the window (it may open or close windows and so
+// move the list) and the press, and takes it. What a handler returns is for
+// its own callers: the window manager takes a press that reached a window
+// whatever the handler made of it.
 
-void drawSystemWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
-                      const HudSelection& selection, bool active);
-int handleSystemWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                int screenW, int screenH, int mx, int my);
+// What a window is drawn with besides the game and the window itself: the
+// map selection, the window state (text fields, brokerage board, shipyard
+// question), whether the window has the focus, and the frame's mouse.
+struct WindowDrawInput {
+  const HudSelection& selection;
+  const WindowState& state;
+  bool active = false;
+  MouseState mouse;
+};
 
-void drawTradeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const HudSelection& selection,
-                     const WindowState& state, bool active);
+void drawSystemWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleSystemWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                 const MousePress& press);
+
+void drawTradeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
 bool handleTradeWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                int mx, int my, int button, int w, int h);
+                                const MousePress& press);
 
-void drawContractsWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
-                         const HudSelection& selection, bool active);
-int handleContractsWindowMouseDown(Game& game, const Window& window, HudSelection& selection, int mx, int my);
+void drawContractsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleContractsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                    const MousePress& press);
 
 // Shipyard list rows shown at once for the window's height, never below 1.
 int shipyardMaxRows(const Window& window);
-void drawShipyardWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
-                        bool active);
-int handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my,
-                                  int button);
+void drawShipyardWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                   const MousePress& press);
 
-void drawCargoWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active,
-                     const WindowState& state);
-bool handleCargoWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my, int button,
-                                double amount);
+void drawCargoWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleCargoWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                const MousePress& press);
 
-void drawShipFitWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active);
-int handleShipFitWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my);
+void drawShipFitWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleShipFitWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                  const MousePress& press);
 
-void drawTransactionsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, bool active);
+void drawTransactionsWindow(SDL_Renderer* renderer, const Game& game, const Window& window,
+                            const WindowDrawInput& in);
 
-void drawExchangeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
-                        bool active);
-bool handleExchangeWindowMouseDown(WindowState& state, Game& game, const Window& window, int mx, int my);
+void drawExchangeWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleExchangeWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                   const MousePress& press);
 
 // One line of the system price breakdown: the label in muted at (x, y), the
 // note at x + 96, and "X%.2F" of the factor ending at x + w, green from 1.6,
 // muted up to 1.08.
 void drawPriceFactor(SDL_Renderer* renderer, int x, int y, int w, const char* label, const std::string& note,
                      double factor);
-void drawColonyWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
-                      bool active);
-int handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                int mx, int my, int button);
+void drawColonyWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleColonyWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                 const MousePress& press);
 
 // Where every control of the high-tech exchange lies for the window's
 // rectangle; drawing and presses both use it.
@@ -118,9 +119,8 @@ struct ExoticsLayout {
   int rowHeight = 58;  // pitch of the market rows
 };
 ExoticsLayout exoticsLayout(const Window& window);
-void drawExoticsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowState& state,
-                       bool active);
-int handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
-                                 int mx, int my, int button);
+void drawExoticsWindow(SDL_Renderer* renderer, const Game& game, const Window& window, const WindowDrawInput& in);
+bool handleExoticsWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& selection,
+                                  const MousePress& press);
 
 }  // namespace UI

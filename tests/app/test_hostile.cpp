@@ -140,7 +140,7 @@ TEST(HostileWindowSize, SizeEventsAreClampedBeforeUse) {
     e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     e.window.data1 = c.w;
     e.window.data2 = c.h;
-    handleEvent(g, app, e, MouseState{});
+    handleEvent(g, app, e, UI::MouseState{});
     EXPECT_EQ(app.windowWidth, c.wantW);
     EXPECT_EQ(app.windowHeight, c.wantH);
     ScreenPoint far;

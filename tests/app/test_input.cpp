@@ -73,7 +73,7 @@ SDL_Event wheel(int y) {
 }
 
 void send(Game& g, AppState& app, const SDL_Event& e, int mx = 5, int my = 5) {
-  MouseState m;
+  UI::MouseState m;
   m.x = mx;
   m.y = my;
   handleEvent(g, app, e, m);
@@ -456,7 +456,7 @@ TEST_F(ButtonPixels, DisabledAndHoveredButtonColours) {
   const ActionButton& enter = row[0];
   const ActionButton& go = row[1];
   ASSERT_LT(go.x + go.w, 320);
-  drawActionButtons(media.renderer, row, enter.x + 2, enter.y + 2, false);
+  drawActionButtons(media.renderer, row, UI::MouseState{enter.x + 2, enter.y + 2, false});
   // Disabled: dark fill, muted outline.
   expectNearRgb(pixelAt(go.x + 2, go.y + 2), blendOver(SDL_Color{12, 16, 26, 200}, SDL_Color{0, 0, 0, 255}));
   expectRgb(pixelAt(go.x, go.y + 5), UI::P::muted.r, UI::P::muted.g, UI::P::muted.b);

@@ -39,7 +39,7 @@ SDL_Event keyDown(int sym) {
 }
 
 void sendLocal(Game& g, AppState& app, const SDL_Event& e) {
-  MouseState m;
+  UI::MouseState m;
   handleEvent(g, app, e, m);
 }
 
@@ -440,7 +440,7 @@ TEST_F(LocalWindow, TheLocalFrameDrawsTheSceneAndItsButtonRow) {
   f = {-app.local.position[0], -app.local.position[1], -app.local.position[2]};
   const double focal = 320 * app.localViewScale;
   rodriguesRotate(f[0], f[1], f[2], 0.0, 0.0, 1.0, std::atan(154.0 / focal));
-  drawFrame(media.renderer, g, app);
+  drawFrame(media.renderer, g, app, UI::MouseState{}, 0);
   // The faint ecliptic ring crosses the star's centre row: a few rows above.
   const SDL_Color star = pixelAt(314, 97);
   expectRgb(star, app.local.starColor[0], app.local.starColor[1], app.local.starColor[2]);

@@ -148,7 +148,7 @@ TEST(MainLoop, HelpersAndEvents) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_F24;  // an unbound key
-  handleEvent(g, app, e, MouseState{});
+  handleEvent(g, app, e, UI::MouseState{});
   EXPECT_FALSE(app.quitRequested);
   EXPECT_TRUE(app.paused);
   e = SDL_Event{};
@@ -156,17 +156,17 @@ TEST(MainLoop, HelpersAndEvents) {
   e.window.event = SDL_WINDOWEVENT_MOVED;
   e.window.data1 = 5;
   e.window.data2 = 6;
-  handleEvent(g, app, e, MouseState{});
+  handleEvent(g, app, e, UI::MouseState{});
   EXPECT_EQ(app.windowWidth, 1200);
   e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
   e.window.data1 = 800;
   e.window.data2 = 600;
-  handleEvent(g, app, e, MouseState{});
+  handleEvent(g, app, e, UI::MouseState{});
   EXPECT_EQ(app.windowWidth, 800);
   EXPECT_EQ(app.windowHeight, 600);
   e = SDL_Event{};
   e.type = SDL_QUIT;
-  handleEvent(g, app, e, MouseState{});
+  handleEvent(g, app, e, UI::MouseState{});
   EXPECT_TRUE(app.quitRequested);
 }
 
@@ -214,7 +214,7 @@ TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
   const Game& g = loopWorld();
   AppState app = initialAppState(g, false, false, 320, 200);
   app.mapView.x = 1e5;
-  drawFrame(media.renderer, g, app);
+  drawFrame(media.renderer, g, app, UI::MouseState{}, 0);
   expectRgb(pixelAt(316, 100), 3, 5, 14);
   expectRgb(pixelAt(319, 199), 3, 5, 14);
 }

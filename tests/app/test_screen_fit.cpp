@@ -93,7 +93,7 @@ AppState appFor(const Game& g, int W, int H) {
 void drawButtonRow(SDL_Renderer* r, const Game& g, const AppState& app) {
   std::vector<ActionButton> row;
   buildActionButtons(g, app, row);
-  drawActionButtons(r, row, -1000, -1000, false);
+  drawActionButtons(r, row, UI::MouseState{-1000, -1000, false});
 }
 
 // One window of the kind at the star, drawn alone; the brokerage on the
@@ -118,7 +118,7 @@ void drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star
   st.exchangeSharesPage = page == Page::Shares;
   st.exchangeFilter = page == Page::Picker ? kIron : -1;
   UI::updateExchangeBoard(st, g);
-  UI::drawWindows(r, g, W, H, selectionAt(g, star), st);
+  UI::drawWindows(r, g, W, H, selectionAt(g, star), st, UI::MouseState{});
 }
 
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {

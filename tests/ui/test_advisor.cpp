@@ -641,7 +641,7 @@ TEST_F(AdvisorDrawTest, DrawingLeavesTheWorldAlone) {
   step(1.0);
   Canvas c(kW, kH);
   SDL_Texture* portrait = solidTexture(c.r(), 420, 640);
-  UI::drawVisualNovel(c.r(), st, kW, kH, portrait);  // the platform clock and the overlay's own glitches
+  UI::drawVisualNovel(c.r(), st, kW, kH, portrait, 750);  // a frame's clock and the overlay's own glitches
   SDL_DestroyTexture(portrait);
   EXPECT_EQ(hash(), before);
   EXPECT_TRUE(rng == rngBefore);

@@ -44,7 +44,7 @@ class CargoWindowTest : public TradingTest {
   UI::CargoLayout layout() { return UI::cargoLayoutForWindow(win()); }
   void draw(const UI::MouseState& mouse = kAway, bool active = true) {
     c.clear();
-    UI::drawCargoWindow(c.r(), game, win(), active, st, mouse);
+    UI::drawCargoWindow(c.r(), game, win(), UI::WindowDrawInput{sel, st, active, mouse});
   }
   int drawnIn(const SDL_Rect& r) {
     Canvas ref(kW, kH);
@@ -503,7 +503,7 @@ TEST_F(TradingWindowsFit, EnglishAndRussianDockedAndInTransit) {
           Canvas canvas(s.w, s.h);
           std::vector<std::pair<SDL_Rect, std::string>> labels;
           if (kind == WindowKind::Trade) {
-            UI::drawTradeWindow(canvas.r(), game, w, sel, st, true, kAway);
+            UI::drawTradeWindow(canvas.r(), game, w, UI::WindowDrawInput{sel, st, true, kAway});
             const UI::TradeLayout l = UI::tradeLayoutForWindow(w);
             const bool owned = situation == 1;
             const double quote = game.agentRefuelQuote(game.playerAgent);
@@ -514,7 +514,7 @@ TEST_F(TradingWindowsFit, EnglishAndRussianDockedAndInTransit) {
                                            : (quote > 0.0 ? "FILL " + UI::creditsLabel(quote) + " CR" : "TANKS FULL")},
                       {l.holdButton, "HOLD / TANKS"}};
           } else {
-            UI::drawCargoWindow(canvas.r(), game, w, true, st, kAway);
+            UI::drawCargoWindow(canvas.r(), game, w, UI::WindowDrawInput{sel, st, true, kAway});
             const UI::CargoLayout l = UI::cargoLayoutForWindow(w);
             labels = {{l.give, "GIVE"},       {l.take, "TAKE"},      {l.autopilot, "AUTO ON"},
                       {l.autopilot, "AUTO OFF"}, {l.optimal, "OPTIMAL"}};

@@ -36,6 +36,7 @@ class ContractsWindowTest : public ::testing::Test {
   Game game = panelcheck::smallWorld();
   Canvas c{kContractsW, kContractsH};
   UI::HudSelection sel;
+  UI::WindowState st;
   int home = game.agents[game.playerAgent].star;
   int away = (home + 1) % game.starCount();
 
@@ -69,11 +70,15 @@ class ContractsWindowTest : public ::testing::Test {
   }
   void draw(const UI::Window& w) {
     c.clear();
-    UI::drawContractsWindow(c.r(), game, w, sel, true);
+    UI::drawContractsWindow(c.r(), game, w, UI::WindowDrawInput{sel, st, true, UI::MouseState{}});
+  }
+  // A left press at (x, y) on the test's screen.
+  UI::MousePress pressAt(int x, int y) const {
+    return UI::MousePress{x, y, SDL_BUTTON_LEFT, kContractsW, kContractsH};
   }
   int pressRow(const UI::Window& w, int row) {
     const SDL_Rect b = UI::contractButtonRect(w, row);
-    return UI::handleContractsWindowMouseDown(game, w, sel, b.x + 3, b.y + 3);
+    return UI::handleContractsWindowMouseDown(st, game, w, sel, pressAt(b.x + 3, b.y + 3));
   }
   bool labelDrawn(const UI::Window& w, int row, const std::string& label, bool enabled) {
     const SDL_Rect r = UI::contractButtonRect(w, row);
@@ -167,7 +172,7 @@ TEST_F(ContractsWindowTest, StatusStandingAndEmptyNotices) {
     draw(w);
     EXPECT_TRUE(textAt(c, X + 8, Y + 7, "JOBS / NO SYSTEM", UI::P::accent));
     EXPECT_TRUE(textAt(c, X + 10, Y + 36, "NO SYSTEM SELECTED", UI::P::red));
-    EXPECT_EQ(UI::handleContractsWindowMouseDown(game, w, sel, X + 20, Y + 40), 1);
+    EXPECT_TRUE(UI::handleContractsWindowMouseDown(st, game, w, sel, pressAt(X + 20, Y + 40)));
   }
 }
 
@@ -429,11 +434,11 @@ TEST_F(ContractsWindowTest, OriginFliesToAnOfferSeenFromAfarAndMissesDoNothing) 
   const SDL_Rect b = UI::contractButtonRect(w, 0);
   for (SDL_Point p : {SDL_Point{b.x + 3, b.y + 22}, SDL_Point{b.x + 3, b.y + 33}, SDL_Point{b.x - 1, b.y + 3},
                       SDL_Point{b.x + 82, b.y + 3}, SDL_Point{w.rect.x + 40, w.rect.y + 200}}) {
-    EXPECT_EQ(UI::handleContractsWindowMouseDown(game, w, sel, p.x, p.y), 1);
+    EXPECT_TRUE(UI::handleContractsWindowMouseDown(st, game, w, sel, pressAt(p.x, p.y)));
   }
   // No player agent: consumed, nothing happens.
   game.playerAgent = -1;
-  EXPECT_EQ(UI::handleContractsWindowMouseDown(game, w, sel, b.x + 3, b.y + 3), 1);
+  EXPECT_TRUE(UI::handleContractsWindowMouseDown(st, game, w, sel, pressAt(b.x + 3, b.y + 3)));
   game.playerAgent = pa;
   EXPECT_EQ(worldhash::worldStateHash(game), before);
   EXPECT_EQ(sel.star, -1);

@@ -43,15 +43,17 @@ class MoneyWindowsTest : public TradingTest {
   UI::ExchangeLayout layout() { return UI::exchangeLayout(win()); }
   void drawTransactions() {
     c.clear();
-    UI::drawTransactionsWindow(c.r(), game, win(), true, kAway);
+    UI::drawTransactionsWindow(c.r(), game, win(), UI::WindowDrawInput{sel, st, true, kAway});
   }
   void drawBrokerage() {
     c.clear();
-    UI::drawExchangeWindow(c.r(), game, win(), st, true, kAway);
+    UI::drawExchangeWindow(c.r(), game, win(), UI::WindowDrawInput{sel, st, true, kAway});
   }
+  // A left press at (x, y) on the test's screen.
+  UI::MousePress leftAt(int x, int y) const { return UI::MousePress{x, y, SDL_BUTTON_LEFT, kW, kH}; }
   bool click(const SDL_Rect& r) {
     const SDL_Point p = centre(r);
-    return UI::handleExchangeWindowMouseDown(st, game, win(), p.x, p.y);
+    return UI::handleExchangeWindowMouseDown(st, game, win(), sel, leftAt(p.x, p.y));
   }
   // Pixels within the rectangle that the contents changed, against the
   // bare frame of the same window.
@@ -489,7 +491,8 @@ TEST_F(MoneyWindowsTest, ScrollButtonsWorkOnEveryPageByTheStoredWindow) {
   EXPECT_EQ(win().scroll, 0);
   // The handler is given a copy; the stored window is the one that scrolls.
   const UI::Window copy = win();
-  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, copy, centre(l.scrollDown).x, centre(l.scrollDown).y));
+  EXPECT_TRUE(
+      UI::handleExchangeWindowMouseDown(st, game, copy, sel, leftAt(centre(l.scrollDown).x, centre(l.scrollDown).y)));
   EXPECT_EQ(win().scroll, 20);
 
   // In a narrow window DOWN lies over SHARES; the scroll comes first.
@@ -498,7 +501,8 @@ TEST_F(MoneyWindowsTest, ScrollButtonsWorkOnEveryPageByTheStoredWindow) {
   win().scroll = 0;
   const UI::ExchangeLayout narrow = layout();
   ASSERT_TRUE(UI::inRect(narrow.sharesToggle, narrow.scrollDown.x + 2, narrow.scrollDown.y + 2));
-  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), narrow.scrollDown.x + 2, narrow.scrollDown.y + 2));
+  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), sel,
+                                                leftAt(narrow.scrollDown.x + 2, narrow.scrollDown.y + 2)));
   EXPECT_EQ(win().scroll, 20);
   EXPECT_FALSE(st.exchangeSharesPage);
 }
@@ -589,7 +593,7 @@ TEST_F(MoneyWindowsTest, DealsPageButtonsCallTheirCommands) {
   // A press on the deals page that hits nothing is not taken.
   const UI::WindowState before = st;
   const std::uint64_t h = hash();
-  EXPECT_FALSE(UI::handleExchangeWindowMouseDown(st, game, win(), X() + 300, Y() + 200));
+  EXPECT_FALSE(UI::handleExchangeWindowMouseDown(st, game, win(), sel, leftAt(X() + 300, Y() + 200)));
   EXPECT_EQ(hash(), h);
   EXPECT_EQ(st.exchangeFilter, before.exchangeFilter);
   EXPECT_EQ(st.exchangePickerOpen, before.exchangePickerOpen);
@@ -690,7 +694,7 @@ TEST_F(SharesPageTest, AtMostEightPowersAndShortVectors) {
   EXPECT_TRUE(textAt(c, X() + 10, Y() + 112 + 22 * 8 + 6, "PORTFOLIO 0 CR", UI::P::muted));
   // Press BUY of a power past the eighth row's place: nothing, but taken.
   const std::uint64_t h = hash();
-  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), X() + 700, Y() + 112 + 22 * 9 + 5));
+  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), sel, leftAt(X() + 700, Y() + 112 + 22 * 9 + 5)));
   EXPECT_EQ(hash(), h);
   game.factions.clear();
   drawBrokerage();
@@ -713,7 +717,7 @@ TEST_F(SharesPageTest, BuyAndSellGoToPowerI) {
   EXPECT_TRUE(sameAsCommand(game, [&] { EXPECT_TRUE(click(l.buyShares[own])); },
                             [own](Game& g) { g.playerBuyShares(own, 30.0); }));
   // Every press on this page is taken, hit or not.
-  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), X() + 300, Y() + 400));
+  EXPECT_TRUE(UI::handleExchangeWindowMouseDown(st, game, win(), sel, leftAt(X() + 300, Y() + 400)));
 }
 
 // ---- both windows leave the game as it was ----------------------------------------------------
@@ -736,9 +740,9 @@ TEST_F(MoneyWindowsTest, DrawingInBothLanguagesDockedAndAwayChangesNothing) {
         st.exchangePickerOpen = page == 2;
         UI::updateExchangeBoard(st, game);
         c.clear();
-        UI::drawWindows(c.r(), game, kW, kH, sel, st);
-        UI::drawExchangeWindow(c.r(), game, st.windows[0], st, true, kAway);
-        UI::drawTransactionsWindow(c.r(), game, st.windows[1], true, kAway);
+        UI::drawWindows(c.r(), game, kW, kH, sel, st, UI::MouseState{});
+        UI::drawExchangeWindow(c.r(), game, st.windows[0], UI::WindowDrawInput{sel, st, true, kAway});
+        UI::drawTransactionsWindow(c.r(), game, st.windows[1], UI::WindowDrawInput{sel, st, true, kAway});
       }
     }
     player().ship.inTransit = false;

@@ -152,9 +152,9 @@ TEST_F(PanelFitTest, WindowsStayInsideTheirRectanglesAndLabelsFitButtons) {
       for (const UI::Window& w : st.windows) {
         Canvas c(W, H);
         if (w.kind == WindowKind::System) {
-          UI::drawSystemWindow(c.r(), game, w, sel, true);
+          UI::drawSystemWindow(c.r(), game, w, UI::WindowDrawInput{sel, st, true, UI::MouseState{}});
         } else {
-          UI::drawContractsWindow(c.r(), game, w, sel, true);
+          UI::drawContractsWindow(c.r(), game, w, UI::WindowDrawInput{sel, st, true, UI::MouseState{}});
         }
         EXPECT_EQ(litOutside(c, w.rect, 4, 5), 0) << static_cast<int>(w.kind) << " star " << star;
       }
@@ -224,7 +224,7 @@ TEST_F(PanelFitTest, NamesOfAnyBytesAndColoursOutOfRangeAreDrawnAsData) {
   UI::openContractsWindow(st, home, 1200, 900);
   UI::resetFactionSummaryCache();
   UI::drawHud(c.r(), game, 1200, 900, sel);
-  UI::drawWindows(c.r(), game, 1200, 900, sel, st);
+  UI::drawWindows(c.r(), game, 1200, 900, sel, st, UI::MouseState{});
   EXPECT_EQ(worldhash::worldStateHash(game), before);
   // The name went in as an argument: the terms line carries it byte for byte.
   const std::string terms = UI::contractTermsText(game, game.contracts[0], 660);

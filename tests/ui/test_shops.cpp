@@ -65,10 +65,10 @@ class ShopsTest : public ::testing::Test {
   const SDL_Rect& rect() { return st.windows.back().rect; }
   void draw() {
     c.clear();
-    UI::drawWindows(c.r(), game, kShopsW, kShopsH, sel, st);
+    UI::drawWindows(c.r(), game, kShopsW, kShopsH, sel, st, UI::MouseState{});
   }
   bool press(int x, int y, int button = SDL_BUTTON_LEFT) {
-    return UI::handleMouseDown(st, game, sel, kShopsW, kShopsH, x, y, button);
+    return UI::handleMouseDown(st, game, sel, UI::MousePress{x, y, button, kShopsW, kShopsH});
   }
   bool press(const SDL_Rect& r, int button = SDL_BUTTON_LEFT) { return press(r.x + r.w / 2, r.y + r.h / 2, button); }
   // The shipyard level at the player's star, forced by the star's role and colony.

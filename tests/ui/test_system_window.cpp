@@ -53,7 +53,7 @@ class SystemWindowTest : public ::testing::Test {
   }
   void draw(const UI::Window& w) {
     c.clear();
-    UI::drawSystemWindow(c.r(), game, w, sel, true);
+    UI::drawSystemWindow(c.r(), game, w, UI::WindowDrawInput{sel, st, true, UI::MouseState{}});
   }
   SDL_Point centre(const UI::Window& w, SystemButton b) {
     const SDL_Rect r = UI::systemButtonRect(w, b);
@@ -61,7 +61,8 @@ class SystemWindowTest : public ::testing::Test {
   }
   int press(const UI::Window& w, SystemButton b) {
     const SDL_Point p = centre(w, b);
-    return UI::handleSystemWindowMouseDown(st, game, w, sel, kSystemW, kSystemH, p.x, p.y);
+    return UI::handleSystemWindowMouseDown(st, game, w, sel,
+                                           UI::MousePress{p.x, p.y, SDL_BUTTON_LEFT, kSystemW, kSystemH});
   }
   // A button is drawn: its border in the colour (enabled) or muted (disabled).
   bool buttonDrawn(const UI::Window& w, SystemButton b, SDL_Color colour, bool enabled) {
@@ -379,9 +380,11 @@ TEST_F(SystemWindowTest, PressesOpenTheStarsWindowsInBothViews) {
   UI::openSystemWindow(st, away, kSystemW, kSystemH);
   const UI::Window open = st.windows.back();
   const std::uint64_t before = worldhash::worldStateHash(game);
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 300, open.rect.y + 120, SDL_BUTTON_LEFT));
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, kSystemW, kSystemH, open.rect.x + 79, open.rect.y + open.rect.h - 30,
-                                  SDL_BUTTON_LEFT));  // between DESTINATION and TRADE
+  EXPECT_TRUE(UI::handleMouseDown(
+      st, game, sel, UI::MousePress{open.rect.x + 300, open.rect.y + 120, SDL_BUTTON_LEFT, kSystemW, kSystemH}));
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel,
+                                  UI::MousePress{open.rect.x + 79, open.rect.y + open.rect.h - 30, SDL_BUTTON_LEFT,
+                                                 kSystemW, kSystemH}));  // between DESTINATION and TRADE
   EXPECT_EQ(st.windows.size(), 1u);
   EXPECT_EQ(worldhash::worldStateHash(game), before);
 }

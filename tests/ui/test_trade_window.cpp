@@ -68,7 +68,7 @@ class TradeWindowTest : public TradingTest {
   ClusterStar& star() { return game.cluster.stars[static_cast<std::size_t>(home())]; }
   void draw(const UI::MouseState& mouse = kAway, bool active = true) {
     c.clear();
-    UI::drawTradeWindow(c.r(), game, win(), sel, st, active, mouse);
+    UI::drawTradeWindow(c.r(), game, win(), UI::WindowDrawInput{sel, st, active, mouse});
   }
   // The colour a cell's plain fill shows over the window body.
   testing_text::Rgba fillOverBody(SDL_Color fill) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <set>
+#include <string>
 
+#include "game/world_state_hash.h"
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
 #include "ui/textfield.h"
@@ -36,6 +39,57 @@ std::vector<int> ids(const WindowState& s) {
 
 // A point in the body of a window, clear of the title bar and close box.
 SDL_Point bodyOf(const UI::Window& w) { return SDL_Point{w.rect.x + 30, w.rect.y + 60}; }
+
+// Each kind's own press handler and draw function as they are named outside
+// the window manager; a press or a frame through the manager must come out
+// as a direct call to these does.
+struct KindEntryPoints {
+  WindowKind kind;
+  bool (*press)(WindowState&, Game&, const UI::Window&, UI::HudSelection&, const UI::MousePress&);
+  void (*draw)(SDL_Renderer*, const Game&, const UI::Window&, const UI::WindowDrawInput&);
+};
+const KindEntryPoints kKindEntryPoints[] = {
+    {WindowKind::System, UI::handleSystemWindowMouseDown, UI::drawSystemWindow},
+    {WindowKind::Trade, UI::handleTradeWindowMouseDown, UI::drawTradeWindow},
+    {WindowKind::Contracts, UI::handleContractsWindowMouseDown, UI::drawContractsWindow},
+    {WindowKind::Shipyard, UI::handleShipyardWindowMouseDown, UI::drawShipyardWindow},
+    {WindowKind::Cargo, UI::handleCargoWindowMouseDown, UI::drawCargoWindow},
+    {WindowKind::ShipFit, UI::handleShipFitWindowMouseDown, UI::drawShipFitWindow},
+    {WindowKind::Transactions, nullptr, UI::drawTransactionsWindow},
+    {WindowKind::Exchange, UI::handleExchangeWindowMouseDown, UI::drawExchangeWindow},
+    {WindowKind::Colony, UI::handleColonyWindowMouseDown, UI::drawColonyWindow},
+    {WindowKind::Exotics, UI::handleExoticsWindowMouseDown, UI::drawExoticsWindow},
+    // A value outside 0..9 is drawn as Trade and its presses do nothing.
+    {static_cast<WindowKind>(99), nullptr, UI::drawTradeWindow},
+};
+
+// What a press left of the interface, as one line: every window, the text
+// fields, the brokerage's page and the map selection.
+std::string windowsAfterPress(const WindowState& s, const UI::HudSelection& sel) {
+  std::string out;
+  for (const UI::Window& w : s.windows)
+    out += "[" + std::to_string(w.id) + " kind " + std::to_string(static_cast<int>(w.kind)) + " star " +
+           std::to_string(w.star) + " at " + std::to_string(w.rect.x) + "," + std::to_string(w.rect.y) + " " +
+           std::to_string(w.rect.w) + "x" + std::to_string(w.rect.h) + " scroll " + std::to_string(w.scroll) +
+           (w.dragging ? " dragging" : "") + "] ";
+  out += "focus " + std::to_string(s.focusedWindowId) + " drag " + std::to_string(s.draggedWindowId);
+  out += " amount '" + s.amountText + (s.amountEditing ? "' editing" : "'");
+  out += " rename " + std::to_string(s.renameStar) + " '" + s.renameText + "'";
+  out += " confirm " + std::to_string(s.shipyardConfirmClass);
+  out += " broker " + std::to_string(s.exchangeFilter) + (s.exchangePickerOpen ? " picker" : "") +
+         (s.exchangeSharesPage ? " shares" : "");
+  out += " selection " + std::to_string(sel.star) + " " + std::to_string(sel.agent) + " " +
+         std::to_string(sel.element) + (sel.follow ? " follow" : "");
+  return out;
+}
+
+// The pixels of the two canvases that differ inside the rectangle.
+int pixelsThatDiffer(Canvas& a, Canvas& b, const SDL_Rect& r) {
+  int n = 0;
+  for (int y = std::max(0, r.y); y < std::min(a.height(), r.y + r.h); ++y)
+    for (int x = std::max(0, r.x); x < std::min(a.width(), r.x + r.w); ++x) n += a.at(x, y) != b.at(x, y) ? 1 : 0;
+  return n;
+}
 
 class WindowsTest : public ::testing::Test {
  protected:
@@ -157,7 +211,7 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
 
   // A right click in the close box only brings the window up and goes to its handler.
   UI::bringWindowToFront(st, 1);
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, cx, cy, SDL_BUTTON_RIGHT));
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, UI::MousePress{cx, cy, SDL_BUTTON_RIGHT, 1200, 900}));
   EXPECT_EQ(ids(st), (std::vector<int>{1, 2}));
   EXPECT_EQ(st.focusedWindowId, 2);
 
@@ -165,7 +219,7 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
   st.draggedWindowId = 2;
   st.amountEditing = true;
   st.renameStar = 3;
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, cx, cy, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, UI::MousePress{cx, cy, SDL_BUTTON_LEFT, 1200, 900}));
   EXPECT_EQ(ids(st), (std::vector<int>{1}));
   EXPECT_EQ(st.focusedWindowId, 1);
   EXPECT_EQ(st.draggedWindowId, -1);
@@ -174,9 +228,11 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
 
   // The title bar: a left press starts a drag, a right press does not.
   const UI::Window& w = st.windows.back();
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_RIGHT));
+  EXPECT_TRUE(
+      UI::handleMouseDown(st, game, sel, UI::MousePress{w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_RIGHT, 1200, 900}));
   EXPECT_FALSE(st.windows.back().dragging);
-  EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_LEFT));
+  EXPECT_TRUE(
+      UI::handleMouseDown(st, game, sel, UI::MousePress{w.rect.x + 40, w.rect.y + 5, SDL_BUTTON_LEFT, 1200, 900}));
   EXPECT_TRUE(st.windows.back().dragging);
   EXPECT_EQ(st.windows.back().grabDx, 40);
   EXPECT_EQ(st.windows.back().grabDy, 5);
@@ -188,7 +244,7 @@ TEST_F(WindowsTest, CloseBoxTitleBarAndBodyWithEitherButton) {
   // The body takes both buttons and moves nothing.
   const SDL_Point b = bodyOf(st.windows.back());
   for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
-    EXPECT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, b.x, b.y, button));
+    EXPECT_TRUE(UI::handleMouseDown(st, game, sel, UI::MousePress{b.x, b.y, button, 1200, 900}));
     EXPECT_EQ(st.windows.size(), 1u);
     EXPECT_FALSE(st.windows.back().dragging);
   }
@@ -200,13 +256,84 @@ TEST_F(WindowsTest, EveryKindDrawsItsFrameAndTakesPressesInsideIt) {
     WindowState s;
     UI::openWindow(s, static_cast<WindowKind>(k == 10 ? 99 : k), 1, 1200, 900);
     c.clear();
-    UI::drawWindows(c.r(), game, 1200, 900, sel, s);
+    UI::drawWindows(c.r(), game, 1200, 900, sel, s, UI::MouseState{});
     const SDL_Rect& r = s.windows.back().rect;
     EXPECT_EQ(c.at(r.x, r.y + r.h / 2), rgba(UI::P::accent)) << "kind " << k;  // focused frame
     EXPECT_EQ(c.at(r.x + r.w - 22, r.y + 4), rgba(UI::P::red)) << "kind " << k;  // close box
     const SDL_Point b = bodyOf(s.windows.back());
-    EXPECT_TRUE(UI::handleMouseDown(s, game, sel, 1200, 900, b.x, b.y, SDL_BUTTON_LEFT)) << "kind " << k;
+    EXPECT_TRUE(UI::handleMouseDown(s, game, sel, UI::MousePress{b.x, b.y, SDL_BUTTON_LEFT, 1200, 900})) << "kind " << k;
     EXPECT_EQ(s.windows.size(), 1u);
+  }
+}
+
+// The manager hands a press in the body of every kind to that kind's own
+// handler as it came, with a copy of the window: presses all over the body
+// with either button leave the windows, the fields and the selection as
+// calling the handler directly does, and the world too, row after row of
+// presses. The screen is not the one the windows were first placed for, so
+// windows a press opens show it.
+TEST_F(WindowsTest, EveryPressInAWindowBodyReachesItsKindsHandlerUnchanged) {
+  const int W = 1000, H = 760;
+  const int star = uiworld::playerStar(game);
+  const std::uint64_t worldBefore = worldhash::worldStateHash(game);
+  for (const KindEntryPoints& entry : kKindEntryPoints) {
+    WindowState base;
+    UI::openWindow(base, entry.kind, star, 1200, 900);
+    base.amountText = "3";
+    const UI::Window opened = base.windows.back();
+    const std::string untouched = windowsAfterPress(base, sel);
+    Game viaManager = game, direct = game;
+    UI::HudSelection managerSel = sel, directSel = sel;
+    int changed = 0;
+    for (int y = opened.rect.y + 24; y < opened.rect.y + opened.rect.h; y += 14) {
+      for (int x = opened.rect.x + 5; x < opened.rect.x + opened.rect.w; x += 40) {
+        for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT}) {
+          const UI::MousePress press{x, y, button, W, H};
+          WindowState managerState = base;
+          EXPECT_TRUE(UI::handleMouseDown(managerState, viaManager, managerSel, press));
+          WindowState directState = base;
+          UI::bringWindowToFront(directState, opened.id);
+          if (entry.press) entry.press(directState, direct, opened, directSel, press);
+          const std::string got = windowsAfterPress(managerState, managerSel);
+          ASSERT_EQ(got, windowsAfterPress(directState, directSel))
+              << "kind " << static_cast<int>(entry.kind) << " at " << x << "," << y << " button " << button;
+          changed += got != untouched ? 1 : 0;
+        }
+      }
+      ASSERT_EQ(worldhash::worldStateHash(viaManager), worldhash::worldStateHash(direct))
+          << "kind " << static_cast<int>(entry.kind) << " after the row at " << y;
+    }
+    // Presses with no handler change nothing.
+    if (!entry.press) {
+      EXPECT_EQ(changed, 0) << "kind " << static_cast<int>(entry.kind);
+      EXPECT_EQ(worldhash::worldStateHash(viaManager), worldBefore) << "kind " << static_cast<int>(entry.kind);
+    }
+  }
+}
+
+// The manager draws every kind with that kind's own draw function, the
+// focus and the frame's mouse: held over the close box it lights the box,
+// and the frame matches a direct call pixel for pixel.
+TEST_F(WindowsTest, EveryKindIsDrawnByItsOwnFunctionWithTheFramesMouse) {
+  const int W = 1200, H = 900;
+  const int star = uiworld::playerStar(game);
+  Canvas viaManager(W, H), direct(W, H);
+  for (const KindEntryPoints& entry : kKindEntryPoints) {
+    WindowState s;
+    UI::openWindow(s, entry.kind, star, W, H);
+    const UI::Window& w = s.windows.back();
+    const SDL_Rect box = UI::closeBoxRect(w);
+    const SDL_Rect around{w.rect.x - 8, w.rect.y - 8, w.rect.w + 16, w.rect.h + 16};
+    for (const UI::MouseState& mouse : {UI::MouseState{box.x + 3, box.y + 3, true}, UI::MouseState{2, 2, false}}) {
+      viaManager.clear();
+      UI::drawWindows(viaManager.r(), game, W, H, sel, s, mouse);
+      direct.clear();
+      entry.draw(direct.r(), game, w, UI::WindowDrawInput{sel, s, true, mouse});
+      EXPECT_EQ(pixelsThatDiffer(viaManager, direct, around), 0) << "kind " << static_cast<int>(entry.kind);
+      const bool overBox = mouse.x == box.x + 3;
+      EXPECT_EQ(viaManager.at(box.x + 2, box.y + 2) == (testing_text::Rgba{160, 40, 40, 255}), overBox)
+          << "kind " << static_cast<int>(entry.kind);
+    }
   }
 }
 
@@ -214,7 +341,7 @@ TEST_F(WindowsTest, ClickOutsideEndsAmountEditingButNotARename) {
   UI::openSystemWindow(st, 1, 1200, 900);
   st.amountEditing = true;
   st.renameStar = 2;
-  EXPECT_FALSE(UI::handleMouseDown(st, game, sel, 1200, 900, 5, 890, SDL_BUTTON_LEFT));
+  EXPECT_FALSE(UI::handleMouseDown(st, game, sel, UI::MousePress{5, 890, SDL_BUTTON_LEFT, 1200, 900}));
   EXPECT_FALSE(st.amountEditing);
   EXPECT_EQ(st.renameStar, 2);
   EXPECT_EQ(st.windows.size(), 1u);
@@ -223,7 +350,8 @@ TEST_F(WindowsTest, ClickOutsideEndsAmountEditingButNotARename) {
 TEST_F(WindowsTest, DraggingKeepsTheWindowOnScreenAndShrinksIt) {
   UI::openTradeWindow(st, 1, 1200, 900);
   const UI::Window w = st.windows.back();
-  ASSERT_TRUE(UI::handleMouseDown(st, game, sel, 1200, 900, w.rect.x + 100, w.rect.y + 10, SDL_BUTTON_LEFT));
+  ASSERT_TRUE(
+      UI::handleMouseDown(st, game, sel, UI::MousePress{w.rect.x + 100, w.rect.y + 10, SDL_BUTTON_LEFT, 1200, 900}));
   UI::handleMouseMove(st, 1200, 900, -500, -500);
   EXPECT_TRUE(rectIs(st.windows.back().rect, 8, 8, 980, 520));
   UI::handleMouseMove(st, 1200, 900, 5000, 5000);
@@ -380,7 +508,7 @@ TEST_F(WindowsTest, DrawWindowsStacksAndMarksTheFocusedOne) {
   Canvas c(1200, 900);
   UI::openSystemWindow(st, 1, 1200, 900);
   UI::openSystemWindow(st, 2, 1200, 900);
-  UI::drawWindows(c.r(), game, 1200, 900, sel, st);
+  UI::drawWindows(c.r(), game, 1200, 900, sel, st, UI::MouseState{});
   const UI::Window& lower = st.windows[0];
   const UI::Window& upper = st.windows[1];
   // The upper one covers the lower where they overlap, and only it is lit.
@@ -409,7 +537,7 @@ TEST_F(WindowsTest, RandomInputKeepsTheInvariants) {
       case 3: UI::openExchangeWindow(st, star, W, H); break;
       case 4: UI::openExoticsWindow(st, star, W, H); break;
       case 5: UI::openTransactionsWindow(st, W, H); break;
-      case 6: UI::handleMouseDown(st, game, sel, W, H, pick(W), pick(H), pick(2) ? 1 : 3); break;
+      case 6: UI::handleMouseDown(st, game, sel, UI::MousePress{pick(W), pick(H), pick(2) ? 1 : 3, W, H}); break;
       case 7: UI::handleMouseMove(st, W, H, pick(W + 400) - 200, pick(H + 400) - 200); break;
       case 8: UI::handleMouseUp(st); break;
       case 9: UI::handleMouseWheel(st, pick(W), pick(H), pick(7) - 3); break;

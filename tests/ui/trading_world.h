@@ -117,7 +117,7 @@ class TradingTest : public ::testing::Test {
     return st.windows.back();
   }
   bool press(int x, int y, int button = SDL_BUTTON_LEFT) {
-    return UI::handleMouseDown(st, game, sel, kW, kH, x, y, button);
+    return UI::handleMouseDown(st, game, sel, UI::MousePress{x, y, button, kW, kH});
   }
   bool press(const SDL_Rect& r, int button = SDL_BUTTON_LEFT) {
     const SDL_Point p = centre(r);
