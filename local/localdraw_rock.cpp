@@ -512,7 +512,10 @@ RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
 
 }  // namespace
 
-void releaseRockShaderTexture() { rockTexture.release(); }
+void releaseRockShaderTexture() {
+  rockTexture.release();
+  rockLanes() = RockLanes{};
+}
 
 bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
                      const LocalRock& rock, const ProjectedPoint& centre, double brightness, unsigned int seed,

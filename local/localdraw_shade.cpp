@@ -81,6 +81,7 @@ struct RayTable {
         X[k] = v.x, Y[k] = v.y, Z[k] = v.z;
       }
   }
+  void release() { *this = RayTable{}; }
   V3 at(int j, int i) const {
     const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(j);
     return V3{X[k], Y[k], Z[k]};
@@ -105,6 +106,7 @@ inline std::uint32_t laneByte(double v) {
 void releaseLocalShaderTextures() {
   nebulaCache.release();
   bodyCache.release();
+  rayTable().release();
   releaseRockShaderTexture();
 }
 

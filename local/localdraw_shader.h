@@ -34,5 +34,6 @@ struct ShaderTexture {
   }
 };
 
-// Destroys the rock shader's texture (part of releaseLocalShaderTextures).
+// Destroys the rock shader's texture and frees its working rows (part of
+// releaseLocalShaderTextures).
 void releaseRockShaderTexture();
