@@ -2,8 +2,9 @@
 // with a lumpy outline, a mottled surface and a glint by its class; while it
 // breaks, ten fragments that fly apart on a Fibonacci sphere, glow hot at
 // their broken edges and fade out one by one. Like the body shader it works
-// at half the window's resolution, one view ray per texel from the eye, on a
-// streaming texture of its own, and shades only the rock's rectangle.
+// at half the window's resolution, one view ray per texel from the eye, and
+// shades only the rock's rectangle, which goes to the screen doubled
+// (localdraw_doubled.cpp).
 //
 // A row at a time: the rays, then the hits gathered into lanes, then the
 // surface of every hit with the sines taken over all lanes at once.
@@ -19,8 +20,6 @@
 #include "local/shade_lanes.h"
 
 namespace {
-
-ShaderTexture rockTexture;
 
 constexpr int kFragments = 10;
 
@@ -467,13 +466,14 @@ struct RockSeen {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// Shades the call's rectangle; rowAt(i) points at texel (c.x0, i).
+// Shades rows [y0, y1) of the call's rectangle; rowAt(i) points at texel
+// (c.x0, i).
 template <class RowAt>
-RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
+RockSeen shadeRock(const RockCall& c, int y0, int y1, RowAt rowAt) {
   RockSeen seen{0, c.x1, c.y1, c.x0, c.y0};
   const int n = c.x1 - c.x0;
   if (c.eyeInStar) {
-    for (int i = c.y0; i < c.y1; ++i) std::fill(rowAt(i), rowAt(i) + n, 0u);
+    for (int i = y0; i < y1; ++i) std::fill(rowAt(i), rowAt(i) + n, 0u);
     return RockSeen{};
   }
   RockLanes& L = rockLanes();
@@ -487,7 +487,7 @@ RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
     std::fill(L.halpha.begin(), L.halpha.begin() + lanes, 1.0);
     std::fill(L.hedge.begin(), L.hedge.begin() + lanes, 0.0);
   }
-  for (int i = c.y0; i < c.y1; ++i) {
+  for (int i = y0; i < y1; ++i) {
     std::uint32_t* row = rowAt(i);
     std::fill(row, row + n, 0u);
     rowRays(c, i, L);
@@ -512,10 +512,7 @@ RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
 
 }  // namespace
 
-void releaseRockShaderTexture() {
-  rockTexture.release();
-  rockLanes() = RockLanes{};
-}
+void releaseRockShaderRows() { rockLanes() = RockLanes{}; }
 
 bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
                      const LocalRock& rock, const ProjectedPoint& centre, double brightness, unsigned int seed,
@@ -526,7 +523,7 @@ bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBa
       !prepareRock(scene, view, basis, w, h, rock, centre, brightness, seed, breakProgress, c))
     return false;
   out.x0 = c.x0, out.y0 = c.y0, out.x1 = c.x1, out.y1 = c.y1;
-  out.drawn = shadeRock(c, [&](int i) {
+  out.drawn = shadeRock(c, c.y0, c.y1, [&](int i) {
                 return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
                                                         static_cast<long>(i) * pitchBytes) +
                        c.x0;
@@ -539,40 +536,11 @@ bool renderRockLit(SDL_Renderer* renderer, const LocalScene& scene, const View3D
                    unsigned int seed, double breakProgress) {
   RockCall c{};
   if (!prepareRock(scene, view, basis, w, h, rock, centre, brightness, seed, breakProgress, c)) return false;
-  const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = rockTexture.get(renderer, tw, th);
-  if (tex == nullptr) return false;
-
-  // The locked rectangle reaches one texel further on each side, cleared,
-  // so linear filtering at the copy's edge never reads another rock's texels.
-  const int lx0 = std::max(0, c.x0 - 1), ly0 = std::max(0, c.y0 - 1);
-  const int lx1 = std::min(tw, c.x1 + 1), ly1 = std::min(th, c.y1 + 1);
-  const SDL_Rect lock{lx0, ly0, lx1 - lx0, ly1 - ly0};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
-  const auto lockedRow = [&](int i) {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i - ly0) * pitch);
-  };
-  // The margin is cleared here, the rectangle inside it by the shading.
-  for (int i = ly0; i < ly1; ++i) {
-    std::uint32_t* row = lockedRow(i);
-    if (i < c.y0 || i >= c.y1) {
-      std::fill(row, row + (lx1 - lx0), 0u);
-    } else {
-      std::fill(row, row + (c.x0 - lx0), 0u);
-      std::fill(row + (c.x1 - lx0), row + (lx1 - lx0), 0u);
-    }
-  }
-  const RockSeen seen = shadeRock(c, [&](int i) { return lockedRow(i) + (c.x0 - lx0); });
-  SDL_UnlockTexture(tex);
-  // Only the texels written and a clear margin of two go to the screen: the
-  // rest of the rectangle is transparent and adds nothing.
-  if (seen.drawn == 0) return true;
-  const int cx0 = std::max(c.x0, seen.x0 - 2), cx1 = std::min(c.x1, seen.x1 + 2);
-  const int cy0 = std::max(c.y0, seen.y0 - 2), cy1 = std::min(c.y1, seen.y1 + 2);
-  const SDL_Rect src{cx0, cy0, cx1 - cx0, cy1 - cy0};
-  const SDL_Rect dst{2 * cx0, 2 * cy0, 2 * (cx1 - cx0), 2 * (cy1 - cy0)};
-  SDL_RenderCopy(renderer, tex, &src, &dst);
-  return true;
+  const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+  return localDrawDoubled(renderer, w, h, rect, [&](int y0, int y1, std::uint32_t* rows, int pitchBytes) {
+    shadeRock(c, y0, y1, [&](int i) {
+      return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) +
+                                              static_cast<long>(i - y0) * pitchBytes);
+    });
+  });
 }
