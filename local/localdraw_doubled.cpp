@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "world/wide_build.h"
+
 #include "local/localdraw.h"
 #include "local/localdraw_shader.h"
 
@@ -69,24 +71,32 @@ bool contentBox(const std::uint32_t* rows, int n, int count, int& rowFirst, int&
 
 }  // namespace
 
-void localDoubleRow(const std::uint32_t* near, const std::uint32_t* other, int n, std::uint16_t* scratch,
-                    std::uint32_t* out) {
+WIDE_BUILD void localDoubleRow(const std::uint32_t* near, const std::uint32_t* other, int n, std::uint16_t* scratch,
+                               std::uint32_t* out) {
   // Down the column first: v = 3 near + other per channel (at most 1020),
   // with the edge texels repeated one place beyond each end; then across:
   // pixel 2k is 3 v[k] + v[k - 1], pixel 2k + 1 is 3 v[k] + v[k + 1], over
-  // 16 (at most 4080 before the shift: no channel runs into another).
-  const auto* a = reinterpret_cast<const std::uint8_t*>(near);
-  const auto* b = reinterpret_cast<const std::uint8_t*>(other);
-  std::uint16_t* v = scratch;
-  for (int k = 0; k < 4 * n; ++k) v[4 + k] = static_cast<std::uint16_t>(3 * a[k] + b[k]);
-  for (int c = 0; c < 4; ++c) v[c] = v[4 + c], v[4 * n + 4 + c] = v[4 * n + c];
-  auto* o = reinterpret_cast<std::uint8_t*>(out);
-  for (int j = 0; j < n; ++j)
-    for (int c = 0; c < 4; ++c) {
-      const int mid = 3 * v[4 * j + 4 + c];
-      o[8 * j + c] = static_cast<std::uint8_t>((mid + v[4 * j + c]) >> 4);
-      o[8 * j + 4 + c] = static_cast<std::uint8_t>((mid + v[4 * j + 8 + c]) >> 4);
-    }
+  // 16 (at most 4080 before the shift: no channel runs into another). The
+  // channels are bytes in memory whatever their order in a texel.
+  const auto* __restrict a = reinterpret_cast<const std::uint8_t*>(near);
+  const auto* __restrict b = reinterpret_cast<const std::uint8_t*>(other);
+  std::uint16_t* __restrict v = scratch;
+  const int m = 4 * n;
+  for (int k = 0; k < m; ++k) v[4 + k] = static_cast<std::uint16_t>(3 * a[k] + b[k]);
+  for (int c = 0; c < 4; ++c) v[c] = v[4 + c], v[m + 4 + c] = v[m + c];
+  // The even pixels' channels go to the first half of what follows v, the
+  // odd ones' to the second, and then each pair of texels out.
+  std::uint8_t* __restrict even = reinterpret_cast<std::uint8_t*>(v + m + 8);
+  std::uint8_t* __restrict odd = even + m;
+  for (int k = 0; k < m; ++k) {
+    const int mid = 3 * v[k + 4];
+    even[k] = static_cast<std::uint8_t>((mid + v[k]) >> 4);
+    odd[k] = static_cast<std::uint8_t>((mid + v[k + 8]) >> 4);
+  }
+  for (int j = 0; j < n; ++j) {
+    std::memcpy(out + 2 * j, even + 4 * j, 4);
+    std::memcpy(out + 2 * j + 1, odd + 4 * j, 4);
+  }
 }
 
 bool localDrawDoubled(SDL_Renderer* renderer, int w, int h, const SDL_Rect& texels, ShadeTexelRows shade,
@@ -102,7 +112,7 @@ bool localDrawDoubled(SDL_Renderer* renderer, int w, int h, const SDL_Rect& texe
   const int n = x1 - x0;
   const std::size_t rowLength = static_cast<std::size_t>(n);
   if (bandRows.size() < rowLength * (kBandRows + 2)) bandRows.resize(rowLength * (kBandRows + 2));
-  if (doubleScratch.size() < 4 * rowLength + 8) doubleScratch.resize(4 * rowLength + 8);
+  if (doubleScratch.size() < 8 * rowLength + 8) doubleScratch.resize(8 * rowLength + 8);
   std::uint32_t* const buffer = bandRows.data();
   const auto row = [&](int k) { return buffer + static_cast<std::size_t>(k) * rowLength; };
   const int pitch = n * 4;

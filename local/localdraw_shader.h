@@ -43,7 +43,7 @@ bool localDrawDoubled(SDL_Renderer* renderer, int w, int h, const SDL_Rect& texe
 // Two texel rows doubled into one row of pixels: `near` is the texel row the
 // pixel row lies in, `other` the neighbouring row toward it (the same row at
 // the rectangle's edge); both hold n texels. Writes the 2n pixels of the
-// row. `scratch` holds 4n + 8 values.
+// row. `scratch` holds 8n + 8 values.
 void localDoubleRow(const std::uint32_t* near, const std::uint32_t* other, int n, std::uint16_t* scratch,
                     std::uint32_t* out);
 
