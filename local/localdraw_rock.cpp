@@ -358,14 +358,16 @@ WIDE_BUILD void fragmentPass(const RockCall& c, int m, RockLanes& L, int j0, int
   }
   faceScores(L.ovx.data(), L.ovy.data(), L.ovz.data(), L.ot.data(), L.olead.data(), L.oedge.data(), odx, ody, odz,
              above, c.dx[i], c.dy[i], c.dz[i], c.Cx, c.Cy, c.Cz, c.cx[i], c.cy[i], c.cz[i], c.R, count);
+  // Without branches: whether a texel is taken is as good as a coin toss.
   const double place = m;
   for (int k = 0; k < count; ++k) {
     const auto kk = static_cast<std::size_t>(k);
     const auto j = at + static_cast<std::size_t>(open[k]);
-    const double tk = L.ot[kk];
-    const bool nearer = tk < L.bestT[j] || (tk == L.bestT[j] && place < L.bestM[j]);
-    if (!(L.olead[kk] <= 0.0) || !nearer) continue;
-    L.bestM[j] = place, L.bestT[j] = tk, L.bestEdge[j] = L.oedge[kk];
+    const double tk = L.ot[kk], tBest = L.bestT[j], mBest = L.bestM[j];
+    const bool take = (L.olead[kk] <= 0.0) & ((tk < tBest) | ((tk == tBest) & (place < mBest)));
+    L.bestM[j] = take ? place : mBest;
+    L.bestT[j] = take ? tk : tBest;
+    L.bestEdge[j] = take ? L.oedge[kk] : L.bestEdge[j];
   }
 }
 
