@@ -113,14 +113,20 @@ LocalScene worstSystem(bool nebula, bool star, bool bodies, bool rocks) {
   return s;
 }
 
+void drawFrame(const Surface& surface, const Game& game, const LocalScene& scene, int w, int h, const Camera& cam) {
+  SDL_SetRenderDrawColor(surface.r, 3, 5, 14, 255);
+  SDL_RenderClear(surface.r);
+  renderLocalScene(surface.r, game, scene, cam.view, cam.basis, w, h);
+  SDL_RenderFlush(surface.r);
+}
+
+// Steady frames: one frame is drawn before the timing, so the textures, the
+// view rays and every other cache are made before it starts (a run of one
+// iteration, as under callgrind, then counts a steady frame too).
 void drawLoop(benchmark::State& state, const Game& game, const LocalScene& scene, int w, int h, const Camera& cam) {
   Surface surface(w, h);
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(surface.r, 3, 5, 14, 255);
-    SDL_RenderClear(surface.r);
-    renderLocalScene(surface.r, game, scene, cam.view, cam.basis, w, h);
-    SDL_RenderFlush(surface.r);
-  }
+  drawFrame(surface, game, scene, w, h, cam);
+  for (auto _ : state) drawFrame(surface, game, scene, w, h, cam);
 }
 
 void BM_LocalFrame(benchmark::State& state) {
@@ -128,6 +134,32 @@ void BM_LocalFrame(benchmark::State& state) {
   drawLoop(state, clusterOnly(), worstSystem(true, true, true, true), w, h, camera(w));
 }
 BENCHMARK(BM_LocalFrame)->Args({1200, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// The first frame of the worst system on a fresh renderer, with every cache
+// of the shaders emptied (their textures, the view rays and their working
+// rows): the first frame of a flight. The surface is made and cleared
+// outside the timing, as a window's is before the flight starts.
+void BM_LocalFirstFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const LocalScene scene = worstSystem(true, true, true, true);
+  const Camera cam = camera(w);
+  const Game& game = clusterOnly();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Surface surface(w, h);
+      SDL_SetRenderDrawColor(surface.r, 3, 5, 14, 255);
+      SDL_RenderClear(surface.r);
+      SDL_RenderFlush(surface.r);
+      state.ResumeTiming();
+      renderLocalScene(surface.r, game, scene, cam.view, cam.basis, w, h);
+      SDL_RenderFlush(surface.r);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LocalFirstFrame)->Args({1200, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 // The whole frame with a giant close by, a little off the middle: its
 // silhouette runs well past 1.14 projected radii of its centre and over the
@@ -582,10 +614,12 @@ void BM_RockLit(benchmark::State& state) {
   const RockShot s = rockShot(static_cast<double>(state.range(0)));
   const double progress = static_cast<double>(state.range(1)) / 100.0;
   Surface surface(1200, 900);
-  for (auto _ : state) {
+  const auto draw = [&] {
     renderRockLit(surface.r, s.scene, s.cam.view, s.cam.basis, 1200, 900, s.rock, s.at, 1.0, 0, progress);
     SDL_RenderFlush(surface.r);
-  }
+  };
+  draw();  // the texture is made before the timing
+  for (auto _ : state) draw();
   rockCounters(state, s, progress);
 }
 BENCHMARK(BM_RockLit)

@@ -101,8 +101,9 @@ struct RockTexels {
 bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
                      const LocalRock& rock, const ProjectedPoint& centre, double brightness, unsigned int seed,
                      double breakProgress, std::uint32_t* texels, int pitchBytes, RockTexels& out);
-// Destroys every local-flight shader texture and empties its cache. Called
-// before the renderer they belong to is destroyed.
+// Destroys every local-flight shader texture and empties its cache (the
+// shaders' view rays and working rows too). Called before the renderer they
+// belong to is destroyed.
 void releaseLocalShaderTextures();
 
 // ---- the scene -----------------------------------------------------------------

@@ -2,14 +2,16 @@
 // with a lumpy outline, a mottled surface and a glint by its class; while it
 // breaks, ten fragments that fly apart on a Fibonacci sphere, glow hot at
 // their broken edges and fade out one by one. Like the body shader it works
-// at half the window's resolution, one view ray per texel from the eye, on a
-// streaming texture of its own, and shades only the rock's rectangle.
+// at half the window's resolution, one view ray per texel from the eye, and
+// shades only the rock's rectangle, which goes to the screen doubled
+// (localdraw_doubled.cpp).
 //
 // A row at a time: the rays, then the hits gathered into lanes, then the
 // surface of every hit with the sines taken over all lanes at once.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "world/wide_build.h"
@@ -19,8 +21,6 @@
 #include "local/shade_lanes.h"
 
 namespace {
-
-ShaderTexture rockTexture;
 
 constexpr int kFragments = 10;
 
@@ -56,9 +56,16 @@ struct RockCall {
   double vis[kFragments];
   int shown[kFragments];  // fragments with a visibility above 0.004
   int shownCount;
-  // For each fragment the other nine, nearest direction first: the ones most
-  // likely to outscore it on its own sphere are tried first.
-  int nearest[kFragments][kFragments - 1];
+  // For each fragment the other nine.
+  int others[kFragments][kFragments - 1];
+  // The texels whose rays can meet each shown fragment's sphere (in the
+  // order of `shown`): its silhouette's box with a margin of two texels, cut
+  // to the rectangle; columns relative to x0, exclusive ends.
+  int boxX0[kFragments], boxX1[kFragments], boxY0[kFragments], boxY1[kFragments];
+  // The places in `shown`, nearest centre to the eye first: a ray then
+  // mostly meets the winning fragment early, and fewer later ones are worth
+  // scoring.
+  int nearFirst[kFragments];
   // The texel rectangle, exclusive ends.
   int x0, y0, x1, y1;
 };
@@ -135,13 +142,35 @@ bool prepareRock(const LocalScene& scene, const View3D& view, const CameraBasis&
       if (c.vis[i] > 0.004) c.shown[c.shownCount++] = i;
     }
     for (int i = 0; i < kFragments; ++i) {
-      int* order = c.nearest[i];
       int k = 0;
       for (int o = 0; o < kFragments; ++o)
-        if (o != i) order[k++] = o;
-      const auto closeness = [&](int o) { return c.dx[i] * c.dx[o] + c.dy[i] * c.dy[o] + c.dz[i] * c.dz[o]; };
-      std::stable_sort(order, order + (kFragments - 1), [&](int a, int b) { return closeness(a) > closeness(b); });
+        if (o != i) c.others[i][k++] = o;
     }
+    double away[kFragments];
+    for (int m = 0; m < c.shownCount; ++m) {
+      const int i = c.shown[m];
+      // The fragment's centre in the camera's frame, for its silhouette.
+      const double ex = c.cx[i] - c.Cx, ey = c.cy[i] - c.Cy, ez = c.cz[i] - c.Cz;
+      away[m] = ex * ex + ey * ey + ez * ez;
+      c.nearFirst[m] = m;
+      ProjectedPoint at{};
+      at.cameraX = ex * c.Rx + ey * c.Ry + ez * c.Rz;
+      at.cameraY = ex * c.Ux + ey * c.Uy + ez * c.Uz;
+      at.depth = at.cameraZ = ex * c.Fx + ey * c.Fy + ez * c.Fz;
+      LocalSilhouette sil;
+      c.boxX0[m] = 0, c.boxX1[m] = c.x1 - c.x0, c.boxY0[m] = c.y0, c.boxY1[m] = c.y1;
+      if (!localSilhouette(view, w, h, at, R, sil)) continue;  // no bound: the whole rectangle
+      // Texel j samples pixel 2j + 0.5.
+      const double hw = sil.halfWidth(), hh = sil.halfHeight();
+      const double j0 = std::floor((sil.cx - hw - 0.5) / 2.0) - 2.0, j1 = std::ceil((sil.cx + hw - 0.5) / 2.0) + 3.0;
+      const double i0 = std::floor((sil.cy - hh - 0.5) / 2.0) - 2.0, i1 = std::ceil((sil.cy + hh - 0.5) / 2.0) + 3.0;
+      const auto cut = [](double v, int lo, int hi) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+      };
+      c.boxX0[m] = cut(j0, c.x0, c.x1) - c.x0, c.boxX1[m] = cut(j1, c.x0, c.x1) - c.x0;
+      c.boxY0[m] = cut(i0, c.y0, c.y1), c.boxY1[m] = cut(i1, c.y0, c.y1);
+    }
+    std::stable_sort(c.nearFirst, c.nearFirst + c.shownCount, [&](int a, int b) { return away[a] < away[b]; });
   }
   return true;
 }
@@ -160,21 +189,25 @@ struct RockLanes {
   // The hits where the outline can cut, and their outline sines.
   std::vector<int> rim;
   std::vector<double> r0, r1, r2;
-  // Breaking: every shown fragment's distance and discriminant per texel,
-  // one row of lanes after another.
-  std::vector<double> ft, fdisc;
+  // Breaking: per texel the nearest fragment met on its own face so far
+  // (its place in `shown`, -1 for none), with its distance and edge; the
+  // texels where one fragment may still win (their columns), and their rays,
+  // distances and scores gathered.
+  std::vector<double> bestM, bestT, bestEdge;
+  std::vector<int> open;
+  std::vector<double> ovx, ovy, ovz, ot, olead, oedge;
   std::vector<std::uint32_t> out;
 
   void fit(int n) {
     const auto size = static_cast<std::size_t>(n);
     if (vx.size() >= size) return;
     for (auto* v : {&vx, &vy, &vz, &t, &disc, &hvx, &hvy, &hvz, &ht, &hdisc, &hcx, &hcy, &hcz, &halpha, &hedge, &s0,
-                    &s1, &s2, &s3, &s4, &s5, &s6, &s7, &nx, &ny, &nz, &r0, &r1, &r2})
+                    &s1, &s2, &s3, &s4, &s5, &s6, &s7, &nx, &ny, &nz, &r0, &r1, &r2, &bestM, &bestT, &bestEdge, &ovx,
+                    &ovy, &ovz, &ot, &olead, &oedge})
       v->resize(size);
     col.resize(size);
     rim.resize(size);
-    ft.resize(size * kFragments);
-    fdisc.resize(size * kFragments);
+    open.resize(size + 1);
     out.resize(size);
   }
 };
@@ -238,89 +271,136 @@ HitLanes intactHits(const RockCall& c, RockLanes& L) {
                   nullptr,         first,           count};
 }
 
-// Where every ray of the row meets one fragment's sphere: the distance
-// (below 0 for a miss) and the discriminant. Restrict parameters, so the
-// compiler takes the lanes without checking the arrays against each other.
-__attribute__((always_inline)) inline void sphereLanes(const double* __restrict vx, const double* __restrict vy,
-                                                       const double* __restrict vz, double* __restrict t,
-                                                       double* __restrict disc, double ox, double oy, double oz,
-                                                       double q, int n) {
+// Where the rays meet a sphere (the eye less its centre o, q = |o|^2 - R^2)
+// in front of the eye: the distance, below 0 for a miss. Restrict
+// parameters, so the compiler takes the lanes without checking the arrays
+// against each other.
+__attribute__((always_inline)) inline void sphereDistances(const double* __restrict vx, const double* __restrict vy,
+                                                           const double* __restrict vz, double* __restrict t,
+                                                           double ox, double oy, double oz, double q, int n) {
   for (int j = 0; j < n; ++j) {
     const double bb = vx[j] * ox + vy[j] * oy + vz[j] * oz;
     const double d = bb * bb - q;
-    disc[j] = d;
     t[j] = d >= 0.0 ? -bb - std::sqrt(std::max(d, 0.0)) : -1.0;
   }
 }
 
-// Every shown fragment's sphere against the row's rays.
-WIDE_BUILD void fragmentRays(const RockCall& c, RockLanes& L, int n) {
-  const auto stride = static_cast<std::size_t>(n);
-  for (int m = 0; m < c.shownCount; ++m) {
-    const int i = c.shown[m];
-    const double ox = c.Cx - c.cx[i], oy = c.Cy - c.cy[i], oz = c.Cz - c.cz[i];
-    const double q = ox * ox + oy * oy + oz * oz - c.R2;
-    sphereLanes(L.vx.data(), L.vy.data(), L.vz.data(), L.ft.data() + stride * static_cast<std::size_t>(m),
-                L.fdisc.data() + stride * static_cast<std::size_t>(m), ox, oy, oz, q, n);
+// The direction scores at the points the rays meet fragment `i`'s sphere
+// (centre cx, cy, cz) at the distances t: in `lead`, by how much the best of
+// the other nine outscores it (above 0: it does; see fragmentPass), and in
+// `edge` how near the point lies to the border with the runner-up.
+__attribute__((always_inline)) inline void faceScores(const double* __restrict vx, const double* __restrict vy,
+                                                      const double* __restrict vz, const double* __restrict t,
+                                                      double* __restrict lead, double* __restrict edge,
+                                                      const double* odx, const double* ody, const double* odz,
+                                                      const double* above, double dx, double dy, double dz,
+                                                      double Cx, double Cy, double Cz, double cx, double cy,
+                                                      double cz, double R, int n) {
+  for (int j = 0; j < n; ++j) {
+    const double nx = (Cx + t[j] * vx[j] - cx) / R;
+    const double ny = (Cy + t[j] * vy[j] - cy) / R;
+    const double nz = (Cz + t[j] * vz[j] - cz) / R;
+    const double own = dx * nx + dy * ny + dz * nz;
+    double second = -HUGE_VAL, ahead = -HUGE_VAL;
+#pragma GCC unroll 9
+    for (int r = 0; r < kFragments - 1; ++r) {
+      const double score = odx[r] * nx + ody[r] * ny + odz[r] * nz;
+      const double by = score - own - above[r];
+      ahead = ahead < by ? by : ahead;
+      second = second < score ? score : second;
+    }
+    lead[j] = ahead;
+    const double margin = (own - second) / 0.13;
+    edge[j] = margin < 1.0 ? 1.0 - margin : 0.0;
   }
 }
 
-// Gathers the row's hits on the fragments: the nearest fragment hit on its
-// own face (its direction scores highest at the local normal) wins; equal
-// distances go to the lower index. The spheres a ray meets are tried
-// nearest first, so the first one hit on its own face is the one.
-HitLanes fragmentHits(const RockCall& c, RockLanes& L) {
+// One shown fragment (the m-th) against the rays of columns [j0, j1): where
+// its sphere is met in front of the eye on its own face (its direction
+// scores highest at the local normal, ties going to the lower index) nearer
+// than the best so far, or as near and with a lower place, it becomes the
+// best there. Over all shown fragments, in any order, the nearest such
+// fragment wins and equal distances go to the lower index. Only the texels
+// where the sphere is met no farther than the best so far are scored.
+WIDE_BUILD void fragmentPass(const RockCall& c, int m, RockLanes& L, int j0, int j1) {
+  const int i = c.shown[m];
+  const double ox = c.Cx - c.cx[i], oy = c.Cy - c.cy[i], oz = c.Cz - c.cz[i];
+  const double q = ox * ox + oy * oy + oz * oz - c.R2;
+  const int n = j1 - j0;
+  const auto at = static_cast<std::size_t>(j0);
+  double* t = L.t.data() + at;
+  sphereDistances(L.vx.data() + at, L.vy.data() + at, L.vz.data() + at, t, ox, oy, oz, q, n);
+  const double* bestT = L.bestT.data() + at;
+  int* open = L.open.data();
+  int count = 0;
+  for (int j = 0; j < n; ++j) {
+    open[count] = j;
+    count += (t[j] > 0.0) & (t[j] <= bestT[j]) ? 1 : 0;
+  }
+  if (count == 0) return;
+  for (int k = 0; k < count; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    const auto j = at + static_cast<std::size_t>(open[k]);
+    L.ovx[kk] = L.vx[j], L.ovy[kk] = L.vy[j], L.ovz[kk] = L.vz[j], L.ot[kk] = t[open[k]];
+  }
+  // Another fragment outscores this one where its score less this one's
+  // lies above `above`: 0 for a later fragment (a tie stays this one's);
+  // for an earlier one the largest double below 0, so that a tie (a
+  // difference of exactly 0: no other difference of doubles is that small)
+  // counts as well. Taking `above` off the difference keeps its sign else
+  // (adding the least double to a negative difference leaves it negative)
+  // and the test becomes one maximum over numbers, which runs on lanes.
+  double odx[kFragments - 1], ody[kFragments - 1], odz[kFragments - 1], above[kFragments - 1];
+  for (int r = 0; r < kFragments - 1; ++r) {
+    const int o = c.others[i][r];
+    odx[r] = c.dx[o], ody[r] = c.dy[o], odz[r] = c.dz[o];
+    above[r] = o > i ? 0.0 : -std::numeric_limits<double>::denorm_min();
+  }
+  faceScores(L.ovx.data(), L.ovy.data(), L.ovz.data(), L.ot.data(), L.olead.data(), L.oedge.data(), odx, ody, odz,
+             above, c.dx[i], c.dy[i], c.dz[i], c.Cx, c.Cy, c.Cz, c.cx[i], c.cy[i], c.cz[i], c.R, count);
+  // Without branches: whether a texel is taken is as good as a coin toss.
+  const double place = m;
+  for (int k = 0; k < count; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    const auto j = at + static_cast<std::size_t>(open[k]);
+    const double tk = L.ot[kk], tBest = L.bestT[j], mBest = L.bestM[j];
+    const bool take = (L.olead[kk] <= 0.0) & ((tk < tBest) | ((tk == tBest) & (place < mBest)));
+    L.bestM[j] = take ? place : mBest;
+    L.bestT[j] = take ? tk : tBest;
+    L.bestEdge[j] = take ? L.oedge[kk] : L.bestEdge[j];
+  }
+}
+
+// The discriminant of the ray (vx, vy, vz) against fragment i's sphere, as
+// fragmentPass finds it.
+inline double fragmentDisc(const RockCall& c, int i, double vx, double vy, double vz) {
+  const double ox = c.Cx - c.cx[i], oy = c.Cy - c.cy[i], oz = c.Cz - c.cz[i];
+  const double q = ox * ox + oy * oy + oz * oz - c.R2;
+  const double bb = vx * ox + vy * oy + vz * oz;
+  return bb * bb - q;
+}
+
+// Gathers the row i's hits on the fragments.
+HitLanes fragmentHits(const RockCall& c, int i, RockLanes& L) {
   const int n = c.x1 - c.x0;
-  fragmentRays(c, L, n);
-  const auto stride = static_cast<std::size_t>(n);
+  const auto lanes = static_cast<std::ptrdiff_t>(n);
+  std::fill(L.bestM.begin(), L.bestM.begin() + lanes, -1.0);
+  std::fill(L.bestT.begin(), L.bestT.begin() + lanes, HUGE_VAL);
+  for (int k = 0; k < c.shownCount; ++k) {
+    const int m = c.nearFirst[k];
+    if (i >= c.boxY0[m] && i < c.boxY1[m] && c.boxX0[m] < c.boxX1[m]) fragmentPass(c, m, L, c.boxX0[m], c.boxX1[m]);
+  }
   int hits = 0;
   for (int j = 0; j < n; ++j) {
     const auto jj = static_cast<std::size_t>(j);
-    const double vx = L.vx[jj], vy = L.vy[jj], vz = L.vz[jj];
-    // The spheres this ray meets in front of the eye, in fragment order.
-    int met[kFragments];
-    double tMet[kFragments];
-    int count = 0;
-    for (int m = 0; m < c.shownCount; ++m) {
-      const double t = L.ft[stride * static_cast<std::size_t>(m) + jj];
-      if (!(t > 0.0)) continue;
-      // Kept nearest first; an equal distance stays behind the lower index.
-      int k = count++;
-      for (; k > 0 && tMet[k - 1] > t; --k) met[k] = met[k - 1], tMet[k] = tMet[k - 1];
-      met[k] = m, tMet[k] = t;
-    }
-    int best = -1;
-    double tBest = 0.0, edgeBest = 0.0;
-    for (int tried = 0; tried < count && best < 0; ++tried) {
-      const int m = met[tried];
-      const int i = c.shown[m];
-      const double t = tMet[tried];
-      const double nx = (c.Cx + t * vx - c.cx[i]) / c.R;
-      const double ny = (c.Cy + t * vy - c.cy[i]) / c.R;
-      const double nz = (c.Cz + t * vz - c.cz[i]) / c.R;
-      const double own = c.dx[i] * nx + c.dy[i] * ny + c.dz[i] * nz;
-      double second = -HUGE_VAL;
-      bool largest = true;
-      for (int r = 0; r < kFragments - 1 && largest; ++r) {
-        const int o = c.nearest[i][r];
-        const double score = c.dx[o] * nx + c.dy[o] * ny + c.dz[o] * nz;
-        // Ties go to the lower index.
-        if (o < i ? score >= own : score > own) largest = false;
-        second = std::max(second, score);
-      }
-      if (!largest) continue;
-      const double margin = (own - second) / 0.13;
-      best = m, tBest = t;
-      edgeBest = margin < 1.0 ? 1.0 - margin : 0.0;
-    }
-    if (best < 0) continue;
-    const int i = c.shown[best];
+    if (!(L.bestM[jj] >= 0.0)) continue;
+    const int f = c.shown[static_cast<int>(L.bestM[jj])];
     const auto k = static_cast<std::size_t>(hits++);
     L.col[k] = j;
-    L.hvx[k] = vx, L.hvy[k] = vy, L.hvz[k] = vz;
-    L.ht[k] = tBest, L.hdisc[k] = L.fdisc[stride * static_cast<std::size_t>(best) + jj];
-    L.hcx[k] = c.cx[i], L.hcy[k] = c.cy[i], L.hcz[k] = c.cz[i];
-    L.halpha[k] = c.vis[i], L.hedge[k] = edgeBest;
+    L.hvx[k] = L.vx[jj], L.hvy[k] = L.vy[jj], L.hvz[k] = L.vz[jj];
+    L.ht[k] = L.bestT[jj], L.hdisc[k] = fragmentDisc(c, f, L.vx[jj], L.vy[jj], L.vz[jj]);
+    L.hcx[k] = c.cx[f], L.hcy[k] = c.cy[f], L.hcz[k] = c.cz[f];
+    L.halpha[k] = c.vis[f], L.hedge[k] = L.bestEdge[jj];
   }
   return HitLanes{L.hvx.data(),  L.hvy.data(), L.hvz.data(),    L.ht.data(),     L.hdisc.data(), L.hcx.data(),
                   L.hcy.data(),  L.hcz.data(), L.halpha.data(), L.hedge.data(), L.col.data(),   0,
@@ -467,13 +547,14 @@ struct RockSeen {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// Shades the call's rectangle; rowAt(i) points at texel (c.x0, i).
+// Shades rows [y0, y1) of the call's rectangle; rowAt(i) points at texel
+// (c.x0, i).
 template <class RowAt>
-RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
+RockSeen shadeRock(const RockCall& c, int y0, int y1, RowAt rowAt) {
   RockSeen seen{0, c.x1, c.y1, c.x0, c.y0};
   const int n = c.x1 - c.x0;
   if (c.eyeInStar) {
-    for (int i = c.y0; i < c.y1; ++i) std::fill(rowAt(i), rowAt(i) + n, 0u);
+    for (int i = y0; i < y1; ++i) std::fill(rowAt(i), rowAt(i) + n, 0u);
     return RockSeen{};
   }
   RockLanes& L = rockLanes();
@@ -487,11 +568,11 @@ RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
     std::fill(L.halpha.begin(), L.halpha.begin() + lanes, 1.0);
     std::fill(L.hedge.begin(), L.hedge.begin() + lanes, 0.0);
   }
-  for (int i = c.y0; i < c.y1; ++i) {
+  for (int i = y0; i < y1; ++i) {
     std::uint32_t* row = rowAt(i);
     std::fill(row, row + n, 0u);
     rowRays(c, i, L);
-    const HitLanes hits = c.breaking ? fragmentHits(c, L) : intactHits(c, L);
+    const HitLanes hits = c.breaking ? fragmentHits(c, i, L) : intactHits(c, L);
     if (hits.count == 0) continue;
     shadeHits(c, hits, L);
     int first = n, last = -1;
@@ -512,7 +593,7 @@ RockSeen shadeRock(const RockCall& c, RowAt rowAt) {
 
 }  // namespace
 
-void releaseRockShaderTexture() { rockTexture.release(); }
+void releaseRockShaderRows() { rockLanes() = RockLanes{}; }
 
 bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
                      const LocalRock& rock, const ProjectedPoint& centre, double brightness, unsigned int seed,
@@ -523,7 +604,7 @@ bool shadeRockTexels(const LocalScene& scene, const View3D& view, const CameraBa
       !prepareRock(scene, view, basis, w, h, rock, centre, brightness, seed, breakProgress, c))
     return false;
   out.x0 = c.x0, out.y0 = c.y0, out.x1 = c.x1, out.y1 = c.y1;
-  out.drawn = shadeRock(c, [&](int i) {
+  out.drawn = shadeRock(c, c.y0, c.y1, [&](int i) {
                 return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
                                                         static_cast<long>(i) * pitchBytes) +
                        c.x0;
@@ -536,40 +617,11 @@ bool renderRockLit(SDL_Renderer* renderer, const LocalScene& scene, const View3D
                    unsigned int seed, double breakProgress) {
   RockCall c{};
   if (!prepareRock(scene, view, basis, w, h, rock, centre, brightness, seed, breakProgress, c)) return false;
-  const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = rockTexture.get(renderer, tw, th);
-  if (tex == nullptr) return false;
-
-  // The locked rectangle reaches one texel further on each side, cleared,
-  // so linear filtering at the copy's edge never reads another rock's texels.
-  const int lx0 = std::max(0, c.x0 - 1), ly0 = std::max(0, c.y0 - 1);
-  const int lx1 = std::min(tw, c.x1 + 1), ly1 = std::min(th, c.y1 + 1);
-  const SDL_Rect lock{lx0, ly0, lx1 - lx0, ly1 - ly0};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
-  const auto lockedRow = [&](int i) {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i - ly0) * pitch);
-  };
-  // The margin is cleared here, the rectangle inside it by the shading.
-  for (int i = ly0; i < ly1; ++i) {
-    std::uint32_t* row = lockedRow(i);
-    if (i < c.y0 || i >= c.y1) {
-      std::fill(row, row + (lx1 - lx0), 0u);
-    } else {
-      std::fill(row, row + (c.x0 - lx0), 0u);
-      std::fill(row + (c.x1 - lx0), row + (lx1 - lx0), 0u);
-    }
-  }
-  const RockSeen seen = shadeRock(c, [&](int i) { return lockedRow(i) + (c.x0 - lx0); });
-  SDL_UnlockTexture(tex);
-  // Only the texels written and a clear margin of two go to the screen: the
-  // rest of the rectangle is transparent and adds nothing.
-  if (seen.drawn == 0) return true;
-  const int cx0 = std::max(c.x0, seen.x0 - 2), cx1 = std::min(c.x1, seen.x1 + 2);
-  const int cy0 = std::max(c.y0, seen.y0 - 2), cy1 = std::min(c.y1, seen.y1 + 2);
-  const SDL_Rect src{cx0, cy0, cx1 - cx0, cy1 - cy0};
-  const SDL_Rect dst{2 * cx0, 2 * cy0, 2 * (cx1 - cx0), 2 * (cy1 - cy0)};
-  SDL_RenderCopy(renderer, tex, &src, &dst);
-  return true;
+  const SDL_Rect rect{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+  return localDrawDoubled(renderer, w, h, rect, [&](int y0, int y1, std::uint32_t* rows, int pitchBytes) {
+    shadeRock(c, y0, y1, [&](int i) {
+      return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(rows) +
+                                              static_cast<long>(i - y0) * pitchBytes);
+    });
+  });
 }

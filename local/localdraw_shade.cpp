@@ -1,7 +1,7 @@
 // Local flight's two software shaders: the nebula backdrop and the lit body
-// spheres. Both work at half the window's resolution on a streaming texture
-// that the renderer scales up with linear filtering, and cast one view ray
-// per texel from the eye.
+// spheres. Both work at half the window's resolution, one view ray per texel
+// from the eye, a band of texel rows at a time, and go to the screen doubled
+// (localdraw_doubled.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,9 +24,6 @@
 #endif
 
 namespace {
-
-ShaderTexture nebulaCache;
-ShaderTexture bodyCache;
 
 struct V3 {
   double x, y, z;
@@ -58,38 +55,22 @@ struct RayFrame {
   }
 };
 
-// The view rays of every texel, kept while the basis, the focal length and
-// the window size hold (the ship's camera often stands still between frames
-// and every shader of a frame shares them). Main thread only.
-struct RayTable {
-  int w = -1, h = -1, tw = 0, th = 0;
-  double focal = 0.0;
-  CameraBasis basis{};
-  std::vector<double> X, Y, Z;
-
-  void update(const View3D& view, const CameraBasis& b, int width, int height) {
-    if (width == w && height == h && view.focal == focal && std::memcmp(&b, &basis, sizeof b) == 0) return;
-    w = width, h = height, focal = view.focal, basis = b;
-    tw = (w + 1) / 2, th = (h + 1) / 2;
-    const std::size_t n = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th);
-    X.resize(n), Y.resize(n), Z.resize(n);
-    const RayFrame frame(view, b, w, h);
-    for (int i = 0; i < th; ++i)
-      for (int j = 0; j < tw; ++j) {
-        const V3 v = frame.ray(j, i);
-        const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(j);
-        X[k] = v.x, Y[k] = v.y, Z[k] = v.z;
-      }
+// The view rays of texels j0 .. j0 + n - 1 of row i into X, Y, Z: the
+// same operations in the same order as RayFrame::ray, on lanes.
+__attribute__((always_inline)) inline void rayLanes(const RayFrame& fr, int i, int j0, int n, double* __restrict X,
+                                                    double* __restrict Y, double* __restrict Z) {
+  const double sy = -(2.0 * i + 0.5 - 0.5 * fr.h) / fr.f;
+  const double ux = fr.up.x * sy, uy = fr.up.y * sy, uz = fr.up.z * sy;
+  const double fx = fr.forward.x, fy = fr.forward.y, fz = fr.forward.z;
+  const double rx = fr.right.x, ry = fr.right.y, rz = fr.right.z, f = fr.f, halfW = 0.5 * fr.w;
+  for (int j = 0; j < n; ++j) {
+    const double sx = (2.0 * (j0 + j) + 0.5 - halfW) / f;
+    const double x = fx + rx * sx + ux, y = fy + ry * sx + uy, z = fz + rz * sx + uz;
+    const double l = std::sqrt(x * x + y * y + z * z);
+    const double k = 1.0 / l;
+    const bool unit = l > 0.0;
+    X[j] = unit ? x * k : x, Y[j] = unit ? y * k : y, Z[j] = unit ? z * k : z;
   }
-  V3 at(int j, int i) const {
-    const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(j);
-    return V3{X[k], Y[k], Z[k]};
-  }
-};
-
-RayTable& rayTable() {
-  static RayTable table;
-  return table;
 }
 
 // A colour channel: truncated and held to 0..255, NaN counting 0. Written
@@ -103,9 +84,8 @@ inline std::uint32_t laneByte(double v) {
 }  // namespace
 
 void releaseLocalShaderTextures() {
-  nebulaCache.release();
-  bodyCache.release();
-  releaseRockShaderTexture();
+  releaseDoubledStrip();
+  releaseRockShaderRows();
 }
 
 // ---- nebula -------------------------------------------------------------------
@@ -123,15 +103,17 @@ struct NebulaFrame {
 // one record, so the compiler sees that no two of them overlap.
 constexpr int kNebulaLanes = 256;
 struct NebulaLanes {
+  double X[kNebulaLanes], Y[kNebulaLanes], Z[kNebulaLanes];
   double K1[kNebulaLanes], K2[kNebulaLanes], Q1[kNebulaLanes], Q2[kNebulaLanes], A1[kNebulaLanes], A2[kNebulaLanes],
       A3[kNebulaLanes], B1[kNebulaLanes], B2[kNebulaLanes], C1[kNebulaLanes], C2[kNebulaLanes], S[kNebulaLanes],
       U[kNebulaLanes];
 };
 
-// Shades n <= kNebulaLanes texels of one row whose rays are X, Y, Z.
-SHADE_WIDE void shadeNebulaRow(const NebulaFrame& f, NebulaLanes& w, const double* __restrict X,
-                               const double* __restrict Y, const double* __restrict Z, int n,
+// Shades texels j0 .. j0 + n - 1 (n <= kNebulaLanes) of row i.
+SHADE_WIDE void shadeNebulaRow(const NebulaFrame& f, const RayFrame& rays, NebulaLanes& w, int i, int j0, int n,
                                std::uint32_t* __restrict row) {
+  auto &X = w.X, &Y = w.Y, &Z = w.Z;
+  rayLanes(rays, i, j0, n, X, Y, Z);
   auto &K1 = w.K1, &K2 = w.K2, &Q1 = w.Q1, &Q2 = w.Q2;
   for (int j = 0; j < n; ++j) {
     K1[j] = 3.0 * Y[j] + f.t1;
@@ -179,11 +161,7 @@ SHADE_WIDE void shadeNebulaRow(const NebulaFrame& f, NebulaLanes& w, const doubl
   }
 }
 
-}  // namespace
-
-void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
-                       std::uint32_t* texels, int pitchBytes) {
-  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+NebulaFrame nebulaFrame(const LocalScene& scene) {
   NebulaFrame f{};
   f.r = scene.nebulaColor[0], f.g = scene.nebulaColor[1], f.b = scene.nebulaColor[2];
   f.rho = scene.nebulaDensity;
@@ -193,33 +171,39 @@ void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const Camera
   f.G = gl < 1e-6 ? V3{0.0, 1.0, 0.0} : G * (1.0 / gl);
   f.t1 = 0.05 * t, f.t2 = 0.04 * t, f.t3 = 0.02 * t, f.t4 = 0.015 * t, f.t5 = 0.01 * t, f.t6 = 0.03 * t;
   f.t7 = 0.025 * t;
-  RayTable& rays = rayTable();
-  rays.update(view, basis, w, h);
+  return f;
+}
+
+// Texel rows [i0, i1) of the whole width, row i at (i - i0) * pitchBytes
+// bytes from texels.
+void shadeNebulaRows(const NebulaFrame& f, const RayFrame& rays, int tw, int i0, int i1, std::uint32_t* texels,
+                     int pitchBytes) {
   static NebulaLanes work;  // main thread only
-  for (int i = 0; i < th; ++i) {
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) + static_cast<long>(i) * pitchBytes);
-    for (int c0 = 0; c0 < tw; c0 += kNebulaLanes) {
-      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
-      shadeNebulaRow(f, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at,
-                     std::min(kNebulaLanes, tw - c0), row + c0);
-    }
+  for (int i = i0; i < i1; ++i) {
+    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(texels) +
+                                                 static_cast<long>(i - i0) * pitchBytes);
+    for (int c0 = 0; c0 < tw; c0 += kNebulaLanes) shadeNebulaRow(f, rays, work, i, c0, std::min(kNebulaLanes, tw - c0), row + c0);
   }
+}
+
+}  // namespace
+
+void shadeNebulaTexels(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                       std::uint32_t* texels, int pitchBytes) {
+  if (w < 1 || h < 1) return;
+  shadeNebulaRows(nebulaFrame(scene), RayFrame(view, basis, w, h), (w + 1) / 2, 0, (h + 1) / 2, texels, pitchBytes);
 }
 
 void renderNebula(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w,
                   int h) {
   if (w <= 0 || h <= 0 || !(scene.nebulaDensity > 0.0)) return;
-  const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = nebulaCache.get(renderer, tw, th);
-  if (tex == nullptr) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return;
-  shadeNebulaTexels(scene, view, basis, w, h, static_cast<std::uint32_t*>(pixels), pitch);
-  SDL_UnlockTexture(tex);
-  const SDL_Rect src{0, 0, tw, th}, dst{0, 0, w, h};
-  SDL_RenderCopy(renderer, tex, &src, &dst);
+  const NebulaFrame f = nebulaFrame(scene);
+  const RayFrame rays(view, basis, w, h);
+  const int tw = (w + 1) / 2;
+  localDrawDoubled(renderer, w, h, SDL_Rect{0, 0, tw, (h + 1) / 2},
+                   [&](int i0, int i1, std::uint32_t* rows, int pitchBytes) {
+                     shadeNebulaRows(f, rays, tw, i0, i1, rows, pitchBytes);
+                   });
 }
 
 // ---- body spheres -------------------------------------------------------------
@@ -709,6 +693,14 @@ __attribute__((always_inline)) inline void compose(const BodyLanes& w, double k,
   }
 }
 
+// The view rays of up to kLanes texels of one row.
+struct RayRow {
+  double X[kLanes], Y[kLanes], Z[kLanes];
+};
+SHADE_WIDE void rayRow(const RayFrame& frame, int i, int j0, int n, RayRow& out) {
+  rayLanes(frame, i, j0, n, out.X, out.Y, out.Z);
+}
+
 // The columns of one row chunk (relative to it) that the sphere's and the
 // star's parts of the hit pass cover; outside them neither can be met.
 struct ChunkSpans {
@@ -978,9 +970,9 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
     for (int i = y0; i < y1; ++i) std::fill(rowOf(i) + x0, rowOf(i) + x1, 0u);
     return seen;
   }
-  RayTable& rays = rayTable();
-  rays.update(view, basis, w, h);
+  const RayFrame frame(view, basis, w, h);
   static BodyLanes work;  // main thread only
+  static RayRow rays;     // likewise
   const double f = std::max(view.focal, 1.0);
   int sx0 = x1, sx1 = x0, sy0 = y1, sy1 = y0;
   for (int i = y0; i < y1; ++i) {
@@ -996,11 +988,10 @@ SDL_Rect shadeBodyTexels(const LocalScene& scene, const View3D& view, const Came
     std::fill(row + to, row + x1, 0u);
     for (int c0 = from; c0 < to; c0 += kLanes) {
       const int n = std::min(kLanes, to - c0);
-      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(c0);
       const ChunkSpans chunk{spans.sphere0 - c0, spans.sphere1 - c0, spans.star0 - c0, spans.star1 - c0};
       int first = 0, last = 0;
-      shadeBodyRow(sh, work, rays.X.data() + at, rays.Y.data() + at, rays.Z.data() + at, n, chunk, rowOf(i) + c0,
-                   first, last);
+      rayRow(frame, i, c0, n, rays);
+      shadeBodyRow(sh, work, rays.X, rays.Y, rays.Z, n, chunk, rowOf(i) + c0, first, last);
       if (first < last) {
         sx0 = std::min(sx0, c0 + first), sx1 = std::max(sx1, c0 + last);
         sy0 = std::min(sy0, i), sy1 = i + 1;
@@ -1080,43 +1071,8 @@ bool renderBodySphere(SDL_Renderer* renderer, const LocalScene& scene, const Vie
                       int w, int h, const LocalBody& body, const ProjectedPoint& centre, double brightness) {
   const SDL_Rect rect = bodyTexelRect(view, w, h, body, centre);
   if (rect.w <= 0 || rect.h <= 0) return false;
-  const int tw = (w + 1) / 2, th = (h + 1) / 2;
-  SDL_Texture* tex = bodyCache.get(renderer, tw, th);
-  if (tex == nullptr) return false;
-  const int x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
-
-  // The locked rectangle reaches one texel further on each side, cleared,
-  // so linear filtering at the copy's edge never reads another body's texels.
-  const int lx0 = std::max(0, x0 - 1), ly0 = std::max(0, y0 - 1);
-  const int lx1 = std::min(tw, x1 + 1), ly1 = std::min(th, y1 + 1);
-  const SDL_Rect lock{lx0, ly0, lx1 - lx0, ly1 - ly0};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(tex, &lock, &pixels, &pitch) != 0) return false;
-  // Every locked texel ends up cleared or shaded: the margin is cleared here,
-  // the rectangle inside it by the shader (a miss writes a clear texel).
-  const auto lockedRow = [&](int i) {
-    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long>(i - ly0) * pitch) -
-           lx0;
-  };
-  for (int i = ly0; i < ly1; ++i) {
-    std::uint32_t* row = lockedRow(i);
-    if (i < y0 || i >= y1) {
-      std::fill(row + lx0, row + lx1, 0u);
-    } else {
-      std::fill(row + lx0, row + x0, 0u);
-      std::fill(row + x1, row + lx1, 0u);
-    }
-  }
-  const SDL_Rect seen = shadeBodyTexels(scene, view, basis, w, h, body, brightness, rect, lockedRow(y0) + x0, pitch);
-  SDL_UnlockTexture(tex);
-  // Only the texels that are not clear and a clear margin of two go to the
-  // screen: the rest of the rectangle is transparent and adds nothing.
-  if (seen.w <= 0 || seen.h <= 0) return true;
-  const int cx0 = std::max(x0, seen.x - 2), cx1 = std::min(x1, seen.x + seen.w + 2);
-  const int cy0 = std::max(y0, seen.y - 2), cy1 = std::min(y1, seen.y + seen.h + 2);
-  const SDL_Rect src{cx0, cy0, cx1 - cx0, cy1 - cy0};
-  const SDL_Rect dst{2 * cx0, 2 * cy0, 2 * (cx1 - cx0), 2 * (cy1 - cy0)};
-  SDL_RenderCopy(renderer, tex, &src, &dst);
-  return true;
+  return localDrawDoubled(renderer, w, h, rect, [&](int i0, int i1, std::uint32_t* rows, int pitchBytes) {
+    shadeBodyTexels(scene, view, basis, w, h, body, brightness, SDL_Rect{rect.x, i0, rect.w, i1 - i0}, rows,
+                    pitchBytes);
+  });
 }

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1163,5 +1165,123 @@ TEST(LocalRenderer, AGeneratedSystemDrawsTheSameFrameFromTheSameClock) {
     View3D top = v;
     top.perspective = false;
     renderLocalScene(t.r(), g, s, top, overlayCameraBasis(), w, h);
+  }
+}
+
+// ---- the shaders' texels on screen ---------------------------------------------------
+
+namespace {
+
+// The shaders' half-size texels of a w x h window (a whole (w + 1) / 2 by
+// (h + 1) / 2 grid, clear outside what was shaded) put on a canvas the plain
+// way: one texture and the renderer's linear scaling, blended. `src` goes to
+// twice its place and size; without it the whole grid is stretched over the
+// window (a hair short of two when a side is odd).
+void scaledCopyOfTexels(Canvas& c, const std::vector<std::uint32_t>& texels, int w, int h, const SDL_Rect* src) {
+  const int tw = (w + 1) / 2, th = (h + 1) / 2;
+  SDL_Texture* tex = SDL_CreateTexture(c.r(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+  ASSERT_NE(tex, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  SDL_UpdateTexture(tex, nullptr, texels.data(), tw * 4);
+  const SDL_Rect dst = src != nullptr ? SDL_Rect{2 * src->x, 2 * src->y, 2 * src->w, 2 * src->h} : SDL_Rect{0, 0, w, h};
+  SDL_RenderCopy(c.r(), tex, src, &dst);
+  SDL_RenderFlush(c.r());
+  SDL_DestroyTexture(tex);
+}
+
+void backdropForCopies(Canvas& c) {
+  SDL_SetRenderDrawColor(c.r(), 40, 52, 66, 255);
+  SDL_RenderClear(c.r());
+}
+
+// The largest difference of any channel between two canvases of one size,
+// and how many pixels are lit on the first.
+struct CopyDifference {
+  int most = 0;
+  int lit = 0;
+};
+CopyDifference copyDifference(Canvas& a, Canvas& b) {
+  CopyDifference d;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const Rgba p = a.at(x, y), q = b.at(x, y);
+      d.lit += p != Rgba{40, 52, 66, 255};
+      d.most = std::max({d.most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return d;
+}
+
+}  // namespace
+
+// The nebula, a body and a breaking rock go to the screen as their texels
+// would under the renderer's linear scaling by two: the same pixels, but for
+// the nebula over a window with an odd side, which the whole texture
+// stretched over the window put a hair off (within two). The sizes run
+// several bands of rows, and the body reaches past the left edge.
+TEST(LocalShaderCopies, TheSamePixelsAsTheRenderersLinearScaling) {
+  for (const auto& [w, h] : {std::pair{200, 150}, {201, 151}, {130, 300}}) {
+    const int tw = (w + 1) / 2, th = (h + 1) / 2;
+    // The star lies 20 units above the eye, out of view.
+    const Eye e = eyeAt(0, 0, -20, 0.6 * w);
+    LocalScene s;
+    s.hasStar = true;
+    s.starRadius = 5.0;
+    s.realTime = 17.0;
+    s.nebulaDensity = 0.69;
+    s.nebulaColor = {110, 70, 190};
+    // A ringed giant whose centre lies left of the window, its ring across
+    // several bands of rows.
+    LocalBody giant = body(LocalBodyKind::GasGiant, 40, 36, -8, 14, {200, 160, 110});
+    giant.ringInner = 18.0, giant.ringOuter = 30.0;
+    giant.orbitRadius = 40.0, giant.phase = 1.4;
+    LocalRock rock;
+    rock.x = 30.0, rock.y = -4.0, rock.z = -22.0;
+    rock.radius = 3.0;
+    rock.color = {156, 133, 121};
+    rock.gloss = 0.62, rock.orbitAngle = 0.83, rock.spinAngle = 2.1;
+    const ProjectedPoint giantAt = projectPointWithBasis(giant.x, giant.y, giant.z, w, h, e.view, e.basis);
+    const ProjectedPoint rockAt = projectPointWithBasis(rock.x, rock.y, rock.z, w, h, e.view, e.basis);
+    ASSERT_LT(giantAt.x, 0) << "the giant's centre lies left of the window";
+
+    struct Case {
+      const char* what;
+      std::function<void(SDL_Renderer*)> draw;
+      // Shades into the whole grid; returns the texels that went to the
+      // screen doubled (none: the grid stretched over the window).
+      std::function<std::optional<SDL_Rect>(std::vector<std::uint32_t>&)> shade;
+    };
+    const Case cases[] = {
+        {"nebula", [&](SDL_Renderer* r) { renderNebula(r, s, e.view, e.basis, w, h); },
+         [&](std::vector<std::uint32_t>& t) {
+           shadeNebulaTexels(s, e.view, e.basis, w, h, t.data(), tw * 4);
+           return std::optional<SDL_Rect>();
+         }},
+        {"giant", [&](SDL_Renderer* r) { EXPECT_TRUE(renderBodySphere(r, s, e.view, e.basis, w, h, giant, giantAt, 0.9)); },
+         [&](std::vector<std::uint32_t>& t) {
+           const SDL_Rect rect = bodyTexelRect(e.view, w, h, giant, giantAt);
+           shadeBodyTexels(s, e.view, e.basis, w, h, giant, 0.9, rect,
+                           t.data() + static_cast<std::size_t>(rect.y * tw + rect.x), tw * 4);
+           return std::optional<SDL_Rect>(rect);
+         }},
+        {"rock", [&](SDL_Renderer* r) { EXPECT_TRUE(renderRockLit(r, s, e.view, e.basis, w, h, rock, rockAt, 1.0, 3, 0.4)); },
+         [&](std::vector<std::uint32_t>& t) {
+           RockTexels out;
+           EXPECT_TRUE(shadeRockTexels(s, e.view, e.basis, w, h, rock, rockAt, 1.0, 3, 0.4, t.data(), tw * 4, out));
+           return std::optional<SDL_Rect>(SDL_Rect{out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0});
+         }},
+    };
+    for (const Case& k : cases) {
+      std::vector<std::uint32_t> texels(static_cast<std::size_t>(tw * th), 0u);
+      const std::optional<SDL_Rect> shown = k.shade(texels);
+      LocalCanvas plain(w, h), doubled(w, h);
+      backdropForCopies(plain), backdropForCopies(doubled);
+      scaledCopyOfTexels(plain, texels, w, h, shown ? &*shown : nullptr);
+      k.draw(doubled.r());
+      const CopyDifference d = copyDifference(plain, doubled);
+      EXPECT_GT(d.lit, 250) << k.what << " " << w << "x" << h;
+      EXPECT_LE(d.most, shown || (w % 2 == 0 && h % 2 == 0) ? 0 : 2) << k.what << " " << w << "x" << h;
+      framechecks::savePng(doubled, std::string("copies_") + k.what + "_" + std::to_string(w) + ".png");
+    }
   }
 }
