@@ -1,5 +1,6 @@
 // The event dispatch, the key order and the action-button row.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -107,7 +108,7 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   EXPECT_FALSE(app.quitRequested);
   stepFrame(g, app, 0.25);  // still within 3 seconds
   // The second ESC saves, then quits.
-  const std::string file = testing::TempDir() + "esc_quit.save";
+  const std::string file = testing::TempDir() + "esc_quit_" + std::to_string(::getpid()) + ".save";
   app.saveFile = file;
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_TRUE(app.quitRequested);
@@ -144,7 +145,7 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
 TEST(Keys, F5SavesAndF9LoadsTheGame) {
   Game g = smallWorld();
   AppState app = flatApp(g);
-  app.saveFile = testing::TempDir() + "keys.save";
+  app.saveFile = testing::TempDir() + "keys_" + std::to_string(::getpid()) + ".save";
   std::remove(app.saveFile.c_str());
   send(g, app, key(SDLK_F9));
   EXPECT_EQ(g.statusText, "load failed");

@@ -1,6 +1,7 @@
 // The main loop's side of local flight: entering and leaving, the frame's
 // input, destruction and docking, the fire button and the local smoke run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -252,7 +253,7 @@ TEST(LocalFlight, OnlyLEscAndTheExitButtonEndAWreckEarly) {
     SCOPED_TRACE(way.name);
     Game g = world();
     AppState app = initialAppState(g, false, false, 1200, 900);
-    app.saveFile = testing::TempDir() + "wreck.save";
+    app.saveFile = testing::TempDir() + "wreck_" + std::to_string(::getpid()) + ".save";
     std::remove(app.saveFile.c_str());
     const std::size_t news = g.news.size();
     loseShipInTheStar(g, app);
@@ -326,7 +327,7 @@ TEST(LocalFlight, NoKeyOfEitherTableTouchesTheMapsWindowsInLocalFlight) {
   for (const bool fieldAndCard : {false, true}) {
     Game g = world();
     AppState base = initialAppState(g, false, false, 1200, 900);
-    base.saveFile = testing::TempDir() + "local_keys.save";
+    base.saveFile = testing::TempDir() + "local_keys_" + std::to_string(::getpid()) + ".save";
     UI::openSystemWindow(base.windows, 1, 1200, 900);
     UI::openTradeWindow(base.windows, 2, 1200, 900);
     base.windows.visualNovel.visible = true;

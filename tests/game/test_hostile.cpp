@@ -4,6 +4,7 @@
 // return (a bounded loop shows in the result), store nothing that is not
 // finite and leave the game as the rules say.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -136,7 +137,7 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, huge);
   EXPECT_EQ(firstNonFinite(g), "");
   // The game still saves.
-  const std::string path = ::testing::TempDir() + "hostile_money.save";
+  const std::string path = ::testing::TempDir() + "hostile_money_" + std::to_string(::getpid()) + ".save";
   EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
   std::remove(path.c_str());
 }
