@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "game/agents_internal.h"
 #include "game/game.h"
 
 namespace {
@@ -71,6 +72,8 @@ void Game::update(double dt) {
   clock.mark(5);
   updateContracts(dt);
   clock.mark(6);
+  // From here to the end of the tick no pass compacts the contract list.
+  const ContractIndexSpan contractIndexSpan(*this);
   updateAgents(dt);
   clock.mark(7);
   updateDistress(dt);
