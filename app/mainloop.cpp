@@ -31,8 +31,8 @@ AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, 
   app.paused = !smokeMode;
   app.smokeMode = smokeMode;
   app.localSmokeMode = localSmokeMode;
-  app.windowWidth = windowWidth;
-  app.windowHeight = windowHeight;
+  app.windowWidth = clampedWindowSide(windowWidth);
+  app.windowHeight = clampedWindowSide(windowHeight);
   if (localSmokeMode) {
     // A local smoke run starts in flight at the start star, beside the first
     // rock and facing it.
@@ -172,11 +172,11 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SD
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 
-void runMainLoop(Game& game, AppState& app, Media& media) {
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  uint64_t previous = SDL_GetPerformanceCounter();
+void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
+  const uint64_t frequency = clock.frequency();
+  uint64_t previous = clock.counter();
   for (;;) {
-    const uint64_t start = SDL_GetPerformanceCounter();
+    const uint64_t start = clock.counter();
     const double dt = frameSeconds(start, previous, frequency);
 
     Shell::pumpMusic(media.music, media.musicTracks, media.musicEnabled);
@@ -204,9 +204,8 @@ void runMainLoop(Game& game, AppState& app, Media& media) {
     if (app.smokeMode && ++app.smokeFrames >= SMOKE_FRAMES) break;
     if (app.quitRequested) break;
 
-    const double elapsed =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
-    if (elapsed < 0.010) SDL_Delay(static_cast<Uint32>(std::ceil((0.010 - elapsed) * 1000.0)));
+    const double elapsed = static_cast<double>(clock.counter() - start) / static_cast<double>(frequency);
+    if (elapsed < 0.010) clock.delay(static_cast<Uint32>(std::ceil((0.010 - elapsed) * 1000.0)));
     previous = start;
   }
 }

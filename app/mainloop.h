@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/camera.h"
+#include "app/frameclock.h"
 #include "local/localscene.h"
 #include "ui/ui.h"
 
@@ -88,4 +89,4 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, SD
 // The selection record the interface calls get this frame.
 UI::HudSelection hudSelection(const AppState& app);
 // Runs frames until the player quits or a smoke run is done.
-void runMainLoop(Game& game, AppState& app, Media& media);
+void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock = sdlClock());

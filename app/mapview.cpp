@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "activities/anomaly.h"
 #include "game/game.h"
+#include "game/knowledge.h"
+#include "text/render2d.h"
 #include "world/market.h"
 
 namespace {
@@ -33,6 +36,13 @@ ShipKind shipKind(const Agent& a) {
 }
 
 void setDrawColor(SDL_Renderer* renderer, SDL_Color c) { SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a); }
+
+// A ship marker's colour.
+SDL_Color agentMarkerColor(const Agent& agent, bool selected) {
+  static constexpr SDL_Color byKind[4] = {{255, 240, 130, 255}, {255, 88, 78, 255}, {105, 235, 142, 255},
+                                          {70, 240, 255, 255}};
+  return selected ? SDL_Color{255, 220, 80, 255} : byKind[shipKind(agent)];
+}
 
 }  // namespace
 
@@ -75,9 +85,7 @@ void setFactionColor(SDL_Renderer* renderer, const Game& game, int faction, uint
 }
 
 void setAgentColor(SDL_Renderer* renderer, const Agent& agent, bool selected) {
-  static constexpr SDL_Color byKind[4] = {{255, 240, 130, 255}, {255, 88, 78, 255}, {105, 235, 142, 255},
-                                          {70, 240, 255, 255}};
-  setDrawColor(renderer, selected ? SDL_Color{255, 220, 80, 255} : byKind[shipKind(agent)]);
+  setDrawColor(renderer, agentMarkerColor(agent, selected));
 }
 
 int strongestShortage(const Market& market) {
@@ -187,40 +195,71 @@ void drawRouteLine(SDL_Renderer* renderer, const Game& game, int agent, int w, i
 
 namespace {
 
-// A disc as horizontal lines, half widths rounded half away from zero.
-void drawDisc(SDL_Renderer* renderer, int x, int y, int radius) {
+// The map's markers as shapes of a stack, drawn together (UI::drawStack).
+using Shapes = std::vector<UI::StackShape>;
+
+void addRect(Shapes& out, int x, int y, int w, int h, SDL_Color c) {
+  UI::StackShape s;
+  s.kind = UI::StackShape::Rect, s.x = x, s.y = y, s.w = w, s.h = h, s.c = c;
+  out.push_back(s);
+}
+
+// A square's outline.
+void addOutline(Shapes& out, int x, int y, int side, SDL_Color c) {
+  UI::StackShape s;
+  s.kind = UI::StackShape::Frame, s.x = x, s.y = y, s.w = side, s.h = side, s.c = c;
+  out.push_back(s);
+}
+
+// A disc as horizontal lines, half widths rounded half away from zero. The
+// renderer draws nothing for a line from a point to itself, so a row of
+// half width 0 (the top and bottom of every disc) stays empty.
+void addDisc(Shapes& out, int x, int y, int radius, SDL_Color c) {
   for (int dy = -radius; dy <= radius; ++dy) {
     const int half =
         static_cast<int>(std::lround(std::sqrt(std::max(0.0, static_cast<double>(radius * radius - dy * dy)))));
-    SDL_RenderDrawLine(renderer, x - half, y + dy, x + half, y + dy);
+    if (half > 0) addRect(out, x - half, y + dy, 2 * half + 1, 1, c);
   }
+}
+
+// A star marker: a small square with four sparkles, or a core disc under
+// a halo from size 8.
+void addStarGlyph(Shapes& out, int x, int y, int size, SDL_Color c) {
+  if (size <= 4) {
+    addRect(out, x - size / 2, y - size / 2, size, size, c);
+    if (size >= 3) {
+      UI::StackShape sparkles;
+      sparkles.kind = UI::StackShape::Cross, sparkles.x = x, sparkles.y = y, sparkles.r = size;
+      sparkles.c = SDL_Color{c.r, c.g, c.b, static_cast<uint8_t>(c.a / 2)};
+      out.push_back(sparkles);
+    }
+    return;
+  }
+  if (size > 7) addDisc(out, x, y, size, SDL_Color{c.r, c.g, c.b, static_cast<uint8_t>(c.a / 3)});
+  addDisc(out, x, y, size / 2, c);
+}
+
+// Scratch for the frame's stack; main thread only, like all drawing.
+Shapes& frameShapes() {
+  static Shapes shapes;
+  shapes.clear();
+  return shapes;
 }
 
 }  // namespace
 
 void drawStarGlyph(SDL_Renderer* renderer, int x, int y, int size, uint8_t r, uint8_t g, uint8_t b,
                    uint8_t alpha) {
-  if (size <= 4) {
-    SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
-    const SDL_Rect sq{x - size / 2, y - size / 2, size, size};
-    SDL_RenderFillRect(renderer, &sq);
-    if (size >= 3) {
-      SDL_SetRenderDrawColor(renderer, r, g, b, static_cast<uint8_t>(alpha / 2));
-      const SDL_Point pts[4] = {{x - size, y}, {x + size, y}, {x, y - size}, {x, y + size}};
-      SDL_RenderDrawPoints(renderer, pts, 4);
-    }
-    return;
-  }
-  if (size > 7) {
-    SDL_SetRenderDrawColor(renderer, r, g, b, static_cast<uint8_t>(alpha / 3));
-    drawDisc(renderer, x, y, size);
-  }
-  SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
-  drawDisc(renderer, x, y, size / 2);
+  Shapes& shapes = frameShapes();
+  addStarGlyph(shapes, x, y, size, SDL_Color{r, g, b, alpha});
+  UI::drawStack(renderer, shapes.data(), shapes.size());
 }
 
-StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
-                        int selectedElement) {
+namespace {
+
+// The star rule, what the player knows of owners looked up in `owners`.
+StarGlyph starGlyphKnowing(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
+                           int selectedElement, const PlayerOwnerLookup& owners) {
   StarGlyph out;
   if (!game.validStar(s) || !p.finite) return out;
   if (p.x < -4 || p.x > w + 4 || p.y < -4 || p.y > h + 4) return out;
@@ -232,8 +271,9 @@ StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, in
   }
   out.visible = true;
   const bool here = game.playerAtStar(s);
-  const bool known = game.playerKnowsOwner(s);
-  const int owner = known ? game.playerKnownOwner(s) : -1;
+  const PlayerOwnerKnowledge knowledge = owners.at(s);
+  const bool known = knowledge.known;
+  const int owner = known ? knowledge.owner : -1;
   uint8_t oR, oG, oB;
   factionColor(game, owner, oR, oG, oB);
   uint8_t mR = 0, mG = 0, mB = 0;
@@ -290,18 +330,14 @@ StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, in
   return out;
 }
 
+}  // namespace
+
+StarGlyph starGlyphRule(const Game& game, int s, const ScreenPoint& p, int w, int h, const View3D& view,
+                        int selectedElement) {
+  return starGlyphKnowing(game, s, p, w, h, view, selectedElement, PlayerOwnerLookup(game));
+}
+
 namespace {
-
-void outline(SDL_Renderer* renderer, int x, int y, int side, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  SDL_SetRenderDrawColor(renderer, r, g, b, a);
-  const SDL_Rect rect{x, y, side, side};
-  SDL_RenderDrawRect(renderer, &rect);
-}
-
-void fill(SDL_Renderer* renderer, int x, int y, int side) {
-  const SDL_Rect rect{x, y, side, side};
-  SDL_RenderFillRect(renderer, &rect);
-}
 
 void drawRoutes(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
   static constexpr SDL_Color byKind[4] = {{255, 230, 120, 180}, {150, 45, 55, 120}, {60, 150, 80, 120},
@@ -314,41 +350,44 @@ void drawRoutes(SDL_Renderer* renderer, const Game& game, const MapFrameInput& i
   }
 }
 
-void drawStars(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+void addStars(Shapes& out, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
   const View3D& v = *in.view;
+  const PlayerOwnerLookup owners(game);
   for (int s = 0; s < game.starCount(); ++s) {
     const ClusterStar& st = game.cluster.stars[static_cast<std::size_t>(s)];
     const ScreenPoint p = projectPointWithBasis(st.x, st.y, st.z, in.w, in.h, v, basis);
-    const StarGlyph gl = starGlyphRule(game, s, p, in.w, in.h, v, in.selectedElement);
+    const StarGlyph gl = starGlyphKnowing(game, s, p, in.w, in.h, v, in.selectedElement, owners);
     if (!gl.visible) continue;
-    if (gl.square) outline(renderer, gl.squareX, gl.squareY, gl.squareSide, gl.squareR, gl.squareG, gl.squareB, gl.squareA);
-    if (gl.marketSquare) outline(renderer, gl.marketX, gl.marketY, gl.marketSide, gl.marketR, gl.marketG, gl.marketB, 200);
-    drawStarGlyph(renderer, p.x, p.y, gl.size, gl.r, gl.g, gl.b, gl.a);
-    if (s == in.selectedStar) outline(renderer, p.x - 6, p.y - 6, 13, 255, 255, 255, 255);
+    if (gl.square)
+      addOutline(out, gl.squareX, gl.squareY, gl.squareSide, SDL_Color{gl.squareR, gl.squareG, gl.squareB, gl.squareA});
+    if (gl.marketSquare)
+      addOutline(out, gl.marketX, gl.marketY, gl.marketSide, SDL_Color{gl.marketR, gl.marketG, gl.marketB, 200});
+    addStarGlyph(out, p.x, p.y, gl.size, SDL_Color{gl.r, gl.g, gl.b, gl.a});
+    if (s == in.selectedStar) addOutline(out, p.x - 6, p.y - 6, 13, SDL_Color{255, 255, 255, 255});
   }
 }
 
-void drawShips(SDL_Renderer* renderer, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
+void addShips(Shapes& out, const Game& game, const MapFrameInput& in, const CameraBasis& basis) {
   for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
     if (!game.playerCanSeeAgent(i)) continue;
     const Agent& a = game.agents[static_cast<std::size_t>(i)];
     const ScreenPoint p = projectPointWithBasis(a.ship.x, a.ship.y, a.ship.z, in.w, in.h, *in.view, basis);
     if (!p.finite) continue;
     const bool selected = i == in.selectedAgent;
-    if (selected) outline(renderer, p.x - 7, p.y - 7, 15, 255, 210, 70, 255);
+    if (selected) addOutline(out, p.x - 7, p.y - 7, 15, SDL_Color{255, 210, 70, 255});
     if (a.ship.owner >= 0) {
       uint8_t r, g, b;
       factionColor(game, a.ship.owner, r, g, b);
-      outline(renderer, p.x - 3, p.y - 3, 7, r, g, b, 180);
+      addOutline(out, p.x - 3, p.y - 3, 7, SDL_Color{r, g, b, 180});
     }
-    setAgentColor(renderer, a, selected);
     const ShipKind kind = shipKind(a);
+    const SDL_Color c = agentMarkerColor(a, selected);
     if (kind == PlayerSide)
-      fill(renderer, p.x - 3, p.y - 3, 7);
+      addRect(out, p.x - 3, p.y - 3, 7, 7, c);
     else if (kind == Military)
-      fill(renderer, p.x - 3, p.y - 3, 6);
+      addRect(out, p.x - 3, p.y - 3, 6, 6, c);
     else
-      fill(renderer, p.x - 2, p.y - 2, 5);
+      addRect(out, p.x - 2, p.y - 2, 5, 5, c);
   }
 }
 
@@ -379,7 +418,11 @@ void drawMapLayers(SDL_Renderer* renderer, const Game& game, const MapFrameInput
   if (in.view == nullptr) return;
   const CameraBasis basis = mapCameraBasis(*in.view);
   drawRoutes(renderer, game, in, basis);
-  drawStars(renderer, game, in, basis);
-  drawShips(renderer, game, in, basis);
+  // The stars' and ships' markers, thousands of small shapes late in a game,
+  // go to the renderer as one stack.
+  Shapes& shapes = frameShapes();
+  addStars(shapes, game, in, basis);
+  addShips(shapes, game, in, basis);
+  UI::drawStack(renderer, shapes.data(), shapes.size());
   drawAnomalies(renderer, game, in, basis);
 }

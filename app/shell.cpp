@@ -10,6 +10,7 @@
 #include "app/shell_internal.h"
 #include "game/game.h"
 #include "text/i18n.h"
+#include "text/regular_file.h"
 #include "text/render2d.h"
 
 namespace Shell {
@@ -57,8 +58,8 @@ void scatterCells(State& s) { retarget(s, {}, s.logoScale > 5 ? s.logoScale / 2 
 void readWindowSize(State& s, SDL_Window* window) {
   int w = s.width, h = s.height;
   if (window != nullptr) SDL_GetWindowSize(window, &w, &h);
-  s.width = std::max(w, 0);
-  s.height = std::max(h, 0);
+  s.width = clampedWindowSide(w);
+  s.height = clampedWindowSide(h);
 }
 
 void startWorld(State& s, SDL_Renderer* r, Game& game, bool load, unsigned long long systems, unsigned int seed,
@@ -115,21 +116,18 @@ bool inside(const SDL_Rect& box, float x, float y) {
 
 int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
             const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
-            bool scripted, const SaveLoader& loader, const FrameHook& hook) {
+            bool scripted, const SaveLoader& loader, const FrameHook& hook, FrameClock& clock) {
   State s;
   readWindowSize(s, window);
   primeLogo(s);
   buildCluster(s);
-  if (loader) {
-    if (std::FILE* f = std::fopen(savePath.c_str(), "rb")) {
-      std::fclose(f);
-      s.saveExists = true;
-    }
-  }
+  // LOAD GAME is offered only for a save that is a regular file: a folder or
+  // a FIFO in its place is no save (and a FIFO would block the opening).
+  if (loader) s.saveExists = isReadableRegularFile(savePath);
   Mix_VolumeMusic(soundOn ? 128 : 0);
 
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  uint64_t previous = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(clock.frequency());
+  uint64_t previous = clock.counter();
   double acc = 0.0;
   int scriptFrame = 0;
   double scriptClock = 0.0;
@@ -137,7 +135,7 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
   int frame = 0;
   while (keepRunning) {
     if (hook) hook(s, ++frame);
-    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t now = clock.counter();
     if (!scripted) pumpMusic(music, tracks, soundOn);
 
     bool confirm = false, escape = false, clicked = false, go = false, moved = false;
@@ -306,11 +304,12 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
       }
     }
 
+    s.ticks = clock.ticks();
     drawFrame(renderer, s, seed, systems, soundOn);
     SDL_RenderPresent(renderer);
 
-    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-    if (elapsed < 0.01) SDL_Delay(static_cast<Uint32>((0.01 - elapsed) * 1000.0));
+    const double elapsed = static_cast<double>(clock.counter() - now) / frequency;
+    if (elapsed < 0.01) clock.delay(static_cast<Uint32>((0.01 - elapsed) * 1000.0));
   }
 
   if (s.worker.joinable()) s.worker.join();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frameclock.h"
 #include "app/music.h"
 
 struct Game;
@@ -85,6 +86,7 @@ struct State {
   float generatingTime = 0.0f;
   int result = 0;
   bool quitRequested = false;
+  uint32_t ticks = 0;  // the frame's clock in milliseconds (SDL_GetTicks): the prompts blink by it
 };
 
 // One uniform draw in [0, 1) from the shell's generator (two engine outputs).
@@ -173,17 +175,18 @@ void relayout(State& s);
 // a test push the events of that frame and watch the record.
 using FrameHook = std::function<void(const State&, int frame)>;
 
-// Shell::run with the load step (and a test's frame hook) passed in.
+// Shell::run with the load step (and a test's frame hook and clock) passed in.
 int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
             const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
-            bool scripted, const SaveLoader& loader, const FrameHook& hook = {});
+            bool scripted, const SaveLoader& loader, const FrameHook& hook = {}, FrameClock& clock = sdlClock());
 
 // The label of menu entry i as drawn now (language and sound shown).
 std::string menuLabel(int i, bool soundOn);
 // Breaks a caption greedily into lines of at most maxChars code points;
 // runs of spaces collapse, a longer word stands alone on its line.
 std::string wrapCaption(const std::string& text, int maxChars);
-// One whole shell frame; rebuilds menuItems on the menu screen.
+// One whole shell frame at the time in s.ticks; rebuilds menuItems on the
+// menu screen.
 void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long systems, bool soundOn);
 
 }  // namespace Shell

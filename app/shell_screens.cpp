@@ -20,7 +20,8 @@ void centredRaw(SDL_Renderer* r, const State& s, int y, const std::string& text,
   UI::drawTextRaw(r, s.width / 2 - UI::textWidthRaw(text, scale) / 2, y, text, c, scale);
 }
 
-bool blinkOn() { return (SDL_GetTicks() / 420) % 2 == 0; }
+// The prompts that blink are on for 420 ms, then off for 420 ms.
+bool blinkOn(const State& s) { return (s.ticks / 420) % 2 == 0; }
 
 void drawMenu(SDL_Renderer* r, State& s, unsigned int seed, bool soundOn) {
   centred(r, s, static_cast<int>(0.13 * s.height) + 14 * s.titleScale + 18, "A LUMBRIN GAMES SIMULATION", UI::P::muted,
@@ -81,7 +82,7 @@ void drawComic(SDL_Renderer* r, const State& s) {
   }
   if (n < length) {
     centred(r, s, s.height - 30, "CLICK TO REVEAL", UI::P::muted, 1);
-  } else if (blinkOn()) {
+  } else if (blinkOn(s)) {
     centred(r, s, s.height - 30, "CLICK TO CONTINUE", UI::P::muted, 1);
   }
   UI::drawText(r, margin, s.height - 30, "ESC SKIP", UI::P::muted, 1);
@@ -185,7 +186,7 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
     case PressEnter:
       // The keys of the game, read while the player is about to begin.
       UI::drawControlsCard(r, s.width, s.height);
-      if (blinkOn()) {
+      if (blinkOn(s)) {
         // RESUME only after a load that worked: a failed one began a new world.
         const bool resumed = s.result == 2 && s.worldLoaded.load();
         centred(r, s, s.height - 34, resumed ? "PRESS ENTER TO RESUME" : "PRESS ENTER TO BEGIN", UI::P::accent, 2);

@@ -3,13 +3,15 @@
 // start star knowing every market and eight powers with published books.
 // Each window is measured whole and as its bare frame on the same rectangle,
 // so the content's own cost is the difference. The board's refresh is
-// measured when it keeps the cached board and when it rebuilds it.
+// measured when it keeps the cached board and when it rebuilds it, and its
+// first build on fresh scratch memory.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "bench/bench_canvas.h"
 #include "bench/standard_world.h"
@@ -125,6 +127,23 @@ void rebuild(benchmark::State& state, int filter) {
 void BM_UpdateExchangeBoardRebuildEveryElement(benchmark::State& s) { rebuild(s, -1); }
 void BM_UpdateExchangeBoardRebuildIron(benchmark::State& s) { rebuild(s, elementIndex("Fe")); }
 
+// The board's first build, as when the brokerage first opens in a game: on
+// a thread of its own each time, so that the scratch memory the build keeps
+// between calls is fresh (the process's CPU time is measured).
+void BM_UpdateExchangeBoardFirstBuild(benchmark::State& state) {
+  const Game& g = world();
+  size_t rows = 0;
+  for (auto _ : state) {
+    std::thread([&] {
+      UI::WindowState st;
+      UI::openExchangeWindow(st, home(), kW, kH);
+      UI::updateExchangeBoard(st, g);
+      rows = st.exchangeBoard.size();
+    }).join();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 // The history 900 pixels high with 100 journal lines, and its bare frame.
 UI::Window tallHistory() {
   UI::WindowState st;
@@ -168,5 +187,6 @@ BENCHMARK(BM_ExchangeFrameAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateExchangeBoardKept)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateExchangeBoardRebuildEveryElement)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateExchangeBoardRebuildIron)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateExchangeBoardFirstBuild)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsFrameAlone)->Unit(benchmark::kMillisecond);

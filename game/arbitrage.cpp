@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -209,22 +210,32 @@ double margin(const Origin& o, int e, int k, double depth, double p) {
 
 // ---- trips ------------------------------------------------------------------
 
-// One trial ship in two copies with their exhaust speeds chosen once: the
-// first as the direct-flight test chooses (unit weights), the second as the
-// route estimates at the origin's prices choose. A copy whose chosen speed
-// the estimates would not take unchanged stays untuned and chooses on every
-// estimate as before.
+// One trial ship with all its trips need worked out once: whether it flies a
+// distance in one burn (as plannedRouteCost and plannedRouteTravelTime ask),
+// its estimates at the origin's consumable prices, its drive figures and
+// what its fuel and propellant cost at the origin.
 struct TrialShip {
-  explicit TrialShip(const Ship& ship) : direct(ship), planned(ship) {}
-  Ship direct;
-  Ship planned;
-};
+  TrialShip(const Game& g, const Ship& ship, int origin, const ConsumableWeights& weights)
+      : direct(ship),
+        planned(ship, weights.propellant, weights.fuel),
+        drive(shipDriveFigures(ship)),
+        burnWeights(shipConsumableWeights(g, ship, origin)),
+        separate(!shipIsTorch(ship)),
+        mass(shipTotalMass(ship)) {}
+  DirectFlight direct;
+  RouteEstimator planned;
+  DriveFigures drive;
+  ConsumableWeights burnWeights;
+  bool separate;
+  double mass;
 
-void chooseOnce(Ship& ship, double propellantWeight, double fuelWeight) {
-  if (shipIsTorch(ship) || ship.tunedExhaustVelocity > 1e-9) return;
-  const double v = shipTuneDrive(ship, propellantWeight, fuelWeight);
-  if (!(v <= shipMaxExhaustVelocity(ship))) ship.tunedExhaustVelocity = 0.0;
-}
+  // What a route of these fuel and propellant masses burns, bought at the origin.
+  double burn(const RouteCost& r) const {
+    double sum = r.fuelMass * burnWeights.fuel;
+    if (separate) sum += r.propellantMass * burnWeights.propellant;
+    return CONSUMABLE_MARKUP * sum;
+  }
+};
 
 struct Trip {
   RouteCost route;
@@ -234,6 +245,8 @@ struct Trip {
 
 // The trips from the origin with the player's ship as it will leave: the
 // tank limits, the consumable prices there and the trial ships made so far.
+// Each figure is the one plannedRouteCost, plannedRouteTravelTime and
+// burnCost give for the trial ship.
 class TripPlanner {
  public:
   TripPlanner(const Game& g, const Origin& o)
@@ -246,12 +259,9 @@ class TripPlanner {
 
   const Ship& leaving() const { return leaving_; }
 
-  // The leaving ship with its own hold, tuned once.
+  // The leaving ship with its own hold.
   const TrialShip& asLeaving() {
-    if (!own_) {
-      own_ = std::make_unique<TrialShip>(leaving_);
-      prepare(*own_);
-    }
+    if (!own_) own_ = std::make_unique<TrialShip>(g_, leaving_, o_.star, weights_);
     return *own_;
   }
 
@@ -261,39 +271,43 @@ class TripPlanner {
     if (slot < 0) {
       slot = static_cast<int>(trials_.size());
       shipCarrying(leaving_, e, resourceUnitMassByIndex(e) * o_.amount(e, k), scratch_);
-      trials_.push_back(std::make_unique<TrialShip>(scratch_));
-      prepare(*trials_.back());
+      trials_.push_back(std::make_unique<TrialShip>(g_, scratch_, o_.star, weights_));
     }
     return *trials_[static_cast<size_t>(slot)];
   }
 
-  // plannedRouteCost of the trial ship to d, the same figures.
-  RouteCost routeCost(const TrialShip& t, int d) const {
-    const double dist = distanceBetween(g_.cluster.stars[o_.star], g_.cluster.stars[d]);
-    if (shipCanFlyDirect(t.direct, dist)) {
-      return withPlanningMargin(shipEstimateRoute(t.planned, dist, weights_.propellant, weights_.fuel));
-    }
-    return cachedRouteCost(g_, t.planned, o_.star, d, weights_.propellant, weights_.fuel);
-  }
+  double distanceTo(int d) const { return distanceBetween(g_.cluster.stars[o_.star], g_.cluster.stars[d]); }
 
-  double travelTime(const TrialShip& t, int d) const { return plannedRouteTravelTime(g_, t.direct, o_.star, d); }
+  // plannedRouteCost of the trial ship to d.
+  RouteCost routeCost(const TrialShip& t, int d) const { return routeCost(t, d, t.direct.canFly(distanceTo(d))); }
+
+  // plannedRouteTravelTime of the trial ship to d.
+  double travelTime(const TrialShip& t, int d) const {
+    const double dist = distanceTo(d);
+    return travelTime(t, d, dist, t.direct.canFly(dist));
+  }
 
   // The trip test: true when the trip is possible on the tanks it leaves with.
   bool trip(const TrialShip& t, int d, Trip& out) const {
-    out.route = routeCost(t, d);
+    const double dist = distanceTo(d);
+    const bool straight = t.direct.canFly(dist);
+    out.route = routeCost(t, d, straight);
     const RouteCost& r = out.route;
     if (!r.feasible || !(r.propellantMass <= propellantLimit_ + 1e-6) || !(r.fuelMass <= fuelLimit_ + 1e-6)) {
       return false;
     }
-    out.time = travelTime(t, d);
-    out.burn = burnCost(g_, t.planned, o_.star, r);
+    out.time = travelTime(t, d, dist, straight);
+    out.burn = t.burn(r);
     return true;
   }
 
  private:
-  void prepare(TrialShip& t) const {
-    chooseOnce(t.direct, 1.0, 1.0);
-    chooseOnce(t.planned, weights_.propellant, weights_.fuel);
+  RouteCost routeCost(const TrialShip& t, int d, bool straight) const {
+    if (straight) return withPlanningMargin(t.planned.estimate(distanceTo(d)));
+    return cachedRouteCost(g_, t.planned, o_.star, d);
+  }
+  double travelTime(const TrialShip& t, int d, double dist, bool straight) const {
+    return straight ? travelTimeWith(dist, t.drive) : hopTravelTime(g_, t.drive, o_.star, d, dist);
   }
 
   const Game& g_;
@@ -306,6 +320,64 @@ class TripPlanner {
   std::vector<std::unique_ptr<TrialShip>> trials_;
   std::unique_ptr<TrialShip> own_;
   Ship scratch_;  // the one ship every trial is loaded in first
+};
+
+// The least a trial ship's trip to each of many destinations can burn, in
+// order of distance (nearest first). A trip flown in one burn burns more the
+// farther it goes, so a trip burns at least what the same ship burns on a
+// straight trip to a nearer star, provided it too is flown straight: the
+// ship is tried on straight trips to a few of the destinations (the probes:
+// the 1st, 2nd, 3rd, 5th, 9th, 17th ... and the last) and tested for one
+// burn a hair beyond each, so that rounding cannot change that answer for
+// any nearer destination.
+class BurnFloors {
+ public:
+  explicit BurnFloors(const std::vector<double>& distances) : distances_(distances) {
+    const size_t n = distances.size();
+    for (size_t i = 0; i < n; i = i == 0 ? 1 : 2 * i) probes_.push_back(i);
+    if (n > 0 && probes_.back() != n - 1) probes_.push_back(n - 1);
+    below_.resize(n);
+    above_.resize(n);
+    for (size_t j = 0, c = 0; c < n; ++c) {
+      while (j + 1 < probes_.size() && probes_[j + 1] <= c) ++j;
+      below_[c] = j;
+      above_[c] = probes_[j] == c ? j : j + 1;
+    }
+  }
+
+  // The least the ship (in slot `slot`) burns on a trip to destination c.
+  double floor(const TrialShip& t, size_t slot, size_t c) {
+    if (slot >= ships_.size()) ships_.resize(slot + 1);
+    std::vector<double>& burns = ships_[slot];
+    if (burns.empty()) probe(t, burns);
+    const double lowest = burns[below_[c]];
+    if (!(lowest > 0.0) || burns[above_[c]] < 0.0) return 0.0;
+    // Rounding in the burn's arithmetic is far below both slacks.
+    const double slack = 1e-9 * CONSUMABLE_MARKUP * ROUTE_PLANNING_MARGIN *
+                         (t.burnWeights.fuel + t.burnWeights.propellant) * t.mass;
+    return std::max(0.0, lowest * (1.0 - 1e-9) - slack);
+  }
+
+ private:
+  // Per probe: the straight trip's burn (0 when it cannot be flown), or -1
+  // when the ship may not fly that far in one burn.
+  void probe(const TrialShip& t, std::vector<double>& burns) const {
+    burns.resize(probes_.size());
+    for (size_t j = 0; j < probes_.size(); ++j) {
+      const double dist = distances_[probes_[j]];
+      if (!t.direct.canFly(dist * (1.0 + 1e-9))) {
+        burns[j] = -1.0;
+        continue;
+      }
+      const RouteCost r = withPlanningMargin(t.planned.estimate(dist));
+      burns[j] = r.feasible ? t.burn(r) : 0.0;
+    }
+  }
+
+  const std::vector<double>& distances_;
+  std::vector<size_t> probes_;
+  std::vector<size_t> below_, above_;  // per destination: the probes at or before and at or after it
+  std::vector<std::vector<double>> ships_;
 };
 
 // ---- the board --------------------------------------------------------------
@@ -382,9 +454,7 @@ struct Pair {
   int element = -1;
 };
 
-// The pairs of one board, kept between calls: a board of every element finds
-// hundreds of thousands of them, and fresh memory for them every frame costs
-// more than pricing them.
+// The pairs of one board taken in hand at a time, kept between calls.
 thread_local std::vector<Pair> pairScratch;
 
 // The c rows of highest profit, as the scan would keep them.
@@ -427,41 +497,55 @@ std::vector<ArbitrageDeal> finish(std::vector<Row>& rows, size_t cap) {
 // that once c rows are held, every pair whose best case falls below the c-th
 // profit is left unpriced; the rows kept are the same.
 std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, PlayerMarketView& view, size_t cap) {
+  // A board of every element finds hundreds of thousands of pairs, and most
+  // boards are settled within the first few thousand: each pass over the
+  // markets keeps in hand only the pairs of highest best case below those
+  // already taken (at least `wanted` of them, all of equal best case kept
+  // together), so that no memory is needed for the rest. A pass that does
+  // not settle the board is followed by one that takes four times as many.
   std::vector<Pair>& pairs = pairScratch;
-  pairs.clear();
   const int markets = static_cast<int>(std::min(static_cast<size_t>(g.starCount()), g.markets.size()));
-  for (int d = 0; d < markets; ++d) {
-    if (d == o.star) continue;
-    view.select(d);
-    if (!view.knows()) continue;
-    for (int e : o.buyable) {
-      const double a = o.affordable[static_cast<size_t>(e)];
-      const double p = view.price(e);
-      if (!(p > 0.0)) continue;
-      const double h = o.listPrice[static_cast<size_t>(e)];
-      const double bound = ((1.0 - o.fee) * p - h) * a;
-      if (!(p > 1.05 * h) || !(bound > 0.0)) continue;
-      pairs.push_back(Pair{bound, d, e});
-    }
-  }
+  const auto higher = [](const Pair& a, const Pair& b) { return a.bound > b.bound; };
+  // Keeps the `wanted` pairs of highest best case and every pair tied with
+  // the lowest of them; returns that lowest best case.
+  const auto keepHighest = [&](size_t wanted) {
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(wanted - 1), pairs.end(), higher);
+    const double lowest = pairs[wanted - 1].bound;
+    pairs.erase(std::partition(pairs.begin(), pairs.end(), [lowest](const Pair& q) { return q.bound >= lowest; }),
+                pairs.end());
+    return lowest;
+  };
 
   TripPlanner trips(g, o);
   TopRows top(cap);
-  const auto higher = [](const Pair& a, const Pair& b) { return a.bound > b.bound; };
-  // Most boards are settled within the first few thousand pairs.
-  const size_t chunk = std::max<size_t>(16 * cap, 1024);
-  auto begin = pairs.begin();
-  while (begin != pairs.end()) {
-    auto end = pairs.end() - begin > static_cast<std::ptrdiff_t>(chunk) ? begin + static_cast<std::ptrdiff_t>(chunk)
-                                                                        : pairs.end();
-    std::nth_element(begin, end == pairs.end() ? end - 1 : end, pairs.end(), higher);
-    std::sort(begin, end, higher);
-    for (auto it = begin; it != end; ++it) {
+  double above = std::numeric_limits<double>::infinity();  // pairs taken so far all had a best case at least this
+  for (size_t wanted = std::max<size_t>(16 * cap, 1024);; wanted *= 4) {
+    pairs.clear();
+    double floor = 0.0;  // the least best case worth keeping in hand
+    for (int d = 0; d < markets; ++d) {
+      if (d == o.star) continue;
+      view.select(d);
+      if (!view.knows()) continue;
+      for (int e : o.buyable) {
+        const double a = o.affordable[static_cast<size_t>(e)];
+        const double p = view.price(e);
+        if (!(p > 0.0)) continue;
+        const double h = o.listPrice[static_cast<size_t>(e)];
+        const double bound = ((1.0 - o.fee) * p - h) * a;
+        if (!(p > 1.05 * h) || !(bound > 0.0) || !(bound < above) || bound < floor) continue;
+        pairs.push_back(Pair{bound, d, e});
+        if (pairs.size() >= 2 * wanted) floor = keepHighest(wanted);
+      }
+    }
+    const bool last = pairs.size() < wanted;  // every pair left is in hand
+    if (!last) floor = keepHighest(wanted);
+    std::sort(pairs.begin(), pairs.end(), higher);
+    for (const Pair& pair : pairs) {
       // Pairs come in falling best case: once one cannot reach the c-th
       // profit, none of the rest can.
-      if (top.full() && it->bound < top.threshold()) return finish(top.rows(), cap);
-      const int d = it->star;
-      const int e = it->element;
+      if (top.full() && pair.bound < top.threshold()) return finish(top.rows(), cap);
+      const int d = pair.star;
+      const int e = pair.element;
       view.select(d);
       const double p = view.price(e);
       const Tenth t = bestTenth(o, e, g.markets[static_cast<size_t>(d)].depthOf(e), p);
@@ -470,9 +554,10 @@ std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, Pla
       Row row;
       if (costRow(g, o, trips, view, e, d, p, t, true, row)) top.offer(row);
     }
-    begin = end;
+    // The pairs not yet taken all have a best case below the last taken.
+    if (last || (top.full() && floor <= top.threshold())) return finish(top.rows(), cap);
+    above = floor;
   }
-  return finish(top.rows(), cap);
 }
 
 // One element: every known market with a price is listed.
@@ -543,7 +628,8 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
   std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(tried), near.end(), closer);
 
   TripPlanner trips(*this, o);
-  const Ship& actual = o.hull->ship;
+  // refillCost of the player's ship as it is, at the origin.
+  const RefillPricer refills(o.hull->ship, shipConsumableWeights(*this, o.hull->ship, star));
   // No trip takes less time than the empty ship's straight flight (a route
   // only adds distance, cargo only slows the ship); the margin covers rounding.
   Ship empty = trips.leaving();
@@ -563,6 +649,9 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
     r.distance = dist;
     r.found = true;
   };
+  std::vector<double> distances(tried);
+  for (size_t c = 0; c < tried; ++c) distances[c] = near[c].distance;
+  BurnFloors floors(distances);
   std::vector<double> prices(static_cast<size_t>(o.elements), 0.0);
   for (size_t c = 0; c < tried; ++c) {
     const int d = near[c].star;
@@ -596,20 +685,37 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
       const double p = prices[static_cast<size_t>(e)];
       if (!(p > 0.0)) continue;
       const double depth = there.depthOf(e);
+      const double sale = (1.0 - o.fee) * p;
       for (int k = 1; k <= TENTHS; ++k) {
-        if (!(o.amount(e, k) > 0.01)) continue;
+        const double q = o.amount(e, k);
+        if (!(q > 0.01)) continue;
+        // Whether the run could still become Best (its margin less the least
+        // its trip burns, over the least time, beats Best) or the fallback
+        // (its margin over the least time beats the fallback): first with
+        // the margin's ceiling, the sale at the list price without impact,
+        // then with the margin itself. The burn and the refill are at least 0.
+        const auto mayCount = [&](double g, double burnFloor) {
+          if (!(g > 0.0)) return false;
+          const double net = g - burnFloor;
+          if (net > 0.0 && net / quickest > best.profitPerYear) return true;
+          return !best.found && g / quickest > fallback.profitPerYear;
+        };
+        const double buy = o.buyPrice(e, k);
+        const double ceiling = q * (sale - buy) + 1e-9 * q * (sale + buy);
+        if (!mayCount(ceiling, 0.0)) continue;
+        const TrialShip& ship = trips.carrying(e, k);
+        const double burnFloor =
+            floors.floor(ship, static_cast<size_t>(e) * TENTHS + static_cast<size_t>(k - 1), c);
+        if (!mayCount(ceiling, burnFloor)) continue;
         const double g = margin(o, e, k, depth, p);
-        // Neither Best nor the fallback takes a run that does not pay for its
-        // burn or its refill, both at least 0.
-        if (!(g > 0.0)) continue;
-        if (best.found && !(g / quickest > best.profitPerYear)) continue;
+        if (!mayCount(g, burnFloor)) continue;
         Trip trip;
-        if (!trips.trip(trips.carrying(e, k), d, trip) || !(trip.time > 0.0)) continue;
+        if (!trips.trip(ship, d, trip) || !(trip.time > 0.0)) continue;
         const double net = g - trip.burn;
         if (net > 0.0 && net / trip.time > best.profitPerYear) {
           record(best, e, d, k, p, net, trip.time, near[c].distance);
         } else if (!best.found) {
-          const double refill = refillCost(*this, actual, star, trip.route);
+          const double refill = refills.cost(trip.route);
           const double paid = g - refill;
           if (paid > 0.0 && paid / trip.time > fallback.profitPerYear) {
             record(fallback, e, d, k, p, paid, trip.time, near[c].distance);

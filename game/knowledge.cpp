@@ -542,24 +542,64 @@ int Game::playerVisibleAgentCount() const {
   return count;
 }
 
-bool Game::playerKnowsOwner(int star) const {
-  if (!validStar(star)) return false;
-  if (playerDocked(*this) && factionKnowsOwnerAt(playerFaction, playerDockedStar(*this), star)) return true;
-  if (factionKnowsOwner(playerFaction, star)) return true;
-  return static_cast<size_t>(star) < playerKnowledge.size() && playerKnowledge[star].known;
+namespace {
+
+// What the player knows of a star's owner (a valid star), the newest owner
+// report about it in the docked star's memory already found.
+PlayerOwnerKnowledge playerOwnerWith(const Game& g, int star, const SignalMemoryRecord* newestReport) {
+  if (playerDocked(g)) {
+    const FactionOwnerView at = factionOwnerViewWith(g, g.playerFaction, playerDockedStar(g), star, newestReport);
+    if (at.known) return {true, at.owner};
+  }
+  if (g.factionKnowsOwner(g.playerFaction, star)) return {true, g.factionKnownOwner(g.playerFaction, star)};
+  if (static_cast<size_t>(star) < g.playerKnowledge.size() && g.playerKnowledge[star].known) {
+    return {true, g.playerKnowledge[star].owner};
+  }
+  return {};
 }
 
-int Game::playerKnownOwner(int star) const {
-  if (!validStar(star)) return -2;
-  const int D = playerDockedStar(*this);
-  if (playerDocked(*this) && factionKnowsOwnerAt(playerFaction, D, star)) {
-    return factionKnownOwnerAt(playerFaction, D, star);
+PlayerOwnerKnowledge playerOwnerOf(const Game& g, int star) {
+  if (!g.validStar(star)) return {};
+  const SignalMemoryRecord* newest =
+      playerDocked(g) ? latestSignalMemoryRecord(g, playerDockedStar(g), SignalType::OwnerReport, g.playerFaction, star)
+                      : nullptr;
+  return playerOwnerWith(g, star, newest);
+}
+
+}  // namespace
+
+bool Game::playerKnowsOwner(int star) const { return playerOwnerOf(*this, star).known; }
+
+int Game::playerKnownOwner(int star) const { return playerOwnerOf(*this, star).owner; }
+
+PlayerOwnerLookup::PlayerOwnerLookup(const Game& g) : g_(g) {
+  // The newest owner report of each star in the docked star's memory, the
+  // first of equal send times, as latestSignalMemoryRecord finds it.
+  const int D = playerDockedStar(g);
+  if (!playerDocked(g) || D < 0 || D >= g.starCount() || D >= static_cast<int>(g.signalMemory.size()) ||
+      g.playerFaction >= static_cast<int>(g.factions.size())) {
+    return;
   }
-  if (factionKnowsOwner(playerFaction, star)) return factionKnownOwner(playerFaction, star);
-  if (static_cast<size_t>(star) < playerKnowledge.size() && playerKnowledge[star].known) {
-    return playerKnowledge[star].owner;
+  for (const SignalMemoryRecord& r : g.signalMemory[static_cast<size_t>(D)]) {
+    if (r.type != SignalType::OwnerReport || r.addresseeFaction != g.playerFaction) continue;
+    if (r.subjectStar < 0 || r.subjectStar >= g.starCount() || !(r.sentTime >= 0.0)) continue;
+    const auto same = [&r](const SignalMemoryRecord* q) { return q->subjectStar == r.subjectStar; };
+    const auto at = std::find_if(newest_.begin(), newest_.end(), same);
+    if (at == newest_.end()) {
+      newest_.push_back(&r);
+    } else if (r.sentTime > (*at)->sentTime) {
+      *at = &r;
+    }
   }
-  return -2;
+}
+
+PlayerOwnerKnowledge PlayerOwnerLookup::at(int star) const {
+  if (!g_.validStar(star)) return {};
+  const SignalMemoryRecord* newest = nullptr;
+  for (const SignalMemoryRecord* r : newest_) {
+    if (r->subjectStar == star) newest = r;
+  }
+  return playerOwnerWith(g_, star, newest);
 }
 
 double Game::playerKnownOwnerAge(int star) const {

@@ -52,6 +52,25 @@ FactionOwnerView factionOwnerViewWith(const Game& game, int faction, int atStar,
 // The same from the faction's own table alone.
 FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
 
+// What the player knows of a star's owner: known false and owner -2 when
+// nothing, as Game::playerKnowsOwner and Game::playerKnownOwner answer.
+struct PlayerOwnerKnowledge {
+  bool known = false;
+  int owner = -2;
+};
+// Those answers for many stars (the map asks of every star it shows each
+// frame), the docked star's memory swept once when made.
+struct SignalMemoryRecord;
+class PlayerOwnerLookup {
+ public:
+  explicit PlayerOwnerLookup(const Game& game);
+  PlayerOwnerKnowledge at(int star) const;
+
+ private:
+  const Game& g_;
+  std::vector<const SignalMemoryRecord*> newest_;  // the newest owner report of each star that has one
+};
+
 // What a faction standing at atStar knows of a star's market, looked up once
 // for many elements (the trade planner asks of every element): live at the
 // star itself when it has a market, else the newest market report in atStar's

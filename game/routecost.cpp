@@ -146,13 +146,24 @@ double travelTimeEstimate(double distance, const Ship& ship) {
   return travelTimeWith(distance, shipDriveFigures(ship));
 }
 
+DirectFlight::DirectFlight(const Ship& ship)
+    : estimate_(ship, 1.0, 1.0),
+      fuelAboard_(fuelAboard(ship)),
+      propellantAboard_(propellantAboard(ship)),
+      separate_(separatePropellant(ship)) {}
+
+bool DirectFlight::canFly(double distance) const {
+  if (distance < 0.0) return false;
+  const RouteCost e = estimate_.estimate(distance);
+  if (!e.feasible) return false;
+  if (ROUTE_PLANNING_MARGIN * e.fuelMass > fuelAboard_ + 1e-6) return false;
+  if (!separate_) return true;
+  return !(ROUTE_PLANNING_MARGIN * e.propellantMass > propellantAboard_ + 1e-6);
+}
+
 bool shipCanFlyDirect(const Ship& ship, double distance) {
   if (distance < 0.0) return false;
-  const RouteCost e = shipEstimateRoute(ship, distance, 1.0, 1.0);
-  if (!e.feasible) return false;
-  if (ROUTE_PLANNING_MARGIN * e.fuelMass > fuelAboard(ship) + 1e-6) return false;
-  if (!separatePropellant(ship)) return true;
-  return !(ROUTE_PLANNING_MARGIN * e.propellantMass > propellantAboard(ship) + 1e-6);
+  return DirectFlight(ship).canFly(distance);
 }
 
 double mixPricePerMass(const Market& market, const std::vector<Resource>& mix, int element) {
@@ -195,24 +206,28 @@ double refillCost(const Game& game, const Ship& ship, int star, const RouteCost&
 
 double refillCostWith(const Ship& ship, const ConsumableWeights& w, const RouteCost& cost) {
   if (!cost.feasible) return 0.0;
-  double sum = std::max(0.0, cost.fuelMass - fuelAboard(ship)) * w.fuel;
-  if (separatePropellant(ship)) sum += std::max(0.0, cost.propellantMass - propellantAboard(ship)) * w.propellant;
+  return RefillPricer(ship, w).cost(cost);
+}
+
+RefillPricer::RefillPricer(const Ship& ship, const ConsumableWeights& weights)
+    : weights_(weights),
+      fuelAboard_(fuelAboard(ship)),
+      propellantAboard_(propellantAboard(ship)),
+      separate_(separatePropellant(ship)) {}
+
+double RefillPricer::cost(const RouteCost& cost) const {
+  if (!cost.feasible) return 0.0;
+  double sum = std::max(0.0, cost.fuelMass - fuelAboard_) * weights_.fuel;
+  if (separate_) sum += std::max(0.0, cost.propellantMass - propellantAboard_) * weights_.propellant;
   return CONSUMABLE_MARKUP * sum;
 }
 
-namespace {
-
-// The travel time of a trip that cannot be flown straight (d the straight
-// distance): hop by hop along the cached route, or straight where the route
-// breaks off.
-double hopTravelTime(const Game& game, const Ship& ship, int from, int to, double d) {
+double hopTravelTime(const Game& game, const DriveFigures& drive, int from, int to, double d) {
   if (from == to) return 0.0;
   double sum = 0.0;
-  const bool complete = hopWalk(game, from, to, [&](double leg) { sum += travelTimeEstimate(leg, ship); });
-  return complete ? sum : travelTimeEstimate(d, ship);
+  const bool complete = hopWalk(game, from, to, [&](double leg) { sum += travelTimeWith(leg, drive); });
+  return complete ? sum : travelTimeWith(d, drive);
 }
-
-}  // namespace
 
 double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
@@ -225,23 +240,27 @@ double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int 
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
   const double d = straight(game, from, to);
   if (shipCanFlyDirect(ship, d)) return travelTimeEstimate(d, ship);
-  return hopTravelTime(game, ship, from, to, d);
+  return hopTravelTime(game, shipDriveFigures(ship), from, to, d);
 }
 
 RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, double propellantWeight,
                           double fuelWeight) {
+  return cachedRouteCost(game, RouteEstimator(ship, propellantWeight, fuelWeight), from, to);
+}
+
+RouteCost cachedRouteCost(const Game& game, const RouteEstimator& estimator, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return zeroResult();
   if (from == to) return freeResult();
   RouteCost total = freeResult();
   const bool complete = hopWalk(game, from, to, [&](double leg) {
-    const RouteCost r = shipEstimateRoute(ship, leg, propellantWeight, fuelWeight);
+    const RouteCost r = estimator.estimate(leg);
     total.feasible = total.feasible && r.feasible;
     total.exhaustVelocity = std::max(total.exhaustVelocity, r.exhaustVelocity);
     total.propellantMass += ROUTE_PLANNING_MARGIN * r.propellantMass;
     total.fuelMass += ROUTE_PLANNING_MARGIN * r.fuelMass;
   });
   if (complete) return total;
-  return withPlanningMargin(shipEstimateRoute(ship, straight(game, from, to), propellantWeight, fuelWeight));
+  return withPlanningMargin(estimator.estimate(straight(game, from, to)));
 }
 
 RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to) {
@@ -262,7 +281,7 @@ PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, co
     trip.cost = withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
   } else {
     trip.distance = cachedRouteDistanceFrom(game, from, to);
-    trip.time = hopTravelTime(game, ship, from, to, d);
+    trip.time = hopTravelTime(game, shipDriveFigures(ship), from, to, d);
     trip.cost = cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
   }
   return trip;

@@ -35,6 +35,18 @@ double travelTimeWith(double distance, const DriveFigures& drive);
 // Whether the tanks as they are carry the ship over the distance in one burn,
 // margin included.
 bool shipCanFlyDirect(const Ship& ship, double distance);
+// shipCanFlyDirect of one ship for many distances, the ship summarised once.
+class DirectFlight {
+ public:
+  explicit DirectFlight(const Ship& ship);
+  bool canFly(double distance) const;
+
+ private:
+  RouteEstimator estimate_;
+  double fuelAboard_ = 0.0;
+  double propellantAboard_ = 0.0;
+  bool separate_ = true;
+};
 // What one mass unit of a fuel or propellant mix costs at a market.
 double mixPricePerMass(const Market& market, const std::vector<Resource>& mix, int element);
 
@@ -51,11 +63,29 @@ double refillCost(const Game& game, const Ship& ship, int star, const RouteCost&
 
 // The refill cost with the weights already looked up.
 double refillCostWith(const Ship& ship, const ConsumableWeights& weights, const RouteCost& cost);
+// refillCostWith of one ship and weights for many routes, the tanks summarised once.
+class RefillPricer {
+ public:
+  RefillPricer(const Ship& ship, const ConsumableWeights& weights);
+  double cost(const RouteCost& cost) const;
+
+ private:
+  ConsumableWeights weights_;
+  double fuelAboard_ = 0.0;
+  double propellantAboard_ = 0.0;
+  bool separate_ = true;
+};
 
 double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to);
 double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to);
 RouteCost cachedRouteCost(const Game& game, const Ship& ship, int from, int to, double propellantWeight,
                           double fuelWeight);
+// The same with the ship's estimates for those weights prepared once.
+RouteCost cachedRouteCost(const Game& game, const RouteEstimator& estimator, int from, int to);
+// plannedRouteTravelTime's hop by hop part: the trip from `from` to `to`
+// (straight distance d) along the cached route, or straight where the route
+// breaks off, for a ship of those drive figures.
+double hopTravelTime(const Game& game, const DriveFigures& drive, int from, int to, double d);
 RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to);
 
 // All three planned figures of one trip, as the three functions above give

@@ -12,6 +12,21 @@ vantorellis_install_deps
 jobs="$(vantorellis_jobs)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# Each step's wall time and the processor time of everything it ran, for the
+# summary at the end (CI's time on a machine of two processors is watched).
+timings=()
+clock_start() { step_wall=$SECONDS; step_cpu="$(children_cpu)"; }
+clock_stop() {
+  timings+=("$(printf '%-34s %6d s  (processor time %6d s)' "$1" $((SECONDS - step_wall)) \
+    $(( ($(children_cpu) - step_cpu) / $(getconf CLK_TCK) )))")
+}
+# User and system time of the finished children of this shell, in ticks.
+children_cpu() {
+  local stat
+  read -r -a stat < /proc/$$/stat
+  echo $(( stat[15] + stat[16] ))
+}
+
 run_suite() {
   local dir="$1"; shift
   local regex="${CTEST_REGEX:-}"
@@ -19,13 +34,17 @@ run_suite() {
   if [ -n "${BUILD_TARGETS:-}" ]; then
     for t in $BUILD_TARGETS; do targets+=(--target "$t"); done
   fi
+  clock_start
   cmake -S "$root" -B "$dir" -DVANTORELLIS_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
+  clock_stop "$(basename "$dir"): build"
+  clock_start
   if [ -n "$regex" ]; then
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$regex"
   else
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   fi
+  clock_stop "$(basename "$dir"): tests"
 }
 
 echo "== optimised build with warnings as errors"
@@ -54,6 +73,7 @@ TSAN_OPTIONS=halt_on_error=1 \
   run_suite "$root/build-tsan" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 -DVANTORELLIS_BENCH=OFF \
   -DVANTORELLIS_SANITIZE=thread -DVANTORELLIS_PCH=OFF -DVANTORELLIS_THREADED_TESTS_ONLY=ON
 
+clock_start
 echo "== the save loader under libFuzzer"
 # A build of its own with clang++ (fuzz/), at -O1 without debug tables: the
 # simulation's libraries, the harness and its seed corpus; then a short run
@@ -72,5 +92,8 @@ if vantorellis_have_libfuzzer; then
 else
   echo "skipped: clang++ cannot build a libFuzzer program here"
 fi
+clock_stop "build-fuzz: build and run"
 
+echo "== times"
+printf '%s\n' "${timings[@]}"
 echo "all test builds passed"

@@ -918,6 +918,24 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     // The share news names a power and ends in this phrase; "hold" alone is
     // the cargo hold.
     {"you hold a stake", "У ВАС ЕСТЬ ДОЛЯ"},
+
+    // Local-flight alerts: the words around the credits and the element
+    {"SHIP DOWN", "КОРАБЛЬ СБИТ"},
+    {"CONVOY SAVED", "КОНВОЙ СПАСЁН"},
+    {"BOUNTY CLAIMED", "НАГРАДА ПОЛУЧЕНА"},
+    {"FACTION REPRISAL", "ВОЗМЕЗДИЕ ФРАКЦИИ"},
+    {"LAW GRATEFUL", "ЗАКОН БЛАГОДАРЕН"},
+    {"COP KILLED", "ПАТРУЛЬНЫЙ УБИТ"},
+    {"TRADER SOLD", "ТОРГОВЕЦ ПРОДАЛ"},
+    {"CONVOY RAID", "НАЛЁТ НА КОНВОЙ"},
+    {"HULL HIT", "ПОПАДАНИЕ В КОРПУС"},
+    {"SHIELD", "ЩИТ"},
+    {"TERRAIN COLLISION", "УДАР О ПОВЕРХНОСТЬ"},
+    {"DANGER", "ОПАСНОСТЬ"},
+    {"STAR PROXIMITY", "ЗВЕЗДА РЯДОМ"},
+    {"COLLISION IMMINENT", "СТОЛКНОВЕНИЕ НЕИЗБЕЖНО"},
+    {"FATAL COLLISION", "РОКОВОЕ СТОЛКНОВЕНИЕ"},
+    {"HULL BREACH", "ПРОБОЙ КОРПУСА"},
 };
 // clang-format on
 

@@ -45,19 +45,22 @@ void fillCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c);
 void strokeCircle(SDL_Renderer* r, int cx, int cy, int radius, SDL_Color c);
 
 // One shape of a stack, in colour c: the filled rectangle (x, y, w, h), the
-// filled disc or the circle outline of radius r about (x, y).
+// outline of that rectangle, the filled disc or the circle outline of radius
+// r about (x, y), or the four single pixels r away from (x, y) along the
+// axes (a cross of sparkles).
 struct StackShape {
-  enum Kind : unsigned char { Rect, Disc, Ring };
+  enum Kind : unsigned char { Rect, Frame, Disc, Ring, Cross };
   Kind kind = Rect;
   int x = 0, y = 0, w = 0, h = 0, r = 0;
   SDL_Color c{};
 };
-// Draws the shapes in order, each exactly as fillRect, fillCircle or
-// strokeCircle would, and leaves the last one's colour set. A large blended
-// stack on a software renderer (no scale, viewport or clip set) is
-// composited in one pass over the pixels it covers: the renderer's own
-// blend per shape, row by row, giving the same pixels as the separate calls
-// without their slow per-pixel path. True when it was composited.
+// Draws the shapes in order, each exactly as fillRect, strokeRect,
+// fillCircle, strokeCircle or four points would, and leaves the last one's colour set. A
+// large blended stack on a software renderer (no scale, viewport or clip
+// set) is composited in one pass over the pixels it covers: the renderer's
+// own blend per shape, row by row, giving the same pixels as the separate
+// calls without their slow per-pixel path and their cost per call. True
+// when it was composited.
 bool drawStack(SDL_Renderer* r, const StackShape* shapes, std::size_t count);
 
 // ---- Font ----------------------------------------------------------------

@@ -1,19 +1,26 @@
 // Stacks of shapes. The software renderer blends a fill pixel by pixel in
 // plain C, a few nanoseconds a pixel, and an outline point by point, each a
-// trip to memory: a translucent wash over the whole window, a few large
-// discs and long circles over it cost milliseconds. Here such a stack is
-// composited in one pass instead: the rows it covers are read back a band
-// at a time, every shape's blend is applied to its pixels on each row in
-// the shapes' order, and the band is copied back unblended. The blend is
+// trip to memory, and every call is a queued command of its own: a
+// translucent wash over the whole window, a few large discs and long circles
+// over it, or thousands of small markers cost milliseconds. Here such a
+// stack is composited in one pass instead: the rows it covers are read back
+// a band at a time (only the columns the band's shapes touch, and no band
+// that none touches), every shape touching the band blends its pixels there
+// in the stack's order, and the band is copied back unblended. The blend is
 // the renderer's own, channel by channel: c' = trunc(src * a / 255) +
 // trunc((255 - a) * c / 255) for red, green and blue, a + trunc((255 - a) *
 // c / 255) for alpha. Every pixel goes through the same blends in the same
 // order as under the separate calls (an outline's points may be visited in
 // another order, all in one colour), so the pixels are exactly theirs.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/clip2d.h"
 #include "text/render2d.h"
@@ -24,17 +31,19 @@ namespace UI {
 namespace {
 
 // When compositing pays: the plain calls blend a fill at a few nanoseconds
-// a pixel and an outline point at tens (each a trip to memory), where the
+// a pixel and an outline point at tens (each a trip to memory), and every
+// call costs the renderer a queued command of its own besides, where the
 // read and copy back of a band cost a fraction of a nanosecond a pixel. The
 // work of the plain calls, counted in fill pixels with a point as
-// kPointCost of them, must reach kCompositeMinWork and an eighth of the
-// part of the output the stack touches.
+// kPointCost of them and a call as kCallCost, must reach kCompositeMinWork
+// and an eighth of the part of the output the stack touches.
 constexpr long long kPointCost = 16;
+constexpr long long kCallCost = 64;
 constexpr long long kCompositeMinWork = 1 << 14;
 // About this many bytes of pixels per band: it stays in the cache from the
 // read through the blends to the copy back, and its buffer is small enough
 // to come and go without the allocator returning it to the system.
-constexpr long long kBandBytes = 64 * 1024;
+constexpr long long kBandBytes = 256 * 1024;
 
 // One shape's blend: out = add + every byte of the pixel times inv / 255
 // (truncated). The sum never carries from one byte into the next.
@@ -73,14 +82,44 @@ WIDE_BUILD void blendSpan(std::uint32_t* px, long long n, const Blend& b) {
   }
 }
 
-// The columns a fill covers on row y, both ends included, before cutting;
+// One pixel's blend, as blendSpan gives it: its four bytes as sixteen-bit
+// lanes, each product and sum of the four made at once.
+[[gnu::always_inline]] inline void blendPixel(std::uint32_t* px, const Blend& b) {
+#if defined(__SSE2__)
+  std::uint32_t v;
+  std::memcpy(&v, px, 4);
+  const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), _mm_setzero_si128());
+  const __m128i t = _mm_mullo_epi16(lanes, _mm_set1_epi16(static_cast<short>(b.inv)));
+  const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+  const auto out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(q, q))) + b.add;
+#else
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+  std::uint32_t v;
+  std::memcpy(&v, px, 4);
+  std::uint64_t x = (v & 0xFFull) | (static_cast<std::uint64_t>(v & 0xFF00u) << 8) |
+                    (static_cast<std::uint64_t>(v & 0xFF0000u) << 16) |
+                    (static_cast<std::uint64_t>(v & 0xFF000000u) << 24);
+  x *= b.inv;  // each lane at most 255 * 255
+  x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
+  const auto out = static_cast<std::uint32_t>((x & 0xFFu) | ((x >> 8) & 0xFF00u) | ((x >> 16) & 0xFF0000u) |
+                                              ((x >> 24) & 0xFF000000u)) +
+                   b.add;
+#endif
+  std::memcpy(px, &out, 4);
+}
+
+// A span of any length: the short ones (a marker's row) pixel by pixel here.
+[[gnu::always_inline]] inline void blendRow(std::uint32_t* px, long long n, const Blend& b) {
+  if (n >= 8) {
+    blendSpan(px, n, b);
+    return;
+  }
+  for (long long i = 0; i < n; ++i) blendPixel(px + i, b);
+}
+
+// The columns a disc covers on row y, both ends included, before cutting;
 // false when it has none there.
 bool spanOn(const StackShape& s, long long y, long long& from, long long& to) {
-  if (s.kind == StackShape::Rect) {
-    if (s.w <= 0 || s.h <= 0 || y < s.y || y >= static_cast<long long>(s.y) + s.h) return false;
-    from = s.x, to = static_cast<long long>(s.x) + s.w - 1;
-    return true;
-  }
   if (s.r <= 0) {
     if (y != s.y) return false;
     from = to = s.x;
@@ -95,7 +134,7 @@ bool spanOn(const StackShape& s, long long y, long long& from, long long& to) {
 
 // The rows and columns a shape may touch, both ends included.
 void boxOf(const StackShape& s, long long& x0, long long& y0, long long& x1, long long& y1) {
-  if (s.kind == StackShape::Rect) {
+  if (s.kind == StackShape::Rect || s.kind == StackShape::Frame) {
     x0 = s.x, y0 = s.y;
     x1 = static_cast<long long>(s.x) + s.w - 1, y1 = static_cast<long long>(s.y) + s.h - 1;
     return;
@@ -107,6 +146,19 @@ void boxOf(const StackShape& s, long long& x0, long long& y0, long long& x1, lon
 void drawOne(SDL_Renderer* r, const StackShape& s) {
   switch (s.kind) {
     case StackShape::Rect: fillRect(r, s.x, s.y, s.w, s.h, s.c); break;
+    case StackShape::Frame: strokeRect(r, s.x, s.y, s.w, s.h, s.c); break;
+    case StackShape::Cross: {
+      color(r, s.c);
+      const OutputBounds b = outputBounds(r);
+      const long long x = s.x, y = s.y, d = s.r;
+      const long long at[4][2] = {{x - d, y}, {x + d, y}, {x, y - d}, {x, y + d}};
+      SDL_Point points[4];
+      int n = 0;
+      for (const auto& q : at)
+        if (b.holds(q[0], q[1])) points[n++] = SDL_Point{static_cast<int>(q[0]), static_cast<int>(q[1])};
+      if (n > 0) SDL_RenderDrawPoints(r, points, n);
+      break;
+    }
     case StackShape::Disc: fillCircle(r, s.x, s.y, s.r, s.c); break;
     case StackShape::Ring: strokeCircle(r, s.x, s.y, s.r, s.c); break;
   }
@@ -147,21 +199,56 @@ void drawRowsFrom(SDL_Renderer* r, const StackShape* shapes, std::size_t count, 
   SDL_RenderSetClipRect(r, nullptr);
 }
 
-// Per shape: its blend, the rows it may touch on the output (an empty range
-// when none) and, for an outline, its points on the output sorted by row
-// (points[begin] up to points[end]). Main thread only.
+// What compositing keeps of one shape: the rows and columns it may touch
+// on the output (bottom < top when none), its blend and, for a circle
+// outline, its points on the output sorted by row (points[begin] up to
+// points[end]; begin moves on as the bands are done).
+struct Piece {
+  int top = 0, bottom = -1, left = 0, right = -1;
+  Blend blend{};
+  std::uint32_t begin = 0, end = 0;
+  StackShape::Kind kind = StackShape::Rect;
+};
+
+// The pieces; per band, the shapes touching it in the stack's order
+// (members[first[b]] up to members[first[b + 1]]) and the columns they may
+// touch. Main thread only.
 struct Scratch {
-  std::vector<Blend> blend;
-  std::vector<long long> top, bottom;
-  std::vector<std::size_t> begin, end;
+  std::vector<Piece> pieces;
   std::vector<SDL_Point> points;
-  std::vector<std::size_t> active;  // the shapes touching the current band
+  std::vector<std::size_t> first, members, fill;
+  std::vector<int> bandLeft, bandRight;
 };
 Scratch& scratch() {
   static Scratch s;
-  s.blend.clear(), s.top.clear(), s.bottom.clear(), s.begin.clear(), s.end.clear();
-  s.points.clear(), s.active.clear();
+  s.pieces.clear(), s.points.clear();
+  s.first.clear(), s.members.clear(), s.fill.clear(), s.bandLeft.clear(), s.bandRight.clear();
   return s;
+}
+
+// Counts a piece into the bands of 2^shift rows from row 0 it touches,
+// widening their columns.
+void countInBands(Scratch& work, const Piece& p, int shift) {
+  for (int b = p.top >> shift, last = p.bottom >> shift; b <= last; ++b) {
+    const auto i = static_cast<std::size_t>(b);
+    ++work.first[i + 1];
+    work.bandLeft[i] = std::min(work.bandLeft[i], p.left);
+    work.bandRight[i] = std::max(work.bandRight[i], p.right);
+  }
+}
+
+// Lists each band's shapes in the stack's order, once all are counted.
+void listBands(Scratch& work, int shift) {
+  const std::size_t bands = work.first.size() - 1;
+  for (std::size_t b = 0; b < bands; ++b) work.first[b + 1] += work.first[b];
+  work.members.resize(work.first[bands]);
+  work.fill.assign(work.first.begin(), work.first.end() - 1);
+  for (std::size_t k = 0; k < work.pieces.size(); ++k) {
+    const Piece& p = work.pieces[k];
+    if (p.bottom < p.top) continue;
+    for (int b = p.top >> shift, last = p.bottom >> shift; b <= last; ++b)
+      work.members[work.fill[static_cast<std::size_t>(b)]++] = k;
+  }
 }
 
 // Composites the stack; false, with nothing drawn, when this renderer or
@@ -180,37 +267,60 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
   SDL_RenderGetViewport(r, &view);
   if (view.x != 0 || view.y != 0 || view.w != ow || view.h != oh) return false;
 
-  // The part of the output the stack may touch, the blends, each outline's
-  // points on the output by row, and the work of the plain calls.
+  // The part of the output each shape and the stack may touch, the blends,
+  // each outline's points on the output by row, and the work of the plain
+  // calls.
   Scratch& work = scratch();
   const OutputBounds exact{0, 0, ow, oh};
+  // Bands of 2^shift rows from the top of the output.
+  int shift = 0;
+  while ((2LL << shift) * 4 * ow <= kBandBytes && (2LL << shift) <= oh) ++shift;
+  work.first.assign(static_cast<std::size_t>(((oh - 1) >> shift) + 2), 0);
+  work.bandLeft.assign(work.first.size() - 1, ow);
+  work.bandRight.assign(work.first.size() - 1, -1);
   long long bx0 = ow, by0 = oh, bx1 = -1, by1 = -1, plain = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const StackShape& s = shapes[k];
+    // An outline less than two pixels wide or high is drawn by the
+    // renderer in its own way.
+    if (s.kind == StackShape::Frame && (s.w < 2 || s.h < 2)) return false;
+    // A cross is composited only where its points are told apart safely.
+    if (s.kind == StackShape::Cross && (s.r < 0 || s.r > (1 << 28))) return false;
     long long x0, y0, x1, y1;
     boxOf(s, x0, y0, x1, y1);
     x0 = std::max<long long>(x0, 0), y0 = std::max<long long>(y0, 0);
     x1 = std::min<long long>(x1, ow - 1), y1 = std::min<long long>(y1, oh - 1);
     if (x1 < x0) y1 = y0 - 1;
-    work.top.push_back(y0), work.bottom.push_back(y1);
-    work.blend.push_back(blendOf(s.c));
-    work.begin.push_back(work.points.size());
+    Piece piece;
+    piece.blend = blendOf(s.c);
+    piece.kind = s.kind;
+    piece.begin = piece.end = static_cast<std::uint32_t>(work.points.size());
     if (y1 >= y0) {
-      if (s.kind == StackShape::Ring) {
+      piece.top = static_cast<int>(y0), piece.bottom = static_cast<int>(y1);
+      piece.left = static_cast<int>(x0), piece.right = static_cast<int>(x1);
+      if (s.kind == StackShape::Cross) {
+        plain += 4 * kPointCost;
+      } else if (s.kind == StackShape::Ring) {
         ringPoints(exact, s.x, s.y, s.r, work.points);
-        std::sort(work.points.begin() + static_cast<std::ptrdiff_t>(work.begin.back()), work.points.end(),
+        // A ring far larger than any output cannot be composited here.
+        if (work.points.size() > UINT32_MAX) return false;
+        piece.end = static_cast<std::uint32_t>(work.points.size());
+        std::sort(work.points.begin() + static_cast<std::ptrdiff_t>(piece.begin), work.points.end(),
                   [](const SDL_Point& a, const SDL_Point& b) { return a.y < b.y; });
-        plain += kPointCost * static_cast<long long>(work.points.size() - work.begin.back());
+        plain += kPointCost * static_cast<long long>(piece.end - piece.begin);
       } else {
         plain += (x1 - x0 + 1) * (y1 - y0 + 1);
       }
+      plain += kCallCost;
       bx0 = std::min(bx0, x0), by0 = std::min(by0, y0), bx1 = std::max(bx1, x1), by1 = std::max(by1, y1);
+      countInBands(work, piece, shift);
     }
-    work.end.push_back(work.points.size());
+    work.pieces.push_back(piece);
   }
   if (plain < kCompositeMinWork || plain < (bx1 - bx0 + 1) * (by1 - by0 + 1) / 8) return false;
   const int bw = static_cast<int>(bx1 - bx0 + 1);
-  const int bandRows = static_cast<int>(std::clamp<long long>(kBandBytes / (4LL * bw), 1, by1 - by0 + 1));
+  const int bandRows = 1 << shift;
+  listBands(work, shift);
   SDL_Texture* band = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, bw, bandRows);
   if (band == nullptr) return false;
   if (SDL_SetTextureBlendMode(band, SDL_BLENDMODE_NONE) != 0 ||
@@ -218,9 +328,15 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
     SDL_DestroyTexture(band);
     return false;
   }
-  for (int y = static_cast<int>(by0); y <= by1; y += bandRows) {
-    const int rows = static_cast<int>(std::min<long long>(bandRows, by1 - y + 1));
-    const SDL_Rect inBand{0, 0, bw, rows}, onScreen{static_cast<int>(bx0), y, bw, rows};
+  // Band by band, each shape touching it in the stack's order: every pixel
+  // takes its shapes' blends in that order.
+  for (std::size_t b = 0; b + 1 < work.first.size(); ++b) {
+    if (work.first[b] == work.first[b + 1]) continue;  // nothing here
+    const int y = static_cast<int>(b) << shift;
+    const int rows = std::min(bandRows, oh - y);
+    const long long left = work.bandLeft[b];
+    const int cols = static_cast<int>(work.bandRight[b] - left + 1);
+    const SDL_Rect inBand{0, 0, cols, rows}, onScreen{static_cast<int>(left), y, cols, rows};
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(band, &inBand, &pixels, &pitch) != 0) {
@@ -232,24 +348,60 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
       drawRowsFrom(r, shapes, count, y, ow, oh);
       break;
     }
-    work.active.clear();
-    for (std::size_t k = 0; k < count; ++k)
-      if (work.top[k] <= y + rows - 1 && work.bottom[k] >= y) work.active.push_back(k);
-    for (int i = 0; i < rows; ++i) {
-      const int row = y + i;
-      auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<long long>(i) * pitch);
-      for (const std::size_t k : work.active) {
-        const Blend& b = work.blend[k];
-        if (shapes[k].kind == StackShape::Ring) {
-          std::size_t& at = work.begin[k];
-          for (; at < work.end[k] && work.points[at].y <= row; ++at)
-            if (work.points[at].y == row) blendSpan(line + (work.points[at].x - bx0), 1, b);
-          continue;
-        }
-        long long from = 0, to = 0;
-        if (!spanOn(shapes[k], row, from, to)) continue;
-        from = std::max(from, bx0), to = std::min(to, bx1);
-        if (to >= from) blendSpan(line + (from - bx0), to - from + 1, b);
+    // The pixel at (x, row) of the band.
+    const auto at = [&](long long x, long long row) {
+      return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (row - y) * pitch) + (x - left);
+    };
+    for (std::size_t m = work.first[b]; m < work.first[b + 1]; ++m) {
+      const std::size_t k = work.members[m];
+      Piece& p = work.pieces[k];
+      const Blend blend = p.blend;
+      const int from = std::max(p.top, y), to = std::min(p.bottom, y + rows - 1);
+      if (p.kind == StackShape::Rect) {
+        for (int row = from; row <= to; ++row) blendRow(at(p.left, row), p.right - p.left + 1, blend);
+        continue;
+      }
+      const StackShape& s = shapes[k];
+      switch (p.kind) {
+        case StackShape::Rect: break;
+        case StackShape::Frame:
+          // Top and bottom edges whole, the rows between at the two sides.
+          for (int row = from; row <= to; ++row) {
+            if (row == s.y || row == static_cast<long long>(s.y) + s.h - 1) {
+              blendRow(at(p.left, row), p.right - p.left + 1, blend);
+              continue;
+            }
+            if (s.x >= p.left) blendPixel(at(s.x, row), blend);
+            if (static_cast<long long>(s.x) + s.w - 1 <= p.right) blendPixel(at(static_cast<long long>(s.x) + s.w - 1, row), blend);
+          }
+          break;
+        case StackShape::Disc:
+          for (int row = from; row <= to; ++row) {
+            long long x0 = 0, x1 = 0;
+            if (!spanOn(s, row, x0, x1)) continue;
+            x0 = std::max<long long>(x0, p.left), x1 = std::min<long long>(x1, p.right);
+            if (x1 >= x0) blendRow(at(x0, row), x1 - x0 + 1, blend);
+          }
+          break;
+        case StackShape::Cross:
+          // The pixel above, the two beside and the one below, each where
+          // it lies on the output (all four at the centre when r is 0).
+          for (int row = from; row <= to; ++row) {
+            const long long x = s.x, r = s.r;
+            if (row == static_cast<long long>(s.y) - r && x >= p.left && x <= p.right) blendPixel(at(x, row), blend);
+            if (row == s.y) {
+              if (x - r >= p.left) blendPixel(at(x - r, row), blend);
+              if (x + r <= p.right) blendPixel(at(x + r, row), blend);
+            }
+            if (row == static_cast<long long>(s.y) + r && x >= p.left && x <= p.right) blendPixel(at(x, row), blend);
+          }
+          break;
+        case StackShape::Ring:
+          for (; p.begin < p.end && work.points[p.begin].y <= to; ++p.begin) {
+            const SDL_Point& q = work.points[p.begin];
+            if (q.y >= from) blendPixel(at(q.x, q.y), blend);
+          }
+          break;
       }
     }
     SDL_UnlockTexture(band);

@@ -188,6 +188,31 @@ struct RouteCost {
 RouteCost shipRouteCost(const Ship& s, double deltaV, double propellantWeight, double fuelWeight);
 // Cost of one straight leg of that many light years.
 RouteCost shipEstimateRoute(const Ship& s, double distance, double propellantWeight, double fuelWeight);
+// shipEstimateRoute of one ship and one pair of weights for many distances:
+// all but the distance is worked out once, and estimate(d) gives exactly
+// what shipEstimateRoute(ship, d, propellantWeight, fuelWeight) gives.
+class RouteEstimator {
+ public:
+  RouteEstimator(const Ship& s, double propellantWeight, double fuelWeight);
+  RouteCost estimate(double distance) const;
+
+  // What a burn needs of the ship.
+  struct Terms {
+    bool torch = false;
+    double ceiling = 0.0;  // exhaust speed ceiling
+    double eta = 0.0;      // usable mass-energy fraction of the fuel
+    double load = 0.0;     // neither fuel nor propellant
+    double fuelMass = 0.0;
+    double propellantMass = 0.0;
+  };
+
+ private:
+  Terms terms_;
+  double acceleration_ = 0.0;
+  double cruise_ = 0.0;
+  double speed_ = 0.0;  // the exhaust speed of a non-torch burn, 0 for none
+  double gammaLess1_ = 0.0;
+};
 // Whether the tanks as they are carry the ship over the distance (no margin).
 bool shipCanFlyDistance(const Ship& s, double distance);
 // Chooses and stores the exhaust speed for the present load; returns it.

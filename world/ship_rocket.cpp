@@ -60,6 +60,39 @@ double gammaOf(double v) {
   return 1.0 / std::sqrt(1.0 - w * w);
 }
 
+}  // namespace
+
+double exhaustGridSpeed(double ceiling, int i) {
+  const double lo = std::max(0.02 * ceiling, 0.0001);
+  return lo * std::pow(ceiling / lo, static_cast<double>(i) / static_cast<double>(EXHAUST_GRID_POINTS - 1));
+}
+
+namespace {
+
+// The candidate exhaust speeds of chooseSpeed with the mass ratio r and the
+// fuel per unit of end mass k of each, for a ceiling c, a trip's rapidity dr
+// and a usable energy fraction eta: the same for every load of one drive and
+// tanks, so the last grid made is kept (one per thread) for the next ship.
+struct SpeedGrid {
+  double c = -1.0, dr = -1.0, eta = -1.0;
+  double w[EXHAUST_GRID_POINTS] = {}, r[EXHAUST_GRID_POINTS] = {}, k[EXHAUST_GRID_POINTS] = {};
+};
+
+const SpeedGrid& speedGrid(double c, double dr, double eta) {
+  thread_local SpeedGrid grid;
+  if (grid.c == c && grid.dr == dr && grid.eta == eta) return grid;
+  grid.c = c, grid.dr = dr, grid.eta = eta;
+  for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
+    const double w = exhaustGridSpeed(c, i);
+    const double r = std::exp(std::min(dr / w, MAX_EXPONENT));
+    const double gamma = w > 0.0 ? gammaOf(w) : 1.0;
+    grid.w[i] = w;
+    grid.r[i] = r;
+    grid.k[i] = (gamma - 1.0) * (r - 1.0) / eta;
+  }
+  return grid;
+}
+
 double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, double c, double eta,
                    double endMass) {
   // The choice is made for a trip to cruise speed and back, not for the leg at hand.
@@ -84,11 +117,11 @@ double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, doub
   double highEnd = 0.0;
   double best = 0.0;
   double bestCost = 0.0;
+  const SpeedGrid& grid = speedGrid(c, dr, eta);
   for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
-    const double w = exhaustGridSpeed(c, i);
-    const double r = std::exp(std::min(dr / w, MAX_EXPONENT));
-    const double gamma = w > 0.0 ? gammaOf(w) : 1.0;
-    const double k = (gamma - 1.0) * (r - 1.0) / eta;
+    const double w = grid.w[i];
+    const double r = grid.r[i];
+    const double k = grid.k[i];
     if (k >= 0.999) continue;
     const double fuel = k * endMass / (1.0 - k);
     const double propellant = (endMass + fuel) * (r - 1.0);
@@ -123,48 +156,20 @@ double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, doub
   return best * high / std::max(best, 1e-9);
 }
 
-RouteCost routeCost(const Ship& s, const BurnTerms& b, double deltaV, double pw, double fw) {
-  RouteCost result;
-  if (deltaV <= 0.0) {
-    result.feasible = true;
-    return result;
-  }
-  const double c = b.ceiling;
-  if (c <= 1e-6 || b.eta <= 1e-12) return result;
-  const double d = DELTAV_SCALE * deltaV;
-  if (b.torch) {
-    // The exhaust speed of a torch ship is always its ceiling.
-    const double r = std::exp(std::min(d / c, MAX_EXPONENT));
-    const double fuel = std::max(b.load + b.propellant.mass, 1.0) * (r - 1.0);
-    if (!std::isfinite(fuel)) return result;
-    result.feasible = true;
-    result.exhaustVelocity = c;
-    result.fuelMass = fuel;
-    return result;
-  }
-  double v;
-  if (s.tunedExhaustVelocity > 1e-9) {
-    v = std::min(c, s.tunedExhaustVelocity);
-  } else {
-    v = chooseSpeed(s, b, pw, fw, c, b.eta, std::max(b.load, 1.0));
-    if (v <= 1e-9) return result;
-  }
-  return rocketBurnCost(deltaV, v, b.eta, b.load, b.fuel.mass);
+// The exhaust speed of a non-torch ship for a burn: the tuned one, else the
+// one chosen for these weights; 0 when there is none.
+double burnSpeed(const Ship& s, const BurnTerms& b, double pw, double fw) {
+  if (s.tunedExhaustVelocity > 1e-9) return std::min(b.ceiling, s.tunedExhaustVelocity);
+  const double v = chooseSpeed(s, b, pw, fw, b.ceiling, b.eta, std::max(b.load, 1.0));
+  return v <= 1e-9 ? 0.0 : v;
 }
 
-}  // namespace
-
-double exhaustGridSpeed(double ceiling, int i) {
-  const double lo = std::max(0.02 * ceiling, 0.0001);
-  return lo * std::pow(ceiling / lo, static_cast<double>(i) / static_cast<double>(EXHAUST_GRID_POINTS - 1));
-}
-
-RouteCost rocketBurnCost(double deltaV, double exhaustVelocity, double energyFraction, double load,
-                         double fuelMass) {
+// rocketBurnCost with gamma - 1 of the exhaust speed given.
+RouteCost rocketBurn(double deltaV, double v, double gammaLess1, double energyFraction, double load,
+                     double fuelMass) {
   RouteCost result;
-  const double v = exhaustVelocity;
   const double r = std::exp(std::min(DELTAV_SCALE * deltaV / v, MAX_EXPONENT));
-  const double k = (gammaOf(v) - 1.0) * (r - 1.0) / energyFraction;  // fuel per unit of end mass
+  const double k = gammaLess1 * (r - 1.0) / energyFraction;  // fuel per unit of end mass
   if (k >= 0.999) return result;
   const double endWithFuel = std::max(load + fuelMass, 1.0);
   const double extraFuel = std::max(0.0, (k * endWithFuel - fuelMass) / (1.0 - k));
@@ -179,6 +184,50 @@ RouteCost rocketBurnCost(double deltaV, double exhaustVelocity, double energyFra
   return result;
 }
 
+// The burn of deltaV for a ship whose terms are summarised in b, at exhaust
+// speed v (burnSpeed; unused by a torch) with gamma - 1 of v given.
+RouteCost burnFor(const RouteEstimator::Terms& b, double v, double gammaLess1, double deltaV) {
+  RouteCost result;
+  if (deltaV <= 0.0) {
+    result.feasible = true;
+    return result;
+  }
+  const double c = b.ceiling;
+  if (c <= 1e-6 || b.eta <= 1e-12) return result;
+  const double d = DELTAV_SCALE * deltaV;
+  if (b.torch) {
+    // The exhaust speed of a torch ship is always its ceiling.
+    const double r = std::exp(std::min(d / c, MAX_EXPONENT));
+    const double fuel = std::max(b.load + b.propellantMass, 1.0) * (r - 1.0);
+    if (!std::isfinite(fuel)) return result;
+    result.feasible = true;
+    result.exhaustVelocity = c;
+    result.fuelMass = fuel;
+    return result;
+  }
+  if (v <= 0.0) return result;
+  return rocketBurn(deltaV, v, gammaLess1, b.eta, b.load, b.fuelMass);
+}
+
+RouteEstimator::Terms termsOf(const BurnTerms& b) {
+  return RouteEstimator::Terms{b.torch, b.ceiling, b.eta, b.load, b.fuel.mass, b.propellant.mass};
+}
+
+// Whether a burn would ask for an exhaust speed at all.
+bool needsSpeed(const BurnTerms& b) { return !b.torch && b.ceiling > 1e-6 && b.eta > 1e-12; }
+
+RouteCost routeCost(const Ship& s, const BurnTerms& b, double deltaV, double pw, double fw) {
+  const double v = deltaV > 0.0 && needsSpeed(b) ? burnSpeed(s, b, pw, fw) : 0.0;
+  return burnFor(termsOf(b), v, v > 0.0 ? gammaOf(v) - 1.0 : 0.0, deltaV);
+}
+
+}  // namespace
+
+RouteCost rocketBurnCost(double deltaV, double exhaustVelocity, double energyFraction, double load,
+                         double fuelMass) {
+  return rocketBurn(deltaV, exhaustVelocity, gammaOf(exhaustVelocity) - 1.0, energyFraction, load, fuelMass);
+}
+
 double chosenExhaustVelocity(const Ship& s, double propellantWeight, double fuelWeight, double ceiling,
                              double energyFraction, double endMass) {
   return chooseSpeed(s, burnTerms(s), propellantWeight, fuelWeight, ceiling, energyFraction, endMass);
@@ -189,15 +238,29 @@ RouteCost shipRouteCost(const Ship& s, double deltaV, double propellantWeight, d
   return routeCost(s, burnTerms(s), deltaV, propellantWeight, fuelWeight);
 }
 
+RouteEstimator::RouteEstimator(const Ship& s, double propellantWeight, double fuelWeight) {
+  const BurnTerms b = burnTerms(s);
+  terms_ = termsOf(b);
+  // Plain power-to-mass ratio, without the drive's thrust factor.
+  acceleration_ = std::max(0.001, std::min(s.power / totalMass(s, b), s.maxAcceleration));
+  cruise_ = shipCruiseSpeed(s);
+  if (needsSpeed(b)) {
+    speed_ = burnSpeed(s, b, propellantWeight, fuelWeight);
+    if (speed_ > 0.0) gammaLess1_ = gammaOf(speed_) - 1.0;
+  }
+}
+
+RouteCost RouteEstimator::estimate(double distance) const {
+  if (distance <= 0.0) return RouteCost{true, 0.0, 0.0, 0.0};
+  // Accelerate over half the leg and brake over the other half.
+  const double u = std::min(std::min(std::sqrt(acceleration_ * distance), cruise_), SPEED_CAP);
+  const double deltaV = std::log((1.0 + u) / (1.0 - u));
+  return burnFor(terms_, speed_, gammaLess1_, deltaV);
+}
+
 RouteCost shipEstimateRoute(const Ship& s, double distance, double propellantWeight, double fuelWeight) {
   if (distance <= 0.0) return RouteCost{true, 0.0, 0.0, 0.0};
-  const BurnTerms b = burnTerms(s);
-  // Plain power-to-mass ratio, without the drive's thrust factor.
-  const double a = std::max(0.001, std::min(s.power / totalMass(s, b), s.maxAcceleration));
-  // Accelerate over half the leg and brake over the other half.
-  const double u = std::min(std::min(std::sqrt(a * distance), shipCruiseSpeed(s)), SPEED_CAP);
-  const double deltaV = std::log((1.0 + u) / (1.0 - u));
-  return routeCost(s, b, deltaV, propellantWeight, fuelWeight);
+  return RouteEstimator(s, propellantWeight, fuelWeight).estimate(distance);
 }
 
 bool shipCanFlyDistance(const Ship& s, double distance) {

@@ -11,6 +11,7 @@
 #include "app/media.h"
 #include "game/game.h"
 #include "sdl_window.h"
+#include "simulated_clock.h"
 #include "world/element.h"
 
 namespace {
@@ -218,12 +219,19 @@ TEST_F(WindowedLoop, FrameIsClearedToTheNightColour) {
   expectRgb(pixelAt(319, 199), 3, 5, 14);
 }
 
+// On a simulated clock each frame's pause is its time step: the first
+// frame steps nothing, the eleven after it 10 ms each.
 TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {
   Game g = loopWorld();
   AppState app = initialAppState(g, true, false, 320, 200);
-  runMainLoop(g, app, media);
+  SimulatedClock clock;
+  runMainLoop(g, app, media, clock);
   EXPECT_EQ(app.smokeFrames, SMOKE_FRAMES);
+  EXPECT_EQ(clock.ticks(), 10u * (SMOKE_FRAMES - 1));
+  Game expected = loopWorld();
+  for (int f = 1; f < SMOKE_FRAMES; ++f) advanceGame(expected, app.simSpeed * 0.01);
   EXPECT_GT(g.time, loopWorld().time);
+  EXPECT_EQ(g.time, expected.time);
 }
 
 TEST_F(WindowedLoop, ClosingTheWindowEndsAPausedLoopAfterOneFrame) {
@@ -232,7 +240,8 @@ TEST_F(WindowedLoop, ClosingTheWindowEndsAPausedLoopAfterOneFrame) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
-  runMainLoop(g, app, media);
+  SimulatedClock clock;
+  runMainLoop(g, app, media, clock);
   EXPECT_TRUE(app.quitRequested);
   EXPECT_EQ(app.smokeFrames, 0);
   EXPECT_DOUBLE_EQ(g.time, loopWorld().time);

@@ -3,8 +3,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -409,5 +412,181 @@ TEST_F(MapPixels, ShipMarkersByRoleAndSelection) {
     setAgentColor(media.renderer, *agent, selected);
     SDL_RenderDrawPoint(media.renderer, 3, 3);
     expectRgb(pixelAt(3, 3), static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+  }
+}
+
+// ---- the markers as one stack: the same picture as one call per shape ----------
+
+namespace {
+
+// The markers drawn one renderer call per shape, as the map drew them
+// before they went to the renderer as one stack.
+void batchRefOutline(SDL_Renderer* r, int x, int y, int side, SDL_Color c) {
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  const SDL_Rect rect{x, y, side, side};
+  SDL_RenderDrawRect(r, &rect);
+}
+
+void batchRefDisc(SDL_Renderer* r, int x, int y, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int half = static_cast<int>(std::lround(std::sqrt(std::max(0.0, static_cast<double>(radius * radius - dy * dy)))));
+    SDL_RenderDrawLine(r, x - half, y + dy, x + half, y + dy);
+  }
+}
+
+void batchRefGlyph(SDL_Renderer* r, int x, int y, int size, SDL_Color c) {
+  if (size <= 4) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    const SDL_Rect sq{x - size / 2, y - size / 2, size, size};
+    SDL_RenderFillRect(r, &sq);
+    if (size >= 3) {
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, static_cast<uint8_t>(c.a / 2));
+      const SDL_Point pts[4] = {{x - size, y}, {x + size, y}, {x, y - size}, {x, y + size}};
+      SDL_RenderDrawPoints(r, pts, 4);
+    }
+    return;
+  }
+  if (size > 7) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, static_cast<uint8_t>(c.a / 3));
+    batchRefDisc(r, x, y, size);
+  }
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  batchRefDisc(r, x, y, size / 2);
+}
+
+void batchRefMarkers(SDL_Renderer* r, const Game& g, const MapFrameInput& in) {
+  const CameraBasis basis = mapCameraBasis(*in.view);
+  for (int s = 0; s < g.starCount(); ++s) {
+    const ClusterStar& st = g.cluster.stars[static_cast<std::size_t>(s)];
+    const ScreenPoint p = projectPointWithBasis(st.x, st.y, st.z, in.w, in.h, *in.view, basis);
+    const StarGlyph gl = starGlyphRule(g, s, p, in.w, in.h, *in.view, in.selectedElement);
+    if (!gl.visible) continue;
+    if (gl.square) batchRefOutline(r, gl.squareX, gl.squareY, gl.squareSide, {gl.squareR, gl.squareG, gl.squareB, gl.squareA});
+    if (gl.marketSquare) batchRefOutline(r, gl.marketX, gl.marketY, gl.marketSide, {gl.marketR, gl.marketG, gl.marketB, 200});
+    batchRefGlyph(r, p.x, p.y, gl.size, {gl.r, gl.g, gl.b, gl.a});
+    if (s == in.selectedStar) batchRefOutline(r, p.x - 6, p.y - 6, 13, {255, 255, 255, 255});
+  }
+  for (int i = 0; i < static_cast<int>(g.agents.size()); ++i) {
+    if (!g.playerCanSeeAgent(i)) continue;
+    const Agent& a = g.agents[static_cast<std::size_t>(i)];
+    const ScreenPoint p = projectPointWithBasis(a.ship.x, a.ship.y, a.ship.z, in.w, in.h, *in.view, basis);
+    const bool selected = i == in.selectedAgent;
+    if (selected) batchRefOutline(r, p.x - 7, p.y - 7, 15, {255, 210, 70, 255});
+    if (a.ship.owner >= 0) {
+      uint8_t cr, cg, cb;
+      factionColor(g, a.ship.owner, cr, cg, cb);
+      batchRefOutline(r, p.x - 3, p.y - 3, 7, {cr, cg, cb, 180});
+    }
+    setAgentColor(r, a, selected);
+    const bool own = a.playerSide || a.role == "player";
+    const SDL_Rect sq = own ? SDL_Rect{p.x - 3, p.y - 3, 7, 7}
+                            : a.role == "military" ? SDL_Rect{p.x - 3, p.y - 3, 6, 6} : SDL_Rect{p.x - 2, p.y - 2, 5, 5};
+    SDL_RenderFillRect(r, &sq);
+  }
+}
+
+// A software canvas over a background that runs through every channel value.
+struct BatchCanvas {
+  SDL_Surface* surface;
+  SDL_Renderer* r;
+  BatchCanvas(int w, int h, Uint32 format)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)), r(SDL_CreateSoftwareRenderer(surface)) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch)[x] =
+            SDL_MapRGBA(surface->format, static_cast<Uint8>(x * 5 + y * 3), static_cast<Uint8>(y * 7 + 40),
+                        static_cast<Uint8>((x * 13) ^ y), 255);
+  }
+  ~BatchCanvas() {
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+  }
+  BatchCanvas(const BatchCanvas&) = delete;
+  BatchCanvas& operator=(const BatchCanvas&) = delete;
+  std::vector<Uint32> pixels() {
+    std::vector<Uint32> out(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), surface->w * 4);
+    return out;
+  }
+};
+
+// Three thousand stars in a slab, every owner but each fifth known, three
+// powers; the player docked at star 7 with two other hulls, one selected.
+Game batchField() {
+  Game g;
+  std::uint32_t h = 12345u;
+  const auto next = [&h] {
+    h = h * 1664525u + 1013904223u;
+    return static_cast<double>(h >> 8) / 16777216.0;
+  };
+  const int n = 3000;
+  for (int i = 0; i < n; ++i) {
+    ClusterStar s;
+    s.x = 140.0 * next() - 70.0, s.y = 100.0 * next() - 50.0, s.z = 30.0 * next() - 15.0;
+    s.colorR = static_cast<uint8_t>(255 * next()), s.colorG = static_cast<uint8_t>(255 * next());
+    s.colorB = static_cast<uint8_t>(255 * next());
+    s.industry = 3.0 * next(), s.defense = 10.0 * next(), s.habitability = next(), s.radius = 2.0 * next();
+    g.cluster.stars.push_back(s);
+  }
+  for (int f = 0; f < 3; ++f) {
+    Faction fa("Power " + std::to_string(f));
+    fa.colorR = 80 + 60 * f, fa.colorG = 200 - 50 * f, fa.colorB = 90 + 70 * f;
+    g.factions.push_back(fa);
+  }
+  g.markets.resize(static_cast<std::size_t>(n));
+  g.playerKnowledge.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    g.playerKnowledge[static_cast<std::size_t>(i)].known = i % 5 != 0;
+    g.playerKnowledge[static_cast<std::size_t>(i)].owner = i % 4 - 1;
+  }
+  const ClusterStar& dock = g.cluster.stars[7];
+  for (const char* role : {"player", "military", "trader"}) {
+    Ship ship(role, dock.x, dock.y, dock.z, 0.1, std::string(role) == "trader" ? 1 : -1);
+    Agent a(role, ship);
+    a.star = 7;
+    g.agents.push_back(a);
+  }
+  g.playerAgent = 0;
+  g.time = 3.7;
+  return g;
+}
+
+}  // namespace
+
+TEST(MapMarkers, OneStackGivesThePictureOfOneCallPerShape) {
+  const Game g = batchField();
+  ASSERT_TRUE(g.playerAtStar(7));
+  ASSERT_TRUE(g.playerCanSeeAgent(2));
+  const ClusterStar& dock = g.cluster.stars[7];
+  View3D overview;  // the default camera, on the docked star
+  overview.x = dock.x, overview.y = dock.y, overview.z = dock.z;
+  View3D closeUp = overview;
+  closeUp.zoom = 160.0;
+  View3D turned = overview;
+  turned.yaw = 2.1, turned.pitch = -0.4, turned.zoom = 9.0;
+  const struct {
+    const char* name;
+    const View3D* view;
+    int selectedStar;
+  } views[] = {{"overview", &overview, 11}, {"close up", &closeUp, 7}, {"turned", &turned, 7}};
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    for (const auto& v : views) {
+      SCOPED_TRACE(std::string(v.name) + " in " + SDL_GetPixelFormatName(format));
+      MapFrameInput in;
+      in.view = v.view;
+      in.selectedStar = v.selectedStar;
+      in.selectedAgent = 2;
+      in.selectedElement = 3;
+      in.w = 640, in.h = 400;
+      BatchCanvas batched(in.w, in.h, format), plain(in.w, in.h, format);
+      drawMapLayers(batched.r, g, in);
+      batchRefMarkers(plain.r, g, in);
+      const std::vector<Uint32> a = batched.pixels(), b = plain.pixels();
+      std::size_t differing = 0, first = a.size();
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) ++differing, first = std::min(first, i);
+      EXPECT_EQ(differing, 0u) << "first at (" << first % 640 << ", " << first / 640 << ")";
+    }
   }
 }

@@ -1,6 +1,8 @@
 // The title shell with events pushed frame by frame on a dummy-driver
 // window: skipping the intro, the menu, the comic, the worker and its
-// results, and the screens it draws.
+// results, and the screens it draws. The shell runs on a simulated clock
+// (each frame's pause is its time step), and a test that needs the world
+// waits for the worker: no result depends on the machine's speed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,11 +13,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell_internal.h"
 #include "game/game.h"
 #include "sdl_window.h"
+#include "simulated_clock.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 
@@ -59,6 +63,11 @@ void pushQuit() {
 
 SDL_Point centreOf(const SDL_Rect& r) { return SDL_Point{r.x + r.w / 2, r.y + r.h / 2}; }
 
+// Waits, however long it takes, until the shell's worker has made the world.
+void waitForShellWorld(const Shell::State& s) {
+  while (!s.worldDone.load()) std::this_thread::yield();
+}
+
 class ShellRun : public SoftwareWindow {
  protected:
   void SetUp() override {
@@ -73,28 +82,35 @@ class ShellRun : public SoftwareWindow {
     fs::remove_all(dir);
   }
   // Runs the shell on a small world; script(state, frame) pushes the events.
+  // On the progress screen the test waits for the worker, so the screen
+  // lasts one frame whatever the worker's speed (unless waitOnProgress is
+  // cleared).
   int runShell(const Shell::FrameHook& script, const Shell::SaveLoader& loader = {}) {
-    return Shell::runWith(media.window, media.renderer, game, 300, 77, save, sound, {}, music, false, loader,
-                          [&](const Shell::State& s, int frame) {
-                            if (frame > 4000) {  // a stuck shell ends the test, not the suite
-                              SDL_Event q{};
-                              q.type = SDL_QUIT;
-                              SDL_PushEvent(&q);
-                            }
-                            script(s, frame);
-                          });
+    return Shell::runWith(
+        media.window, media.renderer, game, 300, 77, save, sound, {}, music, scripted, loader,
+        [&](const Shell::State& s, int frame) {
+          if (frame > 4000) pushQuit();  // a stuck shell ends the test, not the suite
+          script(s, frame);
+          if (waitOnProgress && s.phase == Shell::Generating) waitForShellWorld(s);
+        },
+        clock);
   }
   fs::path dir;
   std::string save;
   Game game;
   bool sound = true;
   Shell::MusicState music;
+  SimulatedClock clock;  // 10 ms a frame: the shell's own pacing
+  bool scripted = false;
+  bool waitOnProgress = true;
 };
 
 TEST_F(ShellRun, EnterSkipsTheIntroAClickDoesNotAndUpWrapsToExit) {
   std::vector<int> phases;
+  std::vector<Uint32> ticks;
   const int result = runShell([&](const Shell::State& s, int frame) {
     phases.push_back(s.phase);
+    ticks.push_back(s.ticks);
     if (frame == 2) pushClick(160, 100);
     if (frame == 4) pushKey(SDLK_RETURN);
     if (frame == 6) pushKey(SDLK_UP);
@@ -105,6 +121,8 @@ TEST_F(ShellRun, EnterSkipsTheIntroAClickDoesNotAndUpWrapsToExit) {
   EXPECT_EQ(phases[3], Shell::Logo);  // the click only knocked cells loose
   EXPECT_EQ(phases[4], Shell::Menu);
   EXPECT_EQ(game.starCount(), 0);  // no world was built
+  // Frame f drew at the clock's time then: 10 ms a frame from 0.
+  for (std::size_t f = 1; f < ticks.size(); ++f) EXPECT_EQ(ticks[f], 10 * (f - 1)) << f;
 }
 
 // Each skip key during the intro goes straight to the menu with the cells
@@ -166,14 +184,13 @@ TEST_F(ShellRun, LanguageAndSoundEntriesAndClicksOutsideTheMenu) {
 }
 
 // The world is built on the worker while the main thread draws (and
-// translates) every frame in Russian.
+// translates) every frame in Russian. (That frames go on while the worker
+// works is shown by the test that holds the worker in its loader.)
 TEST_F(ShellRun, NewGamePagesTheComicWhileTheWorkerBuildsInRussian) {
   I18N::setLang(I18N::Lang::Russian);
   std::vector<int> phases;
-  int framesWhileBuilding = 0;  // frames drawn after the worker started and before it finished
   const int result = runShell([&](const Shell::State& s, int frame) {
     phases.push_back(s.phase);
-    if (s.workerRunning && !s.worldDone.load()) ++framesWhileBuilding;
     if (frame == 2) pushKey(SDLK_RETURN);  // skip to the menu
     if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
     if (frame == 5) pushClick(1, 1);       // the whole first caption shows
@@ -186,7 +203,6 @@ TEST_F(ShellRun, NewGamePagesTheComicWhileTheWorkerBuildsInRussian) {
   EXPECT_EQ(game.seed, 77U);
   EXPECT_EQ(phases[4], Shell::Comic);
   EXPECT_NE(std::find(phases.begin(), phases.end(), Shell::PressEnter), phases.end());
-  EXPECT_GT(framesWhileBuilding, 0);
 }
 
 TEST_F(ShellRun, HoverSelectsEnterActivatesAClickOnlyOnAnEntry) {
@@ -289,8 +305,10 @@ TEST_F(ShellRun, LoadGameWithStandInLoaders) {
 
 // Closing the window while the worker runs: the shell goes on animating and
 // drawing until the worker ends, joins it and returns 0; a second close
-// changes nothing.
+// changes nothing. The worker is held in its loader until the test lets it
+// go, so the frames drawn meanwhile are the test's to count.
 TEST_F(ShellRun, QuitWhileTheWorldIsMadeWaitsForTheWorker) {
+  waitOnProgress = false;
   std::FILE* f = std::fopen(save.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
@@ -320,12 +338,12 @@ TEST_F(ShellRun, QuitWhileTheWorldIsMadeWaitsForTheWorker) {
         }
       },
       [&](Game&, const std::string&) {
-        while (!release.load()) SDL_Delay(1);
+        while (!release.load()) std::this_thread::yield();
         return true;
       });
   EXPECT_EQ(result, 0);
   ASSERT_GT(quitFrame, 0);
-  EXPECT_GT(sweepAfter, sweepBefore);
+  EXPECT_NEAR(sweepAfter - sweepBefore, 6 * 0.01f, 1e-4f);  // six frames of 10 ms
   EXPECT_GE(lastFrame, releaseFrame);
 }
 
@@ -338,7 +356,9 @@ TEST_F(ShellRun, AWorldReadyBeforeTheComicEndsLeavesTheComicToThePlayer) {
     phases.push_back(s.phase);
     if (frame == 2) pushKey(SDLK_RETURN);
     if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
-    if (s.phase == Shell::Comic && s.worldDone.load() && readyFrame == 0) {
+    if (frame == 5) {                      // on the first slide, the world is made
+      EXPECT_EQ(s.phase, Shell::Comic);
+      waitForShellWorld(s);
       readyFrame = frame;
       EXPECT_EQ(s.slide, 0);
     }
@@ -432,11 +452,23 @@ TEST_F(ShellRun, ALanguageFileThatCannotBeWrittenStillSwitchesTheLanguage) {
 // The --shellsmoke script: after 7 s of its own clock it confirms every 30th
 // frame, which skips the intro, starts a new game, pages the comic and begins.
 TEST_F(ShellRun, ScriptedRunBuildsANewWorld) {
-  const int result = Shell::runWith(media.window, media.renderer, game, 300, 42, save, sound, {}, music, true, {});
+  scripted = true;
+  int lastFrame = 0, firstComicFrame = 0;
+  const int result = runShell([&](const Shell::State& s, int frame) {
+    lastFrame = frame;
+    if (s.phase == Shell::Comic && firstComicFrame == 0) firstComicFrame = frame;
+  });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(game.starCount(), 300);
-  EXPECT_EQ(game.seed, 42U);
+  EXPECT_EQ(game.seed, 77U);
   EXPECT_TRUE(sound);
+  // Frames of 10 ms: the first confirm comes on frame 720 (past 7 s) and
+  // NEW GAME on a confirm frame. Each slide then takes two confirms (a
+  // caption types only 23 code points in 30 frames): ten confirms later the
+  // progress screen, which lasts one frame here, and one more begins.
+  EXPECT_GE(firstComicFrame, 721);
+  EXPECT_EQ((firstComicFrame - 1) % 30, 0);
+  EXPECT_EQ(lastFrame, firstComicFrame - 1 + 11 * 30);
 }
 
 TEST(ShellCaption, WrapCaption) {
@@ -571,9 +603,10 @@ class Canvas {
   SDL_Renderer* renderer_;
 };
 
-// The comic's "CLICK TO CONTINUE" and the closing prompt blink, on while
-// SDL_GetTicks() / 420 is even; "CLICK TO REVEAL" stays on while the caption
-// types. Both halves of the period are looked at.
+// The comic's "CLICK TO CONTINUE" and the closing prompt blink by the
+// frame's clock: on while ticks / 420 is even, off while it is odd; "CLICK TO
+// REVEAL" stays on while the caption types. Each half is drawn at its first
+// and last millisecond, and again one period on.
 TEST_F(ShellScreens, PromptsBlinkOnceTheCaptionIsWhole) {
   const int w = 1200, h = 900;
   Canvas canvas(w, h);
@@ -582,46 +615,36 @@ TEST_F(ShellScreens, PromptsBlinkOnceTheCaptionIsWhole) {
   s.width = w;
   s.height = h;
   s.worldDone = true;
-  const auto span = [&](const char* text, int scale, int y, SDL_Color c) {
+  // Draws the phase and reads the prompt: its rightmost pixel, -1 when it is not there.
+  const auto prompt = [&](int phase, float chars, int result, const char* text, int scale, int y, SDL_Color c) {
+    s.phase = phase;
+    s.captionChars = chars;
+    s.result = result;
+    Shell::drawFrame(canvas.renderer(), s, 5, 300, true);
     const int tw = UI::textWidth(text, scale);
     return canvas.rightmost(w / 2 - tw / 2, y, w / 2 + tw / 2 + 1, y + 7 * scale, c);
   };
-  // Draws the phase and reads the prompt; retries when the blink turned during the draw.
-  const auto draw = [&](int phase, float chars, int result, const char* text, int scale, int y, SDL_Color c,
-                        bool& on) {
-    for (int tries = 0; tries < 3; ++tries) {
-      s.phase = phase;
-      s.captionChars = chars;
-      s.result = result;
-      const Uint32 before = SDL_GetTicks() / 420;
-      Shell::drawFrame(canvas.renderer(), s, 5, 300, true);
-      on = (before % 2) == 0;
-      if (SDL_GetTicks() / 420 == before) return span(text, scale, y, c);
-    }
-    ADD_FAILURE() << "the blink turned during every draw";
-    return -1;
-  };
-  bool seen[2] = {false, false};
-  for (int half = 0; half < 2; ++half) {
-    bool on = false;
-    EXPECT_GE(draw(Shell::Comic, 3.0f, 1, "CLICK TO REVEAL", 1, h - 30, UI::P::muted, on), 0);
-    const int more = draw(Shell::Comic, 1e6f, 1, "CLICK TO CONTINUE", 1, h - 30, UI::P::muted, on);
-    EXPECT_EQ(more >= 0, on);
-    const int begin = draw(Shell::PressEnter, 0.0f, 1, "PRESS ENTER TO BEGIN", 2, h - 34, UI::P::accent, on);
-    EXPECT_EQ(begin >= 0, on);
+  const struct {
+    Uint32 ticks;
+    bool on;
+  } times[] = {{0, true}, {419, true}, {420, false}, {839, false}, {840, true}, {1259, true}, {1260, false}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.ticks);
+    s.ticks = t.ticks;
+    EXPECT_GE(prompt(Shell::Comic, 3.0f, 1, "CLICK TO REVEAL", 1, h - 30, UI::P::muted), 0);
+    EXPECT_EQ(prompt(Shell::Comic, 1e6f, 1, "CLICK TO CONTINUE", 1, h - 30, UI::P::muted) >= 0, t.on);
+    const int begin = prompt(Shell::PressEnter, 0.0f, 1, "PRESS ENTER TO BEGIN", 2, h - 34, UI::P::accent);
+    EXPECT_EQ(begin >= 0, t.on);
     s.worldLoaded = true;
-    const int resume = draw(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent, on);
-    EXPECT_EQ(resume >= 0, on);
+    const int resume = prompt(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent);
+    EXPECT_EQ(resume >= 0, t.on);
     s.worldLoaded = false;  // the load failed and a new world began
-    const int failed = draw(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent, on);
-    if (on) {
+    const int failed = prompt(Shell::PressEnter, 0.0f, 2, "PRESS ENTER TO RESUME", 2, h - 34, UI::P::accent);
+    if (t.on) {
       EXPECT_GT(resume, begin);  // the longer prompt after a load
       EXPECT_EQ(failed, begin);
     }
-    seen[on ? 1 : 0] = true;
-    SDL_Delay(420 - SDL_GetTicks() % 420 + 5);  // into the other half
   }
-  EXPECT_TRUE(seen[0] && seen[1]);
 }
 
 TEST_F(ShellScreens, NarrowWindowRules) {

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game/consumables.h"
 #include "game/game.h"
 #include "game/routecost.h"
 #include "hull_world.h"
+#include "world/drive.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -528,3 +530,110 @@ TEST_F(GeneratedBoard, InTransitTheBoardReadsTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index of the first drive of a family, -1 when there is none.
+int arbitrageDriveOf(DriveFamily family) {
+  const std::vector<DriveDef>& drives = driveDefs();
+  for (size_t i = 0; i < drives.size(); ++i)
+    if (drives[i].family == family) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+// The best run over two dozen and over a hundred candidates, at live and at
+// known prices, with a purse too thin for any run to pay its burn (the
+// fallback) and a full one, a half-full hold, a torch drive and dry tanks,
+// on two generated worlds: always the plain rules' answer, to the bit.
+TEST_F(GeneratedBoard, BestRunMatchesThePlainRulesForEveryPurseHoldAndDrive) {
+  Game other;
+  other.seed = 23;
+  other.init(160);
+  for (int i = 0; i < 6; ++i) other.update(0.5);
+  other.agents[other.playerAgent].ship.inTransit = false;
+  other.seedPlayerKnowledge(other.agents[other.playerAgent].star, 60.0);
+  const int torch = arbitrageDriveOf(DriveFamily::Torch);
+  ASSERT_GE(torch, 0);
+  struct Case {
+    const char* what;
+    void (*shape)(Game&, int torchDrive);
+  };
+  const Case cases[] = {
+      {"thin purse", [](Game& g, int) { g.agents[g.playerAgent].credits = 100.0; }},
+      {"full purse", [](Game& g, int) { g.agents[g.playerAgent].credits = 5e5; }},
+      {"half-full hold",
+       [](Game& g, int) {
+         Ship& s = g.agents[g.playerAgent].ship;
+         s.cargo.assign(1, Resource("Fe", 0.5 * s.cargoCapacity / resourceUnitMass("Fe")));
+         g.agents[g.playerAgent].credits = 3000.0;
+       }},
+      {"torch drive",
+       [](Game& g, int drive) {
+         Ship& s = g.agents[g.playerAgent].ship;
+         s.driveIndex = drive;
+         s.tunedExhaustVelocity = 0.0;
+         shipEmergencyPrime(s, 1.0);
+         g.agents[g.playerAgent].credits = 2e4;
+       }},
+      {"dry tanks",
+       [](Game& g, int) {
+         Ship& s = g.agents[g.playerAgent].ship;
+         for (Resource& r : s.fuel) r.amount *= 0.02;
+         for (Resource& r : s.propellant) r.amount *= 0.02;
+         g.agents[g.playerAgent].credits = 800.0;
+       }},
+  };
+  int found = 0;
+  for (const Game* world : {world_, &other}) {
+    for (const Case& c : cases) {
+      Game g = *world;
+      c.shape(g, torch);
+      const int s = g.agents[g.playerAgent].star;
+      // A hundred candidates for the two purses; two dozen for the rest.
+      const bool purse = &c < cases + 2;
+      for (auto [candidates, known] : {std::pair{24, false}, {24, true}, {purse ? 100 : 0, false}}) {
+        if (candidates == 0) continue;
+        SCOPED_TRACE(::testing::Message() << c.what << ", " << candidates << (known ? " known" : " live"));
+        const BestRun run = g.playerBestRun(s, candidates, known);
+        expectSameRun(run, plainBestRun(g, s, candidates, known));
+        found += run.found ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(found, 12);  // most states find a run
+}
+
+// A run that pays its burn by a hair, to a star between two of the stars the
+// search flies each load to first, found after a poorer run is already
+// held: what a trip there must burn at least is read from the nearer of the
+// two, never the farther. The stars lie a fraction of a light year apart, so
+// that no trip reaches cruise speed and a farther trip burns more.
+TEST(BestRunBound, ARunThatPaysItsBurnByAHairIsFoundAfterAPoorerOne) {
+  Game g = lineWorld(40, 0.002);
+  const int player = addHull(g, "player", "Hauler", PLAYER, 0, true);
+  g.playerAgent = player;
+  g.agents[player].credits = 1e5;
+  g.licenceOf(PLAYER).tariffRate = 0.05;
+  for (int d = 1; d < g.starCount(); ++d) g.markets[d].prices = g.markets[0].prices;
+  Plain o;
+  ASSERT_TRUE(plainOrigin(g, 0, o));
+  // Sets the price of e at d so that the whole affordable load's margin is
+  // its burn times `factor`.
+  const auto paying = [&](int e, int d, double factor) {
+    const double q = o.A[e];
+    const PlainTrip trip = plainTrip(g, 0, d, e, q);
+    ASSERT_TRUE(trip.possible);
+    const double atZero = plainG(g, o, 0, d, e, q, 0.0), perCredit = plainG(g, o, 0, d, e, q, 1.0) - atZero;
+    g.markets[d].prices[e] = (factor * trip.burn - atZero) / perCredit;
+  };
+  // Star 3 first: Au pays its burn and a thousandth. Then star 12, between
+  // the tried stars 9 and 17: Pt pays its burn and 2 %.
+  paying(elementIndex("Au"), 3, 1.001);
+  paying(elementIndex("Pt"), 12, 1.02);
+  const BestRun plain = plainBestRun(g, 0, 39, false);
+  ASSERT_TRUE(plain.found);
+  EXPECT_EQ(plain.destStar, 12);
+  expectSameRun(g.playerBestRun(0, 39, false), plain);
+}

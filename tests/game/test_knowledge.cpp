@@ -454,3 +454,76 @@ TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
   }
   EXPECT_GT(reports, 0);  // the comparison covers reports, not only the tables
 }
+
+TEST(KnowledgeQueries, OwnerLookupAnswersAsTheOneStarQueries) {
+  // A generated world whose stars remember owner reports, the player docked
+  // in turn at stars with such reports, a few more added by hand (two with
+  // one send time and different owners: the first counts; one unsent; one of
+  // a star beyond the cluster; one to another power), and in transit.
+  Game g;
+  g.seed = 9;
+  g.init(120);
+  for (int y = 0; y < 4; ++y) g.update(1.0);
+  const int n = g.starCount();
+  Agent& hull = g.agents[g.playerAgent];
+  // The plain rules, one star at a time.
+  const auto plain = [&g](int s) {
+    PlayerOwnerKnowledge k;
+    if (!g.validStar(s)) return k;
+    const bool docked = !g.agents[g.playerAgent].ship.inTransit;
+    const int at = g.agents[g.playerAgent].star;
+    if (docked && g.factionKnowsOwnerAt(g.playerFaction, at, s)) return PlayerOwnerKnowledge{true, g.factionKnownOwnerAt(g.playerFaction, at, s)};
+    if (g.factionKnowsOwner(g.playerFaction, s)) return PlayerOwnerKnowledge{true, g.factionKnownOwner(g.playerFaction, s)};
+    if (static_cast<size_t>(s) < g.playerKnowledge.size() && g.playerKnowledge[s].known) return PlayerOwnerKnowledge{true, g.playerKnowledge[s].owner};
+    return k;
+  };
+  // Owner reports to the player at three stars, for a tenth of the cluster
+  // each, older and newer than the tables; at the first also the odd ones.
+  const std::vector<int> docks = {0, 7, 33};
+  for (int dock : docks) {
+    for (int k = 0; k < n; k += 10) {
+      SignalMemoryRecord r;
+      r.type = SignalType::OwnerReport;
+      r.addresseeFaction = g.playerFaction;
+      r.subjectStar = (dock + k + 1) % n;
+      r.sentTime = g.time - 3.0 + 0.5 * (k % 7);
+      r.reportedOwner = k % 3 - 1;
+      g.signalMemory[dock].push_back(r);
+    }
+  }
+  SignalMemoryRecord extra;
+  extra.type = SignalType::OwnerReport;
+  extra.addresseeFaction = g.playerFaction;
+  extra.subjectStar = (docks[0] + 5) % n;
+  extra.sentTime = g.time + 1.0;
+  extra.reportedOwner = 1;
+  g.signalMemory[docks[0]].push_back(extra);
+  extra.reportedOwner = 2;  // same time: the first counts
+  g.signalMemory[docks[0]].push_back(extra);
+  extra.sentTime = -1.0;
+  extra.reportedOwner = 0;
+  g.signalMemory[docks[0]].push_back(extra);
+  extra.sentTime = g.time + 2.0;
+  extra.subjectStar = n + 3;
+  g.signalMemory[docks[0]].push_back(extra);
+  extra.subjectStar = (docks[0] + 6) % n;
+  extra.addresseeFaction = (g.playerFaction + 1) % static_cast<int>(g.factions.size());
+  g.signalMemory[docks[0]].push_back(extra);
+  for (int transit = 0; transit < 2; ++transit) {
+    for (int dock : docks) {
+      hull.star = dock;
+      hull.ship.inTransit = transit == 1;
+      const PlayerOwnerLookup lookup(g);
+      for (int s = -2; s <= n; ++s) {
+        const PlayerOwnerKnowledge k = lookup.at(s), want = plain(s);
+        EXPECT_EQ(k.known, want.known) << dock << " " << s;
+        EXPECT_EQ(k.owner, want.owner) << dock << " " << s;
+        EXPECT_EQ(k.known, g.playerKnowsOwner(s)) << dock << " " << s;
+        EXPECT_EQ(k.owner, g.playerKnownOwner(s)) << dock << " " << s;
+      }
+    }
+  }
+  hull.star = docks[0];
+  hull.ship.inTransit = false;
+  EXPECT_EQ(PlayerOwnerLookup(g).at((docks[0] + 5) % n).owner, 1);
+}

@@ -60,6 +60,12 @@ struct StackSurface {
 void separateCalls(SDL_Renderer* r, const std::vector<UI::StackShape>& shapes) {
   for (const UI::StackShape& s : shapes) {
     if (s.kind == Kind::Rect) UI::fillRect(r, s.x, s.y, s.w, s.h, s.c);
+    if (s.kind == Kind::Frame) UI::strokeRect(r, s.x, s.y, s.w, s.h, s.c);
+    if (s.kind == Kind::Cross) {
+      UI::color(r, s.c);
+      const SDL_Point points[4] = {{s.x - s.r, s.y}, {s.x + s.r, s.y}, {s.x, s.y - s.r}, {s.x, s.y + s.r}};
+      SDL_RenderDrawPoints(r, points, 4);
+    }
     if (s.kind == Kind::Disc) UI::fillCircle(r, s.x, s.y, s.r, s.c);
     if (s.kind == Kind::Ring) UI::strokeCircle(r, s.x, s.y, s.r, s.c);
   }
@@ -102,6 +108,27 @@ TEST(ShapeStack, CompositedPixelsAreTheSeparateCallsPixels) {
       stackShape(Kind::Ring, 7, 8, 0, 0, -4, SDL_Color{255, 0, 255, 77}),
       stackShape(Kind::Disc, 150, 100, 0, 0, 400, SDL_Color{9, 200, 30, 254}),        // the whole output
   };
+  // Thousands of small markers, as the map draws them: outlines (some cut
+  // by the edges), squares and single pixels, overlapping here and there.
+  std::vector<UI::StackShape> markers;
+  for (int n = 0; n < 3000; ++n) {
+    const int x = (n * 97) % (W + 10) - 5, y = (n * 61) % (H + 10) - 5;
+    const SDL_Color c{static_cast<Uint8>(n * 7), static_cast<Uint8>(n * 13), static_cast<Uint8>(n * 29),
+                      static_cast<Uint8>(40 + n % 200)};
+    markers.push_back(stackShape(Kind::Frame, x - 2, y - 2, 5 + n % 3, 5 + n % 2, 0, c));
+    markers.push_back(stackShape(Kind::Rect, x - 1, y - 1, 3, 3, 0, c));
+    markers.push_back(stackShape(Kind::Rect, x + 3, y, 1, 1, 0, c));
+    markers.push_back(stackShape(Kind::Cross, x, y, 0, 0, 3 + n % 2, SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(c.a / 2)}));
+  }
+  markers.push_back(stackShape(Kind::Cross, 2, H - 1, 0, 0, 3, kOrbit));  // two of four points off the output
+  markers.push_back(stackShape(Kind::Cross, 50, 60, 0, 0, 0, kOrbit));   // all four on one pixel
+  markers.push_back(stackShape(Kind::Frame, -10, -10, W + 20, H + 20, 0, kOrbit));  // all four edges off
+  markers.push_back(stackShape(Kind::Frame, 5, 5, W - 10, 2, 0, kOrbit));            // two rows, no sides
+  // Outlines one pixel thin or of no width: the renderer's own drawing of
+  // them is kept.
+  std::vector<UI::StackShape> thin = markers;
+  thin.push_back(stackShape(Kind::Frame, 60, 20, 1, 30, 0, kOrbit));
+  thin.push_back(stackShape(Kind::Frame, 40, 40, 0, 9, 0, kOrbit));
   std::vector<UI::StackShape> orbitsOnly;
   for (int k = 0; k < 12; ++k) orbitsOnly.push_back(stackShape(Kind::Ring, 150, -3400, 0, 0, 3450 + 11 * k, kOrbit));
   const std::vector<UI::StackShape> small = {stackShape(Kind::Disc, 20, 20, 0, 0, 5, kBlob)};
@@ -114,6 +141,8 @@ TEST(ShapeStack, CompositedPixelsAreTheSeparateCallsPixels) {
       {"wash, blobs, dots, orbits", backdrop, true},
       {"edge cases", oddities, true},
       {"long outlines alone", orbitsOnly, true},
+      {"small markers", markers, true},
+      {"markers and a thin outline", thin, false},
       {"one small disc", small, false},
   };
   for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {

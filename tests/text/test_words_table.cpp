@@ -138,9 +138,9 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 847u);
-  EXPECT_EQ(single, 472);
-  EXPECT_EQ(twoWord, 197);
+  EXPECT_EQ(distinct.size(), 863u);
+  EXPECT_EQ(single, 474);
+  EXPECT_EQ(twoWord, 211);
   EXPECT_EQ(lowerCase, 141);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
