@@ -744,19 +744,27 @@ struct Game {
   TickTimes tickTimes;
   // The contracts by holder and by the star that posts them, for the agent
   // pass and the rest of its tick (`live` while they run): made on first use
-  // for the `listed` contracts there were then, each key a star or an agent
-  // in the high 32 bits and a list position in the low ones, sorted. `held`
-  // keys every contract neither completed nor failed that has a holder,
-  // `offered` every one that has none. A job taken while the index is live
-  // joins `held` at once; contracts appended since are looked at one by one.
-  // In that span nothing else gives a contract a holder and the list is
-  // never compacted. Not saved; never part of what a world is.
+  // for the `listed` contracts there were then, as list positions bucketed
+  // by owner in list order (an owner's positions from `first[owner]` to
+  // `first[owner + 1]` of `at`). `held` buckets every contract neither
+  // completed nor failed that has a holder, by holder; `offered` every one
+  // that has none, by its star. A job taken while the index is live joins
+  // `taken` (a holder in the high 32 bits and a position in the low ones,
+  // sorted); contracts appended since are looked at one by one. In that span
+  // nothing else gives a contract a holder and the list is never compacted.
+  // Not saved; never part of what a world is.
   struct ContractIndex {
+    struct Buckets {
+      std::vector<uint32_t> first;
+      std::vector<uint32_t> at;
+    };
     bool live = false;
     bool built = false;
     std::size_t listed = 0;
-    std::vector<uint64_t> held;
-    std::vector<uint64_t> offered;
+    Buckets held;
+    Buckets offered;
+    std::vector<uint64_t> taken;
+    std::vector<uint64_t> scratch;
   };
   mutable ContractIndex contractIndex;
 
