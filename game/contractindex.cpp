@@ -34,7 +34,10 @@ const Game::ContractIndex& madeIndex(const Game& game) {
   Game::ContractIndex& index = game.contractIndex;
   if (index.built && index.listed <= game.contracts.size()) return index;
   const int stars = game.starCount();
-  std::size_t holders = game.agents.size();
+  const std::size_t holders = game.agents.size();
+  // A holder past the fleet (no saved or played world has one) joins the
+  // jobs taken in the span, so that no bucket table is sized by it.
+  std::vector<uint64_t> strays;
   // The keys wait in `taken` (emptied again below, before the index is
   // read) and in `scratch` until they are bucketed.
   std::vector<uint64_t>& heldKeys = index.taken;
@@ -45,15 +48,25 @@ const Game::ContractIndex& madeIndex(const Game& game) {
     const Contract& c = game.contracts[k];
     if (c.completed || c.failed) continue;
     if (c.takerAgent >= 0) {
-      heldKeys.push_back(keyOf(c.takerAgent, k));
-      holders = std::max(holders, static_cast<std::size_t>(c.takerAgent) + 1);
+      (static_cast<std::size_t>(c.takerAgent) < holders ? heldKeys : strays).push_back(keyOf(c.takerAgent, k));
     } else if (c.originStar >= 0 && c.originStar < stars) {
       offeredKeys.push_back(keyOf(c.originStar, k));
     }
   }
   bucketKeys(heldKeys, holders, index.held);
-  bucketKeys(offeredKeys, static_cast<std::size_t>(std::max(stars, 0)), index.offered);
-  index.taken.clear();
+  // Early in a game a few hundred offers wait at thousands of stars: then
+  // the offers' keys are sorted in place (`scratch`) instead of bucketed,
+  // and `offered` stays empty.
+  const std::size_t starSlots = static_cast<std::size_t>(std::max(stars, 0));
+  if (offeredKeys.size() * 8 < starSlots) {
+    std::sort(offeredKeys.begin(), offeredKeys.end());
+    index.offered.first.clear();
+    index.offered.at.clear();
+  } else {
+    bucketKeys(offeredKeys, starSlots, index.offered);
+  }
+  std::sort(strays.begin(), strays.end());
+  index.taken.assign(strays.begin(), strays.end());
   index.listed = game.contracts.size();
   index.built = true;
   return index;
@@ -66,6 +79,14 @@ std::size_t firstInBucket(const Game::ContractIndex::Buckets& buckets, int owner
   const auto end = buckets.at.begin() + buckets.first[static_cast<std::size_t>(owner) + 1];
   const auto at = std::lower_bound(begin, end, static_cast<uint32_t>(from));
   return at == end ? NO_POSITION : static_cast<std::size_t>(*at);
+}
+
+// The first position at or after `from` among the owner's sorted keys, or
+// NO_POSITION.
+std::size_t firstSortedKey(const std::vector<uint64_t>& keys, int owner, std::size_t from) {
+  const auto at = std::lower_bound(keys.begin(), keys.end(), keyOf(owner, from));
+  if (at == keys.end() || (*at >> 32) != static_cast<uint32_t>(owner)) return NO_POSITION;
+  return static_cast<std::size_t>(*at & 0xffffffffu);
 }
 
 }  // namespace
@@ -88,11 +109,11 @@ bool contractIndexLive(const Game& game) { return game.contractIndex.live; }
 std::size_t nextIndexedContract(const Game& game, IndexedBy keys, int owner, std::size_t from) {
   const Game::ContractIndex& index = madeIndex(game);
   if (owner < 0 || from >= index.listed) return NO_POSITION;
-  if (keys == IndexedBy::PostingStar) return firstInBucket(index.offered, owner, from);
-  const std::size_t held = firstInBucket(index.held, owner, from);
-  const auto at = std::lower_bound(index.taken.begin(), index.taken.end(), keyOf(owner, from));
-  if (at == index.taken.end() || (*at >> 32) != static_cast<uint32_t>(owner)) return held;
-  return std::min(held, static_cast<std::size_t>(*at & 0xffffffffu));
+  if (keys == IndexedBy::PostingStar) {
+    if (!index.offered.first.empty()) return firstInBucket(index.offered, owner, from);
+    return firstSortedKey(index.scratch, owner, from);
+  }
+  return std::min(firstInBucket(index.held, owner, from), firstSortedKey(index.taken, owner, from));
 }
 
 std::size_t contractsIndexed(const Game& game) { return madeIndex(game).listed; }

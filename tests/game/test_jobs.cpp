@@ -323,11 +323,16 @@ TEST(JobIndex, NamesWhatAWalkFindsThroughTakesAndAppends) {
   list[4].takerAgent = w.player;
   list[5].completed = true;
   list[6].takerAgent = other;
+  const int pastFleet = static_cast<int>(w.g.agents.size()) + 5;  // a dangling holder
+  list[7].takerAgent = pastFleet;
   w.g.contracts = list;
   EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, other).size(), list.size());  // no span: the whole list
   {
     const ContractIndexSpan span(w.g);
-    for (int owner : {w.player, other}) EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::Holder, owner)) << owner;
+    for (int owner : {w.player, other, pastFleet}) {
+      EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::Holder, owner)) << owner;
+    }
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, pastFleet), (std::vector<size_t>{7}));
     for (int star = 0; star < 4; ++star) EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::PostingStar, star)) << star;
     EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, w.player), (std::vector<size_t>{4}));
 
