@@ -286,7 +286,7 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
 
 void Game::updateAgents(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
-  jobsByStar.fresh = false;  // the contract pass may have changed the list
+  const ContractIndexSpan index(*this);
   // The count is read again after every agent: hulls appended during the pass
   // take their turn in it.
   for (int i = 0; i < static_cast<int>(agents.size()); ++i) updateAgent(*this, i, dt);

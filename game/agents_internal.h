@@ -3,6 +3,7 @@
 // consumables, the two motion primitives and the distress calls. Only the
 // game/ sources and their tests include this header; everything outside asks
 // through the Game methods.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -28,6 +29,66 @@ bool startJourney(Game& game, Agent& agent, int star);
 // (or the autopilot of a player hull) that is docked, at rest in deep space
 // or drifting. A hull still in a leg does nothing here.
 void runRoleStep(Game& game, int index, double dt);
+
+// ---- the contract index -----------------------------------------------------
+
+// Keeps Game::contractIndex live while it exists; a span opened inside
+// another leaves the index to the outer one. The agent pass opens one, and
+// the tick keeps one open from the agent pass to its end.
+class ContractIndexSpan {
+ public:
+  explicit ContractIndexSpan(const Game& game);
+  ~ContractIndexSpan();
+  ContractIndexSpan(const ContractIndexSpan&) = delete;
+  ContractIndexSpan& operator=(const ContractIndexSpan&) = delete;
+
+ private:
+  const Game& game_;
+  bool opened_ = false;
+};
+
+// Whether the index may be read now (a span is open).
+bool contractIndexLive(const Game& game);
+
+// Calls visit(position) in list order for every contract that the index
+// keys under `owner` (an agent in the held keys, or a star in the offered
+// ones), then for every contract appended since the index was made, until
+// visit returns true; without a live index, for every contract. The caller
+// tests each contract itself: the index names every contract that can
+// match, and some that no longer do. The next key is looked up after each
+// visit, so a job taken meanwhile is not missed.
+enum class IndexedBy { Holder, PostingStar };
+template <class Visit>
+void visitIndexedContracts(const Game& game, IndexedBy keys, int owner, Visit visit);
+
+// The first position at or after `from` that the index keys under `owner`,
+// or NO_POSITION; and where the contracts appended since the index was made
+// begin. Both make the index first when it is not made yet.
+constexpr std::size_t NO_POSITION = static_cast<std::size_t>(-1);
+std::size_t nextIndexedContract(const Game& game, IndexedBy keys, int owner, std::size_t from);
+std::size_t contractsIndexed(const Game& game);
+std::size_t contractCount(const Game& game);
+
+template <class Visit>
+void visitIndexedContracts(const Game& game, IndexedBy keys, int owner, Visit visit) {
+  if (!contractIndexLive(game)) {
+    // No index: every contract, the size read again after each.
+    for (std::size_t k = 0; k < contractCount(game); ++k) {
+      if (visit(k)) return;
+    }
+    return;
+  }
+  for (std::size_t k = nextIndexedContract(game, keys, owner, 0); k != NO_POSITION;
+       k = nextIndexedContract(game, keys, owner, k + 1)) {
+    if (visit(k)) return;
+  }
+  for (std::size_t k = contractsIndexed(game); k < contractCount(game); ++k) {
+    if (visit(k)) return;
+  }
+}
+
+// Tells a live index that the contract at this list position was taken.
+void noteContractTaken(const Game& game, std::size_t position, int agent);
 
 // ---- jobs -------------------------------------------------------------------
 

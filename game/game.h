@@ -742,18 +742,31 @@ struct Game {
     int rows[PASSES] = {};
   };
   TickTimes tickTimes;
-  // The open jobs of each star, for the agents' choice of a job: the indices
-  // of the contracts neither completed nor failed, star by star in list
-  // order (`order`, from `first[star]` to `first[star + 1]`), made on first
-  // use in each agent pass for the `listed` contracts there were then. Not
-  // saved; never part of what a world is.
-  struct JobsByStar {
-    bool fresh = false;
+  // The contracts by holder and by the star that posts them, for the agent
+  // pass and the rest of its tick (`live` while they run): made on first use
+  // for the `listed` contracts there were then, as list positions bucketed
+  // by owner in list order (an owner's positions from `first[owner]` to
+  // `first[owner + 1]` of `at`). `held` buckets every contract neither
+  // completed nor failed that has a holder, by holder; `offered` every one
+  // that has none, by its star. A job taken while the index is live joins
+  // `taken` (a holder in the high 32 bits and a position in the low ones,
+  // sorted); contracts appended since are looked at one by one. In that span
+  // nothing else gives a contract a holder and the list is never compacted.
+  // Not saved; never part of what a world is.
+  struct ContractIndex {
+    struct Buckets {
+      std::vector<uint32_t> first;
+      std::vector<uint32_t> at;
+    };
+    bool live = false;
+    bool built = false;
     std::size_t listed = 0;
-    std::vector<int> first;
-    std::vector<int> order;
+    Buckets held;
+    Buckets offered;
+    std::vector<uint64_t> taken;
+    std::vector<uint64_t> scratch;
   };
-  mutable JobsByStar jobsByStar;
+  mutable ContractIndex contractIndex;
 
   // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
   // the two combat powers); 0 for a bad index. robAgent attacks a hull docked

@@ -253,6 +253,7 @@ bool Game::agentAcceptContract(int b, int id) {
     markets[c.originStar].applyTrade(c.element, -c.amount);
   }
   c.takerAgent = b;
+  noteContractTaken(*this, static_cast<size_t>(&c - contracts.data()), b);
   c.fuelAllowance = fuelAllowance(*this, b, id);
   Agent& taker = agents[b];
   if (taker.playerSide && c.deposit > 0.0) {
@@ -461,11 +462,12 @@ bool Game::agentCompleteContract(int agent, int id) {
 int Game::agentCompleteContracts(int agent) {
   if (!validAgent(agent)) return 0;
   int done = 0;
-  // By index, the size read again each time: completion adds no contract.
-  for (size_t k = 0; k < contracts.size(); ++k) {
+  // In list order, by position: completion adds no contract.
+  visitIndexedContracts(*this, IndexedBy::Holder, agent, [&](size_t k) {
     const Contract& c = contracts[k];
-    if (contractIsClosed(c) || c.takerAgent != agent) continue;
+    if (contractIsClosed(c) || c.takerAgent != agent) return false;
     if (agentCompleteContract(agent, c.id)) ++done;
-  }
+    return false;
+  });
   return done;
 }

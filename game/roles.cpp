@@ -69,10 +69,14 @@ void reportFight(Game& game, int star, int attacker, int victim, double value, u
 
 // The first job this agent holds (its target a real star); null for none.
 const Contract* heldJob(const Game& game, int index) {
-  for (const Contract& c : game.contracts) {
-    if (!c.completed && !c.failed && c.takerAgent == index && game.validStar(c.targetStar)) return &c;
-  }
-  return nullptr;
+  const Contract* held = nullptr;
+  visitIndexedContracts(game, IndexedBy::Holder, index, [&](std::size_t k) {
+    const Contract& c = game.contracts[k];
+    if (c.completed || c.failed || c.takerAgent != index || !game.validStar(c.targetStar)) return false;
+    held = &c;
+    return true;
+  });
+  return held;
 }
 
 // Whether an open offer at the agent's star is one this hull could take up.
@@ -106,41 +110,6 @@ bool jobCandidate(const Game& game, const Agent& agent, const Contract& c) {
 
 // The best job on offer at the agent's star by the role profile's score;
 // -1 when none scores above 0. The first of equal scores wins.
-// Calls visit(contract) for every contract that starts at `star` and was
-// open when the agent pass indexed the list, then for those added since, all
-// in list order: the contracts chooseJob would look at in a walk over the
-// whole list, in the same order, without the walk.
-template <class Visit>
-void forEachJobAt(const Game& game, int star, Visit visit) {
-  Game::JobsByStar& jobs = game.jobsByStar;
-  const std::vector<Contract>& list = game.contracts;
-  const int stars = game.starCount();
-  if (!jobs.fresh || jobs.listed > list.size() || jobs.first.size() != static_cast<std::size_t>(stars) + 1) {
-    jobs.first.assign(static_cast<std::size_t>(stars) + 1, 0);
-    jobs.order.clear();
-    const auto open = [&list, stars](std::size_t k) {
-      const Contract& c = list[k];
-      return !c.completed && !c.failed && c.originStar >= 0 && c.originStar < stars;
-    };
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (open(k)) ++jobs.first[static_cast<std::size_t>(list[k].originStar) + 1];
-    }
-    for (int s = 0; s < stars; ++s) jobs.first[s + 1] += jobs.first[s];
-    jobs.order.resize(static_cast<std::size_t>(jobs.first[stars]));
-    std::vector<int> fill(jobs.first.begin(), jobs.first.end() - 1);
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (open(k)) jobs.order[static_cast<std::size_t>(fill[list[k].originStar]++)] = static_cast<int>(k);
-    }
-    jobs.listed = list.size();
-    jobs.fresh = true;
-  }
-  if (star < 0 || star >= stars) return;
-  for (int i = jobs.first[star]; i < jobs.first[star + 1]; ++i) visit(list[static_cast<std::size_t>(jobs.order[i])]);
-  for (std::size_t k = jobs.listed; k < list.size(); ++k) {
-    if (list[k].originStar == star) visit(list[k]);
-  }
-}
-
 int chooseJob(const Game& game, const Agent& agent) {
   const AgentRoleProfile profile = agentRoleProfile(agent);
   const int origin = agent.star;
@@ -148,19 +117,20 @@ int chooseJob(const Game& game, const Agent& agent) {
   int best = -1;
   double bestScore = 0.0;
   Ship trial = agent.ship;  // one scratch hull, its hold set per offer
-  forEachJobAt(game, origin, [&](const Contract& c) {
-    if (!jobCandidate(game, agent, c)) return;
+  visitIndexedContracts(game, IndexedBy::PostingStar, origin, [&](std::size_t k) {
+    const Contract& c = game.contracts[k];
+    if (!jobCandidate(game, agent, c)) return false;
     const double w = agentContractRoleWeight(profile, c.type);
-    if (c.type == ContractType::Raid && w < 0.35) return;
+    if (c.type == ContractType::Raid && w < 0.35) return false;
     trial.cargo.clear();
     if (contractTypeIsCargo(c.type)) {
       trial.cargo.emplace_back(elementDefinitions()[c.element].symbol, c.amount);
     }
     const double straight = distanceBetween(game, origin, c.targetStar);
     const double length = shipCanFlyDirect(trial, straight) ? straight : cachedRouteDistanceFrom(game, origin, c.targetStar);
-    if (!(length > 0.0)) return;
+    if (!(length > 0.0)) return false;
     const RouteCost cost = plannedRouteCost(game, trial, origin, c.targetStar);
-    if (!cost.feasible) return;
+    if (!cost.feasible) return false;
     const double refill = refillCost(game, trial, origin, cost);
     const double T = plannedRouteTravelTime(game, trial, origin, c.targetStar);
     const double late = game.time + T > c.dueTime ? 0.55 * c.reward : 0.0;
@@ -175,6 +145,7 @@ int chooseJob(const Game& game, const Agent& agent) {
       bestScore = score;
       best = c.id;
     }
+    return false;
   });
   return best;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/agents_internal.h"
 #include "game/game.h"
 
 namespace {
@@ -131,6 +132,8 @@ void Game::update(double dt) {
   clock.mark(5);
   updateContracts(dt);
   clock.mark(6);
+  // From here to the end of the tick no pass compacts the contract list.
+  const ContractIndexSpan contractIndexSpan(*this);
   updateAgents(dt);
   clock.mark(7);
   updateDistress(dt);

@@ -3,8 +3,10 @@
 // the payment; the tick and arrival offering held jobs for completion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/agents_internal.h"
 #include "game/game.h"
@@ -268,4 +270,94 @@ TEST(JobComplete, ARaidStrikesTheStarOrFailsWhenTheIssuerNowOwnsIt) {
   EXPECT_EQ(w.g.agents[w.player].status, "raid target stale");
   EXPECT_NEAR(w.g.reputation[NORTH], 3.0, 1e-9);
   EXPECT_EQ(w.g.journal.back().text, "#2 RAID > L1 TARGET STALE -2 REP");
+}
+
+namespace {
+
+// The positions a visit over the index names, in the order it names them.
+std::vector<size_t> indexedPositions(const Game& g, IndexedBy keys, int owner) {
+  std::vector<size_t> seen;
+  visitIndexedContracts(g, keys, owner, [&](size_t k) {
+    seen.push_back(k);
+    return false;
+  });
+  return seen;
+}
+
+// The positions a walk over the whole list finds for that owner.
+std::vector<size_t> walkedPositions(const Game& g, IndexedBy keys, int owner) {
+  std::vector<size_t> found;
+  for (size_t k = 0; k < g.contracts.size(); ++k) {
+    const Contract& c = g.contracts[k];
+    if (c.completed || c.failed) continue;
+    if (keys == IndexedBy::Holder ? c.takerAgent == owner : (c.takerAgent < 0 && c.originStar == owner)) {
+      found.push_back(k);
+    }
+  }
+  return found;
+}
+
+// Whether every position the walk finds is named by the visit, the visit
+// in ascending list order.
+bool indexCoversWalk(const Game& g, IndexedBy keys, int owner) {
+  const std::vector<size_t> seen = indexedPositions(g, keys, owner);
+  if (!std::is_sorted(seen.begin(), seen.end())) return false;
+  for (size_t k : walkedPositions(g, keys, owner)) {
+    if (!std::binary_search(seen.begin(), seen.end(), k)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The contract index names, in list order, every contract a walk over the
+// whole list would find for a holder or a posting star: those held or
+// offered when it was made, a job taken while it is live, and contracts
+// appended since; without an open span every contract is visited.
+TEST(JobIndex, NamesWhatAWalkFindsThroughTakesAndAppends) {
+  JobWorld w;
+  const int other = addHull(w.g, "other", "Hauler", SOUTH, 0);
+  std::vector<Contract> list;
+  for (int id = 1; id <= 8; ++id) list.push_back(offer(id, ContractType::Scout, id % 3, (id + 1) % 4));
+  list[1].takerAgent = other;
+  list[4].takerAgent = w.player;
+  list[5].completed = true;
+  list[6].takerAgent = other;
+  const int pastFleet = static_cast<int>(w.g.agents.size()) + 5;  // a dangling holder
+  list[7].takerAgent = pastFleet;
+  w.g.contracts = list;
+  EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, other).size(), list.size());  // no span: the whole list
+  {
+    const ContractIndexSpan span(w.g);
+    for (int owner : {w.player, other, pastFleet}) {
+      EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::Holder, owner)) << owner;
+    }
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, pastFleet), (std::vector<size_t>{7}));
+    for (int star = 0; star < 4; ++star) EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::PostingStar, star)) << star;
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, w.player), (std::vector<size_t>{4}));
+
+    // A job taken while the index is live: the holder's keys name it at once.
+    const size_t taken = 2;  // id 3, offered at star 0
+    const int takenStar = w.g.contracts[taken].originStar;
+    w.dockAt(other, takenStar);
+    ASSERT_TRUE(w.g.agentAcceptContract(other, w.g.contracts[taken].id));
+    EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::Holder, other));
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, other), (std::vector<size_t>{1, 2, 6}));
+
+    // Appended after the index was made: visited after the indexed ones.
+    Contract late = offer(20, ContractType::Scout, 1, 2);
+    late.takerAgent = w.player;
+    w.g.contracts.push_back(late);
+    w.g.contracts.push_back(offer(21, ContractType::Scout, 2, 3));
+    EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::Holder, w.player));
+    EXPECT_TRUE(indexCoversWalk(w.g, IndexedBy::PostingStar, 2));
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, w.player).front(), 4u);
+
+    // A visit stops where the visitor says so.
+    int calls = 0;
+    visitIndexedContracts(w.g, IndexedBy::Holder, other, [&](size_t) { return ++calls == 2; });
+    EXPECT_EQ(calls, 2);
+  }
+  // The span closed: the whole list again, the appended contracts too.
+  EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, other).size(), list.size() + 2);
 }
