@@ -14,6 +14,7 @@
 // fails before anything is sized from it, and no reservation exceeds what the
 // remaining bytes can hold. A failure makes the routine return false and
 // leaves the reader failed; nothing is thrown.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,12 @@ class SaveWriter {
 
   // Hands everything buffered to the sink (in memory: nothing to do).
   bool flush();
+  // Empties an in-memory writer for the next text, keeping its buffer (and
+  // clears a failure; the list cache stays).
+  void clear() {
+    used_ = 0;
+    failed_ = false;
+  }
   // False once a chunk was refused or a value could not be written.
   bool good() const { return !failed_; }
   // Fails the writer: the text could not be read back.
@@ -160,9 +167,18 @@ class SaveReader {
     return (readField(values) && ...);
   }
 
+  // The input ahead, from the next token on (whitespace before it is
+  // skipped): up to `want` bytes, fewer at the end of the input. The view
+  // lasts until the next read; the window grows to hold it. Empty at the
+  // end or once failed.
+  std::string_view ahead(std::size_t want);
+  // Consumes n bytes of what ahead() returned, as reading them would.
+  void skip(std::size_t n) { pos_ += std::min(n, size_ - pos_); }
+
   // From now on a double of a larger magnitude fails its read, as a value
   // that is not a number does (no limit at first).
   void limitDoubles(double magnitude) { doubleLimit_ = magnitude; }
+  double doubleLimit() const { return doubleLimit_; }
 
   // Bytes of the input not yet consumed.
   std::uint64_t bytesLeft() const { return total_ - (consumed_ + pos_); }
