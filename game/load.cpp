@@ -15,6 +15,7 @@
 #include "activities/modules.h"
 #include "game/game.h"
 #include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
@@ -794,7 +795,7 @@ class Loader {
     g_.marketEvents.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       MarketEvent e;
-      if (!tagged("MEV") || !in_.fields(e.market, e.type, e.start, e.end, e.magnitude, e.announced)) {
+      if (!tagged("MEV") || !readFields(in_, savedFields(e))) {
         return fail("load failed: market event");
       }
       if (!readIntList(in_, e.elements)) return fail("load failed: market event elements");
@@ -809,8 +810,7 @@ class Loader {
     g_.anomalies.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Anomaly a;
-      if (!tagged("ANOM") || !in_.fields(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount,
-                                         a.credits, a.chromocoreStat, a.strength, a.star, a.label)) {
+      if (!tagged("ANOM") || !readFields(in_, savedFields(a))) {
         return fail("load failed: anomaly");
       }
       g_.anomalies.push_back(std::move(a));
@@ -844,7 +844,7 @@ class Loader {
     g_.creditFloats.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       CreditFloat c;
-      if (!tagged("CF") || !in_.fields(c.faction, c.amount, c.clearTime)) return fail("load failed: credit float entry");
+      if (!tagged("CF") || !readFields(in_, savedFields(c))) return fail("load failed: credit float entry");
       g_.creditFloats.push_back(c);
     }
     return true;
@@ -893,8 +893,7 @@ class Loader {
     g_.resizeFactionLicence();
     for (std::uint64_t i = 0; i < n; ++i) {
       TradingLicence l;
-      if (!tagged("LB") || !in_.fields(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice,
-                                       l.licenceCount, l.revoked, l.renewals)) {
+      if (!tagged("LB") || !readFields(in_, savedFields(l))) {
         return fail("load failed: licence row");
       }
       if (!licenceHeld(l)) return fail("load failed: licence row");
@@ -963,8 +962,7 @@ class Loader {
     g_.distressBeacons.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       DistressBeacon b;
-      if (!tagged("DB") || !in_.fields(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime,
-                                       b.rescuerAgent, b.cutterDispatched, b.looted)) {
+      if (!tagged("DB") || !readFields(in_, savedFields(b))) {
         return fail("load failed: distress beacon");
       }
       g_.distressBeacons.push_back(b);

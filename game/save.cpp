@@ -15,6 +15,7 @@
 
 #include "game/game.h"
 #include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
@@ -333,7 +334,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "MARKET_EVENTS", g.marketEvents.size());
   for (const MarketEvent& e : g.marketEvents) {
     line(out, "MEV");
-    out.fields(e.market, e.type, e.start, e.end, e.magnitude, e.announced);
+    writeFields(out, savedFields(e));
     out.blank();
     writeIntList(out, e.elements);
     out.endLine();
@@ -342,8 +343,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "ANOMALIES", g.anomalies.size());
   for (const Anomaly& a : g.anomalies) {
     line(out, "ANOM");
-    out.fields(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount, a.credits, a.chromocoreStat,
-               a.strength, a.star, SaveText{a.label});
+    writeFields(out, savedFields(a));
     out.endLine();
   }
 
@@ -361,7 +361,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "CREDIT_FLOAT", g.creditFloats.size());
   for (const CreditFloat& c : g.creditFloats) {
     line(out, "CF");
-    out.fields(c.faction, c.amount, c.clearTime);
+    writeFields(out, savedFields(c));
     out.endLine();
   }
 
@@ -392,7 +392,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   for (std::size_t i = 0; i < factions; ++i) {
     const TradingLicence& l = g.licenceOf(static_cast<int>(i));
     line(out, "LB");
-    out.fields(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked, l.renewals);
+    writeFields(out, savedFields(l));
     out.endLine();
   }
 
@@ -425,8 +425,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
   for (const DistressBeacon& b : g.distressBeacons) {
     line(out, "DB");
-    out.fields(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime, b.rescuerAgent, b.cutterDispatched,
-               b.looted);
+    writeFields(out, savedFields(b));
     out.endLine();
   }
 

@@ -24,6 +24,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -68,8 +69,8 @@ class SaveWriter {
   void putToken(std::string_view s);  // escaped, see saveToken
 
   // A blank, then the value, for each argument in order; the kind follows
-  // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag) and
-  // SaveText (token). Any other type is a compile error, so an enum or a
+  // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag),
+  // SaveText and std::string (token). Any other type is a compile error, so an enum or a
   // size_t must be converted by the caller on purpose.
   template <class... Values>
   void fields(const Values&... values) {
@@ -109,6 +110,7 @@ class SaveWriter {
     else if constexpr (std::is_same_v<T, std::uint64_t>) putCount(v);
     else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
     else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
+    else if constexpr (std::is_same_v<T, std::string>) putToken(v);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   // Makes room for n more bytes, flushing or growing the buffer.
@@ -214,6 +216,17 @@ class SaveReader {
   bool failed_ = false;
   double doubleLimit_ = std::numeric_limits<double>::max();
 };
+
+// A record's fields as its field list gives them (game/save_fields.h): each
+// after a blank, and read back in the same order.
+template <class... Fields>
+void writeFields(SaveWriter& out, const std::tuple<Fields&...>& fields) {
+  std::apply([&out](const auto&... v) { out.fields(v...); }, fields);
+}
+template <class... Fields>
+bool readFields(SaveReader& in, const std::tuple<Fields&...>& fields) {
+  return std::apply([&in](auto&... v) { return in.fields(v...); }, fields);
+}
 
 // Escapes a string into one token: "" is "%", and "%" and the six C-locale
 // whitespace bytes become "%" and two upper-case hex digits.
