@@ -58,7 +58,7 @@ class Hasher {
   // Every field the record keeps in the save file, from its field list.
   template <typename Record>
   void saved(const Record& r) {
-    std::apply([this](const auto&... v) { all(v...); }, savedFields(r));
+    std::apply([this](const auto&... v) { this->all(v...); }, savedFields(r));
   }
   uint64_t value() const { return h_; }
 
