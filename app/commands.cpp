@@ -53,6 +53,7 @@ void answerDistress(Game& game, AppState& app) {
 
 void loadSavedGame(Game& game, AppState& app) {
   const std::string preferred = app.saveFile.empty() ? savePath() : app.saveFile;
+  if (app.showBusy) app.showBusy("loading...");
   bool ok = game.loadFromFile(preferred);
   if (!ok) {
     // A file that was there but broken says more than one that is missing.

@@ -81,6 +81,7 @@ std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? save
 
 // F5: the game to the save file in the preference folder.
 void saveKey(Game& game, AppState& app) {
+  if (app.showBusy) app.showBusy("saving...");
   game.statusText = game.saveToFile(saveFileOf(app)) ? "saved " + I18N::dataText(SAVE_FILE_NAME) : "save failed";
   refreshTitle(app);
 }
@@ -92,6 +93,7 @@ void escapeOnMap(Game& game, AppState& app) {
   } else if (app.escConfirmTimer > 0.0) {
     // Save and quit; a save that failed keeps the game running, with
     // "save failed" on the status line, so that nothing is lost.
+    if (app.showBusy) app.showBusy("saving...");
     if (game.saveToFile(saveFileOf(app))) app.quitRequested = true;
     app.escConfirmTimer = 0.0;
   } else {

@@ -13,6 +13,7 @@
 #include "app/title.h"
 #include "game/game.h"
 #include "local/localgen.h"
+#include "text/render2d.h"
 #include "world/element.h"
 
 AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, int windowWidth, int windowHeight) {
@@ -178,7 +179,24 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, co
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 
+void drawBusyFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, const UI::MouseState& mouse,
+                   uint32_t ticks, const char* text, SDL_Texture* portrait) {
+  drawFrame(renderer, game, app, mouse, ticks, portrait);
+  constexpr int SCALE = 2;
+  const int tw = UI::textWidth(text, SCALE);
+  const int bw = tw + 40, bh = 7 * SCALE + 28;
+  const int bx = (app.windowWidth - bw) / 2, by = (app.windowHeight - bh) / 2;
+  UI::fillRect(renderer, bx, by, bw, bh, SDL_Color{8, 12, 22, 235});
+  UI::strokeRect(renderer, bx, by, bw, bh, UI::P::edge);
+  UI::drawText(renderer, bx + 20, by + 14, text, UI::P::accent, SCALE);
+}
+
 void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
+  // A save or a load holds the loop: the window says so first.
+  app.showBusy = [&game, &app, &media, &clock](const char* text) {
+    drawBusyFrame(media.renderer, game, app, platformMouse(), clock.ticks(), text, media.portraitTexture);
+    SDL_RenderPresent(media.renderer);
+  };
   const uint64_t frequency = clock.frequency();
   uint64_t previous = clock.counter();
   for (;;) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/camera.h"
@@ -48,6 +49,9 @@ struct AppState {
   bool smokeMode = false;
   bool localSmokeMode = false;
   std::string saveFile;  // where F5, F9 and ESC save and load; empty: savePath()
+  // Draws and presents one frame with a line of text before work that holds
+  // the loop for a while (a save or a load); empty where nothing is drawn.
+  std::function<void(const char* text)> showBusy;
 };
 
 // A smoke run ends after presenting this many frames.
@@ -93,6 +97,10 @@ UI::MouseState platformMouse();
 // milliseconds (what blinks).
 void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, const UI::MouseState& mouse,
                uint32_t ticks, SDL_Texture* portrait = nullptr);
+// The frame as drawFrame draws it with a line of text in a box at its
+// middle, for work that holds the loop (the text is translated).
+void drawBusyFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, const UI::MouseState& mouse,
+                   uint32_t ticks, const char* text, SDL_Texture* portrait = nullptr);
 // The selection record the interface calls get this frame.
 UI::HudSelection hudSelection(const AppState& app);
 // Runs frames until the player quits or a smoke run is done.

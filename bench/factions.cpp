@@ -142,18 +142,21 @@ BENCHMARK(BM_GrownWorldTick)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
 
-// The resident set after 100 game years of a world whose factions are rich
-// enough to buy systems, licences, hulls and shares.
+// The memory of one world after 100 game years, its factions rich enough to
+// buy systems, licences, hulls and shares: what the resident set and the heap
+// in use grew by while it was made (the worlds this program keeps for other
+// figures are not counted).
 void BM_ResidentAfterACentury(benchmark::State& state) {
   for (auto _ : state) {
     const double before = residentMiB();
+    const double heapBefore = heapInUseMiB();
     Game g;
     g.seed = 42;
     g.init(8192);
     enrich(g);
     for (int t = 0; t < 10000; ++t) g.update(0.01);
     state.counters["world_MiB"] = residentMiB() - before;
-    state.counters["process_MiB"] = residentMiB();
+    state.counters["world_heap_MiB"] = heapInUseMiB() - heapBefore;
     state.counters["agents"] = static_cast<double>(g.agents.size());
   }
 }

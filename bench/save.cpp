@@ -1,16 +1,21 @@
 // Saving and loading the standard world of 8192 stars (seed 42): at year 0,
 // and after some game years with every pass running (the age is read from
-// VANTORELLIS_SAVE_BENCH_YEARS, 10 by default; a century of 8192 stars takes
-// long to simulate). Reported beside each time:
-//   - the save, and a plain write of as many bytes to the same folder;
+// VANTORELLIS_SAVE_BENCH_YEARS, 100 by default, in steps of a whole year as
+// the economy report takes them). Reported beside each time:
+//   - the save, and a plain write of the same bytes to the same folder with
+//     the same sync to disk, and the ratio of the two;
 //   - the load, split into reading and parsing, cluster generation with
 //     market seeding, and the route table;
-//   - the resident peak during a load (VmHWM after resetting it);
+//   - what a load adds to the resident peak (VmHWM after resetting it, less
+//     the resident set before), so that the worlds the program keeps for
+//     the other figures do not count;
 //   - the file's size, and per section on standard error once.
+// Every file a run writes is removed before it ends.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -48,20 +53,28 @@ std::string benchFile(const char* name) {
 
 int agedYears() {
   const char* env = std::getenv("VANTORELLIS_SAVE_BENCH_YEARS");
-  const int years = env != nullptr ? std::atoi(env) : 10;
-  return years > 0 ? years : 10;
+  const int years = env != nullptr ? std::atoi(env) : 100;
+  return years > 0 ? years : 100;
 }
 
 // The standard world advanced by agedYears() with every pass running.
 Game& agedWorld() {
   static Game world = [] {
     Game g = standardWorld();
-    const int steps = agedYears() * 100;
-    for (int i = 0; i < steps; ++i) g.update(0.01);
+    for (int y = 0; y < agedYears(); ++y) g.update(1.0);
     return g;
   }();
   return world;
 }
+
+// Removes the files at the paths when it goes out of scope, however the
+// benchmark ends.
+struct RemovedAtEnd {
+  std::vector<std::string> paths;
+  ~RemovedAtEnd() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+};
 
 // Resets the resident peak of this process; false when the system cannot.
 bool resetPeak() {
@@ -112,30 +125,58 @@ void printSectionSizes(const char* label, const std::string& text) {
   }
 }
 
-// Writes n bytes of plain text to the path; returns the seconds it took.
-double plainWrite(const std::string& path, std::size_t n) {
-  static std::vector<char> block(1 << 20, 'x');
-  const auto start = Clock::now();
+// Writes the bytes to the path as the save writes its file: in chunks of
+// 1 MiB through a C stream, flushed, synced to disk and closed; false when
+// any of it fails.
+bool plainWrite(const std::string& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0.0;
-  for (std::size_t done = 0; done < n; done += block.size()) {
-    std::fwrite(block.data(), 1, std::min(block.size(), n - done), f);
+  if (f == nullptr) return false;
+  bool ok = true;
+  constexpr std::size_t CHUNK = 1 << 20;
+  for (std::size_t done = 0; done < bytes.size() && ok; done += CHUNK) {
+    const std::size_t n = std::min(CHUNK, bytes.size() - done);
+    ok = std::fwrite(bytes.data() + done, 1, n, f) == n;
   }
-  std::fclose(f);
-  return secondsSince(start);
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  return std::fclose(f) == 0 && ok;
 }
 
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Each iteration saves the world, then writes the saved bytes again as a
+// plain file; the benchmark's own time is the save, the plain write is a
+// counter beside it (both wall seconds; CPU seconds of the process too).
 void saveBenchmark(benchmark::State& state, Game& world, const char* label) {
   const std::string path = benchFile("vantorellis_bench.save");
   const std::string plain = benchFile("vantorellis_bench.plain");
-  double plainSeconds = 0.0;
+  const RemovedAtEnd cleanup{{path, path + ".tmp", plain}};
+  double saveSeconds = 0.0, plainSeconds = 0.0, saveCpu = 0.0;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    if (!world.saveToFile(path)) state.SkipWithError("save failed");
+    const auto start = Clock::now();
+    const double cpu = processCpu();
+    const bool saved = world.saveToFile(path);
+    saveCpu += processCpu() - cpu;
+    saveSeconds += secondsSince(start);
+    if (!saved) {
+      state.SkipWithError(("save failed: " + world.statusText).c_str());
+      return;
+    }
     state.PauseTiming();
-    bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    plainSeconds += plainWrite(plain, bytes);
+    const std::string text = fileText(path);
+    bytes = text.size();
+    const auto plainStart = Clock::now();
+    const bool written = plainWrite(plain, text);
+    plainSeconds += secondsSince(plainStart);
     state.ResumeTiming();
+    if (!written) {
+      state.SkipWithError("the plain write failed");
+      return;
+    }
   }
   static std::set<std::string> printed;
   if (printed.insert(label).second) {
@@ -143,36 +184,42 @@ void saveBenchmark(benchmark::State& state, Game& world, const char* label) {
     writeSaveText(world, w);
     printSectionSizes(label, std::string(w.text()));
   }
+  const double n = static_cast<double>(state.iterations());
   state.counters["MB"] = bytes / 1e6;
-  state.counters["plain_write_s"] = plainSeconds / static_cast<double>(state.iterations());
+  state.counters["save_s"] = saveSeconds / n;
+  state.counters["save_cpu_s"] = saveCpu / n;
+  state.counters["plain_write_s"] = plainSeconds / n;
+  state.counters["save_over_plain"] = plainSeconds > 0.0 ? saveSeconds / plainSeconds : 0.0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  std::remove(plain.c_str());
 }
 
 // The load and its parts. Each iteration loads into a game that holds no
 // route table (the table is built once); the parts are timed on their own.
 void loadBenchmark(benchmark::State& state, Game& world) {
   const std::string path = benchFile("vantorellis_bench_load.save");
+  const RemovedAtEnd cleanup{{path, path + ".tmp"}};
   const std::string statusInFile = world.statusText;
   if (!world.saveToFile(path)) {
     state.SkipWithError("save failed");
     return;
   }
   const double bytes = static_cast<double>(std::filesystem::file_size(path));
-  double readSeconds = 0.0, generateSeconds = 0.0, routeSeconds = 0.0, peak = 0.0;
+  double readSeconds = 0.0, generateSeconds = 0.0, routeSeconds = 0.0, added = 0.0;
   double readCpu = 0.0, generateCpu = 0.0, routeCpu = 0.0;
   std::unique_ptr<Game> running;
   bool roundTripChecked = false, identical = false;
-  double before = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     running = std::make_unique<Game>();
     const bool canReset = resetPeak();
-    before = statusMiB("VmRSS:");
+    const double before = statusMiB("VmRSS:");
     state.ResumeTiming();
-    if (!running->loadFromFile(path)) state.SkipWithError(running->statusText.c_str());
+    if (!running->loadFromFile(path)) {
+      state.SkipWithError(running->statusText.c_str());
+      return;
+    }
     state.PauseTiming();
-    if (canReset) peak = std::max(peak, statusMiB("VmHWM:"));
+    if (canReset) added = std::max(added, statusMiB("VmHWM:") - before);
     // The round trip: the loaded game writes the same file but for the
     // status text on the TIME line.
     if (!roundTripChecked) {
@@ -224,15 +271,12 @@ void loadBenchmark(benchmark::State& state, Game& world) {
   state.counters["generate_seed_s"] = generateSeconds / n;
   state.counters["route_table_s"] = routeSeconds / n;
   state.counters["parse_MB_per_s"] = bytes / 1e6 / ((readSeconds - generateSeconds) / n);
-  state.counters["peak_MiB"] = peak;
-  state.counters["resident_before_MiB"] = before;
+  state.counters["load_peak_added_MiB"] = added;
   state.counters["round_trip_identical"] = identical ? 1 : 0;
   state.counters["read_parse_cpu_s"] = (readCpu - generateCpu) / n;
   state.counters["generate_seed_cpu_s"] = generateCpu / n;
   state.counters["route_table_cpu_s"] = routeCpu / n;
   state.counters["parse_cpu_MB_per_s"] = bytes / 1e6 / ((readCpu - generateCpu) / n);
-  std::remove(path.c_str());
-  std::remove((path + ".tmp").c_str());
 }
 
 void BM_SaveYear0(benchmark::State& state) { saveBenchmark(state, standardWorld(), "year 0"); }
@@ -267,7 +311,10 @@ void BM_ReadYear0FromMemory(benchmark::State& state) {
     Game scratch;
     std::mt19937 engine;
     SaveReader reader{std::string_view(text)};
-    if (!readSaveText(reader, scratch, engine).ok) state.SkipWithError("read failed");
+    if (!readSaveText(reader, scratch, engine).ok) {
+      state.SkipWithError("read failed");
+      return;
+    }
     state.PauseTiming();
     {
       Game drop = std::move(scratch);
@@ -303,7 +350,10 @@ void BM_LoadIndexCheckShare(benchmark::State& state) {
       std::mt19937 engine;
       SaveReader reader{std::string_view(text)};
       const double cpu = processCpu();
-      if (!readSaveText(reader, scratch, engine).ok) state.SkipWithError("read failed");
+      if (!readSaveText(reader, scratch, engine).ok) {
+        state.SkipWithError("read failed");
+        return;
+      }
       readCpu += processCpu() - cpu;
       const double checkStart = processCpu();
       for (int i = 0; i < CHECKS; ++i) {
@@ -316,7 +366,10 @@ void BM_LoadIndexCheckShare(benchmark::State& state) {
       Game running;
       SaveReader reader{std::string_view(text)};
       const double cpu = processCpu();
-      if (!running.loadFromReader(reader, "bench")) state.SkipWithError(running.statusText.c_str());
+      if (!running.loadFromReader(reader, "bench")) {
+        state.SkipWithError(running.statusText.c_str());
+        return;
+      }
       loadCpu += processCpu() - cpu;
     }
   }

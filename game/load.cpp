@@ -3,6 +3,7 @@
 // the running one's place, with the generator read from the file. A failed
 // load leaves the running game as it was but for the status text.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 #include <locale>
@@ -14,6 +15,7 @@
 #include "activities/modules.h"
 #include "game/game.h"
 #include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
@@ -266,17 +268,82 @@ class Loader {
     if (!tagged("MARKETS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: markets");
     // The lines are read first; every market is seeded from its star and
     // role once the whole file has been read (buildWorld).
-    for (Market& m : g_.markets) {
-      if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
-      if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
-          !readDoubleVector(in_, "PRICES", m.prices) || !readDoubleVector(in_, "PROD", m.production) ||
-          !readDoubleVector(in_, "DRATE", m.demandRate) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
-          !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
-          !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
-        return fail("load failed: market vectors");
+    std::size_t done = 0;
+    while (done < g_.markets.size()) {
+      std::size_t oneByOne = 1;
+      const std::size_t taken = marketsSideBySide(done, oneByOne);
+      done += taken;
+      for (std::size_t k = 0; taken == 0 && k < oneByOne && done < g_.markets.size(); ++k, ++done) {
+        if (const char* problem = readMarketLines(in_, g_.markets[done])) return fail(problem);
       }
     }
     return true;
+  }
+
+  // One market's lines; null, or the failure message.
+  static const char* readMarketLines(SaveReader& in, Market& m) {
+    if (!expectTag(in, "MARKET") || !in.readToken(m.role)) return "load failed: market";
+    if (!readResourceList(in, m.stock) || !readResourceList(in, m.reserve) ||
+        !readDoubleVector(in, "PRICES", m.prices) || !readDoubleVector(in, "PROD", m.production) ||
+        !readDoubleVector(in, "DRATE", m.demandRate) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
+        !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
+        !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
+      return "load failed: market vectors";
+    }
+    return nullptr;
+  }
+
+  // Reads the markets from `first` on side by side, from the next several
+  // megabytes of the file: each line the writer begins with "MARKET" marks
+  // where a market may start, and pieces between such marks are read on the
+  // workers, each by a reader of its own. The pieces are kept only when
+  // each read exactly its markets and ended at the next piece's mark; then
+  // every mark was a market's true start, and the markets are what reading
+  // them one after another gives. Returns the markets read (all but the
+  // last market of the file come this way); 0 when the bytes do not allow
+  // it, with oneByOne the markets to read one by one before trying again
+  // (a failure among them then fails the load with its message).
+  std::size_t marketsSideBySide(std::size_t first, std::size_t& oneByOne) {
+    constexpr std::size_t WINDOW = std::size_t{16} << 20;
+    constexpr std::size_t FEWEST = 64;  // fewer markets are read one by one
+    const std::size_t left = g_.markets.size() - first;
+    if (left <= FEWEST) {
+      oneByOne = left;
+      return 0;
+    }
+    const std::string_view text = in_.ahead(WINDOW);
+    constexpr std::string_view MARK = "\nMARKET ";
+    if (text.substr(0, MARK.size() - 1) != MARK.substr(1)) return 0;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = text.find(MARK); at != std::string_view::npos && starts.size() < left;
+         at = text.find(MARK, at + 1)) {
+      starts.push_back(at + 1);
+    }
+    const std::size_t count = starts.size() - 1;  // the last mark only closes the market before it
+    if (count < FEWEST) {
+      oneByOne = std::max<std::size_t>(count, 1);
+      return 0;
+    }
+    const int pieces = static_cast<int>(std::min<std::size_t>(count / 16, 256));
+    std::atomic<bool> exact{true};
+    const double limit = in_.doubleLimit();
+    runOnWorkers(pieces, 0, 1, [&](int k) {
+      const std::size_t from = count * static_cast<std::size_t>(k) / static_cast<std::size_t>(pieces);
+      const std::size_t to = count * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(pieces);
+      SaveReader piece(text.substr(starts[from], starts[to] - starts[from]));
+      piece.limitDoubles(limit);
+      for (std::size_t i = from; i < to && exact.load(std::memory_order_relaxed); ++i) {
+        if (readMarketLines(piece, g_.markets[first + i]) != nullptr) exact = false;
+      }
+      std::string_view more;
+      if (piece.token(more)) exact = false;
+    });
+    if (!exact) {
+      oneByOne = count;
+      return 0;
+    }
+    in_.skip(starts[count]);
+    return count;
   }
 
   // The cluster generated from the header's star count and the seed, with
@@ -728,7 +795,7 @@ class Loader {
     g_.marketEvents.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       MarketEvent e;
-      if (!tagged("MEV") || !in_.fields(e.market, e.type, e.start, e.end, e.magnitude, e.announced)) {
+      if (!tagged("MEV") || !readFields(in_, savedFields(e))) {
         return fail("load failed: market event");
       }
       if (!readIntList(in_, e.elements)) return fail("load failed: market event elements");
@@ -743,8 +810,7 @@ class Loader {
     g_.anomalies.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Anomaly a;
-      if (!tagged("ANOM") || !in_.fields(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount,
-                                         a.credits, a.chromocoreStat, a.strength, a.star, a.label)) {
+      if (!tagged("ANOM") || !readFields(in_, savedFields(a))) {
         return fail("load failed: anomaly");
       }
       g_.anomalies.push_back(std::move(a));
@@ -778,7 +844,7 @@ class Loader {
     g_.creditFloats.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       CreditFloat c;
-      if (!tagged("CF") || !in_.fields(c.faction, c.amount, c.clearTime)) return fail("load failed: credit float entry");
+      if (!tagged("CF") || !readFields(in_, savedFields(c))) return fail("load failed: credit float entry");
       g_.creditFloats.push_back(c);
     }
     return true;
@@ -827,8 +893,7 @@ class Loader {
     g_.resizeFactionLicence();
     for (std::uint64_t i = 0; i < n; ++i) {
       TradingLicence l;
-      if (!tagged("LB") || !in_.fields(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice,
-                                       l.licenceCount, l.revoked, l.renewals)) {
+      if (!tagged("LB") || !readFields(in_, savedFields(l))) {
         return fail("load failed: licence row");
       }
       if (!licenceHeld(l)) return fail("load failed: licence row");
@@ -897,8 +962,7 @@ class Loader {
     g_.distressBeacons.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       DistressBeacon b;
-      if (!tagged("DB") || !in_.fields(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime,
-                                       b.rescuerAgent, b.cutterDispatched, b.looted)) {
+      if (!tagged("DB") || !readFields(in_, savedFields(b))) {
         return fail("load failed: distress beacon");
       }
       g_.distressBeacons.push_back(b);

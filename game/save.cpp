@@ -4,16 +4,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
 #endif
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 
 #include "game/game.h"
 #include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/workers.h"
 #include "text/i18n.h"
 #include "text/regular_file.h"
 
@@ -49,32 +53,48 @@ void writeMarket(SaveWriter& out, const Market& m) {
 // The markets are nearly all of a save's bytes: their text is made side by
 // side in pieces of a few dozen markets, a batch of pieces at a time, and
 // the pieces are written in market order, so the file is the same as one
-// written market by market.
+// written market by market. While one batch is made, the batch before it
+// goes to the file (one worker's item), so formatting and writing overlap.
 void writeMarkets(const Game& g, SaveWriter& out) {
   constexpr std::size_t PIECE = 64;  // markets per piece, about 0.8 MB of text
   const std::size_t n = g.markets.size();
-  unsigned workers = std::thread::hardware_concurrency();
-  if (workers == 0) workers = 4;
-  workers = static_cast<unsigned>(std::min<std::size_t>(workers, (n + PIECE - 1) / PIECE));
-  if (workers <= 1) {
+  const std::size_t pieces = (n + PIECE - 1) / PIECE;
+  if (pieces <= 1) {
     for (const Market& m : g.markets) writeMarket(out, m);
     return;
   }
-  std::vector<std::unique_ptr<SaveWriter>> pieces(workers);
-  for (std::size_t batch = 0; batch < n; batch += PIECE * workers) {
-    std::vector<std::thread> pool;
-    pool.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) {
-      pieces[w] = std::make_unique<SaveWriter>();
-      const std::size_t from = std::min(n, batch + w * PIECE);
-      const std::size_t to = std::min(n, from + PIECE);
-      pool.emplace_back([&g, piece = pieces[w].get(), from, to] {
-        for (std::size_t i = from; i < to; ++i) writeMarket(*piece, g.markets[i]);
-      });
+  const std::size_t perBatch = static_cast<std::size_t>(std::max(2, usableProcessors()));
+  using Batch = std::vector<std::unique_ptr<SaveWriter>>;
+  Batch made, writing;
+  // Hands a finished batch to the file; a piece that could not be written
+  // (a value that is no number) fails the whole save.
+  const auto writeOut = [&out](const Batch& batch) {
+    for (const auto& piece : batch) {
+      out.put(piece->text());
+      if (!piece->good()) out.refuse();
     }
-    for (std::thread& t : pool) t.join();
-    for (const auto& piece : pieces) out.put(piece->text());
+  };
+  for (std::size_t first = 0; first < pieces; first += perBatch) {
+    const std::size_t count = std::min(perBatch, pieces - first);
+    // The writers of the batch before last are used again: their buffers
+    // have grown to a piece's size already.
+    while (made.size() < count) made.push_back(std::make_unique<SaveWriter>());
+    made.resize(count);
+    for (auto& piece : made) piece->clear();
+    const int extra = writing.empty() ? 0 : 1;  // item 0 writes the batch before
+    runOnWorkers(static_cast<int>(count) + extra, 0, 1, [&](int item) {
+      if (item < extra) {
+        writeOut(writing);
+        return;
+      }
+      const std::size_t piece = first + static_cast<std::size_t>(item - extra);
+      SaveWriter& text = *made[piece - first];
+      const std::size_t to = std::min(n, (piece + 1) * PIECE);
+      for (std::size_t i = piece * PIECE; i < to; ++i) writeMarket(text, g.markets[i]);
+    });
+    std::swap(made, writing);
   }
+  writeOut(writing);
 }
 
 void writeHeaderAndWorld(Game& g, SaveWriter& out) {
@@ -314,7 +334,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "MARKET_EVENTS", g.marketEvents.size());
   for (const MarketEvent& e : g.marketEvents) {
     line(out, "MEV");
-    out.fields(e.market, e.type, e.start, e.end, e.magnitude, e.announced);
+    writeFields(out, savedFields(e));
     out.blank();
     writeIntList(out, e.elements);
     out.endLine();
@@ -323,8 +343,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "ANOMALIES", g.anomalies.size());
   for (const Anomaly& a : g.anomalies) {
     line(out, "ANOM");
-    out.fields(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount, a.credits, a.chromocoreStat,
-               a.strength, a.star, SaveText{a.label});
+    writeFields(out, savedFields(a));
     out.endLine();
   }
 
@@ -342,7 +361,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "CREDIT_FLOAT", g.creditFloats.size());
   for (const CreditFloat& c : g.creditFloats) {
     line(out, "CF");
-    out.fields(c.faction, c.amount, c.clearTime);
+    writeFields(out, savedFields(c));
     out.endLine();
   }
 
@@ -373,7 +392,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   for (std::size_t i = 0; i < factions; ++i) {
     const TradingLicence& l = g.licenceOf(static_cast<int>(i));
     line(out, "LB");
-    out.fields(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked, l.renewals);
+    writeFields(out, savedFields(l));
     out.endLine();
   }
 
@@ -406,8 +425,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
   for (const DistressBeacon& b : g.distressBeacons) {
     line(out, "DB");
-    out.fields(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime, b.rescuerAgent, b.cutterDispatched,
-               b.looted);
+    writeFields(out, savedFields(b));
     out.endLine();
   }
 
@@ -451,6 +469,21 @@ void writeSaveText(Game& game, SaveWriter& out) {
 
 namespace {
 
+// Bytes written between two requests that the disk start on them.
+constexpr std::uint64_t WRITEBACK_STEP = std::uint64_t{8} << 20;
+
+// Asks the system to start writing that range of the file to the disk,
+// without waiting; where there is no such request, the final sync does it.
+void startWriteback(std::FILE* file, std::uint64_t from, std::uint64_t bytes) {
+#if defined(__linux__)
+  ::sync_file_range(::fileno(file), static_cast<off64_t>(from), static_cast<off64_t>(bytes), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+  (void)from;
+  (void)bytes;
+#endif
+}
+
 // Writes the whole save text to the staging file at the path: every write,
 // the final flush, the sync to disk (where the platform has one) and the
 // close are checked. False on any failure; opened tells whether the staging
@@ -460,7 +493,19 @@ bool writeSaveFile(Game& game, const std::string& path, bool& opened) {
   std::FILE* file = openRegularStream(path, RegularFileMode::Write);
   opened = file != nullptr;
   if (file == nullptr) return false;
-  SaveWriter out([file](std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); });
+  // The disk starts on each few megabytes as soon as they are written, so
+  // that the sync at the end waits for little more than the last of them.
+  std::uint64_t written = 0, started = 0;
+  SaveWriter out([file, &written, &started](std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+    written += bytes.size();
+    if (written - started >= WRITEBACK_STEP) {
+      if (std::fflush(file) != 0) return false;
+      startWriteback(file, started, written - started);
+      started = written;
+    }
+    return true;
+  });
   writeSaveText(game, out);
   bool ok = out.flush();
   ok = std::fflush(file) == 0 && ok;

@@ -92,6 +92,141 @@ std::size_t reservation(std::uint64_t count) {
   return static_cast<std::size_t>(std::min(count, RESERVE_LIMIT));
 }
 
+// ---- doubles in the general form with precision 17 ----
+// The save holds millions of doubles, nearly all of them prices, amounts
+// and times between 10^-11 and 10^17. For those the 17 significant digits
+// are worked out exactly in 128-bit integers: v * 10^k is m * 5^k * 2^(e+k)
+// for the mantissa m and binary exponent e, rounded to the nearest integer,
+// a tie to the even one, as printf and std::to_chars round. Every other
+// value goes through std::to_chars.
+
+constexpr int FAST_MAX_POWER = 27;  // 5^27 < 2^63, so m * 5^k < 2^116
+constexpr std::array<std::uint64_t, FAST_MAX_POWER + 1> POW5 = [] {
+  std::array<std::uint64_t, FAST_MAX_POWER + 1> t{};
+  t[0] = 1;
+  for (int i = 1; i <= FAST_MAX_POWER; ++i) t[i] = t[i - 1] * 5;
+  return t;
+}();
+// 10^-30 to 10^30, near enough to guess an exponent.
+constexpr std::array<double, 61> POW10 = [] {
+  std::array<double, 61> t{};
+  t[30] = 1.0;
+  for (int i = 31; i < 61; ++i) t[i] = t[i - 1] * 10.0;
+  for (int i = 29; i >= 0; --i) t[i] = t[i + 1] / 10.0;
+  return t;
+}();
+constexpr std::uint64_t TEN16 = 10000000000000000ull;
+constexpr std::uint64_t TEN17 = 100000000000000000ull;
+
+// The 17 significant digits of a positive normal v (digits, from 10^16 to
+// 10^17 - 1) and its decimal exponent after rounding; false when v lies
+// outside the range worked out here.
+bool seventeenDigits(double v, std::uint64_t& digits, int& exponent) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int field = static_cast<int>((bits >> 52) & 0x7ff);
+  if (field == 0 || field == 0x7ff) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int e2 = field - 1075;
+  // floor(log10 v) is floor(log2 v) * log10(2) rounded down (78913 / 2^18
+  // is log10(2) to six digits), or one more; a wrong guess costs a retry.
+  int e10 = ((field - 1023) * 78913) >> 18;
+  if (e10 >= -30 && e10 < 30 && v >= POW10[static_cast<std::size_t>(e10 + 31)]) ++e10;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = 16 - e10;
+    if (k < 0 || k > FAST_MAX_POWER) return false;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * POW5[static_cast<std::size_t>(k)];
+    const int shift = e2 + k;  // v * 10^k == scaled * 2^shift
+    unsigned __int128 whole = 0;
+    bool up = false;
+    if (shift >= 0) {
+      // m >= 2^52, so a shift past 4 gives 10^17 or more: the estimate was low.
+      if (shift > 8) {
+        ++e10;
+        continue;
+      }
+      whole = scaled << shift;
+    } else {
+      const int down = -shift;
+      if (down >= 127) return false;
+      whole = scaled >> down;
+      const unsigned __int128 rest = scaled - (whole << down);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (down - 1);
+      up = rest > half || (rest == half && (whole & 1) != 0);
+    }
+    if (whole >= TEN17) {
+      ++e10;
+      continue;
+    }
+    std::uint64_t q = static_cast<std::uint64_t>(whole);
+    if (q < TEN16) {
+      --e10;
+      continue;
+    }
+    q += up ? 1 : 0;
+    if (q == TEN17) {  // 99999999999999999.5 and up rounds to the next power
+      q = TEN16;
+      ++e10;
+    }
+    digits = q;
+    exponent = e10;
+    return true;
+  }
+  return false;
+}
+
+// The "%.17g" text of a finite, non-zero v from its digits and exponent.
+char* generalText(char* p, bool negative, std::uint64_t digits, int exponent) {
+  static constexpr char PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char d[17];
+  // The first digit, then eight pairs.
+  std::uint64_t rest = digits % TEN16;
+  d[0] = static_cast<char>('0' + digits / TEN16);
+  for (int i = 15; i >= 1; i -= 2) {
+    const std::size_t pair = static_cast<std::size_t>(rest % 100) * 2;
+    d[i] = PAIRS[pair];
+    d[i + 1] = PAIRS[pair + 1];
+    rest /= 100;
+  }
+  int used = 17;  // significant digits left once trailing zeros are dropped
+  while (used > 1 && d[used - 1] == '0') --used;
+  if (negative) *p++ = '-';
+  if (exponent < -4 || exponent >= 17) {
+    *p++ = d[0];
+    if (used > 1) {
+      *p++ = '.';
+      std::memcpy(p, d + 1, static_cast<std::size_t>(used - 1));
+      p += used - 1;
+    }
+    *p++ = 'e';
+    *p++ = exponent < 0 ? '-' : '+';
+    const int e = exponent < 0 ? -exponent : exponent;
+    if (e >= 100) *p++ = static_cast<char>('0' + e / 100);
+    *p++ = static_cast<char>('0' + e / 10 % 10);
+    *p++ = static_cast<char>('0' + e % 10);
+    return p;
+  }
+  if (exponent < 0) {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = -1; i > exponent; --i) *p++ = '0';
+    std::memcpy(p, d, static_cast<std::size_t>(used));
+    return p + used;
+  }
+  const int whole = exponent + 1;
+  std::memcpy(p, d, static_cast<std::size_t>(whole));
+  p += whole;
+  if (used > whole) {
+    *p++ = '.';
+    std::memcpy(p, d + whole, static_cast<std::size_t>(used - whole));
+    p += used - whole;
+  }
+  return p;
+}
+
 // Writes v at p in the general form with precision 17 ("%.17g"); returns the
 // end. Needs NUMBER_ROOM bytes.
 char* doubleText(char* p, double v) {
@@ -104,6 +239,11 @@ char* doubleText(char* p, double v) {
       return p;
     }
     return std::to_chars(p, p + NUMBER_ROOM, static_cast<std::int64_t>(v)).ptr;
+  }
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(v) && seventeenDigits(std::fabs(v), digits, exponent)) {
+    return generalText(p, std::signbit(v), digits, exponent);
   }
   return std::to_chars(p, p + NUMBER_ROOM, v, std::chars_format::general, 17).ptr;
 }
@@ -287,6 +427,39 @@ bool SaveReader::token(std::string_view& out) {
   }
   out = std::string_view(data_ + start, pos_ - start);
   return true;
+}
+
+std::string_view SaveReader::ahead(std::size_t want) {
+  if (failed_) return {};
+  for (;;) {
+    pos_ = scanUntil(data_, pos_, size_, false);
+    if (pos_ < size_) break;
+    if (!refill(pos_)) return {};
+  }
+  if (source_ && size_ - pos_ < want && !sourceDone_) {
+    // The bytes from the next token on go to the front of a window large
+    // enough, which is then filled from the source.
+    const std::size_t kept = size_ - pos_;
+    std::memmove(chunk_.data(), chunk_.data() + pos_, kept);
+    consumed_ += pos_;
+    pos_ = 0;
+    size_ = kept;
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(want, total_ - consumed_)) +
+                             SAVE_TOKEN_LIMIT + 1;
+    if (chunk_.size() < room) {
+      chunk_.resize(room);
+      data_ = chunk_.data();
+    }
+    while (!sourceDone_ && size_ < want) {
+      const std::size_t got = source_(chunk_.data() + size_, chunk_.size() - size_);
+      size_ += got;
+      if (got == 0 || consumed_ + size_ >= total_) {
+        sourceDone_ = true;
+        if (consumed_ + size_ > total_) size_ = static_cast<std::size_t>(total_ - consumed_);
+      }
+    }
+  }
+  return std::string_view(data_ + pos_, std::min(want, size_ - pos_));
 }
 
 bool SaveReader::readDouble(double& v) {

@@ -14,6 +14,7 @@
 // fails before anything is sized from it, and no reservation exceeds what the
 // remaining bytes can hold. A failure makes the routine return false and
 // leaves the reader failed; nothing is thrown.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -67,8 +69,8 @@ class SaveWriter {
   void putToken(std::string_view s);  // escaped, see saveToken
 
   // A blank, then the value, for each argument in order; the kind follows
-  // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag) and
-  // SaveText (token). Any other type is a compile error, so an enum or a
+  // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag),
+  // SaveText and std::string (token). Any other type is a compile error, so an enum or a
   // size_t must be converted by the caller on purpose.
   template <class... Values>
   void fields(const Values&... values) {
@@ -77,6 +79,12 @@ class SaveWriter {
 
   // Hands everything buffered to the sink (in memory: nothing to do).
   bool flush();
+  // Empties an in-memory writer for the next text, keeping its buffer (and
+  // clears a failure; the list cache stays).
+  void clear() {
+    used_ = 0;
+    failed_ = false;
+  }
   // False once a chunk was refused or a value could not be written.
   bool good() const { return !failed_; }
   // Fails the writer: the text could not be read back.
@@ -102,6 +110,7 @@ class SaveWriter {
     else if constexpr (std::is_same_v<T, std::uint64_t>) putCount(v);
     else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
     else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
+    else if constexpr (std::is_same_v<T, std::string>) putToken(v);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   // Makes room for n more bytes, flushing or growing the buffer.
@@ -160,9 +169,18 @@ class SaveReader {
     return (readField(values) && ...);
   }
 
+  // The input ahead, from the next token on (whitespace before it is
+  // skipped): up to `want` bytes, fewer at the end of the input. The view
+  // lasts until the next read; the window grows to hold it. Empty at the
+  // end or once failed.
+  std::string_view ahead(std::size_t want);
+  // Consumes n bytes of what ahead() returned, as reading them would.
+  void skip(std::size_t n) { pos_ += std::min(n, size_ - pos_); }
+
   // From now on a double of a larger magnitude fails its read, as a value
   // that is not a number does (no limit at first).
   void limitDoubles(double magnitude) { doubleLimit_ = magnitude; }
+  double doubleLimit() const { return doubleLimit_; }
 
   // Bytes of the input not yet consumed.
   std::uint64_t bytesLeft() const { return total_ - (consumed_ + pos_); }
@@ -198,6 +216,17 @@ class SaveReader {
   bool failed_ = false;
   double doubleLimit_ = std::numeric_limits<double>::max();
 };
+
+// A record's fields as its field list gives them (game/save_fields.h): each
+// after a blank, and read back in the same order.
+template <class... Fields>
+void writeFields(SaveWriter& out, const std::tuple<Fields&...>& fields) {
+  std::apply([&out](const auto&... v) { out.fields(v...); }, fields);
+}
+template <class... Fields>
+bool readFields(SaveReader& in, const std::tuple<Fields&...>& fields) {
+  return std::apply([&in](auto&... v) { return in.fields(v...); }, fields);
+}
 
 // Escapes a string into one token: "" is "%", and "%" and the six C-locale
 // whitespace bytes become "%" and two upper-case hex digits.

@@ -258,6 +258,10 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     // own, since the word KNOWN alone is the job rank ("ЗНАКОМЫЙ").
     {"KNOWN %d", "ИЗВЕСТНО %d"},
 
+    // The one frame shown while F5 saves or F9 loads.
+    {"saving...", "сохранение..."},
+    {"loading...", "загрузка..."},
+
     {nullptr, nullptr},
 };
 

@@ -187,6 +187,41 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   std::remove(app.saveFile.c_str());
 }
 
+// F5, F9 and the saving ESC first show their line, with the game and the
+// file still as they were, then do the work.
+TEST(Keys, SavesAndLoadsShowTheirLineBeforeTheWork) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "busy.save";
+  std::remove(app.saveFile.c_str());
+  struct Shown {
+    std::string text;
+    bool fileThere;
+    double time;
+  };
+  std::vector<Shown> shown;
+  app.showBusy = [&](const char* text) {
+    std::FILE* f = std::fopen(app.saveFile.c_str(), "rb");
+    shown.push_back({text, f != nullptr, g.time});
+    if (f != nullptr) std::fclose(f);
+  };
+  send(g, app, key(SDLK_F5));
+  const double savedTime = g.time;
+  g.update(0.01);
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.time, savedTime);
+  // The load left the system window open: ESC closes it, prompts, saves.
+  for (int i = 0; i < 3; ++i) send(g, app, key(SDLK_ESCAPE));
+  EXPECT_TRUE(app.quitRequested);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].text, "saving...");
+  EXPECT_FALSE(shown[0].fileThere);
+  EXPECT_EQ(shown[1].text, "loading...");
+  EXPECT_GT(shown[1].time, savedTime);
+  EXPECT_EQ(shown[2].text, "saving...");
+  std::remove(app.saveFile.c_str());
+}
+
 TEST(Keys, ATextFieldTakesTheLettersButNotTheLoopsOwnKeys) {
   Game g = starsOnly(3);
   AppState app = flatApp(g);

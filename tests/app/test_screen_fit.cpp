@@ -178,6 +178,10 @@ std::vector<Screen> screens() {
       {"advisor_long", [](SDL_Renderer* r, const Game& g, int W, int H) { drawAdvisor(r, g, 27, W, H); }},
       {"advisor_report", [](SDL_Renderer* r, const Game& g, int W, int H) { drawAdvisor(r, g, 100, W, H); }},
       {"local", [](SDL_Renderer* r, const Game& g, int W, int H) { drawLocal(r, g, W, H, false); }},
+      {"busy_saving",
+       [](SDL_Renderer* r, const Game& g, int W, int H) { drawBusyFrame(r, g, appFor(g, W, H), UI::MouseState{}, 0, "saving..."); }},
+      {"busy_loading",
+       [](SDL_Renderer* r, const Game& g, int W, int H) { drawBusyFrame(r, g, appFor(g, W, H), UI::MouseState{}, 0, "loading..."); }},
       {"brokerage_picker",
        [](SDL_Renderer* r, const Game& g, int W, int H) {
          drawOneWindow(r, g, K::Exchange, homeStar(g), W, H, Page::Picker);
@@ -240,4 +244,22 @@ TEST(ScreenFit, LocalFlightPromptsClearThePanels) {
   fitscreens::expectScreenFits({"local_prompts", [](SDL_Renderer* r, const Game& g, int W, int H) {
                                   fitscreens::drawLocal(r, g, W, H, true);
                                 }});
+}
+
+// The line of a save or a load stands in the middle of the frame, in its
+// own box, in either language.
+TEST(ScreenFit, TheBusyLineShowsInTheMiddleOfTheFrame) {
+  const Game& g = fitscreens::busyWorld();
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    for (const char* text : {"saving...", "loading..."}) {
+      SCOPED_TRACE(text);
+      testing_text::Canvas canvas(1200, 900);
+      drawBusyFrame(canvas.r(), g, fitscreens::appFor(g, 1200, 900), UI::MouseState{}, 0, text);
+      const int tw = UI::textWidth(text, 2);
+      const int bx = (1200 - (tw + 40)) / 2, by = (900 - (14 + 28)) / 2;
+      EXPECT_TRUE(framechecks::showsText(canvas, bx + 20, by + 14, text, UI::P::accent, 2));
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
 }

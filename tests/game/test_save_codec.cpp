@@ -118,9 +118,25 @@ TEST(SaveNumbers, DoublesPrintAsPrintfG17AndReadBackExactly) {
                                 std::numeric_limits<double>::max(),
                                 std::numeric_limits<double>::lowest(),
                                 -1e18};
-  // Plus arbitrary bit patterns and integral values of every size.
+  // Ties at the seventeenth digit (1 + odd / 2^17 has eighteen digits, the
+  // last a 5) round to the even digit, as printf does; a run of nines
+  // rounds up to the next power of ten.
+  for (std::uint64_t odd : {1ull, 3ull, 5ull, 77ull, 131071ull}) {
+    for (int scale : {-30, -3, 0, 7, 20}) values.push_back(std::ldexp(1.0 + odd / 131072.0, scale));
+  }
+  values.insert(values.end(), {0.99999999999999999, 9.9999999999999999e-5, 99999.999999999999, 1e-11, 1e-12});
   std::mt19937_64 gen(7);
-  while (values.size() < 4000) {
+  // Values of the sizes a game holds (prices, amounts, times), and both
+  // sides of every power of ten in that range.
+  for (int e = -13; e <= 18; ++e) {
+    const double p10 = std::pow(10.0, e);
+    values.insert(values.end(), {p10, std::nextafter(p10, 0.0), std::nextafter(p10, 1e300)});
+    for (int i = 0; i < 60; ++i) {
+      values.push_back(p10 * std::uniform_real_distribution<double>(1.0, 10.0)(gen));
+    }
+  }
+  // Plus arbitrary bit patterns and integral values of every size.
+  while (values.size() < 6000) {
     double d = 0.0;
     const std::uint64_t bits = gen();
     std::memcpy(&d, &bits, sizeof d);

@@ -974,3 +974,105 @@ TEST(HostileLoad, GamesThisProgramMadeAlwaysLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- a world of a few hundred markets ----
+// Its markets are written and read in pieces side by side.
+
+const Game& manyMarketsWorld() {
+  static const Game world = [] {
+    Game g;
+    buildRichWorld(g, 300, 11);
+    return g;
+  }();
+  return world;
+}
+
+std::string manyMarketsText() {
+  Game g = manyMarketsWorld();
+  SaveWriter w;
+  writeSaveText(g, w);
+  return std::string(w.text());
+}
+
+TEST(ManyMarkets, AValueThatIsNoNumberInAnyPieceFailsTheSave) {
+  TempFile target("many.save");
+  for (int market : {0, 150, 299}) {
+    Game g = manyMarketsWorld();
+    g.markets[static_cast<std::size_t>(market)].production[4] = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(g.saveToFile(target.path())) << market;
+    EXPECT_EQ(g.statusText, "save failed");
+  }
+}
+
+// A line that looks like the start of a market but is a resource named
+// "MARKET" inside one (a name the reader takes) reads as reading market by
+// market reads it; damage near it fails with the message it always had.
+TEST(ManyMarkets, ALineThatOnlyLooksLikeAMarketReadsAsOneByOne) {
+  const std::string text = manyMarketsText();
+  const std::size_t market = text.find("\nMARKET ", text.find("\nMARKET ") + 1000 * 100);
+  ASSERT_NE(market, std::string::npos);
+  // The blank before the first stock name: after the role and the count.
+  const std::size_t firstName = text.find(' ', text.find(' ', market + 8) + 1);
+  const std::size_t nameEnd = text.find(' ', firstName + 1);
+  ASSERT_NE(nameEnd, std::string::npos);
+  const std::string original = text.substr(firstName + 1, nameEnd - firstName - 1);
+  std::string looksLike = text;
+  looksLike.replace(firstName, nameEnd - firstName, "\nMARKET");
+
+  Game g;
+  SaveReader in{std::string_view(looksLike)};
+  ASSERT_TRUE(g.loadFromReader(in, "look-alike.save")) << g.statusText;
+  int renamed = 0;
+  for (std::size_t m = 0; m < g.markets.size(); ++m) {
+    const Market& loaded = g.markets[m];
+    const Market& source = manyMarketsWorld().markets[m];
+    ASSERT_EQ(loaded.stock.size(), source.stock.size()) << m;
+    for (std::size_t i = 0; i < loaded.stock.size(); ++i) {
+      EXPECT_EQ(loaded.stock[i].amount, source.stock[i].amount);
+      if (loaded.stock[i].name != source.stock[i].name) {
+        ++renamed;
+        EXPECT_EQ(source.stock[i].name, original);
+        EXPECT_EQ(loaded.stock[i].name, "MARKET");
+      }
+    }
+    EXPECT_EQ(loaded.prices, source.prices) << m;
+    EXPECT_EQ(loaded.demandRate, source.demandRate) << m;
+  }
+  EXPECT_EQ(renamed, 1);
+
+  // The same line with the market's amount after it taken away.
+  std::string damaged = looksLike;
+  const std::size_t amount = firstName + 7;
+  damaged.erase(amount, damaged.find(' ', amount + 1) - amount);
+  Game running = manyMarketsWorld();
+  SaveReader bad{std::string_view(damaged)};
+  EXPECT_FALSE(running.loadFromReader(bad, "damaged.save"));
+  EXPECT_EQ(running.statusText, "load failed: market vectors");
+}
+
+// A market cut short anywhere among the pieces fails with its message, and
+// the markets before and after it change nothing of the running game.
+TEST(ManyMarkets, DamageInAnyPieceFailsWithTheMarketsMessage) {
+  const std::string text = manyMarketsText();
+  std::vector<std::size_t> marks;
+  for (std::size_t at = text.find("\nMARKET "); at != std::string::npos; at = text.find("\nMARKET ", at + 1)) {
+    marks.push_back(at);
+  }
+  ASSERT_EQ(marks.size(), 300u);
+  for (std::size_t m : {std::size_t{1}, std::size_t{77}, std::size_t{200}, std::size_t{298}}) {
+    SCOPED_TRACE(m);
+    // The PROD line of market m loses its count.
+    std::string damaged = text;
+    const std::size_t prod = damaged.find("\nPROD ", marks[m]);
+    damaged.replace(prod, 6 + damaged.substr(prod + 6).find(' '), "\nPROD");
+    Game running = manyMarketsWorld();
+    SaveReader in{std::string_view(damaged)};
+    EXPECT_FALSE(running.loadFromReader(in, "damaged.save"));
+    EXPECT_EQ(running.statusText, "load failed: market vectors");
+    EXPECT_EQ(running.markets[m].production, manyMarketsWorld().markets[m].production);
+  }
+}
+
+}  // namespace

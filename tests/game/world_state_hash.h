@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/save_fields.h"
 
 namespace worldhash {
 
@@ -53,6 +54,11 @@ class Hasher {
   template <typename... T>
   void all(const T&... v) {
     (add(v), ...);
+  }
+  // Every field the record keeps in the save file, from its field list.
+  template <typename Record>
+  void saved(const Record& r) {
+    std::apply([this](const auto&... v) { this->all(v...); }, savedFields(r));
   }
   uint64_t value() const { return h_; }
 
@@ -118,15 +124,15 @@ inline void addContract(Hasher& h, const Contract& c) {
         c.completed, c.failed);
 }
 
-inline void addAnomaly(Hasher& h, const Anomaly& a) {
-  h.all(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount, a.credits, a.chromocoreStat, a.strength,
-        a.star, a.label);
-}
+inline void addAnomaly(Hasher& h, const Anomaly& a) { h.saved(a); }
 
 // Market events and local claims, every field.
 inline void addMarketEvents(Hasher& h, const std::vector<MarketEvent>& events) {
   h.add(static_cast<uint64_t>(events.size()));
-  for (const MarketEvent& e : events) h.all(e.market, e.type, e.start, e.end, e.magnitude, e.announced, e.elements);
+  for (const MarketEvent& e : events) {
+    h.saved(e);
+    h.add(e.elements);
+  }
 }
 
 inline void addLocalClaims(Hasher& h, const std::vector<LocalClaims>& claims) {
@@ -174,10 +180,7 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
     }
   }
   h.add(static_cast<uint64_t>(g.distressBeacons.size()));
-  for (const DistressBeacon& b : g.distressBeacons) {
-    h.all(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime, b.rescuerAgent, b.cutterDispatched,
-          b.looted);
-  }
+  for (const DistressBeacon& b : g.distressBeacons) h.saved(b);
   // The route table is derived from the star positions alone (hashed above)
   // and is compared on its own where a test needs it; its place in the
   // fingerprint holds an empty table.
@@ -188,9 +191,7 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   if (o.routeCacheTime) h.add(g.routeCacheTime);
   if (o.statusText) h.add(g.statusText);
   h.add(static_cast<uint64_t>(g.licenceBook.size()));
-  for (const TradingLicence& l : g.licenceBook) {
-    h.all(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked, l.renewals);
-  }
+  for (const TradingLicence& l : g.licenceBook) h.saved(l);
   h.all(g.clusterLevel, g.baseClusterLevel, g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus,
         g.sensorBonus, g.luckBonus, g.chromocoreCount, g.researchPoints, g.researchLean);
   addMarketEvents(h, g.marketEvents);
@@ -200,7 +201,7 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   for (const NewsItem& n : g.news) h.all(n.text, n.time, n.kind);
   h.all(g.marketEventClock, g.anomalyClock, g.miningActive, g.miningClock, g.miningStar, g.minedMass);
   h.add(static_cast<uint64_t>(g.creditFloats.size()));
-  for (const CreditFloat& c : g.creditFloats) h.all(c.faction, c.amount, c.clearTime);
+  for (const CreditFloat& c : g.creditFloats) h.saved(c);
   h.add(g.reputation);
   h.add(static_cast<uint64_t>(g.journal.size()));
   for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
