@@ -10,6 +10,7 @@
 #include "app/shell_internal.h"
 #include "game/game.h"
 #include "text/i18n.h"
+#include "text/regular_file.h"
 #include "text/render2d.h"
 
 namespace Shell {
@@ -57,8 +58,8 @@ void scatterCells(State& s) { retarget(s, {}, s.logoScale > 5 ? s.logoScale / 2 
 void readWindowSize(State& s, SDL_Window* window) {
   int w = s.width, h = s.height;
   if (window != nullptr) SDL_GetWindowSize(window, &w, &h);
-  s.width = std::max(w, 0);
-  s.height = std::max(h, 0);
+  s.width = clampedWindowSide(w);
+  s.height = clampedWindowSide(h);
 }
 
 void startWorld(State& s, const Arguments& a, bool load) {
@@ -118,12 +119,9 @@ void openShell(State& s, const Arguments& a) {
   readWindowSize(s, a.window);
   primeLogo(s);
   buildCluster(s);
-  if (a.loader) {
-    if (std::FILE* f = std::fopen(a.savePath.c_str(), "rb")) {
-      std::fclose(f);
-      s.saveExists = true;
-    }
-  }
+  // LOAD GAME is offered only for a save that is a regular file: a folder or
+  // a FIFO in its place is no save (and a FIFO would block the opening).
+  if (a.loader) s.saveExists = isReadableRegularFile(a.savePath);
   Mix_VolumeMusic(a.soundOn ? 128 : 0);
 }
 
