@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "world/clamp01.h"
+
 namespace {
 
 struct ElementIdentity {
@@ -98,8 +100,6 @@ ShellState shellStateFor(int Z) {
   }
   return st;
 }
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 double smooth(double t) {
   t = clamp01(t);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "world/clamp01.h"
 #include "world/drive.h"
 
 namespace {
@@ -15,8 +16,6 @@ void applyHullFormula(Ship& s) {
   s.maxHull = std::max(20.0, 3.0 * s.armor + 30.0 + 0.3 * s.dryMass);
   s.hull = s.maxHull;
 }
-
-double clamp01(double v) { return v >= 1.0 ? 1.0 : (v <= 0.0 ? 0.0 : v); }
 
 }  // namespace
 
