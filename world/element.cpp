@@ -114,7 +114,7 @@ double noise(double n) {
   return y - std::floor(y);
 }
 
-// Steps 1-2: the electron shells of an element, as far as its chemistry
+// The electron shells of an element, as far as its chemistry
 // needs them.
 struct Shells {
   int period = 1;         // P
@@ -153,13 +153,13 @@ Shells fillShells(int atomicNumber) {
   return s;
 }
 
-// Step 3: the mass number, a whole number of at least 1.
+// The mass number, a whole number of at least 1.
 double massNumberFor(double Z) {
   const double k = 2.0 + 0.38 * smooth((Z - 26.0) / 92.0);
   return std::max(1.0, std::floor(k * Z - 1.0 / Z + 0.5));
 }
 
-// Steps 4-9: shell fill, inertness, the relativistic factor,
+// Shell fill, inertness, the relativistic factor,
 // electronegativity, metallic character and the two reactivities.
 struct Chemistry {
   double shellFill = 0.0;
@@ -199,7 +199,7 @@ Chemistry chemistryOf(double Z, const Shells& s) {
   return c;
 }
 
-// Step 10: the bond terms the fitness values are made of.
+// The bond terms the fitness values are made of.
 struct Bonds {
   double covalent = 0.0;
   double slots = 0.0;
@@ -218,7 +218,7 @@ Bonds bondsOf(double Z, double A, const Shells& s, const Chemistry& c) {
   return b;
 }
 
-// Steps 11-15: the nucleus: fissility, binding energy, stability, and its
+// The nucleus: fissility, binding energy, stability, and its
 // fitness as fusion and as fission fuel.
 struct Nucleus {
   double fissility = 0.0;
@@ -251,7 +251,7 @@ Nucleus nucleusOf(int atomicNumber, double A) {
   return n;
 }
 
-// Steps 16-18: the element as a material: nobility, density and how easily
+// The element as a material: nobility, density and how easily
 // it ionises.
 struct Material {
   double nobility = 0.0;
@@ -277,7 +277,7 @@ Material materialOf(double A, const Shells& s, const Chemistry& c, const Nucleus
   return m;
 }
 
-// Steps 19-20: usable energy, stability mix, hazard, and the fitness as a
+// Usable energy, stability mix, hazard, and the fitness as a
 // structure, a conductor and a catalyst.
 struct Fitness {
   double specificEnergy = 0.0;
@@ -306,7 +306,7 @@ Fitness fitnessOf(double A, const Shells& s, const Chemistry& c, const Bonds& b,
   return f;
 }
 
-// Step 21: cosmic abundance, with a little per-element noise.
+// Cosmic abundance, with a little per-element noise.
 double abundanceOf(double Z, double stability) {
   const double zc = (Z - 26.0) / 5.5;
   return std::max(0.01, (540.0 * std::exp(-0.03 * Z) + 9200.0 * std::exp(-1.02 * (Z - 1.0)) +
@@ -315,7 +315,7 @@ double abundanceOf(double Z, double stability) {
                             std::exp(0.22 * (noise(Z) - 0.5)));
 }
 
-// Steps 22-23: what the element is worth: its usefulness, summed from its
+// What the element is worth: its usefulness, summed from its
 // chemistry, nucleus and engineering, and its value weight, which also
 // weighs scarcity and hazard.
 struct Worth {
