@@ -103,35 +103,60 @@ void escapeOnMap(Game& game, AppState& app) {
   refreshTitle(app);
 }
 
-void mapKey(Game& game, AppState& app, int key) {
-  const int w = app.windowWidth, h = app.windowHeight;
-  const int p = game.playerAgent;
+// Space pauses and resumes the clock; 1 to 4 set its speed.
+bool clockKey(AppState& app, int key) {
   switch (key) {
     case SDLK_SPACE: app.paused = !app.paused; break;
-    case SDLK_ESCAPE: escapeOnMap(game, app); break;
     case SDLK_1: app.simSpeed = 1.0; break;
     case SDLK_2: app.simSpeed = 2.0; break;
     case SDLK_3: app.simSpeed = 5.0; break;
     case SDLK_4: app.simSpeed = 10.0; break;
+    default: return false;
+  }
+  return true;
+}
+
+// What is selected and followed: TAB, F, P, Enter (the advisor first, then
+// the player's star) and the element keys [ and ].
+bool selectionKey(Game& game, AppState& app, int key) {
+  const int p = game.playerAgent;
+  switch (key) {
     case SDLK_TAB: app.selectedAgent = nextVisibleAgent(game, app.selectedAgent); break;
     case SDLK_f: app.followSelected = app.selectedAgent >= 0; break;
-    case SDLK_r: robSelectedAgent(game, app); break;
-    case SDLK_RETURN:
-      if (UI::advanceVisualNovel(app.windows, game, w, h)) break;
-      if (game.validAgent(p)) {
-        app.selectedStar = game.agents[static_cast<std::size_t>(p)].star;
-        if (app.selectedStar >= 0) {
-          app.followSelected = false;
-          UI::openSystemWindow(app.windows, app.selectedStar, w, h);
-        }
-      }
-      break;
     case SDLK_p:
       if (p >= 0) {
         app.selectedAgent = p;
         app.followSelected = true;
       }
       break;
+    case SDLK_RETURN:
+      if (UI::advanceVisualNovel(app.windows, game, app.windowWidth, app.windowHeight)) break;
+      if (game.validAgent(p)) {
+        app.selectedStar = game.agents[static_cast<std::size_t>(p)].star;
+        if (app.selectedStar >= 0) {
+          app.followSelected = false;
+          UI::openSystemWindow(app.windows, app.selectedStar, app.windowWidth, app.windowHeight);
+        }
+      }
+      break;
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+      if (app.selectedElement >= 0) {
+        const int count = static_cast<int>(elementCount());
+        app.selectedElement = (app.selectedElement + (key == SDLK_LEFTBRACKET ? count - 1 : 1)) % count;
+      }
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// The player's commands: fly, buy, sell, auto-trade, stop, answer a distress
+// call, rob, switch hulls, mine, repair, scan. A command that succeeds
+// selects the player's ship (and follows it where it leaves).
+bool orderKey(Game& game, AppState& app, int key) {
+  const int p = game.playerAgent;
+  switch (key) {
     case SDLK_g:
       if (app.selectedStar >= 0 && game.commandAgentToStar(p, app.selectedStar)) selectPlayerShip(game, app, true);
       break;
@@ -142,6 +167,34 @@ void mapKey(Game& game, AppState& app, int key) {
     case SDLK_q:
       if (game.agentSellCargo(p)) selectPlayerShip(game, app, false);
       break;
+    case SDLK_t:
+      if (game.agentAutoTrade(p)) selectPlayerShip(game, app, true);
+      break;
+    case SDLK_x:
+      if (p >= 0) game.abortAgentRoute(p);
+      break;
+    case SDLK_h: answerDistress(game, app); break;
+    case SDLK_r: robSelectedAgent(game, app); break;
+    case SDLK_n: switchToNextHull(game, app); break;
+    case SDLK_m:
+      if (game.playerToggleMining()) refreshTitle(app), selectPlayerShip(game, app, false);
+      break;
+    case SDLK_j:
+      if (game.playerRepairHull()) refreshTitle(app), selectPlayerShip(game, app, false);
+      break;
+    case SDLK_k:
+      if (game.playerScanAnomaly()) refreshTitle(app), selectPlayerShip(game, app, false);
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// The windows of the action star (cargo, exotics, colony, shipyard) and the
+// transaction log.
+bool windowKey(Game& game, AppState& app, int key) {
+  const int w = app.windowWidth, h = app.windowHeight;
+  switch (key) {
     case SDLK_o: UI::openCargoWindow(app.windows, actionStar(game, app.selectedStar), w, h); break;
     case SDLK_y: {
       const int star = actionStar(game, app.selectedStar);
@@ -153,26 +206,18 @@ void mapKey(Game& game, AppState& app, int key) {
       refreshTitle(app);
       break;
     }
-    case SDLK_n: switchToNextHull(game, app); break;
-    case SDLK_t:
-      if (game.agentAutoTrade(p)) selectPlayerShip(game, app, true);
-      break;
-    case SDLK_x:
-      if (p >= 0) game.abortAgentRoute(p);
-      break;
-    case SDLK_h: answerDistress(game, app); break;
     case SDLK_c: openAtActionStar(game, app, UI::openColonyWindow); break;
-    case SDLK_m:
-      if (game.playerToggleMining()) refreshTitle(app), selectPlayerShip(game, app, false);
-      break;
-    case SDLK_j:
-      if (game.playerRepairHull()) refreshTitle(app), selectPlayerShip(game, app, false);
-      break;
-    case SDLK_k:
-      if (game.playerScanAnomaly()) refreshTitle(app), selectPlayerShip(game, app, false);
-      break;
     case SDLK_u: openAtActionStar(game, app, UI::openShipyardWindow); break;
     case SDLK_i: UI::openTransactionsWindow(app.windows, w, h); break;
+    default: return false;
+  }
+  return true;
+}
+
+// The map camera: the arrows pan (and stop following), + and - zoom, 0
+// resets the view.
+bool cameraKey(AppState& app, int key) {
+  switch (key) {
     case SDLK_LEFT: app.followSelected = false, panView(app.mapView, -18.0, 0.0); break;
     case SDLK_RIGHT: app.followSelected = false, panView(app.mapView, 18.0, 0.0); break;
     case SDLK_DOWN: app.followSelected = false, panView(app.mapView, 0.0, -18.0); break;
@@ -180,19 +225,27 @@ void mapKey(Game& game, AppState& app, int key) {
     case SDLK_EQUALS:
     case SDLK_PLUS: app.mapView.zoom = clampDouble(app.mapView.zoom * 1.2, 1.4, 42.0); break;
     case SDLK_MINUS: app.mapView.zoom = clampDouble(app.mapView.zoom / 1.2, 1.4, 42.0); break;
-    case SDLK_LEFTBRACKET:
-    case SDLK_RIGHTBRACKET:
-      if (app.selectedElement >= 0) {
-        const int count = static_cast<int>(elementCount());
-        app.selectedElement = (app.selectedElement + (key == SDLK_LEFTBRACKET ? count - 1 : 1)) % count;
-      }
-      break;
     case SDLK_0:
       app.mapView = View3D{};
       app.followSelected = false;
       break;
-    default: break;
+    default: return false;
   }
+  return true;
+}
+
+// A key on the map: ESC closes a window or saves and quits; every other key
+// belongs to one group of bindings, and a key bound in none does nothing.
+void mapKey(Game& game, AppState& app, int key) {
+  if (key == SDLK_ESCAPE) {
+    escapeOnMap(game, app);
+    return;
+  }
+  if (clockKey(app, key) || selectionKey(game, app, key) || orderKey(game, app, key) ||
+      windowKey(game, app, key)) {
+    return;
+  }
+  cameraKey(app, key);
 }
 
 void localKey(AppState& app, int key) {

@@ -62,15 +62,15 @@ void readWindowSize(State& s, SDL_Window* window) {
   s.height = clampedWindowSide(h);
 }
 
-void startWorld(State& s, SDL_Renderer* r, Game& game, bool load, unsigned long long systems, unsigned int seed,
-                const std::string& savePath, const SaveLoader& loader) {
+void startWorld(State& s, const Arguments& a, bool load) {
   s.result = load ? 2 : 1;
-  game.seed = seed;
+  a.game.seed = a.seed;
   s.worldDone.exchange(false);
   s.worldLoaded.exchange(false);
   s.workerRunning = true;
   s.generatingTime = 0.0f;
-  const WorldTask task{&game, load, savePath, systems, &s.worldDone, &s.worldLoaded};
+  const WorldTask task{&a.game, load, a.savePath, a.systems, &s.worldDone, &s.worldLoaded};
+  const SaveLoader& loader = a.loader;
   try {
     s.worker = std::thread([task, loader] { buildWorld(task, loader); });
   } catch (const std::system_error&) {
@@ -82,7 +82,7 @@ void startWorld(State& s, SDL_Renderer* r, Game& game, bool load, unsigned long 
   s.slide = 0;
   s.captionChars = 0.0f;
   if (!s.slidesLoaded) {
-    loadSlides(s, r);
+    loadSlides(s, a.renderer);
     s.slidesLoaded = true;
   }
 }
@@ -112,206 +112,253 @@ bool inside(const SDL_Rect& box, float x, float y) {
          y < static_cast<float>(box.y + box.h);
 }
 
-}  // namespace
-
-int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
-            const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
-            bool scripted, const SaveLoader& loader, const FrameHook& hook, FrameClock& clock) {
-  State s;
-  readWindowSize(s, window);
+// The shell as it opens: the window's size, the exploded logo and the
+// backdrop (from the shell's own generator, in that order), whether a save
+// exists to be loaded, and the music's volume.
+void openShell(State& s, const Arguments& a) {
+  readWindowSize(s, a.window);
   primeLogo(s);
   buildCluster(s);
   // LOAD GAME is offered only for a save that is a regular file: a folder or
   // a FIFO in its place is no save (and a FIFO would block the opening).
-  if (loader) s.saveExists = isReadableRegularFile(savePath);
-  Mix_VolumeMusic(soundOn ? 128 : 0);
+  if (a.loader) s.saveExists = isReadableRegularFile(a.savePath);
+  Mix_VolumeMusic(a.soundOn ? 128 : 0);
+}
 
-  const double frequency = static_cast<double>(clock.frequency());
-  uint64_t previous = clock.counter();
-  double acc = 0.0;
-  int scriptFrame = 0;
-  double scriptClock = 0.0;
-  bool keepRunning = true;
-  int frame = 0;
-  while (keepRunning) {
-    if (hook) hook(s, ++frame);
-    const uint64_t now = clock.counter();
-    if (!scripted) pumpMusic(music, tracks, soundOn);
+// What a frame's events (or the script) asked for. go: a confirm key or a
+// left click.
+struct FrameInput {
+  bool confirm = false;
+  bool escape = false;
+  bool clicked = false;
+  bool go = false;
+  bool moved = false;
+  float motionX = 0.0f, motionY = 0.0f;  // the mouse's motion summed over the frame
+};
 
-    bool confirm = false, escape = false, clicked = false, go = false, moved = false;
-    float motionX = 0.0f, motionY = 0.0f;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          s.quitRequested = true;
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
-          readWindowSize(s, window);
-          relayout(s);
-          break;
-        case SDL_MOUSEMOTION:
-          s.cursorX = static_cast<float>(e.motion.x);
-          s.cursorY = static_cast<float>(e.motion.y);
-          motionX += static_cast<float>(e.motion.xrel);
-          motionY += static_cast<float>(e.motion.yrel);
-          moved = true;
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button != SDL_BUTTON_LEFT) break;
-          s.mouseDown = true;
-          applyPunch(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-          if (s.clusterFade > 0.0f) punchCluster(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-          clicked = go = true;
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button == SDL_BUTTON_LEFT) s.mouseDown = false;
-          break;
-        case SDL_KEYDOWN: {
-          const SDL_Keycode k = e.key.keysym.sym;
-          if (k == SDLK_ESCAPE) escape = true;
-          if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) confirm = go = true;
-          if (s.phase == Menu && (k == SDLK_UP || k == SDLK_w)) s.menuIndex = (s.menuIndex + 4) % 5;
-          if (s.phase == Menu && (k == SDLK_DOWN || k == SDLK_s)) s.menuIndex = (s.menuIndex + 1) % 5;
-          break;
-        }
-        default:
-          break;
-      }
-    }
-
-    const double dt = std::min(0.25, static_cast<double>(now - previous) / frequency);
-    previous = now;
-    const float dtf = static_cast<float>(dt);
-    if (moved) {
-      const float inv = 1.0f / std::max(dtf, 1.0f / 240.0f);
-      s.cursorVX = 0.35f * s.cursorVX + 0.65f * (motionX * inv);
-      s.cursorVY = 0.35f * s.cursorVY + 0.65f * (motionY * inv);
-    } else {
-      s.cursorVX *= 0.45f;
-      s.cursorVY *= 0.45f;
-    }
-    if (!std::isfinite(s.cursorVX) || !std::isfinite(s.cursorVY)) s.cursorVX = s.cursorVY = 0.0f;
-
-    if (scripted) {
-      ++scriptFrame;
-      scriptClock += dt;
-      if (scriptFrame % 30 == 0 && scriptClock > 7.0) confirm = go = true;
-      s.cursorX = static_cast<float>((17 * scriptFrame) % std::max(s.width, 1));
-      s.cursorY = static_cast<float>((11 * scriptFrame) % std::max(s.height, 1));
-      s.cursorVX = 2600.0f;
-      s.cursorVY = -2100.0f;
-      s.mouseDown = scriptFrame % 40 <= 11;
-      if (scriptFrame % 25 == 0) {
-        applyPunch(s, s.cursorX, s.cursorY);
-        if (s.clusterFade > 0.0f) punchCluster(s, s.cursorX, s.cursorY);
-      }
-      if (scriptClock > 120.0) s.quitRequested = true;
-    }
-
-    acc += dt;
-    int steps = 0;
-    while (acc >= 1.0 / 60.0 && steps < 4) {
-      fixedStep(s);
-      acc -= 1.0 / 60.0;
-      ++steps;
-    }
-    if (steps == 4 && acc > 0.5) acc = 0.0;
-
-    switch (s.phase) {
-      case Logo:
-      case LogoHold:
-        if (confirm || escape) {
-          snapCells(s);
-          retargetTitle(s);
-          s.energy = 0.35f;
-          setPhase(s, Menu);
-        }
+// Every pending event. The cursor, the button, a change of the window's
+// size, the close request and the menu's Up and Down act on the record at
+// once; the rest is handed back for the phase.
+FrameInput readEvents(State& s, SDL_Window* window) {
+  FrameInput in;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.quitRequested = true;
         break;
-      case Menu: {
-        bool over = false;
-        for (std::size_t i = 0; i < s.menuItems.size(); ++i) {
-          if (!inside(s.menuItems[i], s.cursorX, s.cursorY)) continue;
-          over = true;
-          if (moved) s.menuIndex = static_cast<int>(i);
-        }
-        if (go && (!clicked || over)) {
-          switch (s.menuIndex) {
-            case 0:
-              startWorld(s, renderer, game, false, systems, seed, savePath, loader);
-              break;
-            case 1:
-              if (s.saveExists) startWorld(s, renderer, game, true, systems, seed, savePath, loader);
-              break;
-            case 2:
-              I18N::setLang(I18N::lang() == I18N::Lang::Russian ? I18N::Lang::English : I18N::Lang::Russian);
-              I18N::savePreference(savePath + ".lang");
-              break;
-            case 3:
-              soundOn = !soundOn;
-              Mix_VolumeMusic(soundOn ? 128 : 0);
-              if (!soundOn) Mix_HaltMusic();
-              break;
-            default:
-              s.quitRequested = true;
-              break;
-          }
-        }
+      case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
+        readWindowSize(s, window);
+        relayout(s);
+        break;
+      case SDL_MOUSEMOTION:
+        s.cursorX = static_cast<float>(e.motion.x);
+        s.cursorY = static_cast<float>(e.motion.y);
+        in.motionX += static_cast<float>(e.motion.xrel);
+        in.motionY += static_cast<float>(e.motion.yrel);
+        in.moved = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        s.mouseDown = true;
+        applyPunch(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (s.clusterFade > 0.0f) punchCluster(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        in.clicked = in.go = true;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) s.mouseDown = false;
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE) in.escape = true;
+        if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) in.confirm = in.go = true;
+        if (s.phase == Menu && (k == SDLK_UP || k == SDLK_w)) s.menuIndex = (s.menuIndex + 4) % 5;
+        if (s.phase == Menu && (k == SDLK_DOWN || k == SDLK_s)) s.menuIndex = (s.menuIndex + 1) % 5;
         break;
       }
-      case Comic: {
-        s.captionChars += 78.0f * dtf;
-        const uint64_t len = UI::textLength(I18N::tr(SLIDE_TEXT[std::clamp(s.slide, 0, 4)]));
-        if (escape) {
-          setPhase(s, Generating);
-        } else if (go) {
-          if (static_cast<uint64_t>(std::max(s.captionChars, 0.0f)) < len) {
-            s.captionChars = static_cast<float>(len);
-          } else if (s.slide >= 4) {
-            setPhase(s, Generating);
-          } else {
-            ++s.slide;
-            s.captionChars = 0.0f;
-          }
-        }
-        break;
-      }
-      case Generating:
-        if (s.worldDone.load()) {
-          joinWorker(s);
-          setPhase(s, PressEnter);
-        }
-        break;
-      case PressEnter:
-        if (go || escape) setPhase(s, Leave);
-        break;
       default:
         break;
     }
-    keepRunning = s.phase != Leave;
-
-    if (s.workerRunning) s.generatingTime += dtf;
-    if (s.quitRequested) {
-      s.result = 0;
-      if (s.workerRunning) {
-        if (s.worldDone.load()) {
-          joinWorker(s);
-          keepRunning = false;
-        }
-      } else {
-        keepRunning = false;
-      }
-    }
-
-    s.ticks = clock.ticks();
-    drawFrame(renderer, s, seed, systems, soundOn);
-    SDL_RenderPresent(renderer);
-
-    const double elapsed = static_cast<double>(clock.counter() - now) / frequency;
-    if (elapsed < 0.01) clock.delay(static_cast<Uint32>((0.01 - elapsed) * 1000.0));
   }
+  return in;
+}
 
+// The cursor's velocity: eased toward the frame's motion, or dying away
+// when the mouse rests.
+void followCursor(State& s, const FrameInput& in, float dtf) {
+  if (in.moved) {
+    const float inv = 1.0f / std::max(dtf, 1.0f / 240.0f);
+    s.cursorVX = 0.35f * s.cursorVX + 0.65f * (in.motionX * inv);
+    s.cursorVY = 0.35f * s.cursorVY + 0.65f * (in.motionY * inv);
+  } else {
+    s.cursorVX *= 0.45f;
+    s.cursorVY *= 0.45f;
+  }
+  if (!std::isfinite(s.cursorVX) || !std::isfinite(s.cursorVY)) s.cursorVX = s.cursorVY = 0.0f;
+}
+
+// The frame loop's own counts: the clock's last reading, the animation's
+// backlog, and the script's frames and seconds.
+struct Loop {
+  uint64_t previous = 0;
+  double acc = 0.0;
+  int frame = 0;
+  int scriptFrame = 0;
+  double scriptClock = 0.0;
+};
+
+// The --shellsmoke run's input: after 7 s a confirm every 30th frame, a
+// cursor sweeping the window, the button held part of the time, a punch
+// every 25th frame; past 120 s it gives up.
+void playScript(State& s, FrameInput& in, Loop& loop, double dt) {
+  ++loop.scriptFrame;
+  loop.scriptClock += dt;
+  const int f = loop.scriptFrame;
+  if (f % 30 == 0 && loop.scriptClock > 7.0) in.confirm = in.go = true;
+  s.cursorX = static_cast<float>((17 * f) % std::max(s.width, 1));
+  s.cursorY = static_cast<float>((11 * f) % std::max(s.height, 1));
+  s.cursorVX = 2600.0f;
+  s.cursorVY = -2100.0f;
+  s.mouseDown = f % 40 <= 11;
+  if (f % 25 == 0) {
+    applyPunch(s, s.cursorX, s.cursorY);
+    if (s.clusterFade > 0.0f) punchCluster(s, s.cursorX, s.cursorY);
+  }
+  if (loop.scriptClock > 120.0) s.quitRequested = true;
+}
+
+// The animation's fixed steps of 1/60 s for the frame's time: at most four,
+// and a backlog past half a second is dropped.
+void runFixedSteps(State& s, Loop& loop, double dt) {
+  loop.acc += dt;
+  int steps = 0;
+  while (loop.acc >= 1.0 / 60.0 && steps < 4) {
+    fixedStep(s);
+    loop.acc -= 1.0 / 60.0;
+    ++steps;
+  }
+  if (steps == 4 && loop.acc > 0.5) loop.acc = 0.0;
+}
+
+// The intro skipped: the cells snap onto the logo and fly to the title.
+void skipIntro(State& s) {
+  snapCells(s);
+  retargetTitle(s);
+  s.energy = 0.35f;
+  setPhase(s, Menu);
+}
+
+// The selected menu entry acts.
+void activateMenuEntry(State& s, const Arguments& a) {
+  switch (s.menuIndex) {
+    case 0:
+      startWorld(s, a, false);
+      break;
+    case 1:
+      if (s.saveExists) startWorld(s, a, true);
+      break;
+    case 2:
+      I18N::setLang(I18N::lang() == I18N::Lang::Russian ? I18N::Lang::English : I18N::Lang::Russian);
+      I18N::savePreference(a.savePath + ".lang");
+      break;
+    case 3:
+      a.soundOn = !a.soundOn;
+      Mix_VolumeMusic(a.soundOn ? 128 : 0);
+      if (!a.soundOn) Mix_HaltMusic();
+      break;
+    default:
+      s.quitRequested = true;
+      break;
+  }
+}
+
+// The menu: a moving cursor selects the entry under it; a confirm key acts
+// on the selected entry, a click only on an entry.
+void menuFrame(State& s, const Arguments& a, const FrameInput& in) {
+  bool over = false;
+  for (std::size_t i = 0; i < s.menuItems.size(); ++i) {
+    if (!inside(s.menuItems[i], s.cursorX, s.cursorY)) continue;
+    over = true;
+    if (in.moved) s.menuIndex = static_cast<int>(i);
+  }
+  if (in.go && (!in.clicked || over)) activateMenuEntry(s, a);
+}
+
+// The comic: the caption types on; go shows the whole caption, then the
+// next slide, and after the last the progress screen; escape skips the rest.
+void comicFrame(State& s, const FrameInput& in, float dtf) {
+  s.captionChars += 78.0f * dtf;
+  const uint64_t len = UI::textLength(I18N::tr(SLIDE_TEXT[std::clamp(s.slide, 0, 4)]));
+  if (in.escape) {
+    setPhase(s, Generating);
+  } else if (in.go) {
+    if (static_cast<uint64_t>(std::max(s.captionChars, 0.0f)) < len) {
+      s.captionChars = static_cast<float>(len);
+    } else if (s.slide >= 4) {
+      setPhase(s, Generating);
+    } else {
+      ++s.slide;
+      s.captionChars = 0.0f;
+    }
+  }
+}
+
+// The phase machine's answer to the frame's input; false once the player
+// has left the shell.
+bool stepPhase(State& s, const Arguments& a, const FrameInput& in, float dtf) {
+  switch (s.phase) {
+    case Logo:
+    case LogoHold:
+      if (in.confirm || in.escape) skipIntro(s);
+      break;
+    case Menu:
+      menuFrame(s, a, in);
+      break;
+    case Comic:
+      comicFrame(s, in, dtf);
+      break;
+    case Generating:
+      if (s.worldDone.load()) {
+        joinWorker(s);
+        setPhase(s, PressEnter);
+      }
+      break;
+    case PressEnter:
+      if (in.go || in.escape) setPhase(s, Leave);
+      break;
+    default:
+      break;
+  }
+  return s.phase != Leave;
+}
+
+// The worker's clock runs while it works. A request to quit ends the shell
+// with result 0, at once when no worker runs, else once the worker is done
+// and joined. Returns whether the shell goes on.
+bool watchWorkerAndQuit(State& s, bool keepRunning, float dtf) {
+  if (s.workerRunning) s.generatingTime += dtf;
+  if (!s.quitRequested) return keepRunning;
+  s.result = 0;
+  if (!s.workerRunning) return false;
+  if (!s.worldDone.load()) return keepRunning;
+  joinWorker(s);
+  return false;
+}
+
+// The frame drawn at the clock's time and shown; then the frame lasts at
+// least 10 ms from `start`.
+void drawAndPace(State& s, const Arguments& a, uint64_t start, double frequency) {
+  s.ticks = a.clock.ticks();
+  drawFrame(a.renderer, s, a.seed, a.systems, a.soundOn);
+  SDL_RenderPresent(a.renderer);
+  const double elapsed = static_cast<double>(a.clock.counter() - start) / frequency;
+  if (elapsed < 0.01) a.clock.delay(static_cast<Uint32>((0.01 - elapsed) * 1000.0));
+}
+
+// The worker joined and the slides released; a load that failed (and built
+// a new world) reports a new world.
+int closeShell(State& s) {
   if (s.worker.joinable()) s.worker.join();
   for (SDL_Texture*& t : s.slideTextures) {
     if (t != nullptr) SDL_DestroyTexture(t);
@@ -321,13 +368,54 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
   return s.result;
 }
 
+}  // namespace
+
+int runWith(const Arguments& a) {
+  State s;
+  openShell(s, a);
+  const double frequency = static_cast<double>(a.clock.frequency());
+  Loop loop;
+  loop.previous = a.clock.counter();
+  bool keepRunning = true;
+  while (keepRunning) {
+    if (a.hook) a.hook(s, ++loop.frame);
+    const uint64_t now = a.clock.counter();
+    if (!a.scripted) pumpMusic(a.music, a.tracks, a.soundOn);
+
+    FrameInput in = readEvents(s, a.window);
+    const double dt = std::min(0.25, static_cast<double>(now - loop.previous) / frequency);
+    loop.previous = now;
+    const float dtf = static_cast<float>(dt);
+    followCursor(s, in, dtf);
+    if (a.scripted) playScript(s, in, loop, dt);
+    runFixedSteps(s, loop, dt);
+
+    keepRunning = stepPhase(s, a, in, dtf);
+    keepRunning = watchWorkerAndQuit(s, keepRunning, dtf);
+    drawAndPace(s, a, now, frequency);
+  }
+  return closeShell(s);
+}
+
 int run(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
         const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
         bool scripted) {
   // LOAD GAME reads the save file on the worker; a file that fails to load
   // falls back to a new world.
   const SaveLoader load = [](Game& g, const std::string& path) { return g.loadFromFile(path); };
-  return runWith(window, renderer, game, systems, seed, savePath, soundOn, tracks, music, scripted, load);
+  return runWith(Arguments{.window = window,
+                           .renderer = renderer,
+                           .game = game,
+                           .systems = systems,
+                           .seed = seed,
+                           .savePath = savePath,
+                           .soundOn = soundOn,
+                           .tracks = tracks,
+                           .music = music,
+                           .scripted = scripted,
+                           .loader = load,
+                           .hook = {},
+                           .clock = sdlClock()});
 }
 
 }  // namespace Shell

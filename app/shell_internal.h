@@ -175,10 +175,26 @@ void relayout(State& s);
 // a test push the events of that frame and watch the record.
 using FrameHook = std::function<void(const State&, int frame)>;
 
-// Shell::run with the load step (and a test's frame hook and clock) passed in.
-int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned long long systems, unsigned int seed,
-            const std::string& savePath, bool& soundOn, const std::vector<Mix_Music*>& tracks, MusicState& music,
-            bool scripted, const SaveLoader& loader, const FrameHook& hook = {}, FrameClock& clock = sdlClock());
+// What one run of the shell works with: Shell::run's arguments, with the
+// load step, a test's frame hook and the clock the frames run on.
+struct Arguments {
+  SDL_Window* window = nullptr;      // its size is read at start and on every change
+  SDL_Renderer* renderer = nullptr;  // every layer is drawn with it
+  Game& game;                        // given the seed and handed to the worker
+  unsigned long long systems = 0;    // stars of a new world
+  unsigned int seed = 0;             // the world seed, also shown in the menu footer
+  std::string savePath;              // tested for a save, loaded, and the language file beside it
+  bool& soundOn;                     // the SOUND entry switches it
+  std::vector<Mix_Music*> tracks;    // the music (may be empty)
+  MusicState& music;                 // the playlist's place
+  bool scripted = false;             // the --shellsmoke run's own input
+  SaveLoader loader;                 // empty: no LOAD GAME
+  FrameHook hook;                    // empty: none
+  FrameClock& clock;
+};
+
+// Shell::run with its arguments in one record.
+int runWith(const Arguments& args);
 
 // The label of menu entry i as drawn now (language and sound shown).
 std::string menuLabel(int i, bool soundOn);

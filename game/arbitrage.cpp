@@ -579,6 +579,197 @@ std::vector<ArbitrageDeal> boardOneElement(const Game& g, const Origin& o, Playe
   return finish(rows, cap);
 }
 
+// ---- the best run -------------------------------------------------------------
+
+// A candidate destination of the best run and its straight distance.
+struct Near {
+  double distance;
+  int star;
+};
+
+// The candidates: every market but the origin's (with knownOnly, only those
+// the player knows), the nearest `candidates` of them (at least one) by
+// (distance, index), nearest first.
+std::vector<Near> nearestMarkets(const Game& g, PlayerMarketView& view, int star, int candidates, bool knownOnly) {
+  std::vector<Near> near;
+  const int markets = static_cast<int>(std::min(static_cast<size_t>(g.starCount()), g.markets.size()));
+  const ClusterStar& from = g.cluster.stars[static_cast<size_t>(star)];
+  for (int d = 0; d < markets; ++d) {
+    if (d == star) continue;
+    if (knownOnly) {
+      view.select(d);
+      if (!view.knows()) continue;
+    }
+    near.push_back(Near{distanceBetween(from, g.cluster.stars[static_cast<size_t>(d)]), d});
+  }
+  const size_t tried = std::min(near.size(), static_cast<size_t>(std::max(candidates, 1)));
+  const auto closer = [](const Near& a, const Near& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.star < b.star;
+  };
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(tried), near.end(), closer);
+  near.resize(tried);
+  return near;
+}
+
+std::vector<double> distancesOf(const std::vector<Near>& near) {
+  std::vector<double> distances(near.size());
+  for (size_t c = 0; c < near.size(); ++c) distances[c] = near[c].distance;
+  return distances;
+}
+
+// The search of the best run over the candidates, nearest first. Best is
+// the run of the highest profit per year after what its trip burns; while
+// Best has found nothing, the fallback ranks the runs by what topping up
+// the tanks would cost instead. A candidate, an element or a tenth that
+// cannot beat what is found already is passed over before it is costed.
+class BestRunSearch {
+ public:
+  BestRunSearch(const Game& g, const Origin& o, PlayerMarketView& view, bool knownOnly, std::vector<Near> near)
+      : g_(g),
+        o_(o),
+        view_(view),
+        knownOnly_(knownOnly),
+        near_(std::move(near)),
+        trips_(g, o),
+        // refillCost of the player's ship as it is, at the origin.
+        refills_(o.hull->ship, shipConsumableWeights(g, o.hull->ship, o.star)),
+        empty_(trips_.leaving()),
+        distances_(distancesOf(near_)),
+        floors_(distances_),
+        prices_(static_cast<size_t>(o.elements), 0.0) {
+    // No trip takes less time than the empty ship's straight flight (a route
+    // only adds distance, cargo only slows the ship); the margin covers
+    // rounding.
+    shipCarrying(trips_.leaving(), -1, 0.0, empty_);
+  }
+
+  // Every candidate in turn.
+  void run() {
+    for (size_t c = 0; c < near_.size(); ++c) tryDestination(c);
+  }
+
+  // Best, else the fallback, with the origin's supply ratio of its element;
+  // the empty result when neither found a run.
+  BestRun result() const {
+    BestRun result = best_.found ? best_ : fallback_;
+    if (!result.found) return BestRun{};
+    const size_t e = static_cast<size_t>(result.element);
+    const double demand = e < o_.market->demandRate.size() ? o_.market->demandRate[e] : 0.0;
+    const double production = e < o_.market->production.size() ? o_.market->production[e] : 0.0;
+    result.supplyRatio = demand > 1e-6 ? production / demand : -1.0;
+    return result;
+  }
+
+ private:
+  void tryDestination(size_t c) {
+    const int d = near_[c].star;
+    const Market& there = g_.markets[static_cast<size_t>(d)];
+    const double quickest = (1.0 - 1e-9) * travelTimeEstimate(near_[c].distance, empty_);
+    if (!readPrices(d, there, quickest)) return;
+    const TrialShip& own = trips_.asLeaving();
+    if (!trips_.routeCost(own, d).feasible || !(trips_.travelTime(own, d) > 0.0)) return;
+    for (int e = 0; e < o_.elements; ++e) {
+      const double p = prices_[static_cast<size_t>(e)];
+      if (!(p > 0.0)) continue;
+      tryElement(c, e, there.depthOf(e), p, quickest);
+    }
+  }
+
+  // The destination's price of every affordable element, and whether any
+  // pair could still beat Best.
+  bool readPrices(int d, const Market& there, double quickest) {
+    bool promising = !best_.found;
+    if (knownOnly_) view_.select(d);
+    for (int e = 0; e < o_.elements; ++e) {
+      double& p = prices_[static_cast<size_t>(e)];
+      p = 0.0;
+      if (!(o_.affordable[static_cast<size_t>(e)] > 0.01)) continue;
+      if (knownOnly_) {
+        p = view_.price(e);
+      } else if (static_cast<size_t>(e) < there.prices.size()) {
+        p = there.prices[static_cast<size_t>(e)];
+      }
+      if (!(p > 0.0) || promising) continue;
+      // G(q) <= q ((1 - fee) p - list price) for every tenth q of the
+      // affordable amount (the sale factor is at most 1, the purchase price at
+      // least the list price); a relative slack covers rounding.
+      const double h = o_.listPrice[static_cast<size_t>(e)];
+      const double a = o_.affordable[static_cast<size_t>(e)];
+      const double ceiling = a * ((1.0 - o_.fee) * p - h) + 1e-9 * a * ((1.0 - o_.fee) * p + h);
+      if (ceiling > 0.0 && ceiling / quickest > best_.profitPerYear) promising = true;
+    }
+    return promising;
+  }
+
+  // Whether a run of margin g could still become Best (its margin less the
+  // least its trip burns, over the least time, beats Best) or the fallback
+  // (its margin over the least time beats the fallback). The burn and the
+  // refill are at least 0.
+  bool mayCount(double g, double burnFloor, double quickest) const {
+    if (!(g > 0.0)) return false;
+    const double net = g - burnFloor;
+    if (net > 0.0 && net / quickest > best_.profitPerYear) return true;
+    return !best_.found && g / quickest > fallback_.profitPerYear;
+  }
+
+  // Every tenth of the affordable amount of e sold at d for the price p:
+  // first tested with the margin's ceiling (the sale at the list price
+  // without impact), then with the margin itself, before its trip is costed.
+  void tryElement(size_t c, int e, double depth, double p, double quickest) {
+    const int d = near_[c].star;
+    const double sale = (1.0 - o_.fee) * p;
+    for (int k = 1; k <= TENTHS; ++k) {
+      const double q = o_.amount(e, k);
+      if (!(q > 0.01)) continue;
+      const double buy = o_.buyPrice(e, k);
+      const double ceiling = q * (sale - buy) + 1e-9 * q * (sale + buy);
+      if (!mayCount(ceiling, 0.0, quickest)) continue;
+      const TrialShip& ship = trips_.carrying(e, k);
+      const double burnFloor = floors_.floor(ship, static_cast<size_t>(e) * TENTHS + static_cast<size_t>(k - 1), c);
+      if (!mayCount(ceiling, burnFloor, quickest)) continue;
+      const double g = margin(o_, e, k, depth, p);
+      if (!mayCount(g, burnFloor, quickest)) continue;
+      Trip trip;
+      if (!trips_.trip(ship, d, trip) || !(trip.time > 0.0)) continue;
+      const double net = g - trip.burn;
+      if (net > 0.0 && net / trip.time > best_.profitPerYear) {
+        record(best_, e, c, k, p, net, trip.time);
+      } else if (!best_.found) {
+        const double refill = refills_.cost(trip.route);
+        const double paid = g - refill;
+        if (paid > 0.0 && paid / trip.time > fallback_.profitPerYear) record(fallback_, e, c, k, p, paid, trip.time);
+      }
+    }
+  }
+
+  void record(BestRun& r, int e, size_t c, int k, double price, double profit, double time) const {
+    r.element = e;
+    r.destStar = near_[c].star;
+    r.amount = o_.amount(e, k);
+    r.unitCost = o_.buyPrice(e, k);
+    r.sellPrice = price;
+    r.profit = profit;
+    r.travelTime = time;
+    r.profitPerYear = profit / time;
+    r.distance = near_[c].distance;
+    r.found = true;
+  }
+
+  const Game& g_;
+  const Origin& o_;
+  PlayerMarketView& view_;
+  bool knownOnly_;
+  std::vector<Near> near_;
+  TripPlanner trips_;
+  RefillPricer refills_;
+  Ship empty_;
+  std::vector<double> distances_;  // of the candidates, for the burn floors
+  BurnFloors floors_;
+  std::vector<double> prices_;  // at the destination in hand, per element
+  BestRun best_;
+  BestRun fallback_;
+};
+
 }  // namespace
 
 Ship& shipCarrying(const Ship& ship, int element, double mass, Ship& out) {
@@ -604,131 +795,7 @@ BestRun Game::playerBestRun(int star, int candidates, bool knownOnly) const {
   Origin o;
   if (!readOrigin(*this, star, o)) return BestRun{};
   PlayerMarketView view(*this);
-
-  // The nearest stars with a market, by (distance, index).
-  struct Near {
-    double distance;
-    int star;
-  };
-  std::vector<Near> near;
-  const int markets = static_cast<int>(std::min(static_cast<size_t>(starCount()), this->markets.size()));
-  const ClusterStar& from = cluster.stars[static_cast<size_t>(star)];
-  for (int d = 0; d < markets; ++d) {
-    if (d == star) continue;
-    if (knownOnly) {
-      view.select(d);
-      if (!view.knows()) continue;
-    }
-    near.push_back(Near{distanceBetween(from, cluster.stars[static_cast<size_t>(d)]), d});
-  }
-  const size_t tried = std::min(near.size(), static_cast<size_t>(std::max(candidates, 1)));
-  const auto closer = [](const Near& a, const Near& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.star < b.star;
-  };
-  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(tried), near.end(), closer);
-
-  TripPlanner trips(*this, o);
-  // refillCost of the player's ship as it is, at the origin.
-  const RefillPricer refills(o.hull->ship, shipConsumableWeights(*this, o.hull->ship, star));
-  // No trip takes less time than the empty ship's straight flight (a route
-  // only adds distance, cargo only slows the ship); the margin covers rounding.
-  Ship empty = trips.leaving();
-  shipCarrying(trips.leaving(), -1, 0.0, empty);
-
-  BestRun best;
-  BestRun fallback;
-  const auto record = [&](BestRun& r, int e, int d, int k, double price, double profit, double time, double dist) {
-    r.element = e;
-    r.destStar = d;
-    r.amount = o.amount(e, k);
-    r.unitCost = o.buyPrice(e, k);
-    r.sellPrice = price;
-    r.profit = profit;
-    r.travelTime = time;
-    r.profitPerYear = profit / time;
-    r.distance = dist;
-    r.found = true;
-  };
-  std::vector<double> distances(tried);
-  for (size_t c = 0; c < tried; ++c) distances[c] = near[c].distance;
-  BurnFloors floors(distances);
-  std::vector<double> prices(static_cast<size_t>(o.elements), 0.0);
-  for (size_t c = 0; c < tried; ++c) {
-    const int d = near[c].star;
-    const Market& there = this->markets[static_cast<size_t>(d)];
-    const double quickest = (1.0 - 1e-9) * travelTimeEstimate(near[c].distance, empty);
-    // The destination's prices, and whether any pair could still beat Best.
-    bool promising = !best.found;
-    if (knownOnly) view.select(d);
-    for (int e = 0; e < o.elements; ++e) {
-      double& p = prices[static_cast<size_t>(e)];
-      p = 0.0;
-      if (!(o.affordable[static_cast<size_t>(e)] > 0.01)) continue;
-      if (knownOnly) {
-        p = view.price(e);
-      } else if (static_cast<size_t>(e) < there.prices.size()) {
-        p = there.prices[static_cast<size_t>(e)];
-      }
-      if (!(p > 0.0) || promising) continue;
-      // G(q) <= q ((1 - fee) p - list price) for every tenth q of the
-      // affordable amount (the sale factor is at most 1, the purchase price at
-      // least the list price); a relative slack covers rounding.
-      const double h = o.listPrice[static_cast<size_t>(e)];
-      const double a = o.affordable[static_cast<size_t>(e)];
-      const double ceiling = a * ((1.0 - o.fee) * p - h) + 1e-9 * a * ((1.0 - o.fee) * p + h);
-      if (ceiling > 0.0 && ceiling / quickest > best.profitPerYear) promising = true;
-    }
-    if (!promising) continue;
-    const TrialShip& own = trips.asLeaving();
-    if (!trips.routeCost(own, d).feasible || !(trips.travelTime(own, d) > 0.0)) continue;
-    for (int e = 0; e < o.elements; ++e) {
-      const double p = prices[static_cast<size_t>(e)];
-      if (!(p > 0.0)) continue;
-      const double depth = there.depthOf(e);
-      const double sale = (1.0 - o.fee) * p;
-      for (int k = 1; k <= TENTHS; ++k) {
-        const double q = o.amount(e, k);
-        if (!(q > 0.01)) continue;
-        // Whether the run could still become Best (its margin less the least
-        // its trip burns, over the least time, beats Best) or the fallback
-        // (its margin over the least time beats the fallback): first with
-        // the margin's ceiling, the sale at the list price without impact,
-        // then with the margin itself. The burn and the refill are at least 0.
-        const auto mayCount = [&](double g, double burnFloor) {
-          if (!(g > 0.0)) return false;
-          const double net = g - burnFloor;
-          if (net > 0.0 && net / quickest > best.profitPerYear) return true;
-          return !best.found && g / quickest > fallback.profitPerYear;
-        };
-        const double buy = o.buyPrice(e, k);
-        const double ceiling = q * (sale - buy) + 1e-9 * q * (sale + buy);
-        if (!mayCount(ceiling, 0.0)) continue;
-        const TrialShip& ship = trips.carrying(e, k);
-        const double burnFloor =
-            floors.floor(ship, static_cast<size_t>(e) * TENTHS + static_cast<size_t>(k - 1), c);
-        if (!mayCount(ceiling, burnFloor)) continue;
-        const double g = margin(o, e, k, depth, p);
-        if (!mayCount(g, burnFloor)) continue;
-        Trip trip;
-        if (!trips.trip(ship, d, trip) || !(trip.time > 0.0)) continue;
-        const double net = g - trip.burn;
-        if (net > 0.0 && net / trip.time > best.profitPerYear) {
-          record(best, e, d, k, p, net, trip.time, near[c].distance);
-        } else if (!best.found) {
-          const double refill = refills.cost(trip.route);
-          const double paid = g - refill;
-          if (paid > 0.0 && paid / trip.time > fallback.profitPerYear) {
-            record(fallback, e, d, k, p, paid, trip.time, near[c].distance);
-          }
-        }
-      }
-    }
-  }
-  BestRun result = best.found ? best : fallback;
-  if (!result.found) return BestRun{};
-  const size_t e = static_cast<size_t>(result.element);
-  const double demand = e < o.market->demandRate.size() ? o.market->demandRate[e] : 0.0;
-  const double production = e < o.market->production.size() ? o.market->production[e] : 0.0;
-  result.supplyRatio = demand > 1e-6 ? production / demand : -1.0;
-  return result;
+  BestRunSearch search(*this, o, view, knownOnly, nearestMarkets(*this, view, star, candidates, knownOnly));
+  search.run();
+  return search.result();
 }

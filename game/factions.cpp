@@ -372,6 +372,147 @@ int pickMilitaryTargetPlain(const Game& game, int faction, int fromStar) {
 
 // ---- the yearly pass -------------------------------------------------------------
 
+namespace {
+
+// The faction in turn, t: its book, then its purchases. A second book
+// follows: the first power after t with which the player's job tier is at
+// least 0.55.
+void takeFactionTurn(Game& g, int n) {
+  const int t = wrapIndex(g.factionCursor, n);
+  g.factionCursor = t;
+  g.publishFactionBook(t);
+  g.factionCursor = (t + 1) % n;
+  g.factionTryBuySystem(t);
+  g.factionTryBuyShares(t);
+  g.factionTryGrowFleet(t);
+  for (int j = 0; j < n; ++j) {
+    const int r = (t + 1 + j) % n;
+    if (r == t || r >= static_cast<int>(g.reputation.size())) continue;
+    if (std::sqrt(std::max(g.reputation[r] / 1000.0, 0.0)) >= 0.55) {
+      g.publishFactionBook(r);
+      break;
+    }
+  }
+}
+
+// A faction's year starts afresh: no orders, no levels but what it hears at
+// its stars (at its home when it holds none).
+void hearLocalReports(Game& g, int j) {
+  Faction& f = g.factions[j];
+  f.orders.clear();
+  f.tension = 0.0;
+  f.borderPressure = 0.0;
+  f.threat = 0.0;
+  f.friendship = 0.0;
+  bool heard = false;
+  for (const int s : f.controlled) {
+    if (!g.validStar(s)) continue;
+    applyLocalFactionReports(g, j, s);
+    heard = true;
+  }
+  if (!heard && g.validStar(g.factions[j].homeStar)) applyLocalFactionReports(g, j, g.factions[j].homeStar);
+}
+
+// i's standing toward k steps once toward what the gap between their
+// holdings (S light years) and their temperaments suggest. The tension,
+// border pressure, threat and friendship of i read the standing before the
+// step, and only a gap between real holdings counts for them.
+void driftStanding(Game& g, int i, int k, double S) {
+  Faction& fi = g.factions[i];
+  const Faction& fk = g.factions[k];
+  const double base = S < 9.0 ? -28.0 : S < 18.0 ? -8.0 : 4.0;
+  const int target = clampRelation(base - std::trunc(9.0 * (fi.aggression + fk.aggression)) +
+                                   std::trunc(4.0 * (fi.traderShare + fk.traderShare)));
+  const int cur = g.factionRelation(i, k);
+  if (S < NO_GAP) {
+    fi.tension += std::abs(target - cur) / 128.0;
+    fi.borderPressure = std::max(fi.borderPressure, std::max(0.0, (26.0 - S) / 26.0));
+    if (cur < -20) {
+      fi.threat = std::max(fi.threat, -cur / 128.0);
+    } else if (cur > 15) {
+      fi.friendship = std::max(fi.friendship, cur / 128.0);
+    }
+  }
+  if (cur < target) {
+    g.setFactionRelation(i, k, cur + 1);
+  } else if (cur > target) {
+    g.setFactionRelation(i, k, cur - 1);
+  }
+}
+
+// Every standing drifts a step; each faction stands fully with itself.
+void driftRelations(Game& g) {
+  const int n = static_cast<int>(g.factions.size());
+  const std::vector<double> gaps = holdingGaps(g);
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < n; ++k) {
+      if (k == i) {
+        g.setFactionRelation(i, i, RELATION_MAX);
+        continue;
+      }
+      driftStanding(g, i, k, gaps[static_cast<size_t>(i) * n + k]);
+    }
+  }
+}
+
+// The Clearing House subsidises the colony whose market is most strained
+// (above 0.15), with at most 2 % of its treasury.
+void subsidiseNeediestColony(Game& g) {
+  if (!g.validFaction(g.clearingHouse) || !(g.factions[g.clearingHouse].treasury > 0.0) || g.colonies.empty()) return;
+  int neediest = -1;
+  double worst = 0.15;
+  for (int c = 0; c < static_cast<int>(g.colonies.size()); ++c) {
+    const int s = g.colonies[c].star;
+    if (!validMarket(g, s)) continue;
+    if (g.markets[s].strain > worst) {
+      neediest = c;
+      worst = g.markets[s].strain;
+    }
+  }
+  if (neediest < 0) return;
+  Faction& authority = g.factions[g.clearingHouse];
+  const double amount = std::min(40.0 * g.colonyIncomeAt(g.colonies[neediest].star), 0.02 * authority.treasury);
+  if (amount > 0.0) {
+    authority.treasury -= amount;
+    g.colonies[neediest].vault += amount;
+  }
+}
+
+// The faction's orders for the year, from its home (or its first star):
+// survey, settle, attack and defend, each when it finds a target.
+void issueFactionOrders(Game& g, int j) {
+  normalizeFactionStrategicFields(g.factions[j]);
+  if (g.factions[j].controlled.empty()) return;
+  const int home = g.factions[j].homeStar;
+  const int from = g.validStar(home) ? home : g.factions[j].controlled.front();
+  const double now = g.time;
+  std::vector<FactionOrder> orders;
+  const int scout = pickScoutTarget(g, j, from);
+  const int settle = pickColonistTarget(g, j, from);
+  const int attack = pickMilitaryTarget(g, j, from);
+  const Faction& f = g.factions[j];
+  if (g.validStar(scout)) {
+    orders.emplace_back(FactionOrderType::Scout, from, scout, 6.0 * f.tension + 10.0 + 3.0 * f.friendship, now);
+  }
+  if (g.validStar(settle) && g.cluster.stars[settle].owner != j) {
+    orders.emplace_back(FactionOrderType::Colonise, from, settle, 8.0 * f.expansion + 8.0 + 0.001 * f.expansionReserve,
+                        now);
+  }
+  if (g.validStar(attack)) {
+    const FactionOrderType type =
+        f.threat > 0.25 || f.aggression > 0.72 ? FactionOrderType::Offensive : FactionOrderType::Strike;
+    orders.emplace_back(type, from, attack, 16.0 * f.threat + 7.0 + 5.0 * f.aggression + 0.0007 * f.fleetBudget, now);
+  }
+  const int weakest = bestOwnStar(g, j, [](const ClusterStar& s) { return -(s.defense - 0.8 * s.industry); });
+  if (g.validStar(weakest)) {
+    orders.emplace_back(FactionOrderType::Defend, from, weakest, 12.0 * f.borderPressure + 6.0 + 5.0 * f.defenseDrive,
+                        now);
+  }
+  g.factions[j].orders = std::move(orders);
+}
+
+}  // namespace
+
 void Game::updateFactions(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   factionTimer -= dt;
@@ -382,133 +523,12 @@ void Game::updateFactions(double dt) {
   resizeFactionRelations();
   resizeFactionReputation();
   resizeShareBooks();
-
-  // The faction in turn: its book, then its purchases.
-  int t = -1;
-  if (n > 0) {
-    t = wrapIndex(factionCursor, n);
-    factionCursor = t;
-    publishFactionBook(t);
-    factionCursor = (t + 1) % n;
-    factionTryBuySystem(t);
-    factionTryBuyShares(t);
-    factionTryGrowFleet(t);
-    // A second book: the first power after it with which the player's job
-    // tier is at least 0.55.
-    for (int j = 0; j < n; ++j) {
-      const int r = (t + 1 + j) % n;
-      if (r == t || r >= static_cast<int>(reputation.size())) continue;
-      if (std::sqrt(std::max(reputation[r] / 1000.0, 0.0)) >= 0.55) {
-        publishFactionBook(r);
-        break;
-      }
-    }
-  }
+  if (n > 0) takeFactionTurn(*this, n);
   if (validFaction(playerFaction)) payShareDividends(1.0);
-
-  // What each faction hears at its stars (at its home when it holds none).
-  for (int j = 0; j < n; ++j) {
-    Faction& f = factions[j];
-    f.orders.clear();
-    f.tension = 0.0;
-    f.borderPressure = 0.0;
-    f.threat = 0.0;
-    f.friendship = 0.0;
-    bool heard = false;
-    for (const int s : f.controlled) {
-      if (!validStar(s)) continue;
-      applyLocalFactionReports(*this, j, s);
-      heard = true;
-    }
-    if (!heard && validStar(factions[j].homeStar)) applyLocalFactionReports(*this, j, factions[j].homeStar);
-  }
-
-  // Every standing drifts a step toward what nearness and temperament
-  // suggest; the levels of the year come from the standings before the step.
-  const std::vector<double> gaps = holdingGaps(*this);
-  for (int i = 0; i < n; ++i) {
-    for (int k = 0; k < n; ++k) {
-      if (k == i) {
-        setFactionRelation(i, i, RELATION_MAX);
-        continue;
-      }
-      Faction& fi = factions[i];
-      const Faction& fk = factions[k];
-      const double S = gaps[static_cast<size_t>(i) * n + k];
-      const double base = S < 9.0 ? -28.0 : S < 18.0 ? -8.0 : 4.0;
-      const int target = clampRelation(base - std::trunc(9.0 * (fi.aggression + fk.aggression)) +
-                                       std::trunc(4.0 * (fi.traderShare + fk.traderShare)));
-      const int cur = factionRelation(i, k);
-      if (S < NO_GAP) {
-        fi.tension += std::abs(target - cur) / 128.0;
-        fi.borderPressure = std::max(fi.borderPressure, std::max(0.0, (26.0 - S) / 26.0));
-        if (cur < -20) {
-          fi.threat = std::max(fi.threat, -cur / 128.0);
-        } else if (cur > 15) {
-          fi.friendship = std::max(fi.friendship, cur / 128.0);
-        }
-      }
-      if (cur < target) {
-        setFactionRelation(i, k, cur + 1);
-      } else if (cur > target) {
-        setFactionRelation(i, k, cur - 1);
-      }
-    }
-  }
-
-  // The Clearing House subsidises the colony whose market is most strained.
-  if (validFaction(clearingHouse) && factions[clearingHouse].treasury > 0.0 && !colonies.empty()) {
-    int neediest = -1;
-    double worst = 0.15;
-    for (int c = 0; c < static_cast<int>(colonies.size()); ++c) {
-      const int s = colonies[c].star;
-      if (!validMarket(*this, s)) continue;
-      if (markets[s].strain > worst) {
-        neediest = c;
-        worst = markets[s].strain;
-      }
-    }
-    if (neediest >= 0) {
-      Faction& authority = factions[clearingHouse];
-      const double amount = std::min(40.0 * colonyIncomeAt(colonies[neediest].star), 0.02 * authority.treasury);
-      if (amount > 0.0) {
-        authority.treasury -= amount;
-        colonies[neediest].vault += amount;
-      }
-    }
-  }
-
-  // Orders, Scout, Colonise, military and Defend, each faction in turn.
-  for (int j = 0; j < n; ++j) {
-    normalizeFactionStrategicFields(factions[j]);
-    if (factions[j].controlled.empty()) continue;
-    const int home = factions[j].homeStar;
-    const int from = validStar(home) ? home : factions[j].controlled.front();
-    std::vector<FactionOrder> orders;
-    const int scout = pickScoutTarget(*this, j, from);
-    const int settle = pickColonistTarget(*this, j, from);
-    const int attack = pickMilitaryTarget(*this, j, from);
-    const Faction& f = factions[j];
-    if (validStar(scout)) {
-      orders.emplace_back(FactionOrderType::Scout, from, scout, 6.0 * f.tension + 10.0 + 3.0 * f.friendship, time);
-    }
-    if (validStar(settle) && cluster.stars[settle].owner != j) {
-      orders.emplace_back(FactionOrderType::Colonise, from, settle, 8.0 * f.expansion + 8.0 + 0.001 * f.expansionReserve,
-                          time);
-    }
-    if (validStar(attack)) {
-      const FactionOrderType type =
-          f.threat > 0.25 || f.aggression > 0.72 ? FactionOrderType::Offensive : FactionOrderType::Strike;
-      orders.emplace_back(type, from, attack, 16.0 * f.threat + 7.0 + 5.0 * f.aggression + 0.0007 * f.fleetBudget,
-                          time);
-    }
-    const int weakest = bestOwnStar(*this, j, [](const ClusterStar& s) { return -(s.defense - 0.8 * s.industry); });
-    if (validStar(weakest)) {
-      orders.emplace_back(FactionOrderType::Defend, from, weakest, 12.0 * f.borderPressure + 6.0 + 5.0 * f.defenseDrive,
-                          time);
-    }
-    factions[j].orders = std::move(orders);
-  }
+  for (int j = 0; j < n; ++j) hearLocalReports(*this, j);
+  driftRelations(*this);
+  subsidiseNeediestColony(*this);
+  for (int j = 0; j < n; ++j) issueFactionOrders(*this, j);
 }
 
 // ---- purchases -------------------------------------------------------------------

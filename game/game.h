@@ -75,12 +75,33 @@ int randomer(std::mt19937& engine, int n);
 int randomer(int n);
 
 struct Game {
+  // ---- the world: stars, markets, powers, colonies, jobs, hulls, standings -
   Cluster cluster;
   std::vector<Market> markets;
   std::vector<Faction> factions;
   std::vector<Colony> colonies;
   std::vector<Contract> contracts;
   std::vector<Agent> agents;
+  uint32_t seed = 42;
+  int clearingHouse = -1;  // "Clearing House", the authority
+  std::vector<int> relations;       // factions x factions, -128..128
+  std::vector<TradingLicence> licenceBook;  // one per faction
+  std::vector<double> reputation;  // per faction
+
+  // ---- the clock and the periodic passes' timers and cursors ---------------
+  double time = 0.0;  // game years
+  std::vector<double> marketClock;     // per market: time of its last update
+  int marketCursor = 0;
+  double marketCarry = 0.0;
+  double contractTimer = 0.0;
+  double factionTimer = 0.0;
+  double researchTimer = 0.0;
+  double distressTimer = 0.0;
+  int factionCursor = 0;
+  int systemScanCursor = 0;
+  int nextContractId = 1;
+
+  // ---- what each power knows, and the reports in flight --------------------
   std::vector<FactionStarKnowledge> factionStarKnowledge;      // factions x stars
   std::vector<FactionMarketKnowledge> factionMarketKnowledge;  // factions x stars
   // factions x stars: the element values of the faction's last market report
@@ -91,40 +112,42 @@ struct Game {
   std::vector<SharedDoubles> knownPrices;
   std::vector<SharedDoubles> knownSupply;
   std::vector<SharedDoubles> knownDemand;
-  std::vector<int> relations;       // factions x factions, -128..128
   std::vector<FactionStarKnowledge> playerKnowledge;  // one per star
   // Reports in flight, in arrival order: read it like a const vector
   // (size, front, range-for, toVector); a loaded list goes in through
   // pendingSignals.assign, new packets through enqueuePendingSignal.
   SignalQueue pendingSignals;
-  std::vector<DistressBeacon> distressBeacons;
   std::vector<std::vector<SignalMemoryRecord>> signalMemory;  // one list per star
+  uint64_t nextSignalId = 1;
+
+  // ---- routes --------------------------------------------------------------
   // The next-hop table, one row per destination star, each row searched
   // when it is first asked for (see RouteTable). It is derived from the star
   // positions alone and its rows never change once built, so copies of a
   // game share it. Null before the first build and for a cluster too big
   // for a table.
   std::shared_ptr<const RouteTable> routeTable;
-  std::vector<double> marketClock;     // per market: time of its last update
-  double distressTimer = 0.0;
   double routeCacheTime = -1.0;  // -1 = never built
-  int marketCursor = 0;
-  double marketCarry = 0.0;
-  double time = 0.0;  // game years
-  double contractTimer = 0.0;
-  double factionTimer = 0.0;
-  int nextContractId = 1;
-  uint64_t nextSignalId = 1;
-  int playerAgent = -1;    // the hull the player flies
-  int playerFaction = -1;  // "Player Freehold"
-  int clearingHouse = -1;  // "Clearing House", the authority
-  int foundedCount = 0;
-  int captureCount = 0;
-  uint32_t seed = 42;
-  std::string statusText;
-  std::vector<TradingLicence> licenceBook;  // one per faction
+
+  // ---- price level and market events ---------------------------------------
   double clusterLevel = 1.0;
   double baseClusterLevel = 1.0;
+  std::vector<MarketEvent> marketEvents;
+  double marketEventClock = 0.0;
+
+  // ---- the player: hulls, status, journal, news ----------------------------
+  int playerAgent = -1;    // the hull the player flies
+  int playerFaction = -1;  // "Player Freehold"
+  int foundedCount = 0;
+  int captureCount = 0;
+  std::string statusText;
+  std::vector<NewsItem> news;  // oldest first, at most 64
+  std::vector<Transaction> journal;  // oldest first, at most 100
+  double lastPlayerCredits = -1.0;   // -1 = none seen yet
+  double journaledCredits = 0.0;
+  double pendingTradeProfit = 0.0;
+
+  // ---- chromocores and research --------------------------------------------
   double mindBonus = 1.0;
   double charmBonus = 1.0;
   double frameBonus = 1.0;
@@ -135,27 +158,23 @@ struct Game {
   int chromocoreCount = 0;
   double researchPoints = 0.0;
   std::vector<double> researchLean;
-  std::vector<MarketEvent> marketEvents;
+  int forgedCores = 0;
+
+  // ---- anomalies, mining and local flight ----------------------------------
   std::vector<Anomaly> anomalies;
-  std::vector<NewsItem> news;  // oldest first, at most 64
-  double marketEventClock = 0.0;
   double anomalyClock = 0.0;
   bool miningActive = false;
   double miningClock = 0.0;
   int miningStar = -1;
   double minedMass = 0.0;
-  std::vector<CreditFloat> creditFloats;
-  std::vector<double> reputation;  // per faction
-  std::vector<Transaction> journal;  // oldest first, at most 100
-  double lastPlayerCredits = -1.0;   // -1 = none seen yet
-  double journaledCredits = 0.0;
   bool enteredLocalFlight = false;
   std::vector<LocalClaims> localClaims;
+  double shieldFraction = 1.0;
+
+  // ---- money in flight, exotic matter and the share books ------------------
+  std::vector<CreditFloat> creditFloats;
   std::vector<ExoticStock> exoticStocks;
-  int forgedCores = 0;
   double exoticsSold = 0.0;
-  double pendingTradeProfit = 0.0;
-  double researchTimer = 0.0;
   std::vector<double> shareBookValue;
   std::vector<double> shareIncome;
   std::vector<double> shareBookTime;
@@ -164,9 +183,78 @@ struct Game {
   std::vector<double> buyClock;
   std::vector<double> fleetClock;
   std::vector<double> playerShareCost;
-  int factionCursor = 0;
-  int systemScanCursor = 0;
-  double shieldFraction = 1.0;
+
+  // ---- distress calls ------------------------------------------------------
+  std::vector<DistressBeacon> distressBeacons;
+
+  // ---- derived, never saved ------------------------------------------------
+  // Which hull the wallet check's baseline (lastPlayerCredits) was taken
+  // from; after a switch of hull the check restarts without a line. Not saved.
+  int lastPlayerCreditsAgent = -1;
+  // Per market: the payloads of its last market report, reused while the
+  // market shows the same values (derived, never saved).
+  struct MarketReportCache {
+    std::weak_ptr<const std::vector<double>> prices;
+    std::weak_ptr<const std::vector<double>> supply;
+    std::weak_ptr<const std::vector<double>> demand;
+  };
+  std::vector<MarketReportCache> marketReportCache;
+  // The scratch cell of factionShareHolding (never saved).
+  double shareHoldingScratch = 0.0;
+  // What the role step of the agent tick has done since this Game was made:
+  // decisions taken (steps past the wait), trade runs started, cargo sales,
+  // raids that robbed or were repelled, stars claimed and captured, and
+  // settlements. With `timed` set the decisions also add up their run time.
+  // Derived for benchmarks and tests; never saved.
+  struct RoleTally {
+    uint64_t decisions = 0;
+    uint64_t trades = 0;
+    uint64_t sales = 0;
+    uint64_t robberies = 0;
+    uint64_t raidsRepelled = 0;
+    uint64_t claims = 0;
+    uint64_t captures = 0;
+    uint64_t settlements = 0;
+    bool timed = false;
+    double seconds = 0.0;
+  };
+  RoleTally roleTally;
+  // What each pass of the last tick cost, for the benchmarks: kept only
+  // while `timed` is set (the passes of Game::update in their order, as
+  // TickTimes::NAMES names them; the route rows searched during each).
+  struct TickTimes {
+    static constexpr int PASSES = 15;
+    static const char* const NAMES[PASSES];
+    bool timed = false;
+    double seconds[PASSES] = {};
+    int rows[PASSES] = {};
+  };
+  TickTimes tickTimes;
+  // The contracts by holder and by the star that posts them, for the agent
+  // pass and the rest of its tick (`live` while they run): made on first use
+  // for the `listed` contracts there were then, as list positions bucketed
+  // by owner in list order (an owner's positions from `first[owner]` to
+  // `first[owner + 1]` of `at`). `held` buckets every contract neither
+  // completed nor failed that has a holder, by holder; `offered` every one
+  // that has none, by its star. A job taken while the index is live joins
+  // `taken` (a holder in the high 32 bits and a position in the low ones,
+  // sorted); contracts appended since are looked at one by one. In that span
+  // nothing else gives a contract a holder and the list is never compacted.
+  // Not saved; never part of what a world is.
+  struct ContractIndex {
+    struct Buckets {
+      std::vector<uint32_t> first;
+      std::vector<uint32_t> at;
+    };
+    bool live = false;
+    bool built = false;
+    std::size_t listed = 0;
+    Buckets held;
+    Buckets offered;
+    std::vector<uint64_t> taken;
+    std::vector<uint64_t> scratch;
+  };
+  mutable ContractIndex contractIndex;
 
   // ---- news and journal --------------------------------------------------
   // Appends a headline stamped with the game time; keeps the newest 64.
@@ -230,10 +318,6 @@ struct Game {
   const Contract* contractRouteTarget(int a, int c, int& target) const;
 
   // ---- tick, market pass, colonies, accounts ------------------------------
-  // Which hull the wallet check's baseline (lastPlayerCredits) was taken
-  // from; after a switch of hull the check restarts without a line. Not saved.
-  int lastPlayerCreditsAgent = -1;
-
   // Advances the world by dt game years (a negative or non-finite dt counts
   // as 0) and runs every periodic pass in its fixed order. A dt above 100
   // years advances 100: the game passes at most a third of a year per frame
@@ -379,15 +463,6 @@ struct Game {
   // non-finite amount adds nothing. A stat's bonus grows to at most 1e6.
   double addResearch(double points, int track);
   void grantChromocore(int stat);
-
-  // Per market: the payloads of its last market report, reused while the
-  // market shows the same values (derived, never saved).
-  struct MarketReportCache {
-    std::weak_ptr<const std::vector<double>> prices;
-    std::weak_ptr<const std::vector<double>> supply;
-    std::weak_ptr<const std::vector<double>> demand;
-  };
-  std::vector<MarketReportCache> marketReportCache;
 
   // ---- world setup, holdings, licence, anomalies --------------------------
   // Builds a complete new world of starCount stars from `seed`: cluster,
@@ -643,8 +718,6 @@ struct Game {
   double playerSellShares(int f, double shares);
   // A computer faction buys the best-yielding shares out of its share budget.
   void factionTryBuyShares(int f);
-  // The scratch cell of factionShareHolding (never saved).
-  double shareHoldingScratch = 0.0;
 
   // ---- exotic trade and ship commands -------------------------------------
   // The player's ship trades exotic matter of kind 0..2 at its docked star;
@@ -713,60 +786,6 @@ struct Game {
   BestRun playerBestRun(int star, int candidates, bool knownOnly) const;
 
   // ---- computer roles and robbery ------------------------------------------
-  // What the role step of the agent tick has done since this Game was made:
-  // decisions taken (steps past the wait), trade runs started, cargo sales,
-  // raids that robbed or were repelled, stars claimed and captured, and
-  // settlements. With `timed` set the decisions also add up their run time.
-  // Derived for benchmarks and tests; never saved.
-  struct RoleTally {
-    uint64_t decisions = 0;
-    uint64_t trades = 0;
-    uint64_t sales = 0;
-    uint64_t robberies = 0;
-    uint64_t raidsRepelled = 0;
-    uint64_t claims = 0;
-    uint64_t captures = 0;
-    uint64_t settlements = 0;
-    bool timed = false;
-    double seconds = 0.0;
-  };
-  RoleTally roleTally;
-  // What each pass of the last tick cost, for the benchmarks: kept only
-  // while `timed` is set (the passes of Game::update in their order, as
-  // TickTimes::NAMES names them; the route rows searched during each).
-  struct TickTimes {
-    static constexpr int PASSES = 15;
-    static const char* const NAMES[PASSES];
-    bool timed = false;
-    double seconds[PASSES] = {};
-    int rows[PASSES] = {};
-  };
-  TickTimes tickTimes;
-  // The contracts by holder and by the star that posts them, for the agent
-  // pass and the rest of its tick (`live` while they run): made on first use
-  // for the `listed` contracts there were then, as list positions bucketed
-  // by owner in list order (an owner's positions from `first[owner]` to
-  // `first[owner + 1]` of `at`). `held` buckets every contract neither
-  // completed nor failed that has a holder, by holder; `offered` every one
-  // that has none, by its star. A job taken while the index is live joins
-  // `taken` (a holder in the high 32 bits and a position in the low ones,
-  // sorted); contracts appended since are looked at one by one. In that span
-  // nothing else gives a contract a holder and the list is never compacted.
-  // Not saved; never part of what a world is.
-  struct ContractIndex {
-    struct Buckets {
-      std::vector<uint32_t> first;
-      std::vector<uint32_t> at;
-    };
-    bool live = false;
-    bool built = false;
-    std::size_t listed = 0;
-    Buckets held;
-    Buckets offered;
-    std::vector<uint64_t> taken;
-    std::vector<uint64_t> scratch;
-  };
-  mutable ContractIndex contractIndex;
 
   // The odds shown before an attack, min(1, 0.15 + 0.5 x the robber's share of
   // the two combat powers); 0 for a bad index. robAgent attacks a hull docked

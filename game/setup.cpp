@@ -100,6 +100,179 @@ int pickStartStar(const Game& game) {
   return game.validStar(start) ? start : 0;
 }
 
+// Reseeds the game-wide generator, generates the cluster and returns every
+// other member to its default, keeping the seed, the new cluster and a
+// market (not yet seeded) per star. Returns the star count.
+int clearForNewWorld(Game& g, unsigned long long starCountWanted) {
+  // The first draw after the reseed starts a fresh block.
+  rng.seed(g.seed);
+  g.time = 0.0;
+  marketSetClusterLevel(1.0);
+  g.cluster.generate(starCountWanted, g.seed);
+  // A count the cluster refuses leaves it empty; the world follows the
+  // stars that exist.
+  const int n = g.starCount();
+  g.markets.assign(static_cast<size_t>(n), Market());
+
+  Cluster keptCluster = std::move(g.cluster);
+  std::vector<Market> keptMarkets = std::move(g.markets);
+  const uint32_t keptSeed = g.seed;
+  g = Game();
+  g.cluster = std::move(keptCluster);
+  g.markets = std::move(keptMarkets);
+  g.seed = keptSeed;
+
+  g.researchLean.assign(7, 0.0);
+  g.playerKnowledge.assign(static_cast<size_t>(n), FactionStarKnowledge{});
+  g.signalMemory.assign(static_cast<size_t>(n), {});
+  g.statusText = "cluster seeded";
+  return n;
+}
+
+// Computer faction r of the templates, founded at its home star: its money
+// and budgets from the home's industry, its temperament from the template's
+// disposition and the home's figures.
+void foundComputerFaction(Game& g, int r, int home) {
+  const ClusterStar& homeStar = g.cluster.stars[home];
+  const FactionDef& def = FACTION_DEFS[r];
+  g.factions.emplace_back(def.name, def.r, def.g, def.b);
+  Faction& f = g.factions.back();
+  const double Y = 520.0 * homeStar.industry + 1800.0;
+  const double W = def.disposition;
+  f.homeStar = home;
+  f.treasury = Y;
+  f.strategicTreasury = Y;
+  f.fleetBudget = (0.18 * W + 0.22) * Y;
+  f.shareBudget = (0.16 * (1.0 - W) + 0.32) * Y;
+  f.expansionReserve = (0.08 * homeStar.habitability + 0.2) * Y;
+  f.armsLevel = 0.18 * homeStar.industry + 0.8;
+  f.aggression = W;
+  f.boldness = 0.55 * W + 0.28;
+  f.traderShare = 0.65 - 0.18 * W;
+  f.expansion = 0.32 * homeStar.habitability + 0.36;
+  f.defenseDrive = 0.025 * homeStar.defense + 0.38;
+  setStarOwner(g, home, r);
+}
+
+// The computer factions, one per 80 stars (2 to 15), each settling far from
+// the homes chosen before it; then their first holdings, the earlier
+// factions choosing first.
+void createComputerFactions(Game& g, int n) {
+  const int aiCount = std::clamp(n / STARS_PER_FACTION, 2, FACTION_DEF_COUNT);
+  std::vector<int> homes;
+  std::vector<double> nearestHome(static_cast<size_t>(n), std::numeric_limits<double>::infinity());
+  for (int r = 0; r < aiCount; ++r) {
+    const int home = pickFactionHome(g, homes, nearestHome);
+    homes.push_back(home);
+    const ClusterStar& homeStar = g.cluster.stars[home];
+    for (int k = 0; k < n; ++k) {
+      nearestHome[k] = std::min(nearestHome[k], distanceBetween(g.cluster.stars[k], homeStar));
+    }
+    foundComputerFaction(g, r, home);
+  }
+  for (int k = 0; k < aiCount; ++k) claimInitialHoldings(g, k);
+}
+
+// The Clearing House, the authority that sells the licences, with a seat
+// and holdings of its own.
+void createAuthority(Game& g) {
+  g.clearingHouse = static_cast<int>(g.factions.size());
+  const int authorityHome = pickAuthorityHome(g);
+  g.factions.emplace_back("Clearing House", 210, 214, 236);
+  Faction& f = g.factions.back();
+  f.homeStar = authorityHome;
+  f.treasury = 0.0;
+  f.strategicTreasury = 0.0;
+  f.armsLevel = 1.2;
+  f.aggression = 0.05;
+  f.boldness = 0.2;
+  f.traderShare = 1.0;
+  f.expansion = 0.05;
+  f.defenseDrive = 0.6;
+  if (g.validStar(authorityHome)) claimInitialHoldings(g, g.clearingHouse);
+}
+
+// The player's faction, which owns nothing at the start.
+void createPlayerFaction(Game& g) {
+  g.playerFaction = static_cast<int>(g.factions.size());
+  g.factions.emplace_back("Player Freehold", 255, 232, 120);
+  Faction& f = g.factions.back();
+  f.treasury = 0.0;
+  f.strategicTreasury = 0.0;
+  f.fleetBudget = 0.0;
+  f.shareBudget = 0.0;
+  f.expansionReserve = 0.0;
+  f.armsLevel = 0.65;
+  f.aggression = 0.35;
+  f.boldness = 0.45;
+  f.traderShare = 0.75;
+  f.expansion = 0.3;
+  f.defenseDrive = 0.3;
+}
+
+// Relations, reputation and the licence book sized to the factions; the
+// opening standings from the distance between homes and the temperaments.
+void openRelations(Game& g) {
+  g.resizeFactionRelations();
+  g.resizeFactionLicence();
+  g.resizeFactionReputation();
+  const int F = static_cast<int>(g.factions.size());
+  for (int a = 0; a < F; ++a) {
+    for (int b = 0; b < F; ++b) g.relations[static_cast<size_t>(a) * F + b] = openingRelation(g, a, b);
+  }
+}
+
+// The player's hull, a Hauler with 100 credits, docked at the start star.
+void launchPlayerHull(Game& g, int start) {
+  const ClusterStar& s = g.cluster.stars[start];
+  Ship ship("Hauler", s.x, s.y, s.z, 0.12, g.playerFaction);
+  ship.maxAcceleration = 0.22;
+  const auto& classes = shipClasses();
+  const auto hauler = std::find_if(classes.begin(), classes.end(),
+                                   [](const ShipClass& c) { return std::string_view(c.name) == "Hauler"; });
+  if (hauler != classes.end()) shipApplyClass(ship, *hauler);
+  Agent agent("player", ship);
+  agent.playerSide = true;
+  agent.star = start;
+  agent.homeStar = start;
+  agent.journeyTarget = start;
+  agent.credits = 100.0;
+  agent.status = "ready";
+  g.playerAgent = static_cast<int>(g.agents.size());
+  g.agents.push_back(std::move(agent));
+  registerFactionAgent(g, g.playerAgent);
+}
+
+// Licence quotas: each computer faction holds a licence per hull.
+void setLicenceQuotas(Game& g) {
+  g.resizeFactionLicence();
+  const int F = static_cast<int>(g.factions.size());
+  for (int k = 0; k < F; ++k) {
+    if (k == g.playerFaction || k == g.clearingHouse) continue;
+    g.licenceOf(k).licenceCount = std::max(1, static_cast<int>(g.factions[k].fleets.size()));
+  }
+}
+
+// Deliveries across the cluster, one per 32 stars (8 to 256), each star
+// drawn just before its offer.
+void postClusterDeliveries(Game& g, int n) {
+  const int boards = std::clamp(n / 32, 8, 256);
+  for (int i = 0; i < boards; ++i) {
+    const int star = randomer(n - 1);
+    tryCreateDeliveryContract(g, star);
+  }
+}
+
+// The founding price level, measured from the seeded markets, and the
+// player's licence tariff.
+void setFoundingPriceLevel(Game& g) {
+  const double level = g.measureClusterPriceLevel();
+  g.clusterLevel = level;
+  g.baseClusterLevel = level;
+  marketSetClusterLevel(level);
+  g.licenceOf(g.playerFaction).tariffRate = 0.1;
+}
+
 }  // namespace
 
 int starterRouteScore(const Game& game, int star, double radius) {
@@ -174,165 +347,30 @@ void Game::seedInitialKnowledge(int startStar) {
 void Game::init(unsigned long long starCountWanted) { init(starCountWanted, 0); }
 
 void Game::init(unsigned long long starCountWanted, unsigned workers) {
-  // Reseed the game-wide generator; the first draw starts a fresh block.
-  rng.seed(seed);
-  time = 0.0;
-  marketSetClusterLevel(1.0);
-  cluster.generate(starCountWanted, seed);
-  // A count the cluster refuses leaves it empty; the world follows the
-  // stars that exist.
-  const int n = starCount();
-  markets.assign(static_cast<size_t>(n), Market());
-
-  // Everything else returns to its default; the seed, the new cluster and
-  // the new markets stay.
-  {
-    Cluster keptCluster = std::move(cluster);
-    std::vector<Market> keptMarkets = std::move(markets);
-    const uint32_t keptSeed = seed;
-    *this = Game();
-    cluster = std::move(keptCluster);
-    markets = std::move(keptMarkets);
-    seed = keptSeed;
-  }
-  researchLean.assign(7, 0.0);
-  playerKnowledge.assign(static_cast<size_t>(n), FactionStarKnowledge{});
-  signalMemory.assign(static_cast<size_t>(n), {});
-  statusText = "cluster seeded";
+  const int n = clearForNewWorld(*this, starCountWanted);
   if (n == 0) return;
 
   seedMarkets(workers);
   marketClock.assign(static_cast<size_t>(n), time - 1.0);
   rebuildRouteCache(workers);
 
-  // Computer factions, each with its home star.
-  const int aiCount = std::clamp(n / STARS_PER_FACTION, 2, FACTION_DEF_COUNT);
-  std::vector<int> homes;
-  std::vector<double> nearestHome(static_cast<size_t>(n), std::numeric_limits<double>::infinity());
-  for (int r = 0; r < aiCount; ++r) {
-    const int home = pickFactionHome(*this, homes, nearestHome);
-    homes.push_back(home);
-    const ClusterStar& homeStar = cluster.stars[home];
-    for (int k = 0; k < n; ++k) {
-      nearestHome[k] = std::min(nearestHome[k], distanceBetween(cluster.stars[k], homeStar));
-    }
-
-    const FactionDef& def = FACTION_DEFS[r];
-    factions.emplace_back(def.name, def.r, def.g, def.b);
-    Faction& f = factions.back();
-    const double Y = 520.0 * homeStar.industry + 1800.0;
-    const double W = def.disposition;
-    f.homeStar = home;
-    f.treasury = Y;
-    f.strategicTreasury = Y;
-    f.fleetBudget = (0.18 * W + 0.22) * Y;
-    f.shareBudget = (0.16 * (1.0 - W) + 0.32) * Y;
-    f.expansionReserve = (0.08 * homeStar.habitability + 0.2) * Y;
-    f.armsLevel = 0.18 * homeStar.industry + 0.8;
-    f.aggression = W;
-    f.boldness = 0.55 * W + 0.28;
-    f.traderShare = 0.65 - 0.18 * W;
-    f.expansion = 0.32 * homeStar.habitability + 0.36;
-    f.defenseDrive = 0.025 * homeStar.defense + 0.38;
-    setStarOwner(*this, home, r);
-  }
-  for (int k = 0; k < aiCount; ++k) claimInitialHoldings(*this, k);
-
-  // The authority, with a seat and holdings of its own.
-  clearingHouse = static_cast<int>(factions.size());
-  const int authorityHome = pickAuthorityHome(*this);
-  {
-    factions.emplace_back("Clearing House", 210, 214, 236);
-    Faction& f = factions.back();
-    f.homeStar = authorityHome;
-    f.treasury = 0.0;
-    f.strategicTreasury = 0.0;
-    f.armsLevel = 1.2;
-    f.aggression = 0.05;
-    f.boldness = 0.2;
-    f.traderShare = 1.0;
-    f.expansion = 0.05;
-    f.defenseDrive = 0.6;
-  }
-  if (validStar(authorityHome)) claimInitialHoldings(*this, clearingHouse);
-
-  // The player's faction owns nothing at the start.
-  playerFaction = static_cast<int>(factions.size());
-  {
-    factions.emplace_back("Player Freehold", 255, 232, 120);
-    Faction& f = factions.back();
-    f.treasury = 0.0;
-    f.strategicTreasury = 0.0;
-    f.fleetBudget = 0.0;
-    f.shareBudget = 0.0;
-    f.expansionReserve = 0.0;
-    f.armsLevel = 0.65;
-    f.aggression = 0.35;
-    f.boldness = 0.45;
-    f.traderShare = 0.75;
-    f.expansion = 0.3;
-    f.defenseDrive = 0.3;
-  }
+  createComputerFactions(*this, n);
+  createAuthority(*this);
+  createPlayerFaction(*this);
   for (const Faction& f : factions) registerFactionName(f.name);
+  openRelations(*this);
 
-  // Relations and the licence book sized to the factions; opening
-  // standings from the distance between homes and the temperaments.
-  resizeFactionRelations();
-  resizeFactionLicence();
-  resizeFactionReputation();
-  const int F = static_cast<int>(factions.size());
-  for (int a = 0; a < F; ++a) {
-    for (int b = 0; b < F; ++b) relations[static_cast<size_t>(a) * F + b] = openingRelation(*this, a, b);
-  }
-
-  // The player's hull at the start star.
   const int start = pickStartStar(*this);
-  {
-    const ClusterStar& s = cluster.stars[start];
-    Ship ship("Hauler", s.x, s.y, s.z, 0.12, playerFaction);
-    ship.maxAcceleration = 0.22;
-    const auto& classes = shipClasses();
-    const auto hauler = std::find_if(classes.begin(), classes.end(),
-                                     [](const ShipClass& c) { return std::string_view(c.name) == "Hauler"; });
-    if (hauler != classes.end()) shipApplyClass(ship, *hauler);
-    Agent agent("player", ship);
-    agent.playerSide = true;
-    agent.star = start;
-    agent.homeStar = start;
-    agent.journeyTarget = start;
-    agent.credits = 100.0;
-    agent.status = "ready";
-    playerAgent = static_cast<int>(agents.size());
-    agents.push_back(std::move(agent));
-    registerFactionAgent(*this, playerAgent);
-  }
-
+  launchPlayerHull(*this, start);
   seedAnomalies();
   pushNews("Welcome, Captain. Trade, mine, and grow your fleet.", 0);
   seedInitialKnowledge(start);
   // The first offers on the player's board.
   for (int i = 0; i < 4; ++i) tryCreateDeliveryContract(*this, start);
   createInitialFleets();
+  setLicenceQuotas(*this);
+  postClusterDeliveries(*this, n);
 
-  // Licence quotas: each computer faction holds a licence per hull.
-  resizeFactionLicence();
-  for (int k = 0; k < F; ++k) {
-    if (k == playerFaction || k == clearingHouse) continue;
-    licenceOf(k).licenceCount = std::max(1, static_cast<int>(factions[k].fleets.size()));
-  }
-
-  // Deliveries across the cluster, each star drawn just before its offer.
-  const int boards = std::clamp(n / 32, 8, 256);
-  for (int i = 0; i < boards; ++i) {
-    const int star = randomer(n - 1);
-    tryCreateDeliveryContract(*this, star);
-  }
-
-  // The founding price level, measured from the seeded markets.
-  const double level = measureClusterPriceLevel();
-  clusterLevel = level;
-  baseClusterLevel = level;
-  marketSetClusterLevel(level);
-  licenceOf(playerFaction).tariffRate = 0.1;
+  setFoundingPriceLevel(*this);
   searchRoutesOfHoldings(workers);
 }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
-
 }  // namespace
 
 int localClampedElement(int element) {
@@ -254,21 +253,30 @@ int weightedRockElement(const OreTables& t, int j, int base) {
   return list[i];
 }
 
-// A star system.
-void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& scene) {
-  const ClusterStar& cs = game.cluster.stars[star];
+// What the steps after the star read of a system: its star, the source factor
+// held to its range, the planets' spacing, the star's radius, the metal
+// weight, the planets' count and the outer radius.
+struct SystemLayout {
+  const ClusterStar& star;
+  double q = 0.0;
+  double spacing = 0.0;
+  double starRadius = 0.0;
+  double w = 0.0;
+  int planets = 0;
+  double outer = 0.0;
+};
 
-  // Nebula.
-  if (random.unit() < 0.45) drawNebula(random, scene);
-
-  // The star. The source factor is held to its generated range so
-  // that a damaged value cannot make radii zero or negative.
-  double q = cs.qcSourceFactor;
+// The star, without draws: its radius and colour, and the planets' spacing
+// (wider around a giant). The source factor is held to its generated range
+// so that a damaged value cannot make radii zero or negative.
+void placeStar(SystemLayout& sys, LocalScene& scene) {
+  double q = sys.star.qcSourceFactor;
   q = q >= 0.22 ? std::min(q, 1.17) : 0.22;
   const double base = 100.0 * q + 260.0;
-  double spacing = base;
+  sys.q = q;
+  sys.spacing = base;
   scene.hasStar = true;
-  switch (cs.kind) {
+  switch (sys.star.kind) {
     case StarKind::NeutronStar:
       scene.starRadius = 4.0;
       scene.starColor = {190, 210, 255};
@@ -284,89 +292,111 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     case StarKind::Giant:
       scene.starRadius = 2.5 * base;
       scene.starColor = {255, 120, 80};
-      spacing = 2.5 * base;
+      sys.spacing = 2.5 * base;
       break;
     default:
       scene.starRadius = base;
       scene.starColor = {255, 232, localChannel(60.0 * q + 150.0)};
       break;
   }
-  const double S = scene.starRadius;
+  sys.starRadius = scene.starRadius;
+  sys.w = std::clamp((q - 0.22) / 0.95, 0.0, 1.0);
+}
 
-  // Planets.
+// A planet's kind from its draw k, by its place: the first, the inner, the
+// middle or the outer planets (t falls from 1 at the first to 0 at the last).
+int planetKind(int i, double t, double k) {
+  if (i == 0) return k >= 0.85 ? LocalBodyKind::GasGiant : LocalBodyKind::RockyPlanet;
+  if (t > 0.6) return k >= 0.7 ? LocalBodyKind::GasGiant : LocalBodyKind::RockyPlanet;
+  if (t > 0.3) {
+    return k < 0.5    ? LocalBodyKind::GasGiant
+           : k >= 0.75 ? LocalBodyKind::IcePlanet
+                       : LocalBodyKind::RockyPlanet;
+  }
+  return k < 0.7 ? LocalBodyKind::IcePlanet : LocalBodyKind::GasGiant;
+}
+
+// A rocky planet: four draws, its radius and a colour warmer inward and
+// greyer around a metal-rich star.
+void drawRockyPlanet(LocalRandom& random, LocalBody& b, double t, double w) {
+  b.radius = 6.0 + 8.0 * random.unit();
+  const double ur = random.unit();
+  const double r = std::max(0.0, (80.0 + 160.0 * ur) * (0.6 + 0.4 * t));
+  const double ug = random.unit();
+  const double g = std::max(0.0, (0.8 + 0.2 * t) * (70.0 + 150.0 * ug) * (1.0 - 0.3 * w));
+  const double ub = random.unit();
+  const double bl = std::min(255.0, (1.0 - 0.4 * t) * (60.0 + 140.0 * ub) * (1.0 - 0.4 * w));
+  b.color = {localChannel(r), localChannel(g), localChannel(bl)};
+}
+
+// An ice planet: its radius, a pale colour, and by chance blue swapped with
+// red or green.
+void drawIcePlanet(LocalRandom& random, LocalBody& b) {
+  b.radius = 9.0 + 9.0 * random.unit();
+  double r = 120.0 + 120.0 * random.unit();
+  double g = 160.0 + 95.0 * random.unit();
+  double bl = 180.0 + 75.0 * random.unit();
+  if (random.unit() < 0.35) {
+    if (random.unit() < 0.5)
+      std::swap(r, bl);
+    else
+      std::swap(g, bl);
+  }
+  b.color = {localChannel(r), localChannel(g), localChannel(bl)};
+}
+
+// A gas giant: its radius, a colour from hue, saturation and value (scaled
+// back into range), and by chance a ring.
+void drawGasGiant(LocalRandom& random, LocalBody& b) {
+  b.radius = 18.0 + 24.0 * random.unit();
+  const double h = TWO_PI * random.unit();
+  const double sat = 0.4 + 0.6 * random.unit();
+  const double v = 150.0 + 105.0 * random.unit();
+  double r = (std::cos(h) * sat + 1.0) * v;
+  double g = (std::cos(h - 2.09439) * sat + 1.0) * v;
+  double bl = (std::cos(h + 2.09439) * sat + 1.0) * v;
+  const double largest = std::max({r, g, bl});
+  if (largest > 255.0) {
+    r *= 255.0 / largest;
+    g *= 255.0 / largest;
+    bl *= 255.0 / largest;
+  }
+  b.color = {localChannel(r), localChannel(g), localChannel(bl)};
+  if (random.unit() < 0.55) {
+    b.ringInner = (1.4 + 0.3 * random.unit()) * b.radius;
+    b.ringOuter = (1.4 + 0.5 * random.unit()) * b.ringInner;
+  }
+}
+
+// Up to ten planets, each orbit further out than the last; then the outer
+// radius (the last planet's orbit) and the largest rocky planet made
+// dockable.
+void drawPlanets(SystemLayout& sys, LocalRandom& random, LocalScene& scene) {
   const int n = static_cast<int>(random.raw() % 11u);
   double a = 1.05 + 0.2 * random.unit();
-  const double w = std::clamp((q - 0.22) / 0.95, 0.0, 1.0);
   for (int i = 0; i < n; ++i) {
     LocalBody b;
     a = a + 0.25 + 0.4 * random.unit();
-    b.orbitRadius = spacing * a;
+    b.orbitRadius = sys.spacing * a;
     b.phase = TWO_PI * random.unit();
     b.angularSpeed = 40.0 / std::pow(b.orbitRadius, 1.5);
     b.inclination = 0.8 * random.unit() - 0.4;
     const double t = 1.0 - static_cast<double>(i) / static_cast<double>(std::max(1, n - 1));
-    const double k = random.unit();
-    if (i == 0) {
-      b.kind = k >= 0.85 ? LocalBodyKind::GasGiant : LocalBodyKind::RockyPlanet;
-    } else if (t > 0.6) {
-      b.kind = k >= 0.7 ? LocalBodyKind::GasGiant : LocalBodyKind::RockyPlanet;
-    } else if (t > 0.3) {
-      b.kind = k < 0.5    ? LocalBodyKind::GasGiant
-               : k >= 0.75 ? LocalBodyKind::IcePlanet
-                           : LocalBodyKind::RockyPlanet;
-    } else {
-      b.kind = k < 0.7 ? LocalBodyKind::IcePlanet : LocalBodyKind::GasGiant;
-    }
-    if (b.kind == LocalBodyKind::RockyPlanet) {
-      b.radius = 6.0 + 8.0 * random.unit();
-      const double ur = random.unit();
-      const double r = std::max(0.0, (80.0 + 160.0 * ur) * (0.6 + 0.4 * t));
-      const double ug = random.unit();
-      const double g = std::max(0.0, (0.8 + 0.2 * t) * (70.0 + 150.0 * ug) * (1.0 - 0.3 * w));
-      const double ub = random.unit();
-      const double bl = std::min(255.0, (1.0 - 0.4 * t) * (60.0 + 140.0 * ub) * (1.0 - 0.4 * w));
-      b.color = {localChannel(r), localChannel(g), localChannel(bl)};
-    } else if (b.kind == LocalBodyKind::IcePlanet) {
-      b.radius = 9.0 + 9.0 * random.unit();
-      double r = 120.0 + 120.0 * random.unit();
-      double g = 160.0 + 95.0 * random.unit();
-      double bl = 180.0 + 75.0 * random.unit();
-      if (random.unit() < 0.35) {
-        if (random.unit() < 0.5)
-          std::swap(r, bl);
-        else
-          std::swap(g, bl);
-      }
-      b.color = {localChannel(r), localChannel(g), localChannel(bl)};
-    } else {
-      b.radius = 18.0 + 24.0 * random.unit();
-      const double h = TWO_PI * random.unit();
-      const double sat = 0.4 + 0.6 * random.unit();
-      const double v = 150.0 + 105.0 * random.unit();
-      double r = (std::cos(h) * sat + 1.0) * v;
-      double g = (std::cos(h - 2.09439) * sat + 1.0) * v;
-      double bl = (std::cos(h + 2.09439) * sat + 1.0) * v;
-      const double largest = std::max({r, g, bl});
-      if (largest > 255.0) {
-        r *= 255.0 / largest;
-        g *= 255.0 / largest;
-        bl *= 255.0 / largest;
-      }
-      b.color = {localChannel(r), localChannel(g), localChannel(bl)};
-      if (random.unit() < 0.55) {
-        b.ringInner = (1.4 + 0.3 * random.unit()) * b.radius;
-        b.ringOuter = (1.4 + 0.5 * random.unit()) * b.ringInner;
-      }
-    }
-    b.name = cs.name + "-" + std::to_string(i + 1);
+    b.kind = planetKind(i, t, random.unit());
+    if (b.kind == LocalBodyKind::RockyPlanet)
+      drawRockyPlanet(random, b, t, sys.w);
+    else if (b.kind == LocalBodyKind::IcePlanet)
+      drawIcePlanet(random, b);
+    else
+      drawGasGiant(random, b);
+    b.name = sys.star.name + "-" + std::to_string(i + 1);
     b.parent = -1;
     b.dockable = false;
     placeAtTimeZero(scene, b);
     scene.bodies.push_back(std::move(b));
   }
-
-  // The outer radius and the dockable planet.
-  const double outer = n > 0 ? scene.bodies[n - 1].orbitRadius : 1.5 * S;
+  sys.planets = n;
+  sys.outer = n > 0 ? scene.bodies[n - 1].orbitRadius : 1.5 * sys.starRadius;
   int dockPlanet = -1;
   for (int i = 0; i < n; ++i) {
     const LocalBody& b = scene.bodies[i];
@@ -374,25 +404,30 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     if (dockPlanet < 0 || b.radius > scene.bodies[dockPlanet].radius) dockPlanet = i;
   }
   if (dockPlanet >= 0) scene.bodies[dockPlanet].dockable = true;
+}
 
-  // The belt radius.
-  double belt = 0.0;
+// The belt's radius: near the star where there is at most one planet, else
+// midway between two neighbouring planets. The first draw is taken either
+// way.
+double drawBeltRadius(const SystemLayout& sys, LocalRandom& random, const LocalScene& scene) {
   const double beltDraw = random.unit();
-  if (n <= 1) {
-    belt = (1.3 + 0.7 * beltDraw) * S;
-  } else {
-    const int k = random.between(0, n - 2);
-    belt = 0.5 * (scene.bodies[k].orbitRadius + scene.bodies[k + 1].orbitRadius);
-  }
+  const int n = sys.planets;
+  if (n <= 1) return (1.3 + 0.7 * beltDraw) * sys.starRadius;
+  const int k = random.between(0, n - 2);
+  return 0.5 * (scene.bodies[k].orbitRadius + scene.bodies[k + 1].orbitRadius);
+}
 
-  // Ore tables.
+// The rock belt: 45 to 89 rocks, each with seven draws of its own before
+// its element, its grade against its class's median and its ore.
+void drawRockBelt(const SystemLayout& sys, double belt, LocalRandom& random, LocalScene& scene) {
+  const ClusterStar& cs = sys.star;
+  const double S = sys.starRadius;
   OreTables ore;
-  buildOreTables(cs, w, ore);
+  buildOreTables(cs, sys.w, ore);
   static const double classFactor[4] = {1.0, 0.9, 0.8, 1.5};
   const double richness = 0.6 + 0.8 * std::clamp((cs.oreRichness - 0.45) / 1.5, 0.0, 1.0);
   const int elements = static_cast<int>(elementCount());
 
-  // The rock belt.
   const int rockCount = 45 + static_cast<int>(random.raw() % 45u);
   scene.rocks.reserve(rockCount);
   for (int j = 0; j < rockCount; ++j) {
@@ -437,86 +472,102 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     rock.destroyed = false;
     scene.rocks.push_back(rock);
   }
+}
 
-  // The station, kept 12 units clear of the star's and the planets'
-  // surfaces (visiting craft park in that gap).
-  if (cs.population > 0.0) {
-    LocalBody st;
-    st.kind = LocalBodyKind::Station;
-    st.parent = -1;
-    st.dockable = true;
-    st.radius = 9.0;
-    st.color = {200, 205, 215};
-    st.name = cs.name + " STATION";
-    double orbit = n > 0 ? scene.bodies[0].orbitRadius + 40.0 : 1.2 * S;
-    const double clearance = st.radius + 12.0;
-    if (orbit < S + clearance) orbit = S + clearance;
-    for (int i = 0; i < n; ++i) {
-      const LocalBody& p = scene.bodies[i];
-      if (std::abs(orbit - p.orbitRadius) < p.radius + clearance) orbit = p.orbitRadius + p.radius + clearance;
-    }
-    st.orbitRadius = orbit;
-    st.phase = TWO_PI * random.unit();
-    st.angularSpeed = 40.0 / std::pow(orbit, 1.5);
-    st.inclination = 0.1 * random.unit() - 0.05;
-    placeAtTimeZero(scene, st);
-    scene.bodies.push_back(std::move(st));
+// The station of an inhabited system, kept 12 units clear of the star's and
+// the planets' surfaces (visiting craft park in that gap); two draws.
+void placeStation(const SystemLayout& sys, LocalRandom& random, LocalScene& scene) {
+  const double S = sys.starRadius;
+  const int n = sys.planets;
+  LocalBody st;
+  st.kind = LocalBodyKind::Station;
+  st.parent = -1;
+  st.dockable = true;
+  st.radius = 9.0;
+  st.color = {200, 205, 215};
+  st.name = sys.star.name + " STATION";
+  double orbit = n > 0 ? scene.bodies[0].orbitRadius + 40.0 : 1.2 * S;
+  const double clearance = st.radius + 12.0;
+  if (orbit < S + clearance) orbit = S + clearance;
+  for (int i = 0; i < n; ++i) {
+    const LocalBody& p = scene.bodies[i];
+    if (std::abs(orbit - p.orbitRadius) < p.radius + clearance) orbit = p.orbitRadius + p.radius + clearance;
   }
+  st.orbitRadius = orbit;
+  st.phase = TWO_PI * random.unit();
+  st.angularSpeed = 40.0 / std::pow(orbit, 1.5);
+  st.inclination = 0.1 * random.unit() - 0.05;
+  placeAtTimeZero(scene, st);
+  scene.bodies.push_back(std::move(st));
+}
 
-  // The craft of the Game's agents docked here.
+// The craft of agent i as the scene shows it, before it is placed: its role
+// from the agent's, its speed, hull, weapons and shield from the ship, its
+// colour from its faction.
+LocalCraft agentCraft(const Game& game, int i) {
+  const Agent& ag = game.agents[i];
+  const Ship& ship = ag.ship;
+  LocalCraft c;
+  c.agent = i;
+  c.faction = game.validFaction(ship.owner) ? ship.owner : -1;
+  c.label = ag.role;
+  if (ag.role == "pirate") {
+    c.role = LocalCraftRole::Pirate;
+    c.pirate = true;
+  } else if (ag.role == "patrol" || ag.role == "military") {
+    c.role = LocalCraftRole::Patrol;
+  } else if (ag.role == "trader") {
+    c.role = LocalCraftRole::Trader;
+  } else {
+    c.role = LocalCraftRole::Civilian;
+  }
+  const double v = std::clamp(260.0 * ship.maxSpeed, 35.0, 90.0);
+  c.maxSpeed = v;
+  c.acceleration = 0.3 * v;
+  c.hull = ship.hull;
+  c.maxHull = std::max(ship.maxHull, 1.0);
+  c.heavyWeapons = ship.heavyWeapons;
+  c.lightWeapons = ship.lightWeapons;
+  c.armor = ship.armor;
+  c.shield = c.maxShield = 1.5 * ship.armor + 0.15 * c.maxHull;
+  if (c.faction >= 0) {
+    const Faction& f = game.factions[c.faction];
+    c.color = {localChannel(f.colorR), localChannel(f.colorG), localChannel(f.colorB)};
+  } else {
+    c.color = {160, 160, 170};
+  }
+  return c;
+}
+
+// The craft of the Game's agents docked at this star (not the player's; at
+// most eight craft in all), each placed and half of them steered to a body.
+void placeDockedAgents(const Game& game, int star, const SystemLayout& sys, LocalRandom& random,
+                       LocalScene& scene) {
   for (int i = 0; i < static_cast<int>(game.agents.size()) && scene.craft.size() < 8; ++i) {
     if (i == game.playerAgent) continue;
     const Agent& ag = game.agents[i];
     if (ag.star != star || ag.ship.inTransit) continue;
-    const Ship& ship = ag.ship;
-    LocalCraft c;
-    c.agent = i;
-    c.faction = game.validFaction(ship.owner) ? ship.owner : -1;
-    c.label = ag.role;
-    if (ag.role == "pirate") {
-      c.role = LocalCraftRole::Pirate;
-      c.pirate = true;
-    } else if (ag.role == "patrol" || ag.role == "military") {
-      c.role = LocalCraftRole::Patrol;
-    } else if (ag.role == "trader") {
-      c.role = LocalCraftRole::Trader;
-    } else {
-      c.role = LocalCraftRole::Civilian;
-    }
-    const double v = std::clamp(260.0 * ship.maxSpeed, 35.0, 90.0);
-    c.maxSpeed = v;
-    c.acceleration = 0.3 * v;
-    c.hull = ship.hull;
-    c.maxHull = std::max(ship.maxHull, 1.0);
-    c.heavyWeapons = ship.heavyWeapons;
-    c.lightWeapons = ship.lightWeapons;
-    c.armor = ship.armor;
-    c.shield = c.maxShield = 1.5 * ship.armor + 0.15 * c.maxHull;
-    if (c.faction >= 0) {
-      const Faction& f = game.factions[c.faction];
-      c.color = {localChannel(f.colorR), localChannel(f.colorG), localChannel(f.colorB)};
-    } else {
-      c.color = {160, 160, 170};
-    }
-    placeInSystem(random, c, S, 100.0 + outer);
+    LocalCraft c = agentCraft(game, i);
+    placeInSystem(random, c, sys.starRadius, 100.0 + sys.outer);
     if (!scene.bodies.empty() && random.between(0, 1) == 0) steerTo(c, randomBody(random, scene));
     scene.craft.push_back(std::move(c));
   }
+}
 
-  // Ambient traders.
+// One to three ambient traders, each bound for a body; then up to two
+// ambient pirates, some with a price on their head.
+void placeAmbientCraft(int star, const SystemLayout& sys, LocalRandom& random, LocalScene& scene) {
   const int traders = 1 + static_cast<int>(random.raw() % 3u);
   for (int i = 0; i < traders; ++i) {
     LocalCraft c = ambientCraft(AMBIENT_TRADER);
-    placeInSystem(random, c, S, 80.0 + outer);
+    placeInSystem(random, c, sys.starRadius, 80.0 + sys.outer);
     if (!scene.bodies.empty()) steerTo(c, randomBody(random, scene));
     scene.craft.push_back(std::move(c));
   }
-
-  // Ambient pirates, some with a price on their head.
   const int pirates = static_cast<int>(random.raw() % 3u);
   for (int p = 0; p < pirates; ++p) {
     LocalCraft c = ambientCraft(AMBIENT_PIRATE);
-    placeInSystem(random, c, S, 120.0 + outer);
+    placeInSystem(random, c, sys.starRadius, 120.0 + sys.outer);
     const double key = 131.0 * star + p;
     if (localHash(key * 51.017 + 4.271) > 0.6) {
       c.wanted = true;
@@ -525,31 +576,38 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     }
     scene.craft.push_back(std::move(c));
   }
+}
 
-  // The player's start: 2.8 planet spacings out (2.8 star radii but for the
-  // small dense stars, whose radius would put the ship against them). The
-  // heading is chosen once every body is in place (aimStart).
-  scene.position = {2.8 * spacing, 0.0, 0.0};
+// The player's start: 2.8 planet spacings out (2.8 star radii but for the
+// small dense stars, whose radius would put the ship against them). The
+// heading is chosen once every body is in place (aimStart).
+void placePlayerStart(const SystemLayout& sys, LocalScene& scene) {
+  scene.position = {2.8 * sys.spacing, 0.0, 0.0};
   scene.forward = {-1.0, 0.0, 0.0};
   scene.up = {0.0, 0.0, 1.0};
   scene.velocity = {0.0, 0.0, 0.0};
+}
 
-  // Signals between the innermost body and a little past the last
-  // planet (from the star's surface in a system without bodies).
+// Two to four signals between the innermost body and a little past the last
+// planet (from the star's surface in a system without bodies).
+void scatterSignals(const Game& game, int star, const SystemLayout& sys, LocalRandom& random, LocalScene& scene) {
   const int signalCount = random.between(2, 4);
-  const double inner = scene.bodies.empty() ? S : scene.bodies[0].orbitRadius;
+  const double inner = scene.bodies.empty() ? sys.starRadius : scene.bodies[0].orbitRadius;
   for (int i = 0; i < signalCount; ++i) {
     const double az = TWO_PI * random.unit();
     const double el = 0.7 * random.unit() - 0.35;
-    const double d = inner + (1.1 * outer - inner) * random.unit();
+    const double d = inner + (1.1 * sys.outer - inner) * random.unit();
     makeSignal(game, star, random, scene, d * std::cos(el) * std::cos(az), d * std::cos(el) * std::sin(az),
                d * std::sin(el));
   }
+}
 
-  // Moons of the largest planet and of the largest of the others.
-  std::vector<int> candidates;
+// The planets that get moons: the largest, and the largest of the others
+// (the first of equals).
+std::vector<int> moonHosts(const LocalScene& scene, int n) {
+  std::vector<int> hosts;
   if (n == 1) {
-    candidates.push_back(0);
+    hosts.push_back(0);
   } else if (n > 1) {
     int first = 0;
     for (int i = 1; i < n; ++i)
@@ -559,10 +617,15 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
       if (i == first) continue;
       if (second < 0 || scene.bodies[i].radius > scene.bodies[second].radius) second = i;
     }
-    candidates.push_back(first);
-    candidates.push_back(second);
+    hosts.push_back(first);
+    hosts.push_back(second);
   }
-  for (int P : candidates) {
+  return hosts;
+}
+
+// One or two grey moons around each host planet, the second further out.
+void drawMoons(const SystemLayout& sys, LocalRandom& random, LocalScene& scene) {
+  for (int P : moonHosts(scene, sys.planets)) {
     const int m = random.between(1, 2);
     for (int k = 0; k < m; ++k) {
       LocalBody moon;
@@ -582,8 +645,11 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
       scene.bodies.push_back(std::move(moon));
     }
   }
+}
 
-  // Routes between the dockable bodies for every craft but pirates.
+// Routes between the dockable bodies for every craft but pirates: each is
+// steered to a dockable body drawn for it.
+void assignRoutes(LocalRandom& random, LocalScene& scene) {
   std::vector<int> docks;
   for (int i = 0; i < static_cast<int>(scene.bodies.size()); ++i)
     if (scene.bodies[i].dockable) docks.push_back(i);
@@ -597,8 +663,26 @@ void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& sc
     c.routeBody = docks[random.between(0, static_cast<int>(docks.size()) - 1)];
     steerTo(c, scene.bodies[c.routeBody]);
   }
+}
 
-  // The time until the first ambient traffic.
+// A star system: the nebula by chance, the star, the planets, the belt, the
+// station of an inhabited star, the craft, the player's start, the signals,
+// the moons, the craft's routes and the time until the first ambient
+// traffic, drawing in that order.
+void buildSystem(const Game& game, int star, LocalRandom& random, LocalScene& scene) {
+  SystemLayout sys{.star = game.cluster.stars[star]};
+  if (random.unit() < 0.45) drawNebula(random, scene);
+  placeStar(sys, scene);
+  drawPlanets(sys, random, scene);
+  const double belt = drawBeltRadius(sys, random, scene);
+  drawRockBelt(sys, belt, random, scene);
+  if (sys.star.population > 0.0) placeStation(sys, random, scene);
+  placeDockedAgents(game, star, sys, random, scene);
+  placeAmbientCraft(star, sys, random, scene);
+  placePlayerStart(sys, scene);
+  scatterSignals(game, star, sys, random, scene);
+  drawMoons(sys, random, scene);
+  assignRoutes(random, scene);
   scene.trafficTimer = 8.0 + 14.0 * random.unit();
 }
 

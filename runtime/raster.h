@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/clamp.h"
+#include "world/clamp01.h"
 
 namespace Runtime {
 

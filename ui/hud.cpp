@@ -15,7 +15,7 @@
 #include "text/render2d.h"
 #include "ui/panels.h"
 #include "ui/widgets.h"
-#include "world/clamp.h"
+#include "world/clamp01.h"
 
 namespace UI {
 

@@ -128,6 +128,191 @@ void drawStellarType(ClusterStar& s, ClusterRandom& eng) {
   }
 }
 
+// A point of the Plummer sphere of scale 18 light years, with the rare far
+// outlier pulled back inside 100 light years: the distance, then the polar
+// cosine, then the azimuth.
+struct Position {
+  double x, y, z;
+};
+
+Position drawPosition(ClusterRandom& eng) {
+  const double ur = eng.unit();
+  double r = 18.0 / std::sqrt(std::pow(std::max(ur, 1e-6), -2.0 / 3.0) - 1.0);
+  if (r > CLUSTER_MAX_RADIUS) {
+    const double uo = eng.unit();
+    r = CLUSTER_MAX_RADIUS * std::pow(uo, 1.0 / 3.0);
+  }
+  const double uc = eng.unit();
+  const double c = 2.0 * uc - 1.0;
+  const double up = eng.unit();
+  const double phi = 2.0 * std::numbers::pi * up;
+  const double rho = r * std::sqrt(std::max(1.0 - c * c, 0.0));
+  return Position{rho * std::cos(phi), rho * std::sin(phi), r * c};
+}
+
+// People, industry, habitability and defense, shaded by the star's role.
+void drawDevelopment(ClusterStar& s, ClusterRandom& eng, std::size_t roleIndex) {
+  const bool habitat = roleIndex == 0;
+  const bool shipyard = roleIndex == 2;
+  const bool military = roleIndex == 4;
+  const bool frontier = roleIndex == 5;
+
+  const double p = eng.unit();
+  const double ui = eng.unit();
+  s.industry = 0.4 + 2.2 * ui;
+  const double uh = eng.unit();
+  s.habitability = 0.18 + 0.74 * uh;
+  if (habitat) s.habitability = std::min(s.habitability + 0.18, 1.0);
+  if (frontier) s.habitability = s.habitability - 0.08;
+
+  s.population = (s.habitability + 0.25) * std::pow(10.0, 6.0 + 3.5 * p);
+  s.defense = 0.8 + 1.4 * s.industry + 2.0 * std::max(s.population, 0.0) / 1e8;
+  if (military) s.defense += 2.6;
+  if (shipyard) s.defense += 1.1;
+}
+
+// The rare rich systems: a multiplier of the special deposits and one of
+// the volatile ones, each 1 unless its chance comes up.
+struct DepositMultipliers {
+  double big = 1.0;
+  double volatiles = 1.0;
+};
+
+DepositMultipliers drawDepositMultipliers(ClusterRandom& eng) {
+  DepositMultipliers m;
+  if (eng.unit() < 0.08) {
+    const double ub = eng.unit();
+    m.big = 3.5 + 5.0 * ub;
+  }
+  if (eng.unit() < 0.18) {
+    const double uv = eng.unit();
+    m.volatiles = 1.8 + 2.5 * uv;
+  }
+  return m;
+}
+
+// What the star's people want of each element, and its local deposit
+// multiplier: two draws each, in element order.
+void drawElementPreferences(ClusterStar& s, ClusterRandom& eng, std::vector<double>& local) {
+  const std::size_t n = local.size();
+  s.elementWeights.resize(n);
+  for (std::size_t e = 0; e < n; ++e) {
+    const double l1 = eng.unit();
+    const double l2 = eng.unit();
+    local[e] = 0.18 + 2.4 * l1 * l2;
+    const double w1 = eng.unit();
+    const double w2 = eng.unit();
+    s.elementWeights[e] = 0.28 + 2.8 * w1 * w2;
+  }
+}
+
+// The elements the star is rich in, those it needs and those it lacks: the
+// three counts first, then each list's element and factor draws in turn.
+void drawElementLists(ClusterStar& s, ClusterRandom& eng, std::vector<double>& local) {
+  const std::size_t n = local.size();
+  const double nReal = static_cast<double>(n);
+  const double urich = eng.unit();
+  const int rich = static_cast<int>(std::floor(6.0 * urich)) + 2;
+  const double uneed = eng.unit();
+  const int need = static_cast<int>(std::floor(8.0 * uneed)) + 3;
+  const double upoor = eng.unit();
+  const int poor = static_cast<int>(std::floor(18.0 * upoor)) + 8;
+
+  s.richElements.reserve(static_cast<std::size_t>(rich));
+  for (int k = 0; k < rich; ++k) {
+    const double ue = eng.unit();
+    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+    const double um = eng.unit();
+    if (e >= n) continue;
+    local[e] *= 7.0 + 34.0 * um;
+    s.richElements.push_back(static_cast<int>(e));
+  }
+  s.needElements.reserve(static_cast<std::size_t>(need));
+  for (int k = 0; k < need; ++k) {
+    const double ue = eng.unit();
+    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+    const double um = eng.unit();
+    if (e >= n) continue;
+    s.elementWeights[e] *= 4.0 + 18.0 * um;
+    s.needElements.push_back(static_cast<int>(e));
+  }
+  for (int k = 0; k < poor; ++k) {
+    const double ue = eng.unit();
+    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+    const double um = eng.unit();
+    if (e >= n) continue;
+    local[e] *= 0.02 + 0.22 * um;
+  }
+}
+
+// The deposits, one per element in element order, one draw each.
+void layDeposits(ClusterStar& s, ClusterRandom& eng, const std::vector<DepositTraits>& traits,
+                 const std::vector<double>& local, const DepositMultipliers& m) {
+  const std::size_t n = traits.size();
+  s.deposits.reserve(n);
+  const double qc = s.qcSourceFactor;
+  const double vol = m.volatiles;
+  const double big = m.big;
+  for (std::size_t e = 0; e < n; ++e) {
+    const DepositTraits& t = traits[e];
+    const double ud = eng.unit();
+    const double amount = t.abundance * s.oreRichness * (0.55 + 0.95 * ud) *
+                          (t.metal * qc + 0.35 + (1.0 - qc) * t.volatility) *
+                          ((vol - 1.0) * t.volatility + 1.0) * ((big - 1.0) * t.special + 1.0) * local[e];
+    s.deposits.emplace_back(t.symbol, amount > 0.001 ? amount : 0.001);
+  }
+}
+
+// Star i of the cluster, appended to `stars`; `local` is the per-element
+// scratch list, one entry per deposit trait.
+void generateStar(std::vector<ClusterStar>& stars, std::uint64_t i, std::uint32_t seed, ClusterRandom& eng,
+                  const std::vector<DepositTraits>& traits, std::vector<double>& local) {
+  const Position at = drawPosition(eng);
+  stars.emplace_back(at.x, at.y, at.z, starNameFor(seed, StarIndex(i)));
+  ClusterStar& s = stars.back();
+  const std::size_t roleIndex = static_cast<std::size_t>(i % 6);
+  s.role = ROLES[roleIndex];
+  drawDevelopment(s, eng, roleIndex);
+
+  const double uore = eng.unit();
+  s.oreRichness = 0.45 + 1.5 * uore;
+  const double uqc = eng.unit();
+  s.qcSourceFactor = 0.22 + 0.95 * uqc;
+  const DepositMultipliers multipliers = drawDepositMultipliers(eng);
+
+  drawStellarType(s, eng);
+  const double tRel = s.temperature / 5778.0;
+  s.luminosity = s.radius * s.radius * std::pow(tRel, 4.0);
+
+  drawElementPreferences(s, eng, local);
+  drawElementLists(s, eng, local);
+  layDeposits(s, eng, traits, local, multipliers);
+}
+
+// The mean position of the stars and the largest distance from it (both 0
+// for no stars).
+void measureCentre(Cluster& c) {
+  if (c.stars.empty()) return;
+  double sx = 0.0, sy = 0.0, sz = 0.0;
+  for (const ClusterStar& s : c.stars) {
+    sx += s.x;
+    sy += s.y;
+    sz += s.z;
+  }
+  const double count = static_cast<double>(c.stars.size());
+  c.centerX = sx / count;
+  c.centerY = sy / count;
+  c.centerZ = sz / count;
+  double far = 0.0;
+  for (const ClusterStar& s : c.stars) {
+    const double dx = s.x - c.centerX;
+    const double dy = s.y - c.centerY;
+    const double dz = s.z - c.centerZ;
+    far = std::max(far, std::sqrt(dx * dx + dy * dy + dz * dz));
+  }
+  c.radius = far;
+}
+
 }  // namespace
 
 ClusterStar::ClusterStar(double x, double y, double z, const std::string& name)
@@ -181,150 +366,10 @@ bool Cluster::generateUnregistered(std::uint64_t starCount, std::uint32_t seed) 
   }
   stars.reserve(static_cast<std::size_t>(starCount));
   ClusterRandom eng(seed);
-
   const std::vector<DepositTraits>& traits = depositTraits();
-  const std::size_t n = traits.size();
-  const double nReal = static_cast<double>(n);
-  std::vector<double> local(n);
-
-  for (std::uint64_t i = 0; i < starCount; ++i) {
-    // Distance from the centre: a Plummer sphere of scale 18 light years, with
-    // the rare far outlier pulled back inside 100 light years.
-    const double ur = eng.unit();
-    double r = 18.0 / std::sqrt(std::pow(std::max(ur, 1e-6), -2.0 / 3.0) - 1.0);
-    if (r > CLUSTER_MAX_RADIUS) {
-      const double uo = eng.unit();
-      r = CLUSTER_MAX_RADIUS * std::pow(uo, 1.0 / 3.0);
-    }
-    const double uc = eng.unit();
-    const double c = 2.0 * uc - 1.0;
-    const double up = eng.unit();
-    const double phi = 2.0 * std::numbers::pi * up;
-    const double pz = r * c;
-    const double rho = r * std::sqrt(std::max(1.0 - c * c, 0.0));
-    const double px = rho * std::cos(phi);
-    const double py = rho * std::sin(phi);
-
-    stars.emplace_back(px, py, pz, starNameFor(seed, StarIndex(i)));
-    ClusterStar& s = stars.back();
-    const std::size_t roleIndex = static_cast<std::size_t>(i % 6);
-    s.role = ROLES[roleIndex];
-    const bool habitat = roleIndex == 0;
-    const bool shipyard = roleIndex == 2;
-    const bool military = roleIndex == 4;
-    const bool frontier = roleIndex == 5;
-
-    const double p = eng.unit();
-    const double ui = eng.unit();
-    s.industry = 0.4 + 2.2 * ui;
-    const double uh = eng.unit();
-    s.habitability = 0.18 + 0.74 * uh;
-    if (habitat) s.habitability = std::min(s.habitability + 0.18, 1.0);
-    if (frontier) s.habitability = s.habitability - 0.08;
-
-    s.population = (s.habitability + 0.25) * std::pow(10.0, 6.0 + 3.5 * p);
-    s.defense = 0.8 + 1.4 * s.industry + 2.0 * std::max(s.population, 0.0) / 1e8;
-    if (military) s.defense += 2.6;
-    if (shipyard) s.defense += 1.1;
-
-    const double uore = eng.unit();
-    s.oreRichness = 0.45 + 1.5 * uore;
-    const double uqc = eng.unit();
-    s.qcSourceFactor = 0.22 + 0.95 * uqc;
-
-    double big = 1.0;
-    if (eng.unit() < 0.08) {
-      const double ub = eng.unit();
-      big = 3.5 + 5.0 * ub;
-    }
-    double vol = 1.0;
-    if (eng.unit() < 0.18) {
-      const double uv = eng.unit();
-      vol = 1.8 + 2.5 * uv;
-    }
-
-    drawStellarType(s, eng);
-    const double tRel = s.temperature / 5778.0;
-    s.luminosity = s.radius * s.radius * std::pow(tRel, 4.0);
-
-    // Element preferences.
-    s.elementWeights.resize(n);
-    for (std::size_t e = 0; e < n; ++e) {
-      const double l1 = eng.unit();
-      const double l2 = eng.unit();
-      local[e] = 0.18 + 2.4 * l1 * l2;
-      const double w1 = eng.unit();
-      const double w2 = eng.unit();
-      s.elementWeights[e] = 0.28 + 2.8 * w1 * w2;
-    }
-
-    const double urich = eng.unit();
-    const int rich = static_cast<int>(std::floor(6.0 * urich)) + 2;
-    const double uneed = eng.unit();
-    const int need = static_cast<int>(std::floor(8.0 * uneed)) + 3;
-    const double upoor = eng.unit();
-    const int poor = static_cast<int>(std::floor(18.0 * upoor)) + 8;
-
-    s.richElements.reserve(static_cast<std::size_t>(rich));
-    for (int k = 0; k < rich; ++k) {
-      const double ue = eng.unit();
-      const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
-      const double um = eng.unit();
-      if (e >= n) continue;
-      local[e] *= 7.0 + 34.0 * um;
-      s.richElements.push_back(static_cast<int>(e));
-    }
-    s.needElements.reserve(static_cast<std::size_t>(need));
-    for (int k = 0; k < need; ++k) {
-      const double ue = eng.unit();
-      const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
-      const double um = eng.unit();
-      if (e >= n) continue;
-      s.elementWeights[e] *= 4.0 + 18.0 * um;
-      s.needElements.push_back(static_cast<int>(e));
-    }
-    for (int k = 0; k < poor; ++k) {
-      const double ue = eng.unit();
-      const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
-      const double um = eng.unit();
-      if (e >= n) continue;
-      local[e] *= 0.02 + 0.22 * um;
-    }
-
-    // Deposits, one per element in element order.
-    s.deposits.reserve(n);
-    const double qc = s.qcSourceFactor;
-    for (std::size_t e = 0; e < n; ++e) {
-      const DepositTraits& t = traits[e];
-      const double ud = eng.unit();
-      const double amount = t.abundance * s.oreRichness * (0.55 + 0.95 * ud) *
-                            (t.metal * qc + 0.35 + (1.0 - qc) * t.volatility) *
-                            ((vol - 1.0) * t.volatility + 1.0) * ((big - 1.0) * t.special + 1.0) *
-                            local[e];
-      s.deposits.emplace_back(t.symbol, amount > 0.001 ? amount : 0.001);
-    }
-  }
-
-  if (!stars.empty()) {
-    double sx = 0.0, sy = 0.0, sz = 0.0;
-    for (const ClusterStar& s : stars) {
-      sx += s.x;
-      sy += s.y;
-      sz += s.z;
-    }
-    const double count = static_cast<double>(stars.size());
-    centerX = sx / count;
-    centerY = sy / count;
-    centerZ = sz / count;
-    double far = 0.0;
-    for (const ClusterStar& s : stars) {
-      const double dx = s.x - centerX;
-      const double dy = s.y - centerY;
-      const double dz = s.z - centerZ;
-      far = std::max(far, std::sqrt(dx * dx + dy * dy + dz * dz));
-    }
-    radius = far;
-  }
+  std::vector<double> local(traits.size());
+  for (std::uint64_t i = 0; i < starCount; ++i) generateStar(stars, i, seed, eng, traits, local);
+  measureCentre(*this);
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "world/clamp.h"
+#include "world/clamp01.h"
 #include "world/element.h"
 
 namespace {
@@ -36,7 +36,6 @@ const RoleNeeds kRoleNeeds[6] = {
     {"military", {0.12, 0.18, 0.20, 0.10, 0.03, 0.06, 0.05, 0.14, 0.10, 0.02}},
     {"frontier", {0.18, 0.02, 0.16, 0.07, 0.04, 0.30, 0.13, 0.02, 0.03, 0.05}},
 };
-
 
 bool inTable(const EconTables& t, int e, int f) {
   return e >= 0 && f >= 0 && f < F && static_cast<std::size_t>(e) < t.primaryFunction.size();

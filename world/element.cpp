@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "world/clamp.h"
+#include "world/clamp01.h"
 
 namespace {
 
@@ -101,7 +101,6 @@ ShellState shellStateFor(int Z) {
   return st;
 }
 
-
 double smooth(double t) {
   t = clamp01(t);
   return t * t * (3.0 - 2.0 * t);
@@ -115,172 +114,257 @@ double noise(double n) {
   return y - std::floor(y);
 }
 
-ElementDefinition buildOne(const ElementIdentity& id) {
-  ElementDefinition e;
-  e.atomicNumber = id.atomicNumber;
-  e.symbol = id.symbol;
-  e.name = id.name;
-  const double Z = id.atomicNumber;
+// The electron shells of an element, as far as its chemistry
+// needs them.
+struct Shells {
+  int period = 1;         // P
+  bool spBlock = true;    // the last electron went into an s or p subshell
+  double capacity = 0.0;  // c: what the outer shell holds
+  double valence = 0.0;   // v: electrons in the outer s and p subshells
+  double dFill = 0.0, dBell = 0.0;
+  double fFill = 0.0, fBell = 0.0;
+};
 
-  // 1-2. Shells, valence and inner fills.
-  const ShellState st = shellStateFor(id.atomicNumber);
+Shells fillShells(int atomicNumber) {
+  const ShellState st = shellStateFor(atomicNumber);
+  Shells s;
+  s.period = st.period;
+  s.spBlock = st.lastBlock <= 1;
   const int P = st.period;
-  double c = 0.0, v = 0.0, dFill = 0.0, dBell = 0.0, fFill = 0.0, fBell = 0.0;
   if (P == 1) {
-    c = 2.0;
-    v = st.count(1, 0) + st.count(1, 1);
-  } else {
-    c = 8.0;
-    int s = st.count(P, 0);
-    int d = st.count(P - 1, 2);
-    if (s == 2 && (d == 4 || d == 9)) {  // the chromium and copper case
-      s = 1;
-      d += 1;
-    }
-    v = s + st.count(P, 1);
-    dFill = d / 10.0;
-    dBell = 4.0 * dFill * (1.0 - dFill);
-    if (P >= 3) {
-      fFill = st.count(P - 2, 3) / 14.0;
-      fBell = 4.0 * fFill * (1.0 - fFill);
-    }
+    s.capacity = 2.0;
+    s.valence = st.count(1, 0) + st.count(1, 1);
+    return s;
   }
+  s.capacity = 8.0;
+  int outerS = st.count(P, 0);
+  int d = st.count(P - 1, 2);
+  if (outerS == 2 && (d == 4 || d == 9)) {  // the chromium and copper case
+    outerS = 1;
+    d += 1;
+  }
+  s.valence = outerS + st.count(P, 1);
+  s.dFill = d / 10.0;
+  s.dBell = 4.0 * s.dFill * (1.0 - s.dFill);
+  if (P >= 3) {
+    s.fFill = st.count(P - 2, 3) / 14.0;
+    s.fBell = 4.0 * s.fFill * (1.0 - s.fFill);
+  }
+  return s;
+}
 
-  // 3. Mass number.
+// The mass number, a whole number of at least 1.
+double massNumberFor(double Z) {
   const double k = 2.0 + 0.38 * smooth((Z - 26.0) / 92.0);
-  const double A = std::max(1.0, std::floor(k * Z - 1.0 / Z + 0.5));
-  e.massNumber = A;
+  return std::max(1.0, std::floor(k * Z - 1.0 / Z + 0.5));
+}
 
-  // 4-5. Shell fill and inertness.
-  const double vsf = clamp01(v / c);
-  const double inert = clamp01((1.0 - clamp01(dBell)) * std::pow(vsf, 9.0) * (1.0 - clamp01(fBell)));
+// Shell fill, inertness, the relativistic factor,
+// electronegativity, metallic character and the two reactivities.
+struct Chemistry {
+  double shellFill = 0.0;
+  double inertness = 0.0;
+  double relativistic = 0.0;
+  double dTerm = 0.0;
+  double rawElectronegativity = 0.0;  // before the clamp: it decides the metallic character
+  double electronegativity = 0.0;
+  double metal = 0.0;
+  double reactivity = 0.0;
+  double activity = 0.0;
+};
 
-  // 6-7. Relativistic factor and electronegativity.
+Chemistry chemistryOf(double Z, const Shells& s) {
+  Chemistry c;
+  c.shellFill = clamp01(s.valence / s.capacity);
+  c.inertness = clamp01((1.0 - clamp01(s.dBell)) * std::pow(c.shellFill, 9.0) * (1.0 - clamp01(s.fBell)));
+
   const double zr = Z / 137.036;
-  const double rel = 1.0 / std::sqrt(1.0 - std::min(zr * zr, 0.85)) - 1.0;
-  const double dTerm = 0.3 + 0.7 * dFill;
-  const double enRaw = (0.8 * vsf + 0.2) * 2.6 / (0.6 + P) + 0.25 * dFill * dFill + 0.6 * rel * dTerm;
-  const double en = clamp01(enRaw);
+  c.relativistic = 1.0 / std::sqrt(1.0 - std::min(zr * zr, 0.85)) - 1.0;
+  c.dTerm = 0.3 + 0.7 * s.dFill;
+  const double enRaw = (0.8 * c.shellFill + 0.2) * 2.6 / (0.6 + s.period) + 0.25 * s.dFill * s.dFill +
+                       0.6 * c.relativistic * c.dTerm;
+  c.rawElectronegativity = enRaw;
+  c.electronegativity = clamp01(enRaw);
 
-  // 8. Metallic character.
-  const bool spBlock = st.lastBlock <= 1;
-  double metal = 1.0;
+  c.metal = 1.0;
   if (enRaw >= 1.0) {
-    metal = spBlock ? 0.0 : 0.88;
+    c.metal = s.spBlock ? 0.0 : 0.88;
   } else if (enRaw > 0.0) {
-    metal = spBlock ? 1.0 - smooth((enRaw - 0.26) / 0.36) : std::min(1.0, 0.88 + 0.12 * (1.0 - enRaw));
+    c.metal = s.spBlock ? 1.0 - smooth((enRaw - 0.26) / 0.36) : std::min(1.0, 0.88 + 0.12 * (1.0 - enRaw));
   }
 
-  // 9. Reactivity.
-  const double reactivity = clamp01(en * en * (1.0 - inert) * 1.35);
-  const double activity = clamp01(std::pow(1.0 - en, 1.5) * metal * (1.0 - inert) * 1.25);
+  const double en = c.electronegativity;
+  c.reactivity = clamp01(en * en * (1.0 - c.inertness) * 1.35);
+  c.activity = clamp01(std::pow(1.0 - en, 1.5) * c.metal * (1.0 - c.inertness) * 1.25);
+  return c;
+}
 
-  // 10. Bond terms.
-  const double covalent = clamp01(1.6 * (1.0 - metal) * clamp01((std::min(v, c - v) - 1.0) / 3.0) *
-                                  std::exp(-0.05 * std::max(Z - 6.0, 0.0)));
-  const double bondSlots = std::min(v, 3.0);
-  const double metallic = clamp01(bondSlots * metal / 3.0);
-  const double massDamping = 1.0 / (0.45 * std::sqrt(A / 56.0) + 0.55);
+// The bond terms the fitness values are made of.
+struct Bonds {
+  double covalent = 0.0;
+  double slots = 0.0;
+  double metallic = 0.0;
+  double massDamping = 0.0;
+};
 
-  // 11-13. Nucleus.
-  const double x = Z * Z / std::max(A, 1.0);
-  const double binding = bindingEnergyPerNucleon(Z, A);
-  const double stability = clamp01(std::exp(-std::max(Z - 82.0, 0.0) / 14.0) * std::exp(-std::max(x - 39.0, 0.0) / 2.6));
+Bonds bondsOf(double Z, double A, const Shells& s, const Chemistry& c) {
+  Bonds b;
+  const double v = s.valence;
+  b.covalent = clamp01(1.6 * (1.0 - c.metal) * clamp01((std::min(v, s.capacity - v) - 1.0) / 3.0) *
+                       std::exp(-0.05 * std::max(Z - 6.0, 0.0)));
+  b.slots = std::min(v, 3.0);
+  b.metallic = clamp01(b.slots * c.metal / 3.0);
+  b.massDamping = 1.0 / (0.45 * std::sqrt(A / 56.0) + 0.55);
+  return b;
+}
 
-  // 14. Fusion.
+// The nucleus: fissility, binding energy, stability, and its
+// fitness as fusion and as fission fuel.
+struct Nucleus {
+  double fissility = 0.0;
+  double binding = 0.0;
+  double stability = 0.0;
   double fusion = 0.0;
-  if (id.atomicNumber <= 25) {
-    const double E = clamp01((8.79 - binding) / 8.79);
-    fusion = clamp01(std::sqrt(E) * std::pow(Z, -0.7) * 1.02);
+  double fission = 0.0;
+};
+
+Nucleus nucleusOf(int atomicNumber, double A) {
+  const double Z = atomicNumber;
+  Nucleus n;
+  const double x = Z * Z / std::max(A, 1.0);
+  n.fissility = x;
+  n.binding = bindingEnergyPerNucleon(Z, A);
+  n.stability = clamp01(std::exp(-std::max(Z - 82.0, 0.0) / 14.0) * std::exp(-std::max(x - 39.0, 0.0) / 2.6));
+
+  if (atomicNumber <= 25) {
+    const double E = clamp01((8.79 - n.binding) / 8.79);
+    n.fusion = clamp01(std::sqrt(E) * std::pow(Z, -0.7) * 1.02);
   }
 
-  // 15. Fission into two equal halves.
+  // Fission into two equal halves.
   const double halfZ = Z / 2.0;
   const double halfA = A / 2.0;
   double release = 0.0;
-  if (halfA >= 1.0 && halfZ >= 1.0) release = clamp01((bindingEnergyPerNucleon(halfZ, halfA) - binding) / 1.1);
+  if (halfA >= 1.0 && halfZ >= 1.0) release = clamp01((bindingEnergyPerNucleon(halfZ, halfA) - n.binding) / 1.1);
   const double window = x < 39.5 ? smooth((x - 36.0) / 3.5) : 1.0 - smooth((x - 41.5) / 3.5);
-  const double fission = clamp01(release * window * std::exp(-std::max(x - 40.0, 0.0) / 2.2));
+  n.fission = clamp01(release * window * std::exp(-std::max(x - 40.0, 0.0) / 2.2));
+  return n;
+}
 
-  // 16. Nobility.
-  const double nobleMetal = clamp01((3.2 * rel + 1.0) * dFill * dFill * metal * stability * (0.65 * en + 0.35) /
-                                    (0.4 * std::max(v, 1.0) + 0.6));
-  const double nobility = clamp01(std::max(nobleMetal, inert));
+// The element as a material: nobility, density and how easily
+// it ionises.
+struct Material {
+  double nobility = 0.0;
+  double density = 0.0;
+  double ionization = 0.0;
+};
 
-  // 17. Density.
-  const double L = (1.0 + 1.6 * inert) * std::pow(static_cast<double>(P), 0.9) /
-                   (1.0 + 2.8 * (0.4 * std::pow(dFill, 0.6) + 0.6 * dBell) + 2.0 * fBell);
-  const double density = 0.169 * A / std::max(L, 0.8);
+Material materialOf(double A, const Shells& s, const Chemistry& c, const Nucleus& n) {
+  Material m;
+  const double dFill = s.dFill;
+  const double inert = c.inertness;
+  const double en = c.electronegativity;
+  const double nobleMetal = clamp01((3.2 * c.relativistic + 1.0) * dFill * dFill * c.metal * n.stability *
+                                    (0.65 * en + 0.35) / (0.4 * std::max(s.valence, 1.0) + 0.6));
+  m.nobility = clamp01(std::max(nobleMetal, inert));
 
-  // 18. Ionisation.
-  const double ionization = clamp01(0.55 * (1.0 - en) + 0.1 + 0.3 * clamp01((P - 1.0) / 6.0) - 0.85 * inert -
-                                    0.22 * dFill - 0.3 * fFill);
+  const double L = (1.0 + 1.6 * inert) * std::pow(static_cast<double>(s.period), 0.9) /
+                   (1.0 + 2.8 * (0.4 * std::pow(dFill, 0.6) + 0.6 * s.dBell) + 2.0 * s.fBell);
+  m.density = 0.169 * A / std::max(L, 0.8);
 
-  // 19. Energy, stability mix, hazard.
-  const double specificEnergy = std::max(0.0, 8.79 - binding);
-  const double stabilityMix = 0.7 * inert + 0.3 + 1.2 * stability;
-  const double hazard = clamp01(0.35 * fission + 0.75 * (1.0 - stability) + 0.1 * (1.0 - inert));
-  const double safety = 0.45 + 0.55 * (1.0 - hazard);
+  m.ionization = clamp01(0.55 * (1.0 - en) + 0.1 + 0.3 * clamp01((s.period - 1.0) / 6.0) - 0.85 * inert -
+                         0.22 * dFill - 0.3 * s.fFill);
+  return m;
+}
 
-  // 20. Fitness values.
-  const double structural =
-      clamp01((0.62 * clamp01(dBell) + 0.55 * covalent + 0.32 * metallic) * massDamping * safety);
-  const double conductor =
-      clamp01(std::max(dFill * dFill * dFill, 0.22 * bondSlots + 0.25) * metal / (0.45 * std::sqrt(A / 60.0) + 0.55) *
-              (1.0 - 0.75 * clamp01(fBell)) / (0.55 * clamp01(dBell) + 1.0) * (1.05 - 0.25 * en));
-  const double catalyst = clamp01((1.0 - 0.8 * clamp01(fBell)) * std::sqrt(clamp01(dBell)) * dTerm *
-                                  (0.45 + 0.55 * clamp01((P - 3.0) / 3.0)) * 1.25);
+// Usable energy, stability mix, hazard, and the fitness as a
+// structure, a conductor and a catalyst.
+struct Fitness {
+  double specificEnergy = 0.0;
+  double stabilityMix = 0.0;
+  double hazard = 0.0;
+  double structural = 0.0;
+  double conductor = 0.0;
+  double catalyst = 0.0;
+};
 
-  // 21. Abundance.
+Fitness fitnessOf(double A, const Shells& s, const Chemistry& c, const Bonds& b, const Nucleus& n) {
+  Fitness f;
+  const double inert = c.inertness;
+  f.specificEnergy = std::max(0.0, 8.79 - n.binding);
+  f.stabilityMix = 0.7 * inert + 0.3 + 1.2 * n.stability;
+  f.hazard = clamp01(0.35 * n.fission + 0.75 * (1.0 - n.stability) + 0.1 * (1.0 - inert));
+  const double safety = 0.45 + 0.55 * (1.0 - f.hazard);
+
+  const double dFill = s.dFill;
+  f.structural = clamp01((0.62 * clamp01(s.dBell) + 0.55 * b.covalent + 0.32 * b.metallic) * b.massDamping * safety);
+  f.conductor = clamp01(std::max(dFill * dFill * dFill, 0.22 * b.slots + 0.25) * c.metal /
+                        (0.45 * std::sqrt(A / 60.0) + 0.55) * (1.0 - 0.75 * clamp01(s.fBell)) /
+                        (0.55 * clamp01(s.dBell) + 1.0) * (1.05 - 0.25 * c.electronegativity));
+  f.catalyst = clamp01((1.0 - 0.8 * clamp01(s.fBell)) * std::sqrt(clamp01(s.dBell)) * c.dTerm *
+                       (0.45 + 0.55 * clamp01((s.period - 3.0) / 3.0)) * 1.25);
+  return f;
+}
+
+// Cosmic abundance, with a little per-element noise.
+double abundanceOf(double Z, double stability) {
   const double zc = (Z - 26.0) / 5.5;
-  const double abundance =
-      std::max(0.01, (540.0 * std::exp(-0.03 * Z) + 9200.0 * std::exp(-1.02 * (Z - 1.0)) + 80.0 * std::exp(-(zc * zc))) *
-                         std::exp(-0.025 * std::max(Z - 30.0, 0.0)) * (0.92 * std::pow(stability, 1.4) + 0.08) *
-                         std::exp(0.22 * (noise(Z) - 0.5)));
+  return std::max(0.01, (540.0 * std::exp(-0.03 * Z) + 9200.0 * std::exp(-1.02 * (Z - 1.0)) +
+                         80.0 * std::exp(-(zc * zc))) *
+                            std::exp(-0.025 * std::max(Z - 30.0, 0.0)) * (0.92 * std::pow(stability, 1.4) + 0.08) *
+                            std::exp(0.22 * (noise(Z) - 0.5)));
+}
 
-  // 22. Usefulness.
-  const double chem = 0.45 * (1.0 - inert) + 0.9 * reactivity + 0.9 * activity + 1.7 * covalent;
-  const double nuclear = 2.1 * fusion + 2.4 * fission;
-  const double engineering = 0.95 * catalyst + 1.2 * structural + 1.15 * conductor + 0.35 * inert;
-  const double usefulness = 1.55 * nuclear + 1.25 * chem + 0.35 + 1.35 * engineering + 0.45 * hazard;
+// What the element is worth: its usefulness, summed from its
+// chemistry, nucleus and engineering, and its value weight, which also
+// weighs scarcity and hazard.
+struct Worth {
+  double usefulness = 0.0;
+  double valueWeight = 0.0;
+};
 
-  // 23. Value weight.
+Worth worthOf(double Z, double abundance, const Chemistry& c, const Bonds& b, const Nucleus& n, const Fitness& f) {
+  const double inert = c.inertness;
+  const double chem = 0.45 * (1.0 - inert) + 0.9 * c.reactivity + 0.9 * c.activity + 1.7 * b.covalent;
+  const double nuclear = 2.1 * n.fusion + 2.4 * n.fission;
+  const double engineering = 0.95 * f.catalyst + 1.2 * f.structural + 1.15 * f.conductor + 0.35 * inert;
+  Worth w;
+  w.usefulness = 1.55 * nuclear + 1.25 * chem + 0.35 + 1.35 * engineering + 0.45 * f.hazard;
+
   const double scarcity = 22.0 / std::sqrt(abundance + 1.0);
-  const double special = 18.0 * clamp01(conductor * inert * structural * scarcity);
-  const double valueWeight =
-      std::max(0.1, (4.0 * chem + 15.0 * nuclear + 3.2 * usefulness + 1.0 + 5.0 * engineering + special +
-                     6.0 * scarcity + 8.0 * hazard) *
-                        std::exp(0.3 * (noise(Z + 149.0) - 0.5)));
+  const double special = 18.0 * clamp01(f.conductor * inert * f.structural * scarcity);
+  w.valueWeight = std::max(0.1, (4.0 * chem + 15.0 * nuclear + 3.2 * w.usefulness + 1.0 + 5.0 * engineering +
+                                 special + 6.0 * scarcity + 8.0 * f.hazard) *
+                                    std::exp(0.3 * (noise(Z + 149.0) - 0.5)));
+  return w;
+}
 
-  e.abundance = abundance;
-  e.usefulness = usefulness;
-  e.valueWeight = valueWeight;
-  e.valenceElectrons = v;
-  e.valenceShellFill = vsf;
-  e.inertness = inert;
-  e.reactivity = reactivity;
-  e.chemicalActivity = activity;
-  e.metalFraction = metal;
-  e.structuralFitness = structural;
-  e.conductorFitness = conductor;
-  e.catalystFitness = catalyst;
-  e.fusionFitness = fusion;
-  e.fissionFitness = fission;
-  e.nuclearStability = stability;
-  e.stabilityMix = stabilityMix;
-  e.hazard = hazard;
-  e.shellCount = P;
-  e.dSubshellFill = dFill;
-  e.fSubshellFill = fFill;
-  e.electronegativity = en;
-  e.bindingEnergy = binding;
-  e.fissilityParameter = x;
-  e.relativisticFactor = rel;
-  e.nobility = nobility;
-  e.density = density;
-  e.ionization = ionization;
-  e.specificEnergy = specificEnergy;
-  return e;
+// One element's record, worked out from its atomic number alone, step by
+// step in the order each step's inputs become known.
+ElementDefinition buildOne(const ElementIdentity& id) {
+  const double Z = id.atomicNumber;
+  const Shells shells = fillShells(id.atomicNumber);
+  const double A = massNumberFor(Z);
+  const Chemistry chem = chemistryOf(Z, shells);
+  const Bonds bonds = bondsOf(Z, A, shells, chem);
+  const Nucleus nucleus = nucleusOf(id.atomicNumber, A);
+  const Material material = materialOf(A, shells, chem, nucleus);
+  const Fitness fitness = fitnessOf(A, shells, chem, bonds, nucleus);
+  const double abundance = abundanceOf(Z, nucleus.stability);
+  const Worth worth = worthOf(Z, abundance, chem, bonds, nucleus, fitness);
+  return ElementDefinition{
+      .atomicNumber = id.atomicNumber, .symbol = id.symbol, .name = id.name, .massNumber = A,
+      .abundance = abundance, .usefulness = worth.usefulness, .valueWeight = worth.valueWeight,
+      .valenceElectrons = shells.valence, .valenceShellFill = chem.shellFill, .inertness = chem.inertness,
+      .reactivity = chem.reactivity, .chemicalActivity = chem.activity, .metalFraction = chem.metal,
+      .structuralFitness = fitness.structural, .conductorFitness = fitness.conductor,
+      .catalystFitness = fitness.catalyst, .fusionFitness = nucleus.fusion, .fissionFitness = nucleus.fission,
+      .nuclearStability = nucleus.stability, .stabilityMix = fitness.stabilityMix, .hazard = fitness.hazard,
+      .shellCount = static_cast<double>(shells.period), .dSubshellFill = shells.dFill,
+      .fSubshellFill = shells.fFill, .electronegativity = chem.electronegativity, .bindingEnergy = nucleus.binding,
+      .fissilityParameter = nucleus.fissility, .relativisticFactor = chem.relativistic,
+      .nobility = material.nobility, .density = material.density, .ionization = material.ionization,
+      .specificEnergy = fitness.specificEnergy};
 }
 
 // Name lookup: an open-addressed table over the 236 symbols and names, built

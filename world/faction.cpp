@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "text/i18n.h"
-#include "world/clamp.h"
+#include "world/clamp01.h"
 
 FactionOrderType factionOrderTypeFromInt(int value) {
   if (value < 0 || value >= FACTION_ORDER_TYPE_COUNT) return FactionOrderType::Scout;
@@ -25,11 +25,6 @@ double factionStrategicTreasury(const Faction& faction) {
   if (faction.treasury > 0.0) return faction.treasury;
   return 0.0;
 }
-
-namespace {
-
-
-}  // namespace
 
 FactionBudgetPlan computeFactionBudgetPlan(const Faction& faction) {
   FactionBudgetPlan plan;

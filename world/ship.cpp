@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "world/clamp01.h"
 #include "world/drive.h"
 
 namespace {
@@ -15,8 +16,6 @@ void applyHullFormula(Ship& s) {
   s.maxHull = std::max(20.0, 3.0 * s.armor + 30.0 + 0.3 * s.dryMass);
   s.hull = s.maxHull;
 }
-
-double clampUnit(double v) { return v >= 1.0 ? 1.0 : (v <= 0.0 ? 0.0 : v); }
 
 }  // namespace
 
@@ -69,8 +68,8 @@ const std::vector<ShipClass>& shipClasses() {
 }
 
 double shipClassMaxSpeed(const ShipClass& k) {
-  const double p = clampUnit((std::log10(std::max(k.price, 1.0)) - 4.0) / 11.0);
-  const double q = clampUnit((k.power / std::max(k.dryMass, 1.0) - 0.15) / 1.05);
+  const double p = clamp01((std::log10(std::max(k.price, 1.0)) - 4.0) / 11.0);
+  const double q = clamp01((k.power / std::max(k.dryMass, 1.0) - 0.15) / 1.05);
   const double s = 0.65 * p + 0.35 * q;
   if (!(s > 0.0)) return 0.1;
   return 0.1 + 0.42 * s;

@@ -101,15 +101,26 @@ TEST_F(NoRegularFiles, LoadGameIsOfferedOnlyForARegularSaveFile) {
     bool sound = true;
     Shell::MusicState music;
     bool seen = false, offered = !c.offered;
-    Shell::runWith(media.window, media.renderer, game, 300, 77, c.path, sound, {}, music, false,
-                   [](Game&, const std::string&) { return false; },
-                   [&](const Shell::State& s, int) {
-                     seen = true;
-                     offered = s.saveExists;
-                     SDL_Event q{};
-                     q.type = SDL_QUIT;
-                     SDL_PushEvent(&q);
-                   });
+    Shell::runWith({.window = media.window,
+                    .renderer = media.renderer,
+                    .game = game,
+                    .systems = 300,
+                    .seed = 77,
+                    .savePath = c.path,
+                    .soundOn = sound,
+                    .tracks = {},
+                    .music = music,
+                    .scripted = false,
+                    .loader = [](Game&, const std::string&) { return false; },
+                    .hook =
+                        [&](const Shell::State& s, int) {
+                          seen = true;
+                          offered = s.saveExists;
+                          SDL_Event q{};
+                          q.type = SDL_QUIT;
+                          SDL_PushEvent(&q);
+                        },
+                    .clock = sdlClock()});
     EXPECT_TRUE(seen);
     EXPECT_EQ(offered, c.offered);
   }

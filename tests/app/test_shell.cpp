@@ -86,14 +86,24 @@ class ShellRun : public SoftwareWindow {
   // lasts one frame whatever the worker's speed (unless waitOnProgress is
   // cleared).
   int runShell(const Shell::FrameHook& script, const Shell::SaveLoader& loader = {}) {
-    return Shell::runWith(
-        media.window, media.renderer, game, 300, 77, save, sound, {}, music, scripted, loader,
-        [&](const Shell::State& s, int frame) {
-          if (frame > 4000) pushQuit();  // a stuck shell ends the test, not the suite
-          script(s, frame);
-          if (waitOnProgress && s.phase == Shell::Generating) waitForShellWorld(s);
-        },
-        clock);
+    return Shell::runWith({.window = media.window,
+                           .renderer = media.renderer,
+                           .game = game,
+                           .systems = 300,
+                           .seed = 77,
+                           .savePath = save,
+                           .soundOn = sound,
+                           .tracks = {},
+                           .music = music,
+                           .scripted = scripted,
+                           .loader = loader,
+                           .hook =
+                               [&](const Shell::State& s, int frame) {
+                                 if (frame > 4000) pushQuit();  // a stuck shell ends the test, not the suite
+                                 script(s, frame);
+                                 if (waitOnProgress && s.phase == Shell::Generating) waitForShellWorld(s);
+                               },
+                           .clock = clock});
   }
   fs::path dir;
   std::string save;
