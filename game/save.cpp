@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -14,6 +13,7 @@
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_file.h"
+#include "game/workers.h"
 #include "text/i18n.h"
 #include "text/regular_file.h"
 
@@ -53,26 +53,20 @@ void writeMarket(SaveWriter& out, const Market& m) {
 void writeMarkets(const Game& g, SaveWriter& out) {
   constexpr std::size_t PIECE = 64;  // markets per piece, about 0.8 MB of text
   const std::size_t n = g.markets.size();
-  unsigned workers = std::thread::hardware_concurrency();
-  if (workers == 0) workers = 4;
-  workers = static_cast<unsigned>(std::min<std::size_t>(workers, (n + PIECE - 1) / PIECE));
+  const unsigned workers = static_cast<unsigned>(
+      std::min<std::size_t>(static_cast<std::size_t>(usableProcessors()), (n + PIECE - 1) / PIECE));
   if (workers <= 1) {
     for (const Market& m : g.markets) writeMarket(out, m);
     return;
   }
   std::vector<std::unique_ptr<SaveWriter>> pieces(workers);
   for (std::size_t batch = 0; batch < n; batch += PIECE * workers) {
-    std::vector<std::thread> pool;
-    pool.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) {
-      pieces[w] = std::make_unique<SaveWriter>();
-      const std::size_t from = std::min(n, batch + w * PIECE);
+    for (auto& piece : pieces) piece = std::make_unique<SaveWriter>();
+    runOnWorkers(static_cast<int>(workers), workers, 1, [&](int w) {
+      const std::size_t from = std::min(n, batch + static_cast<std::size_t>(w) * PIECE);
       const std::size_t to = std::min(n, from + PIECE);
-      pool.emplace_back([&g, piece = pieces[w].get(), from, to] {
-        for (std::size_t i = from; i < to; ++i) writeMarket(*piece, g.markets[i]);
-      });
-    }
-    for (std::thread& t : pool) t.join();
+      for (std::size_t i = from; i < to; ++i) writeMarket(*pieces[static_cast<std::size_t>(w)], g.markets[i]);
+    });
     for (const auto& piece : pieces) out.put(piece->text());
   }
 }
