@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
 
 #include "app/media.h"
 #include "app/paths.h"
 #include "app/shell_internal.h"
 #include "game/game.h"
+#include "game/workers.h"
 #include "text/i18n.h"
 #include "text/regular_file.h"
 #include "text/render2d.h"
@@ -71,9 +71,7 @@ void startWorld(State& s, const Arguments& a, bool load) {
   s.generatingTime = 0.0f;
   const WorldTask task{&a.game, load, a.savePath, a.systems, &s.worldDone, &s.worldLoaded};
   const SaveLoader& loader = a.loader;
-  try {
-    s.worker = std::thread([task, loader] { buildWorld(task, loader); });
-  } catch (const std::system_error&) {
+  if (!tryStartThread(s.worker, [task, loader] { buildWorld(task, loader); })) {
     // No thread to be had: build here and now; the animation waits for it.
     buildWorld(task, loader);
   }

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #if defined(__linux__)
@@ -502,18 +500,18 @@ class BackgroundSearchers {
       stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    threads_.join();
   }
 
   void hand(const std::shared_ptr<const RouteTable>& table) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       start();
-      if (threads_.empty()) return;
+      if (threads_.size() == 0) return;
       table_ = table;
       next_ = 0;
       ++generation_;
-      busy_ = static_cast<int>(threads_.size());
+      busy_ = threads_.size();
     }
     wake_.notify_all();
   }
@@ -524,6 +522,8 @@ class BackgroundSearchers {
   }
 
  private:
+  // Starts the searchers once. Those that cannot be started are not there;
+  // with none at all, rows are searched as the game asks for them.
   void start() {
     if (started_) return;
     started_ = true;
@@ -531,13 +531,7 @@ class BackgroundSearchers {
     // priority it still leaves the threads of the game their processors.
     const int usable = usableProcessors();
     const int count = usable < 2 ? 0 : std::max(1, usable - 2);
-    for (int i = 0; i < count; ++i) {
-      try {
-        threads_.emplace_back([this] { loop(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
+    threads_.start(count, [this](int) { loop(); });
   }
 
   void loop() {
@@ -568,7 +562,7 @@ class BackgroundSearchers {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::vector<std::thread> threads_;
+  ThreadGroup threads_;
   bool started_ = false;
   bool stopping_ = false;
   std::weak_ptr<const RouteTable> table_;

@@ -6,9 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "game/workers.h"
 
@@ -41,15 +39,17 @@ std::uint64_t claimWord(std::uint32_t job, std::uint32_t piece) {
   return (static_cast<std::uint64_t>(job) << 32) | piece;
 }
 
-class Pool {
+}  // namespace
+
+class Pool::Impl {
  public:
-  ~Pool() {
+  ~Impl() {
     stopping_.store(true);
     {
       std::lock_guard<std::mutex> lock(sleepMutex_);
     }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    threads_.join();
   }
 
   void setHelpers(int n) {
@@ -133,17 +133,9 @@ class Pool {
 
   // Starts helpers up to the wanted count (under the job lock) and returns
   // how many take part in the next job. A thread that cannot be started is
-  // simply not there: the caller does its share.
+  // simply not there: the caller and the other helpers do its share.
   int startHelpers(int wanted) {
-    while (static_cast<int>(threads_.size()) < wanted && !cannotStart_) {
-      try {
-        const int index = static_cast<int>(threads_.size());
-        threads_.emplace_back([this, index] { helperLoop(index); });
-      } catch (const std::system_error&) {
-        cannotStart_ = true;
-      }
-    }
-    return std::min(wanted, static_cast<int>(threads_.size()));
+    return std::min(wanted, threads_.start(wanted, [this](int index) { helperLoop(index); }));
   }
 
   // Waits for a job after `seen` that this helper takes part in and returns
@@ -190,8 +182,7 @@ class Pool {
   // The caller's side, under the job lock.
   mutable std::mutex jobMutex_;  // one job at a time
   HelperChooser chooser_;
-  std::vector<std::thread> threads_;
-  bool cannotStart_ = false;
+  ThreadGroup threads_;  // joined in the destructor
   std::uint32_t number_ = 0;
 
   // Shared with the helpers.
@@ -210,12 +201,20 @@ class Pool {
   std::atomic<int> sleepers_{0};
 };
 
+namespace {
+
 Pool& pool() {
   static Pool p;
   return p;
 }
 
 }  // namespace
+
+Pool::Pool() : impl_(std::make_unique<Impl>()) {}
+Pool::~Pool() = default;
+void Pool::run(int pieces, void (*piece)(void*, int), void* context) { impl_->run(pieces, piece, context); }
+void Pool::setHelpers(int n) { impl_->setHelpers(n); }
+int Pool::helpers() const { return impl_->helpers(); }
 
 int HelperChooser::pick(int most) {
   most = std::clamp(most, 0, MOST);

@@ -7,6 +7,8 @@
 // stays the same to the bit whatever the number of helpers.
 #pragma once
 
+#include <memory>
+
 namespace workpool {
 
 // Runs `piece(context, i)` for every i in [0, pieces) and returns when all
@@ -23,6 +25,26 @@ void run(int pieces, void (*piece)(void* context, int index), void* context);
 // count, or the count the choice prefers now.
 void setHelpers(int helpers);
 int helpers();
+
+// A pool of its own: the functions above use the one the whole program
+// shares, and tests make their own. Its helper threads are started as
+// workers.h has it: a helper that cannot be started is not there, and the
+// caller and the helpers that did start take its share. The helpers end
+// with the pool.
+class Pool {
+ public:
+  Pool();
+  ~Pool();
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  void run(int pieces, void (*piece)(void* context, int index), void* context);
+  void setHelpers(int helpers);
+  int helpers() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // How the pool chooses its count: each job's time per piece is recorded
 // for the count that ran it (a running mean, so a change of load shows

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "game/workers.h"
 #include "runtime/files.h"
 
 int main(int argc, char** argv) {
@@ -18,25 +17,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const std::size_t count = Runtime::allFiles().size();
-  std::atomic<std::size_t> nextFile{0};
+  const int count = static_cast<int>(Runtime::allFiles().size());
   std::atomic<bool> failed{false};
   std::mutex errorLock;
-  auto work = [&] {
-    for (std::size_t i = nextFile++; i < count; i = nextFile++) {
-      std::string error;
-      if (!Runtime::makeFile(folder, i, error)) {
-        std::lock_guard<std::mutex> lock(errorLock);
-        std::fprintf(stderr, "vantorellis_runtime_gen: %s\n", error.c_str());
-        failed = true;
-      }
+  const unsigned threads = static_cast<unsigned>(std::clamp(usableProcessors(), 1, 4));
+  runOnWorkers(count, threads, 1, [&](int i) {
+    std::string error;
+    if (!Runtime::makeFile(folder, static_cast<std::size_t>(i), error)) {
+      std::lock_guard<std::mutex> lock(errorLock);
+      std::fprintf(stderr, "vantorellis_runtime_gen: %s\n", error.c_str());
+      failed = true;
     }
-  };
-  const unsigned hw = std::thread::hardware_concurrency();
-  const unsigned threads = std::clamp(hw, 1u, 4u);
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  });
   return failed ? 1 : 0;
 }

@@ -18,6 +18,7 @@
 
 #include "app/shell_internal.h"
 #include "game/game.h"
+#include "game/workers.h"
 #include "sdl_window.h"
 #include "simulated_clock.h"
 #include "text/i18n.h"
@@ -212,6 +213,30 @@ TEST_F(ShellRun, NewGamePagesTheComicWhileTheWorkerBuildsInRussian) {
   EXPECT_EQ(game.starCount(), 300);
   EXPECT_EQ(game.seed, 77U);
   EXPECT_EQ(phases[4], Shell::Comic);
+  EXPECT_NE(std::find(phases.begin(), phases.end(), Shell::PressEnter), phases.end());
+}
+
+// With no thread to be had for the worker (nor for the world's own workers),
+// the shell builds the world itself when NEW GAME is chosen, and goes on to
+// the comic and the prompt with the world ready.
+TEST_F(ShellRun, NoThreadForTheWorkerBuildsTheWorldOnTheShell) {
+  std::vector<int> phases;
+  bool readyAtTheComic = false;
+  simulateThreadStartFailures(0, -1);
+  const int result = runShell([&](const Shell::State& s, int frame) {
+    phases.push_back(s.phase);
+    if (frame == 2) pushKey(SDLK_RETURN);  // skip to the menu
+    if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
+    if (frame == 4) readyAtTheComic = s.phase == Shell::Comic && s.worldDone.load();
+    if (frame == 5) pushKey(SDLK_ESCAPE);  // skip the comic
+    if (s.phase == Shell::PressEnter) pushKey(SDLK_RETURN);
+  });
+  simulateThreadStartFailures(0, 0);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(readyAtTheComic);
+  EXPECT_EQ(game.starCount(), 300);
+  EXPECT_EQ(game.markets.size(), 300U);
+  EXPECT_EQ(game.seed, 77U);
   EXPECT_NE(std::find(phases.begin(), phases.end(), Shell::PressEnter), phases.end());
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "game/workers.h"
 #include "game/workpool.h"
 
 namespace {
@@ -59,6 +61,39 @@ TEST(WorkPool, TwoThreadsPostingJobsAtOnceEachGetEveryPieceDone) {
   expectEveryPieceOnce(300);
   other.join();
   workpool::setHelpers(-1);
+}
+
+// A pool whose helpers cannot all be started: only one of three starts, the
+// caller and that one do every piece once, and the pool does not try to
+// start the others again job after job.
+TEST(WorkPool, HelpersThatCannotStartLeaveTheirPiecesToTheOthers) {
+  workpool::Pool pool;
+  pool.setHelpers(3);
+  struct Job {
+    Tally tally{40};
+    std::vector<std::thread::id> ranOn = std::vector<std::thread::id>(40);
+  };
+  const auto piece = [](void* context, int index) {
+    Job& job = *static_cast<Job*>(context);
+    countPiece(&job.tally, index);
+    job.ranOn[static_cast<std::size_t>(index)] = std::this_thread::get_id();
+  };
+  std::set<std::thread::id> seen;
+  for (int round = 0; round < 2; ++round) {
+    // First with every start after the first refused, then with threads to
+    // be had again.
+    simulateThreadStartFailures(1, round == 0 ? -1 : 0);
+    for (int j = 0; j < 200; ++j) {
+      Job job;
+      pool.run(40, piece, &job);
+      for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(job.tally.runs[static_cast<std::size_t>(i)].load(), 1) << "round " << round << " job " << j << " piece " << i;
+      }
+      seen.insert(job.ranOn.begin(), job.ranOn.end());
+    }
+  }
+  simulateThreadStartFailures(0, 0);
+  EXPECT_LE(seen.size(), 2u);  // the caller and the one helper
 }
 
 // The automatic count, with the cost of each job given as a value: every
