@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/camera.h"
 #include "app/frameclock.h"
+#include "local/camera.h"
 #include "local/localscene.h"
 #include "ui/ui.h"
 

@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
 #include "world/drive.h"
+#include "world/modules.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/wide_build.h"
+#include "text/wide_build.h"
 
 #include "local/localdraw.h"
 #include "local/localdraw_shader.h"
