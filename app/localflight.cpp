@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/mainloop.h"
+#include "app/appstate.h"
 #include "game/robbery.h"
 #include "game/game.h"
 #include "local/camera.h"
