@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/localflight.h"
 #include "app/mapview.h"
+#include "app/media.h"
 #include "app/paths.h"
 #include "game/game.h"
 #include "text/i18n.h"
@@ -315,8 +316,8 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const MouseS
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        app.windowWidth = event.window.data1;
-        app.windowHeight = event.window.data2;
+        app.windowWidth = clampedWindowSide(event.window.data1);
+        app.windowHeight = clampedWindowSide(event.window.data2);
       }
       break;
     case SDL_MOUSEMOTION:

@@ -31,8 +31,8 @@ AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, 
   app.paused = !smokeMode;
   app.smokeMode = smokeMode;
   app.localSmokeMode = localSmokeMode;
-  app.windowWidth = windowWidth;
-  app.windowHeight = windowHeight;
+  app.windowWidth = clampedWindowSide(windowWidth);
+  app.windowHeight = clampedWindowSide(windowHeight);
   if (localSmokeMode) {
     // A local smoke run starts in flight at the start star, beside the first
     // rock and facing it.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "local/localdraw.h"
+#include "text/regular_file.h"
 
 bool openVideo(Media& media) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -32,9 +33,18 @@ bool openVideo(Media& media) {
   return true;
 }
 
-SDL_Texture* pngTexture(SDL_Renderer* renderer, const std::string& path, bool& decoded) {
+namespace {
+
+// The texture of a PNG file, as pngTexture; reason receives why it did not
+// decode.
+SDL_Texture* decodePng(SDL_Renderer* renderer, const std::string& path, bool& decoded, const char*& reason) {
   int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  // Only a regular file is decoded: a FIFO in its place would block. One
+  // that cannot be opened gives the reason stb_image gives a missing one.
+  std::FILE* file = openRegularStream(path, RegularFileMode::Read);
+  unsigned char* pixels = file != nullptr ? stbi_load_from_file(file, &w, &h, &channels, 4) : nullptr;
+  reason = file != nullptr ? stbi_failure_reason() : "can't fopen";
+  if (file != nullptr) std::fclose(file);
   decoded = pixels != nullptr;
   if (pixels == nullptr) return nullptr;
   SDL_Texture* texture = nullptr;
@@ -48,10 +58,18 @@ SDL_Texture* pngTexture(SDL_Renderer* renderer, const std::string& path, bool& d
   return texture;
 }
 
+}  // namespace
+
+SDL_Texture* pngTexture(SDL_Renderer* renderer, const std::string& path, bool& decoded) {
+  const char* reason = nullptr;
+  return decodePng(renderer, path, decoded, reason);
+}
+
 SDL_Texture* loadImageTexture(SDL_Renderer* renderer, const std::string& path, const char* name) {
   bool decoded = false;
-  SDL_Texture* texture = pngTexture(renderer, path, decoded);
-  if (!decoded) std::fprintf(stderr, "Failed to load %s: %s\n", name, stbi_failure_reason());
+  const char* reason = nullptr;
+  SDL_Texture* texture = decodePng(renderer, path, decoded, reason);
+  if (!decoded) std::fprintf(stderr, "Failed to load %s: %s\n", name, reason != nullptr ? reason : "unknown");
   return texture;
 }
 

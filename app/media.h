@@ -12,6 +12,13 @@
 
 inline constexpr int START_WINDOW_WIDTH = 1200;
 inline constexpr int START_WINDOW_HEIGHT = 900;
+// The largest window side the game draws for: the largest texture side of
+// the renderers SDL offers. Window sizes from SDL are brought into 0 to this
+// before any arithmetic is done with them (a hostile size event of INT_MAX
+// would otherwise overflow the map's and the local shading's pixel sums).
+inline constexpr int WINDOW_SIDE_LIMIT = 16384;
+inline int clampedWindowSide(int side) { return side < 0 ? 0 : (side > WINDOW_SIDE_LIMIT ? WINDOW_SIDE_LIMIT : side); }
+
 // Decoded images larger than this on either side are refused.
 inline constexpr int IMAGE_MAX_SIDE = 4096;
 

@@ -9,6 +9,7 @@
 
 #include "app/paths.h"
 #include "game/game.h"
+#include "text/regular_file.h"
 
 namespace Shell {
 
@@ -65,6 +66,23 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names) {
   return true;
 }
 
+std::vector<Mix_Music*> loadMusicFiles(const std::string& folder, const std::vector<std::string>& entries) {
+  std::vector<Mix_Music*> tracks;
+  for (const std::string& name : musicFileNames(entries)) {
+    // Only a regular file is played: a FIFO named like a track would block.
+    std::FILE* file = openRegularStream(folder + "/" + name, RegularFileMode::Read);
+    if (file == nullptr) continue;
+    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
+    if (source == nullptr) {
+      std::fclose(file);
+      continue;
+    }
+    // The mixer closes the source (and with it the file) when it is done.
+    if (Mix_Music* m = Mix_LoadMUSType_RW(source, MUS_MP3, SDL_TRUE)) tracks.push_back(m);
+  }
+  return tracks;
+}
+
 std::vector<Mix_Music*> loadMusicTracks() {
   const std::string bare = "music/processed";
   std::string folder = assetPath(bare);
@@ -74,9 +92,5 @@ std::vector<Mix_Music*> loadMusicTracks() {
     folder = bare;
     if (!listFolder(folder, entries)) return {};
   }
-  std::vector<Mix_Music*> tracks;
-  for (const std::string& name : musicFileNames(std::move(entries))) {
-    if (Mix_Music* m = Mix_LoadMUS((folder + "/" + name).c_str())) tracks.push_back(m);
-  }
-  return tracks;
+  return loadMusicFiles(folder, entries);
 }

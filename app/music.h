@@ -34,6 +34,10 @@ void pumpMusic(MusicState& state, const std::vector<Mix_Music*>& tracks, bool en
 std::vector<std::string> musicFileNames(std::vector<std::string> entries);
 // The entry names of a folder; false when it cannot be opened.
 bool listFolder(const std::string& folder, std::vector<std::string>& names);
+// Loads the music files among a folder's entry names (musicFileNames), in
+// that order; an entry that is not a regular file or does not load is
+// skipped.
+std::vector<Mix_Music*> loadMusicFiles(const std::string& folder, const std::vector<std::string>& entries);
 // Loads the music of assetPath("music/processed"), or of the bare relative
 // folder when that one does not open. Tracks that fail to load are skipped.
 std::vector<Mix_Music*> loadMusicTracks();

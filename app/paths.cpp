@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string assetPathUnder(const std::string& base, const std::string& name) {
   if (base.empty()) return name;
   // The base path already ends with a separator: plain concatenation.
   const std::string candidate = base + name;
-  if (std::FILE* f = std::fopen(candidate.c_str(), "rb")) {
-    std::fclose(f);
+  // Asked without opening it: a file or a folder there counts, anything else
+  // (a FIFO would block an open) does not.
+  struct stat info {};
+  if (::stat(candidate.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) &&
+      ::access(candidate.c_str(), R_OK) == 0) {
     return candidate;
   }
   return name;

@@ -7,9 +7,10 @@
 inline constexpr const char* SAVE_FILE_NAME = "vantorellis.save";
 
 // The path to open for a run-time file named relative to the program's
-// folder ("aurelind.png", "music/processed"): beside the executable when it
-// opens for reading there, otherwise the name unchanged. The executable's
-// folder is asked of SDL once per run.
+// folder ("aurelind.png", "music/processed"): beside the executable when a
+// readable file or folder of that name is there (a FIFO or a device does not
+// count), otherwise the name unchanged. The executable's folder is asked of
+// SDL once per run.
 std::string assetPath(const std::string& name);
 // The save file's full path, worked out once per run; the language
 // preference is this path with ".lang" appended.

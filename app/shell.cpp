@@ -10,6 +10,7 @@
 #include "app/shell_internal.h"
 #include "game/game.h"
 #include "text/i18n.h"
+#include "text/regular_file.h"
 #include "text/render2d.h"
 
 namespace Shell {
@@ -57,8 +58,8 @@ void scatterCells(State& s) { retarget(s, {}, s.logoScale > 5 ? s.logoScale / 2 
 void readWindowSize(State& s, SDL_Window* window) {
   int w = s.width, h = s.height;
   if (window != nullptr) SDL_GetWindowSize(window, &w, &h);
-  s.width = std::max(w, 0);
-  s.height = std::max(h, 0);
+  s.width = clampedWindowSide(w);
+  s.height = clampedWindowSide(h);
 }
 
 void startWorld(State& s, SDL_Renderer* r, Game& game, bool load, unsigned long long systems, unsigned int seed,
@@ -120,12 +121,9 @@ int runWith(SDL_Window* window, SDL_Renderer* renderer, Game& game, unsigned lon
   readWindowSize(s, window);
   primeLogo(s);
   buildCluster(s);
-  if (loader) {
-    if (std::FILE* f = std::fopen(savePath.c_str(), "rb")) {
-      std::fclose(f);
-      s.saveExists = true;
-    }
-  }
+  // LOAD GAME is offered only for a save that is a regular file: a folder or
+  // a FIFO in its place is no save (and a FIFO would block the opening).
+  if (loader) s.saveExists = isReadableRegularFile(savePath);
   Mix_VolumeMusic(soundOn ? 128 : 0);
 
   const double frequency = static_cast<double>(clock.frequency());

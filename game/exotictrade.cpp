@@ -148,7 +148,7 @@ double Game::playerSellExotic(int kind, double amount) {
   const double gross = u * q;
   const double tariff = tariffFor(*this, s, ship.owner, 0.026) / std::max(1.0, charmBonus) * gross;
   settleSaleProceeds(*this, hull, s, gross, tariff, playerFaction, true);
-  hull.tradeCount += 1;
+  agentCountTrade(hull);
   exoticsSold += q;
   statusText = "sold " + exoticDefs()[kind].code;
   return q;

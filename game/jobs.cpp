@@ -195,7 +195,7 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
     game.pushJournal(JournalKind::Paid, line, pay, holder.star);
     journaled(game, holder, pay);
   }
-  holder.tradeCount += 1;
+  agentCountTrade(holder);
   holder.lastProfit = pay;
   holder.status = late ? "late contract" : std::string("completed ") + code(c);
   c.completed = true;

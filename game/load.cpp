@@ -3,7 +3,7 @@
 // the running one's place, with the generator read from the file. A failed
 // load leaves the running game as it was but for the status text.
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -16,7 +16,10 @@
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
+#include "text/regular_file.h"
+#include "world/cluster.h"
 #include "world/drive.h"
+#include "world/market.h"
 #include "world/modules.h"
 
 #if defined(__GLIBC__)
@@ -68,6 +71,56 @@ int reducedCursor(int cursor, std::size_t count) {
   const long long n = static_cast<long long>(count);
   return static_cast<int>(((cursor % n) + n) % n);
 }
+
+// ---- the ranges the game keeps values in ----
+// Every double of a file is at most SAVE_VALUE_LIMIT in size (the reader
+// refuses a larger one). A field the game holds in a narrower range has it
+// stated beside its reader below; a value outside fails that line's read.
+
+struct ValueRange {
+  double lo, hi;
+  bool holds(double v) const { return v >= lo && v <= hi; }
+};
+
+// Figures that are never below 0: goods held or flowing (stocks, reserves,
+// production, demand; consumption and sales stop at 0), populations,
+// defenses (raids stop at a floor), service costs.
+constexpr ValueRange NOT_NEGATIVE{0.0, SAVE_VALUE_LIMIT};
+// Shares of a whole: a strain, a stability, a habitability.
+constexpr ValueRange SHARE{0.0, 1.0};
+// A star's industry and a colony's infrastructure and automation, which feed
+// each other's growth: never below 0, and grown by a few parts in ten
+// thousand a year (the full world keeps industry below 3 for a century, a
+// smaller one below 5 and automation below 0.7 for two millennia), so this
+// takes tens of thousands of years of play; from it the tick's growth stays
+// finite for thousands of years more.
+constexpr ValueRange DEVELOPMENT{0.0, 1e6};
+
+bool within(const ValueRange& r, std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [&r](double v) { return r.holds(v); });
+}
+bool valuesWithin(const ValueRange& r, const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [&r](double v) { return r.holds(v); });
+}
+bool amountsWithin(const ValueRange& r, const std::vector<Resource>& list) {
+  return std::all_of(list.begin(), list.end(), [&r](const Resource& x) { return r.holds(x.amount); });
+}
+// Every price move and trade ends with the price inside its element's band
+// (the floor wins where an element's cap lies below it), and seeding starts
+// inside it.
+bool pricesInBand(const std::vector<double>& prices) {
+  for (std::size_t e = 0; e < prices.size(); ++e) {
+    const int element = static_cast<int>(e);
+    const double floor = marketPriceFloor(element);
+    if (!(prices[e] >= floor && prices[e] <= std::max(marketPriceCap(element), floor))) return false;
+  }
+  return true;
+}
+
+// A count the game raises by one at a time from its floor: it never lies
+// below the floor, and is refused at the int limit, which would leave no
+// room for the next one.
+bool countHeld(int count, int floor) { return count >= floor && count < std::numeric_limits<int>::max(); }
 
 // Bounds of the research values: a pool or a bonus beyond them would make
 // research grant cores for ever.
@@ -125,6 +178,7 @@ class Loader {
     if (!in_.readInt(version_) || !in_.readU64(starCount_)) return fail("load failed: version");
     if (version_ < SAVE_OLDEST_VERSION || version_ > SAVE_VERSION) return fail("load failed: version");
     if (starCount_ > SAVE_MAX_STARS) return fail("load failed: version");
+    in_.limitDoubles(SAVE_VALUE_LIMIT);
     return true;
   }
 
@@ -155,9 +209,19 @@ class Loader {
     // Contract ids count up from 1; a counter below that or at the int
     // limit could only give a repeated or overflowing id.
     if (g_.nextContractId < 1 || g_.nextContractId == std::numeric_limits<int>::max()) return fail("load failed: time");
+    // Systems founded and captured are counted up from 0.
+    if (!countHeld(g_.foundedCount, 0) || !countHeld(g_.captureCount, 0)) return fail("load failed: time");
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }
+
+  // The cluster price level is measured as at least 10^-6 (a median service
+  // cost over the service price of a unit) and only ever moves halfway
+  // toward a measured level.
+  static constexpr ValueRange CLUSTER_LEVEL{1e-6, SAVE_VALUE_LIMIT};
+  // A licence book entry holds at least the one licence every power starts
+  // with, one more a purchase, and counts its renewals up from 0.
+  static bool licenceHeld(const TradingLicence& l) { return countHeld(l.licenceCount, 1) && countHeld(l.renewals, 0); }
 
   bool licenceLine() {
     TradingLicence& l = stagedLicence_;
@@ -166,8 +230,15 @@ class Loader {
                                           g_.clearingHouse)) {
       return fail("load failed: licence");
     }
+    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel}) || !licenceHeld(l)) {
+      return fail("load failed: licence");
+    }
     return true;
   }
+
+  // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
+  // the origin. Habitability is generated and never changes.
+  static constexpr ValueRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
 
   bool stars() {
     // The rows fill stars of their own; the generated cluster takes their
@@ -181,7 +252,9 @@ class Loader {
     for (ClusterStar& s : g_.cluster.stars) {
       if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
                                          s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
-                                         s.siegeTime)) {
+                                         s.siegeTime) ||
+          !within(STAR_COORDINATE, {s.x, s.y, s.z}) || !SHARE.holds(s.habitability) ||
+          !within(NOT_NEGATIVE, {s.population, s.defense}) || !DEVELOPMENT.holds(s.industry)) {
         return fail("load failed: star");
       }
     }
@@ -197,7 +270,9 @@ class Loader {
       if (!tagged("MARKET") || !in_.readToken(m.role)) return fail("load failed: market");
       if (!readResourceList(in_, m.stock) || !readResourceList(in_, m.reserve) ||
           !readDoubleVector(in_, "PRICES", m.prices) || !readDoubleVector(in_, "PROD", m.production) ||
-          !readDoubleVector(in_, "DRATE", m.demandRate)) {
+          !readDoubleVector(in_, "DRATE", m.demandRate) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
+          !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
+          !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
         return fail("load failed: market vectors");
       }
     }
@@ -326,6 +401,9 @@ class Loader {
     return true;
   }
 
+  // A colony's raid damage is capped at 0.95.
+  static constexpr ValueRange RAID_DAMAGE{0.0, 0.95};
+
   bool colonies() {
     std::uint64_t n = 0;
     if (!tagged("COLONIES") || !in_.readCount(n, 50)) return fail("load failed: colonies");
@@ -336,7 +414,9 @@ class Loader {
       if (!tagged("COLONY") || !in_.fields(name, population, role)) return fail("load failed: colony");
       Colony c(name, population, role);
       if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
-                      c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue)) {
+                      c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue) ||
+          !within(DEVELOPMENT, {c.infrastructure, c.automation}) || !NOT_NEGATIVE.holds(c.defense) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
+          !countHeld(c.shipyardLevel, 0)) {
         return fail("load failed: colony state");
       }
       if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
@@ -442,6 +522,12 @@ class Loader {
     return true;
   }
 
+  // Containment bays and plating are fitted one level at a time up to their
+  // maxima.
+  static bool refitHeld(int containment, int plating) {
+    return containment >= 0 && containment <= CONTAINMENT_MAX_LEVEL && plating >= 0 && plating <= PLATING_MAX_LEVEL;
+  }
+
   bool agents() {
     std::uint64_t n = 0;
     if (!tagged("AGENTS") || !in_.readCount(n, 120)) return fail("load failed: agents");
@@ -456,6 +542,8 @@ class Loader {
                       a.diligence, a.aggression, a.curiosity, a.boldness, a.status)) {
         return fail("load failed: agent");
       }
+      // Trades are counted up from 0.
+      if (a.tradeCount < 0) return fail("load failed: agent");
       if (!tagged("SHIP") ||
           !in_.fields(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
                       s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle,
@@ -472,7 +560,8 @@ class Loader {
         if (!tagged("EXOHOLD") || !in_.fields(s.antimatter, s.neutronium, s.condensate)) {
           return fail("load failed: exotic hold");
         }
-        if (version_ >= 17 && !in_.fields(a.autoTrade, s.containmentLevel, s.platingLevel)) {
+        if (version_ >= 17 && (!in_.fields(a.autoTrade, s.containmentLevel, s.platingLevel) ||
+                                !refitHeld(s.containmentLevel, s.platingLevel))) {
           return fail("load failed: refit block");
         }
       }
@@ -573,7 +662,8 @@ class Loader {
       raiseSignalId(p.eventId);
       packets.push_back(std::move(p));
     }
-    std::stable_sort(packets.begin(), packets.end(), signalArrivalLess);
+    // The file holds the queue in its own order, equal arrivals included;
+    // the queue keeps that order, so the game goes on as the saved one.
     g_.pendingSignals.assign(packets);
     return true;
   }
@@ -741,6 +831,7 @@ class Loader {
                                        l.licenceCount, l.revoked, l.renewals)) {
         return fail("load failed: licence row");
       }
+      if (!licenceHeld(l)) return fail("load failed: licence row");
       if (i < g_.licenceBook.size()) g_.licenceBook[i] = l;
     }
     return true;
@@ -770,11 +861,14 @@ class Loader {
     if (version_ == 16) {
       int containment = 0, plating = 0;
       if (!in_.fields(containment, plating)) return fail("load failed: legacy refit");
+      // Levels with no player's ship to take them are dropped unchecked.
       if (g_.validAgent(g_.playerAgent)) {
+        if (!refitHeld(containment, plating)) return fail("load failed: legacy refit");
         g_.agents[g_.playerAgent].ship.containmentLevel = containment;
         g_.agents[g_.playerAgent].ship.platingLevel = plating;
       }
-    } else if (!in_.readInt(g_.forgedCores)) {
+    } else if (!in_.readInt(g_.forgedCores) || g_.forgedCores < 0 || g_.forgedCores > g_.chromocoreCount) {
+      // Each forged core is one of the chromocores counted on the TECH line.
       return fail("load failed: forged cores");
     }
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));
@@ -854,12 +948,19 @@ class Loader {
     return true;
   }
 
+  // A market's scale is at least 0.5, as seeding and rescaling make it.
+  static constexpr ValueRange MARKET_SCALE{0.5, SAVE_VALUE_LIMIT};
+
   bool marketState() {
     std::uint64_t n = 0;
     if (!tagged("MARKETSTATE") || !in_.readCount(n, 6)) return fail("load failed: market state");
     for (std::uint64_t i = 0; i < n; ++i) {
       double strain = 0.0, cost = 0.0, scale = 0.0;
-      if (!in_.fields(strain, cost, scale)) return fail("load failed: market state row");
+      // A strain is a share of the needs, a service cost a price.
+      if (!in_.fields(strain, cost, scale) || !SHARE.holds(strain) || !NOT_NEGATIVE.holds(cost) ||
+          !MARKET_SCALE.holds(scale)) {
+        return fail("load failed: market state row");
+      }
       // Applied to the markets once they are seeded (buildWorld).
       if (i < g_.markets.size()) marketStates_.push_back({strain, cost, scale});
     }
@@ -914,10 +1015,10 @@ const char* saveIndexProblem(const Game& g) {
       }
     }
   }
+  // A colony is founded at a star for a faction and changes hands only to
+  // another faction.
   for (const Colony& c : g.colonies) {
-    if (!indexOrNone(c.star, stars) || !indexOrNone(c.owner, factions)) {
-      return "load failed: colony state";
-    }
+    if (!indexIn(c.star, stars) || !indexIn(c.owner, factions)) return "load failed: colony state";
   }
   for (const Contract& c : g.contracts) {
     if (!indexOrNone(c.issuerFaction, factions) || !indexOrNone(c.originStar, stars) ||
@@ -986,13 +1087,19 @@ void releaseFreedMemory() {
 }  // namespace
 
 bool Game::loadFromFile(const std::string& path) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
+  // Only a regular file is read; a folder, a FIFO or a device is a file that
+  // cannot be opened. A read error ends the input early, so the load fails
+  // at the section it was reading.
+  std::uint64_t size = 0;
+  std::FILE* file = openRegularStream(path, RegularFileMode::Read, &size);
+  if (file == nullptr) {
     statusText = "load failed";
     return false;
   }
-  SaveReader in(file);
-  return loadFromReader(in, path);
+  SaveReader in([file](char* bytes, std::size_t n) { return std::fread(bytes, 1, n, file); }, size);
+  const bool ok = loadFromReader(in, path);
+  std::fclose(file);
+  return ok;
 }
 
 bool Game::loadFromReader(SaveReader& in, const std::string& path) {

@@ -326,7 +326,7 @@ void raid(Game& game, int index, int victimIndex) {
   pirate.credits += cash;
   pirate.lastProfit = loot + cash;
   pirate.waitTimer = 1.4;
-  pirate.tradeCount += 1;
+  agentCountTrade(pirate);
   victim.waitTimer = std::max(0.7, victim.waitTimer);
   victim.status = "robbed";
   pirate.status = "raided";

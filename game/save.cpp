@@ -15,6 +15,7 @@
 #include "game/save_codec.h"
 #include "game/save_file.h"
 #include "text/i18n.h"
+#include "text/regular_file.h"
 
 namespace {
 
@@ -450,11 +451,14 @@ void writeSaveText(Game& game, SaveWriter& out) {
 
 namespace {
 
-// Writes the whole save text to a new file at the path: every write, the
-// final flush, the sync to disk (where the platform has one) and the close
-// are checked. False on any failure, with the file possibly left behind.
-bool writeSaveFile(Game& game, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+// Writes the whole save text to the staging file at the path: every write,
+// the final flush, the sync to disk (where the platform has one) and the
+// close are checked. False on any failure; opened tells whether the staging
+// file was the game's to write (a regular file, now emptied or created), so
+// that only then is it removed after a failure.
+bool writeSaveFile(Game& game, const std::string& path, bool& opened) {
+  std::FILE* file = openRegularStream(path, RegularFileMode::Write);
+  opened = file != nullptr;
   if (file == nullptr) return false;
   SaveWriter out([file](std::string_view bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); });
   writeSaveText(game, out);
@@ -473,8 +477,10 @@ bool Game::saveToFile(const std::string& path) {
   // The file is written beside its final name and moved into place only when
   // every byte reached the disk, so a failed save keeps the previous one.
   const std::string staging = path + ".tmp";
-  bool ok = writeSaveFile(*this, staging) && std::rename(staging.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(staging.c_str());
+  bool opened = false;
+  bool ok = writeSaveFile(*this, staging, opened) && std::rename(staging.c_str(), path.c_str()) == 0;
+  // A staging name held by something else (a FIFO, a folder) is left alone.
+  if (!ok && opened) std::remove(staging.c_str());
   statusText = ok ? "saved " + I18N::dataText(path) : "save failed";
   return ok;
 }

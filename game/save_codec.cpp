@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -225,8 +226,14 @@ std::uint64_t streamBytesLeft(std::istream& in) {
 }  // namespace
 
 SaveReader::SaveReader(std::istream& in)
-    : SaveReader(Source([&in](char* p, std::size_t n) {
-                   return static_cast<std::size_t>(in.rdbuf()->sgetn(p, static_cast<std::streamsize>(n)));
+    : SaveReader(Source([&in](char* p, std::size_t n) -> std::size_t {
+                   // A file stream's buffer reports a read error (a folder,
+                   // a failing disk) by throwing; here it ends the input.
+                   try {
+                     return static_cast<std::size_t>(in.rdbuf()->sgetn(p, static_cast<std::streamsize>(n)));
+                   } catch (const std::exception&) {
+                     return 0;
+                   }
                  }),
                  streamBytesLeft(in)) {}
 
@@ -288,7 +295,7 @@ bool SaveReader::readDouble(double& v) {
   const char* end = t.data() + t.size();
   const auto r = std::from_chars(t.data(), end, v, std::chars_format::general);
   // from_chars takes "inf" and "nan"; neither can be read back into a game.
-  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return fail();
+  if (r.ec != std::errc() || r.ptr != end || !(std::fabs(v) <= doubleLimit_)) return fail();
   return true;
 }
 

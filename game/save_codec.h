@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -140,7 +141,7 @@ class SaveReader {
 
   // The value kinds; each reads exactly one token and fails unless the whole
   // token is a value of the kind.
-  bool readDouble(double& v);  // finite decimal; no inf, nan, hex or overflow
+  bool readDouble(double& v);  // finite decimal within the limit; no inf, nan, hex or overflow
   bool readInt(int& v);        // 32-bit, optional minus sign
   bool readU64(std::uint64_t& v);  // no sign
   bool readU32(std::uint32_t& v);  // no sign
@@ -158,6 +159,10 @@ class SaveReader {
   bool fields(Values&... values) {
     return (readField(values) && ...);
   }
+
+  // From now on a double of a larger magnitude fails its read, as a value
+  // that is not a number does (no limit at first).
+  void limitDoubles(double magnitude) { doubleLimit_ = magnitude; }
 
   // Bytes of the input not yet consumed.
   std::uint64_t bytesLeft() const { return total_ - (consumed_ + pos_); }
@@ -191,6 +196,7 @@ class SaveReader {
   std::uint64_t total_ = 0;
   bool sourceDone_ = true;
   bool failed_ = false;
+  double doubleLimit_ = std::numeric_limits<double>::max();
 };
 
 // Escapes a string into one token: "" is "%", and "%" and the six C-locale

@@ -259,12 +259,6 @@ bool startSignalRoute(const Game& game, SignalPacket& packet, int fromStar, int 
 
 bool enqueuePendingSignal(Game& game, const SignalPacket& packet) { return game.pendingSignals.enqueue(packet); }
 
-bool signalArrivalLess(const SignalPacket& a, const SignalPacket& b) {
-  if (a.arrivalTime != b.arrivalTime) return a.arrivalTime < b.arrivalTime;
-  if (a.sentTime != b.sentTime) return a.sentTime < b.sentTime;
-  return a.subjectStar < b.subjectStar;
-}
-
 // ---- producers -----------------------------------------------------------
 
 uint64_t Game::takeSignalEventId() {

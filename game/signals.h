@@ -210,7 +210,8 @@ class SignalQueue {
   void clear();
   // Replaces the queue by the packets, placed by arrival time; packets with
   // equal arrival times keep the order they have in the list (the loader
-  // passes a list stable-sorted by signalArrivalLess). No duplicate rule.
+  // passes the queue in the order the save file holds it, which is the
+  // queue's own). No duplicate rule.
   void assign(const std::vector<SignalPacket>& packets);
 
   // The duplicate rule and the ordered insertion of one packet (see
@@ -263,8 +264,6 @@ bool startSignalRoute(const Game& game, SignalPacket& packet, int fromStar, int 
 // report makes it redundant; pending copies it makes redundant are removed.
 // True when it was inserted.
 bool enqueuePendingSignal(Game& game, const SignalPacket& packet);
-// The order of a loaded queue: arrival time, then send time, then subject.
-bool signalArrivalLess(const SignalPacket& a, const SignalPacket& b);
 
 // ---- star signal memory ---------------------------------------------------
 

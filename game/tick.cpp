@@ -4,10 +4,69 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "game/game.h"
 
 namespace {
+
+// Every money figure of a game, list by list: visit(list, slot) for each
+// list of records, slot(record) giving the figure of one record.
+template <class G, class Visit>
+void visitMoney(G& g, Visit&& visit) {
+  visit(g.agents, [](auto& a) -> auto& { return a.credits; });
+  for (double Faction::*figure : {&Faction::treasury, &Faction::strategicTreasury, &Faction::fleetBudget,
+                                  &Faction::shareBudget, &Faction::expansionReserve}) {
+    visit(g.factions, [figure](auto& f) -> auto& { return f.*figure; });
+  }
+  visit(g.colonies, [](auto& c) -> auto& { return c.vault; });
+  visit(g.shareBookValue, [](auto& v) -> auto& { return v; });
+  visit(g.shareIncome, [](auto& v) -> auto& { return v; });
+  visit(g.licenceBook, [](auto& l) -> auto& { return l.paid; });
+  visit(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+}
+
+// The second wall behind the loader's ranges: money a tick would leave as no
+// number (an overflow, or infinity less infinity) keeps the value it had
+// before the tick, so a game can always be saved. Hull wallets, faction
+// treasuries and budgets, colony vaults, the powers' book values and incomes
+// and what each licence has paid and owes are held. A game whose money stays
+// finite is untouched.
+// (Stocks are held by the market update and trades themselves; populations
+// only grow by whole people, at most 10^18 a tick, from values the loader
+// holds far below where that could overflow.)
+class MoneyWall {
+ public:
+  explicit MoneyWall(Game& g) : g_(g) {
+    visitMoney(std::as_const(g), [this](const auto& list, auto slot) {
+      std::vector<double>& kept = lists_.emplace_back();
+      kept.reserve(list.size());
+      for (const auto& record : list) kept.push_back(slot(record));
+    });
+  }
+
+  MoneyWall(const MoneyWall&) = delete;
+  MoneyWall& operator=(const MoneyWall&) = delete;
+
+  // When the tick ends, however it ends. Records the tick added have no
+  // value to go back to; they start finite.
+  ~MoneyWall() {
+    std::size_t next = 0;
+    visitMoney(g_, [this, &next](auto& list, auto slot) {
+      const std::vector<double>& kept = lists_[next++];
+      const std::size_t n = std::min(kept.size(), list.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        double& value = slot(list[i]);
+        if (!std::isfinite(value)) value = kept[i];
+      }
+    });
+  }
+
+ private:
+  Game& g_;
+  std::vector<std::vector<double>> lists_;
+};
 
 // Credit floats whose clear time has come leave the list; the rest keep
 // their order. Clearing moves no money: the sums are already in treasuries.
@@ -54,6 +113,7 @@ const char* const Game::TickTimes::NAMES[Game::TickTimes::PASSES] = {
 void Game::update(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   dt = std::min(dt, 100.0);
+  const MoneyWall wall(*this);
   time += dt;
 
   PassClock clock(*this);

@@ -1,11 +1,10 @@
 // The interface language and its preference file.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 
 #include "text/i18n.h"
+#include "text/regular_file.h"
 
 namespace I18N {
 namespace {
@@ -14,20 +13,6 @@ namespace {
 // another thread is never a data race. Relaxed order costs a plain load.
 std::atomic<Lang> gLang{Lang::English};
 
-// Opens the path only when it names a regular file; -1 for anything else (a
-// pipe or a device would block or never end). Opened without blocking, so a
-// pipe is refused before anything waits on it.
-int openRegularFile(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
 Lang lang() { return gLang.load(std::memory_order_relaxed); }
@@ -35,7 +20,7 @@ Lang lang() { return gLang.load(std::memory_order_relaxed); }
 void setLang(Lang language) { gLang.store(language, std::memory_order_relaxed); }
 
 void loadPreference(const std::string& path) {
-  const int fd = openRegularFile(path, O_RDONLY);
+  const int fd = openRegularFile(path, RegularFileMode::Read);
   if (fd < 0) return;
   // Only the first byte means anything; read a few and never more, so a
   // huge or strange file costs nothing.
@@ -48,13 +33,11 @@ void loadPreference(const std::string& path) {
 
 void savePreference(const std::string& path) {
   // Emptied only once it is known to be a regular file.
-  const int fd = openRegularFile(path, O_WRONLY | O_CREAT);
+  const int fd = openRegularFile(path, RegularFileMode::Write, nullptr, 0644);
   if (fd < 0) return;
   const char* text = lang() == Lang::Russian ? "ru\n" : "en\n";
-  if (::ftruncate(fd, 0) == 0) {
-    const ssize_t wrote = ::write(fd, text, 3);
-    static_cast<void>(wrote);
-  }
+  const ssize_t wrote = ::write(fd, text, 3);
+  static_cast<void>(wrote);
   ::close(fd);
 }
 

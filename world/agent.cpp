@@ -1,9 +1,15 @@
 // The agent record and its role profile.
 #include "world/agent.h"
 
+#include <limits>
+
 #include <algorithm>
 
 Agent::Agent(const std::string& role_, const Ship& ship_) : role(role_), ship(ship_) {}
+
+void agentCountTrade(Agent& agent) {
+  if (agent.tradeCount < std::numeric_limits<int>::max()) agent.tradeCount += 1;
+}
 
 namespace {
 

@@ -45,6 +45,9 @@ struct Agent {
   Agent(const std::string& role, const Ship& ship);
 };
 
+// Counts one more trade or job done; the count stops at the largest int.
+void agentCountTrade(Agent& agent);
+
 // Fifteen weights the agent logic ranks jobs and choices with; computed on
 // demand, never stored.
 struct AgentRoleProfile {

@@ -192,9 +192,9 @@ bool Cluster::generateUnregistered(std::uint64_t starCount, std::uint32_t seed) 
     // the rare far outlier pulled back inside 100 light years.
     const double ur = eng.unit();
     double r = 18.0 / std::sqrt(std::pow(std::max(ur, 1e-6), -2.0 / 3.0) - 1.0);
-    if (r > 100.0) {
+    if (r > CLUSTER_MAX_RADIUS) {
       const double uo = eng.unit();
-      r = 100.0 * std::pow(uo, 1.0 / 3.0);
+      r = CLUSTER_MAX_RADIUS * std::pow(uo, 1.0 / 3.0);
     }
     const double uc = eng.unit();
     const double c = 2.0 * uc - 1.0;

@@ -55,6 +55,9 @@ struct ClusterStar {
 // The largest star count a cluster accepts: star indices must fit the 16-bit
 // next-hop table of the route cache with one value left over for "none".
 inline constexpr std::uint64_t CLUSTER_MAX_STARS = 65534;
+// Every generated star lies within this distance of the origin, in light
+// years; stars never move.
+inline constexpr double CLUSTER_MAX_RADIUS = 100.0;
 
 struct Cluster {
   std::vector<ClusterStar> stars;  // index = star index everywhere in the game

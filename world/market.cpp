@@ -917,8 +917,11 @@ void Market::update(double dt, const Market* next) {
     const Pair left = pick(wanted, maxOf(amount - taken, both<Pair>(0.0)), amount);
     putPair(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), both<Pair>(-1.0)));
     const Pair after = left + pairAt(made + e) * dt;
-    held[e].amount = after[0];
-    held[e + 1].amount = after[1];
+    // A stock that would stop being a number keeps the one it had (x - x
+    // is 0 only for a finite x).
+    const Pair kept = pick(lessEqual(after - after, both<Pair>(0.0)), after, amount);
+    held[e].amount = kept[0];
+    held[e + 1].amount = kept[1];
   }
   for (; e < n; ++e) {
     const double want = demand[e] * dt;
@@ -929,7 +932,8 @@ void Market::update(double dt, const Market* next) {
       amount = std::max(amount - taken, 0.0);
       met[e] = clampd(taken / want, 0.0, 1.0);
     }
-    held[e].amount = amount + made[e] * dt;
+    const double after = amount + made[e] * dt;
+    if (std::isfinite(after)) held[e].amount = after;
   }
 
   const std::array<double, FUNCTION_COUNT> satisfied = satisfiedNeeds(*this, s, met);
@@ -1021,7 +1025,10 @@ double Market::executionPrice(int e, double quantityMagnitude, bool selling) con
 
 void Market::applyTrade(int e, double q) {
   if (e < 0 || static_cast<size_t>(e) >= prices.size() || q == 0.0 || !std::isfinite(q)) return;
-  if (static_cast<size_t>(e) < stock.size()) stock[e].amount = std::max(stock[e].amount + q, 0.0);
+  if (static_cast<size_t>(e) < stock.size()) {
+    const double after = std::max(stock[e].amount + q, 0.0);
+    if (std::isfinite(after)) stock[e].amount = after;  // else the stock it had
+  }
   const double x = clampd(-q / depthOf(e), -3.0, 3.0);
   const double factor = clampd(std::exp(0.35 * x), 0.5, 2.2);
   prices[e] *= factor;

@@ -178,16 +178,13 @@ inline const Game& richWorld() {
 }
 
 // What a loaded game is compared with: the source as a load gives it back
-// (memory records the save filter rejects forgotten, the queue re-sorted).
+// (memory records the save filter rejects forgotten).
 inline void asLoadGivesBack(Game& g) {
   for (std::size_t s = 0; s < g.signalMemory.size(); ++s) {
     std::erase_if(g.signalMemory[s], [&](const SignalMemoryRecord& r) {
       return !shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r);
     });
   }
-  std::vector<SignalPacket> packets = g.pendingSignals.toVector();
-  std::stable_sort(packets.begin(), packets.end(), signalArrivalLess);
-  g.pendingSignals.assign(packets);
 }
 
 // The hash of a loaded game's state as it must match its source.

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -112,6 +113,45 @@ TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   g.anomalyClock = kHostileNaN;
   g.updateAnomalies(1.0);
   EXPECT_EQ(g.anomalyClock, 0.0);
+}
+
+// A tick that would leave money that is no number keeps the last finite
+// value instead: a colony vault at the largest double pays its surplus into
+// a treasury already there, which would overflow.
+TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  // A year of play, so that the powers' share books are kept.
+  for (int i = 0; i < 100; ++i) g.update(0.01);
+  ASSERT_FALSE(g.colonies.empty());
+  ASSERT_EQ(g.shareBookValue.size(), g.factions.size());
+  const double huge = std::numeric_limits<double>::max();
+  Colony& colony = g.colonies[0];
+  colony.queue.clear();
+  colony.vault = huge;
+  Faction& owner = g.factions[colony.owner];
+  owner.treasury = huge;
+  g.update(0.01);
+  EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, huge);
+  EXPECT_EQ(firstNonFinite(g), "");
+  // The game still saves.
+  const std::string path = ::testing::TempDir() + "hostile_money.save";
+  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
+  std::remove(path.c_str());
+}
+
+// A trade count at the largest int (a save may hold one) stays there when
+// the hull trades again.
+TEST(HostileCalls, ATradeCountAtTheIntLimitStopsThere) {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  Agent& hull = g.agents[g.playerAgent];
+  hull.tradeCount = std::numeric_limits<int>::max();
+  hull.ship.cargo = {Resource("Fe", 5.0)};
+  ASSERT_TRUE(g.agentSellCargo(g.playerAgent)) << g.statusText;
+  EXPECT_EQ(hull.tradeCount, std::numeric_limits<int>::max());
 }
 
 // Every query and command about the player, answered on a game with no valid

@@ -2,6 +2,7 @@
 // and every failure message with the running game left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <sstream>
@@ -274,56 +275,92 @@ TEST(LoadGame, EachDamageFailsWithItsMessageAndChangesNothing) {
 
 namespace {
 
+// A seed-42 world played for a century, saved as it goes. With 800 stars
+// or more its signal queue already holds reports that arrive at the same
+// moment, whose order a load must keep (the whole world of 8192 stars shows
+// the same, at many times the cost). The sanitizer builds play a smaller,
+// shorter game: the order is checked by the optimised build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int CONTINUATION_STARS = 200;
-constexpr int YEARS_BEFORE = 2;
-constexpr int YEARS_AFTER = 1;
+constexpr int CENTURY_STARS = 200;
+constexpr int CENTURY_SAVES[] = {0, 2, 3};  // the years saved and loaded
+constexpr int CONTINUED_FROM = 2;           // a load of this year plays on
+constexpr int CONTINUED_YEARS = 1;
 #else
-constexpr int CONTINUATION_STARS = 1200;
-constexpr int YEARS_BEFORE = 10;
-constexpr int YEARS_AFTER = 5;
+constexpr int CENTURY_STARS = 1200;
+constexpr int CENTURY_SAVES[] = {0, 10, 50, 100};
+constexpr int CONTINUED_FROM = 10;
+constexpr int CONTINUED_YEARS = 20;
 #endif
 
-void advanceSteps(Game& g, int steps) {
-  for (int i = 0; i < steps; ++i) g.update(0.01);
+void advanceYears(Game& g, int years) {
+  for (int i = 0; i < years * 100; ++i) g.update(0.01);
 }
 
-// A game saved and loaded goes on exactly as the game it came from.
-TEST(LoadGame, ALoadedGameContinuesAsTheUnsavedOne) {
-  Game source;
-  source.seed = 1234;
-  source.init(CONTINUATION_STARS, 2);
-  advanceSteps(source, YEARS_BEFORE * 100);
-  TempFile f("continuation.save");
-  ASSERT_TRUE(source.saveToFile(f.path()));
-  Game loaded;
-  ASSERT_TRUE(loaded.loadFromFile(f.path())) << loaded.statusText;
-  const std::mt19937 atLoad = rng;
-  const double levelAtLoad = marketClusterLevel();
-  const std::size_t journalAtLoad = loaded.journal.size();
-
-  // The unsaved game, given what a load forgets on purpose: then it writes
-  // the loaded game's file.
-  asLoadGivesBack(source);
-  loaded.statusText = source.statusText;
-  EXPECT_EQ(firstDifference(saveText(loaded), saveText(source)), "");
-  advanceSteps(source, YEARS_AFTER * 100);
-  // Besides the status text and the route table's stamp, a load forgets the
-  // estimates of the legs in flight, which computer hulls on decades-long
-  // runs keep past the five years.
+// What a game left by a load must match: everything but the status text, the
+// route table's stamp and the estimates of the legs in flight (which a load
+// forgets, and computer hulls on decades-long runs keep).
+uint64_t continuedHash(const Game& g) {
   worldhash::HashOptions o;
   o.statusText = false;
   o.routeCacheTime = false;
   o.legEstimates = false;
-  const uint64_t expected = worldhash::worldStateHash(source, o);
+  return worldhash::worldStateHash(g, o);
+}
 
-  rng = atLoad;
-  marketSetClusterLevel(levelAtLoad);
-  loaded.update(0.01);
-  // The idle player's wallet check writes no line on the first tick.
-  EXPECT_EQ(loaded.journal.size(), journalAtLoad);
-  advanceSteps(loaded, YEARS_AFTER * 100 - 1);
-  EXPECT_EQ(worldhash::worldStateHash(loaded, o), expected);
+// Save, load, save gives the same file at every age, and a game loaded part
+// way goes on exactly as the game that was never saved.
+TEST(LoadGame, ACenturyOfPlaySavesLoadsAndGoesOnUnchanged) {
+  Game source;
+  source.seed = 42;
+  source.init(CENTURY_STARS, 2);
+  std::vector<int> stops(std::begin(CENTURY_SAVES), std::end(CENTURY_SAVES));
+  stops.push_back(CONTINUED_FROM + CONTINUED_YEARS);
+  std::sort(stops.begin(), stops.end());
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  std::string continuedFrom;
+  bool continued = false;
+  int year = 0;
+  for (const int stop : stops) {
+    advanceYears(source, stop - year);
+    year = stop;
+    SCOPED_TRACE("year " + std::to_string(year));
+    if (year == CONTINUED_FROM + CONTINUED_YEARS) {
+      // The game saved earlier catches up from its file, with the generator
+      // of then; the source goes on afterwards with its own.
+      ASSERT_FALSE(continuedFrom.empty());
+      const uint64_t expected = continuedHash(source);
+      const std::mt19937 sourceRng = rng;
+      Game later;
+      SaveReader in(continuedFrom);
+      ASSERT_TRUE(later.loadFromReader(in, "century.save")) << later.statusText;
+      const std::size_t journal = later.journal.size();
+      later.update(0.01);
+      // The idle player's wallet check writes no line on the first tick.
+      EXPECT_EQ(later.journal.size(), journal);
+      for (int i = 1; i < CONTINUED_YEARS * 100; ++i) later.update(0.01);
+      EXPECT_EQ(continuedHash(later), expected);
+      rng = sourceRng;
+      marketSetClusterLevel(source.clusterLevel);
+      continued = true;
+    }
+    if (std::find(std::begin(CENTURY_SAVES), std::end(CENTURY_SAVES), year) == std::end(CENTURY_SAVES)) continue;
+    const std::string first = saveText(source);
+    Game loaded;
+    SaveReader in(first);
+    ASSERT_TRUE(loaded.loadFromReader(in, "century.save")) << loaded.statusText;
+    loaded.statusText = source.statusText;
+    EXPECT_EQ(firstDifference(saveText(loaded), first), "");
+    if (year == CONTINUED_FROM) {
+      continuedFrom = first;
+      // Stale memory records (consumed settlements, old reports) stay in a
+      // running game but are not saved, so a reloaded game has forgotten
+      // them; once a star's memory is full that decides which record a new
+      // report replaces. The source forgets them here too, and must then go
+      // on exactly as the game loaded from its file.
+      asLoadGivesBack(source);
+    }
+  }
+  EXPECT_TRUE(continued);
 }
 
 }  // namespace

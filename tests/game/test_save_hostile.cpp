@@ -1,29 +1,38 @@
 // Save files under hostile input: the reader's bounds on counts, the
-// generator's state and research values, the value rules a load keeps
-// (standings, cursors, ids, news kinds), the index check at the end of a
-// load, the translator's star names, the locale, atomic saving, and a
-// deterministic mutation run over the small world with a record in every
-// section. Every refusal leaves the running game, the generator, the price
-// level, the route table and the translator exactly as they were.
+// generator's state and research values, the ranges the game keeps values
+// in, the value rules a load keeps (standings, cursors, ids, news kinds), the
+// index check at the end of a load, the translator's star names, save and
+// staging paths that are no regular files, the locale, atomic saving, and
+// deterministic mutation runs over the small world with a record in every
+// section (extreme numbers in every field among them). Every refusal leaves
+// the running game, the generator, the price level, the route table and the
+// translator exactly as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "game/game.h"
 #include "game/save_file.h"
+#include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
 #include "tests/game/world_state_hash.h"
 #include "text/i18n.h"
@@ -59,7 +68,9 @@ class LoadBench {
   const std::string& goodText() const { return good_; }
 
   // Loads the text; returns the failure message, or nullopt when it loaded.
-  std::optional<std::string> load(std::string_view text) {
+  // A loaded game goes on for the ticks of a tenth of a year each (a year by
+  // default); savedAfter, when given, tells whether it then still saves.
+  std::optional<std::string> load(std::string_view text, int ticks = 10, bool* savedAfter = nullptr) {
     SaveReader in(text);
     if (!running_.loadFromReader(in, "damaged.save")) {
       const std::string message = running_.statusText;
@@ -67,10 +78,15 @@ class LoadBench {
       expectUnchanged();
       return message;
     }
-    // The loaded game goes on for a year in ten steps.
     const double start = running_.time;
-    for (int i = 0; i < 10; ++i) running_.update(0.1);
-    EXPECT_NEAR(running_.time, start + 1.0, 1e-9);
+    for (int i = 0; i < ticks; ++i) running_.update(0.1);
+    EXPECT_NEAR(running_.time, start + 0.1 * ticks, 1e-9 * (1.0 + std::fabs(start)));
+    if (savedAfter != nullptr) {
+      // Written and dropped: only whether every value could be written counts.
+      SaveWriter out([](std::string_view) { return true; });
+      writeSaveText(running_, out);
+      *savedAfter = out.flush();
+    }
     restore();
     return std::nullopt;
   }
@@ -198,6 +214,94 @@ TEST(HostileLoad, CountsGeneratorAndResearchOutsideTheirBoundsAreRefused) {
   }
 }
 
+// ---- the ranges the game keeps values in ----
+
+TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const int n = static_cast<int>(elementCount());
+  const int firstReserve = 3 + 2 * n + 2;  // after the tag, the role, the stock list and the reserve count
+  // Element 0's band, written as the writer writes doubles.
+  const auto text = [](double v) {
+    SaveWriter out;
+    out.putDouble(v);
+    return std::string(out.text());
+  };
+  const double cap = std::max(marketPriceCap(0), marketPriceFloor(0));
+  struct Case {
+    const char* name;
+    const char* tag;
+    int offset;
+    std::string value;
+    const char* message;  // null: the file loads
+    int occurrence = 0;
+  };
+  const int player = bench.running().playerAgent;
+  const std::string vectors = "load failed: market vectors";
+  const Case cases[] = {
+      // Any number beyond the size limit, whatever its line.
+      {"a price of 1e308", "PRICES", 2, "1e308", vectors.c_str()},
+      {"a treasury of 1e308", "FACTION", 6, "1e308", "load failed: faction"},
+      {"credits of -1e51", "AGENT", 6, "-1e51", "load failed: agent"},
+      {"a treasury at the limit", "FACTION", 6, "1e50", nullptr},
+      // Markets.
+      {"a negative stock", "MARKET", 4, "-1", vectors.c_str()},
+      {"a negative reserve", "MARKET", firstReserve, "-0.5", vectors.c_str()},
+      {"a price of 0", "PRICES", 2, "0", vectors.c_str()},
+      {"a negative price", "PRICES", 2, "-3", vectors.c_str()},
+      {"a price above its cap", "PRICES", 2, text(cap * 1.001), vectors.c_str()},
+      {"a price at its cap", "PRICES", 2, text(cap), nullptr},
+      {"a price below its floor", "PRICES", 2, text(marketPriceFloor(0) * 0.999), vectors.c_str()},
+      {"a price at its floor", "PRICES", 2, text(marketPriceFloor(0)), nullptr},
+      {"negative production", "PROD", 2, "-1e-9", vectors.c_str()},
+      {"negative demand", "DRATE", 2, "-1", vectors.c_str()},
+      {"a price level of 0", "LICENCE", 9, "0", "load failed: licence"},
+      {"a base price level below its floor", "LICENCE", 10, "9e-7", "load failed: licence"},
+      {"a strain above 1", "MARKETSTATE", 2, "1.5", "load failed: market state row"},
+      {"a negative service cost", "MARKETSTATE", 3, "-1", "load failed: market state row"},
+      {"a market scale below 0.5", "MARKETSTATE", 4, "0.4", "load failed: market state row"},
+      // Stars.
+      {"a star outside the cluster", "STAR", 1, "100.5", "load failed: star"},
+      {"a negative population", "STAR", 6, "-1", "load failed: star"},
+      {"negative industry", "STAR", 7, "-0.1", "load failed: star"},
+      {"a habitability above 1", "STAR", 8, "1.5", "load failed: star"},
+      {"industry above the development limit", "STAR", 7, "1000001", "load failed: star"},
+      // Colonies and hulls.
+      {"a negative colony population", "COLONY", 2, "-1", "load failed: colony"},
+      {"automation above the development limit", "COLONY", 8, "1000001", "load failed: colony state"},
+      {"negative automation", "COLONY", 8, "-0.01", "load failed: colony state"},
+      {"a raid damage above 0.95", "COLONY", 13, "0.96", "load failed: colony state"},
+      {"a negative stability", "COLONY", 12, "-0.1", "load failed: colony state"},
+      {"a negative trade count", "AGENT", 9, "-1", "load failed: agent"},
+      {"a trade count at the int limit", "AGENT", 9, "2147483647", nullptr},
+      {"a containment bay past its maximum", "EXOHOLD", 5, std::to_string(CONTAINMENT_MAX_LEVEL + 1),
+       "load failed: refit block", player},
+      {"plating at its maximum", "EXOHOLD", 6, std::to_string(PLATING_MAX_LEVEL), nullptr, player},
+      {"negative plating", "EXOHOLD", 6, "-1", "load failed: refit block", player},
+      {"a negative shipyard level", "COLONY", 11, "-1", "load failed: colony state"},
+      // Counts raised one at a time.
+      {"no licence at all", "LICENCE", 5, "0", "load failed: licence"},
+      {"renewals at the int limit", "LB", 8, "2147483647", "load failed: licence row"},
+      {"licences at the int limit", "LB", 6, "2147483647", "load failed: licence row"},
+      {"systems founded at the int limit", "TIME", 7, "2147483647", "load failed: time"},
+      {"a negative capture count", "TIME", 8, "-1", "load failed: time"},
+      {"negative forged cores", "EXOTIC", 2, "-1", "load failed: forged cores"},
+      {"more forged cores than chromocores", "EXOTIC", 2, std::to_string(bench.running().chromocoreCount + 1),
+       "load failed: forged cores"},
+      {"every chromocore forged", "EXOTIC", 2, std::to_string(bench.running().chromocoreCount), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = replaceAfterTag(good, c.tag, c.offset, c.value, c.occurrence);
+    ASSERT_TRUE(damaged != good);
+    expectOutcome(bench.load(damaged), c.message);
+  }
+  // A file of version 16 carries the player ship's refit levels on its
+  // EXOTIC line.
+  expectOutcome(bench.load(olderFile(good, 16, CONTAINMENT_MAX_LEVEL + 1, 0)), "load failed: legacy refit");
+  expectOutcome(bench.load(olderFile(good, 16, CONTAINMENT_MAX_LEVEL, PLATING_MAX_LEVEL)), nullptr);
+}
+
 // ---- the value rules a load keeps ----
 
 TEST(HostileLoad, StandingsCursorsIdsAndNewsKindsAreBroughtIntoRange) {
@@ -301,7 +405,8 @@ TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
       {"ORDER", 3, "-1", nullptr},
       {"COLONY", 4, noStar, "load failed: colony state"},
       {"COLONY", 5, noFaction, "load failed: colony state"},
-      {"COLONY", 5, "-1", nullptr},
+      {"COLONY", 5, "-1", "load failed: colony state"},
+      {"COLONY", 4, "-1", "load failed: colony state"},
       {"CONTRACT", 3, noFaction, "load failed: contract"},
       {"CONTRACT", 3, "-1", nullptr},
       {"CONTRACT", 4, noStar, "load failed: contract"},
@@ -416,6 +521,49 @@ TEST(HostileSave, AnyLocaleWritesAndReadsTheSameFile) {
   Game expected = richWorld();
   asLoadGivesBack(expected);
   EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(expected));
+}
+
+// ---- files that are not regular files ----
+
+// A folder, a FIFO or a device where the save file should be: loading fails
+// at once with "load failed" (nothing blocks, nothing is thrown) and the
+// running game stays as it was.
+TEST(HostileLoad, ASavePathThatIsNoRegularFileFailsAtOnce) {
+  LoadBench bench;
+  TempFile folder("folder.save"), fifo("fifo.save");
+  ASSERT_TRUE(std::filesystem::create_directory(folder.path()));
+  ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
+  for (const std::string& path : {folder.path(), fifo.path(), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(bench.running().loadFromFile(path));
+    EXPECT_EQ(bench.running().statusText, "load failed");
+    bench.expectUnchanged();
+  }
+  // A file stream that reports a read error by throwing (a folder opened as
+  // a file) gives a reader at its end, not an exception.
+  std::ifstream stream(folder.path(), std::ios::binary);
+  ASSERT_TRUE(stream.is_open());
+  SaveReader reader(stream);
+  std::string_view token;
+  EXPECT_FALSE(reader.token(token));
+}
+
+// A staging name held by a FIFO or a folder: the save fails at once, the
+// previous save stays whole and the staging entry is left as it was.
+TEST(HostileSave, AStagingNameThatIsNoFileFailsAtOnceAndIsLeftAlone) {
+  Game g = richWorld();
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    TempFile target("staged.save");
+    writeFile(target.path(), "previous");
+    const std::string staging = target.path() + ".tmp";
+    ASSERT_TRUE(fifo ? ::mkfifo(staging.c_str(), 0600) == 0 : std::filesystem::create_directory(staging));
+    EXPECT_FALSE(g.saveToFile(target.path()));
+    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_EQ(readFile(target.path()), "previous");
+    const std::filesystem::file_status status = std::filesystem::symlink_status(staging);
+    EXPECT_EQ(status.type(), fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+  }
 }
 
 // ---- atomic saving ----
@@ -703,6 +851,99 @@ TEST(SaveMutation, IntFieldsOfEveryRowKindAtMinus7AndABillionFailWithTheRowsMess
     }
     EXPECT_EQ(tally.problems(), 0) << tally.first();
   }
+}
+
+// The numeric tokens of every kind of line in a save text: one row of each
+// kind (a line that starts with a value belongs to the section above it),
+// every value of a short row and a few of a long one (a list of one value per
+// element, the generator's state).
+struct NumericField {
+  std::string tag;
+  int occurrence = 0;
+  int offset = 0;   // as replaceTokenAfterTag counts
+  std::string name;  // for messages
+};
+
+// The number of tokens on the first line that begins with the tag.
+int tokensOfTagLine(const std::string& text, const std::string& tag) {
+  const std::size_t at = findTagLine(text, tag);
+  std::istringstream line(text.substr(at, text.find('\n', at) - at));
+  int n = 0;
+  for (std::string t; line >> t;) ++n;
+  return n;
+}
+
+std::vector<NumericField> numericFieldsOf(const std::string& text) {
+  std::vector<NumericField> fields;
+  std::vector<std::string> seen;
+  std::string section;
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    std::istringstream line(text.substr(lineStart, lineEnd - lineStart));
+    std::vector<std::string> tokens;
+    for (std::string t; line >> t;) tokens.push_back(t);
+    lineStart = lineEnd + 1;
+    if (tokens.empty()) continue;
+    const bool valueLine = !std::isalpha(static_cast<unsigned char>(tokens[0][0]));
+    if (!valueLine) section = tokens[0];
+    const std::string kind = valueLine ? section + " values" : tokens[0];
+    if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
+    seen.push_back(kind);
+    // A value line is found by the tag of its section: its tokens follow the
+    // section line's.
+    const std::string tag = valueLine ? section : tokens[0];
+    const int base = valueLine ? tokensOfTagLine(text, section) : 0;
+    std::vector<int> positions;
+    const int count = static_cast<int>(tokens.size());
+    for (int i = valueLine ? 0 : 1; i < count; ++i) {
+      if (count <= 40 || i < 4 || i == count / 2 || i == count - 1) positions.push_back(i);
+    }
+    for (int i : positions) {
+      const std::string& t = tokens[static_cast<std::size_t>(i)];
+      const char c = t[0];
+      if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.')) continue;  // a name
+      fields.push_back({tag, 0, base + i, kind + " " + std::to_string(i)});
+    }
+  }
+  return fields;
+}
+
+// Every numeric field of the small world's file holding an extreme finite
+// number: refused with a load message, or the game loads, plays fifty ticks
+// and saves again (no value it stores has gone past what the file can hold).
+// The sanitizer builds try three of the numbers on each field, taking them
+// in turn from one field to the next.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t EXTREMES_PER_FIELD = 3;
+#else
+constexpr std::size_t EXTREMES_PER_FIELD = 7;
+#endif
+TEST(SaveMutation, ExtremeNumbersInEveryFieldAreRefusedOrPlayFiftyTicksAndSave) {
+  LoadBench bench;
+  const std::string good = bench.goodText();
+  const std::vector<NumericField> fields = numericFieldsOf(good);
+  ASSERT_GT(fields.size(), 400u);
+  // Beyond the size limit, at it, a tiny divisor, and the ends of an int.
+  const char* const extremes[] = {"1e308", "-1e308", "1e50", "-1e50", "1e-300", "2147483647", "-2147483648"};
+  constexpr std::size_t EXTREMES = std::size(extremes);
+  std::string text;
+  text.reserve(good.size() + 64);
+  int unsaved = 0;
+  std::string firstUnsaved;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const NumericField& f = fields[k];
+    for (std::size_t j = 0; j < EXTREMES_PER_FIELD; ++j) {
+      const char* value = extremes[(k + j) % EXTREMES];
+      text.assign(good);
+      ASSERT_TRUE(replaceTokenAfterTag(text, f.tag, f.offset, value, f.occurrence)) << f.name;
+      bool saved = true;
+      const std::optional<std::string> result = bench.load(text, 50, &saved);
+      if (!result.has_value() && !saved && unsaved++ == 0) firstUnsaved = f.name + " = " + value;
+    }
+  }
+  EXPECT_EQ(unsaved, 0) << "not saved after fifty ticks: " << firstUnsaved;
 }
 
 }  // namespace

@@ -319,15 +319,15 @@ TEST(SignalQueueRule, OrderOfEqualArrivals) {
   for (const SignalPacket& p : g.pendingSignals) subjects.push_back(p.subjectStar);
   EXPECT_EQ(subjects, (std::vector<int>{2, 3, 1, 4}));
 
-  // A loaded queue: sorted by arrival, then send time, then subject, and
-  // equal packets keep the order they were given in.
-  std::vector<SignalPacket> loaded = {pendingOwner(2.0, 5.0, 8), pendingOwner(1.0, 5.0, 9), pendingOwner(1.0, 5.0, 7),
-                                      pendingOwner(0.0, 3.0, 6)};
-  std::stable_sort(loaded.begin(), loaded.end(), signalArrivalLess);
+  // A loaded queue: placed by arrival time, and packets with equal arrival
+  // times keep the order of the list, whatever their send times and subjects
+  // (the save file lists the queue in its own order).
+  const std::vector<SignalPacket> loaded = {pendingOwner(2.0, 5.0, 8), pendingOwner(1.0, 5.0, 9),
+                                            pendingOwner(1.0, 5.0, 7), pendingOwner(0.0, 3.0, 6)};
   g.pendingSignals.assign(loaded);
   subjects.clear();
   for (const SignalPacket& p : g.pendingSignals) subjects.push_back(p.subjectStar);
-  EXPECT_EQ(subjects, (std::vector<int>{6, 7, 9, 8}));
+  EXPECT_EQ(subjects, (std::vector<int>{6, 8, 9, 7}));
   enqueuePendingSignal(g, pendingOwner(9.0, 5.0, 5));
   EXPECT_EQ(g.pendingSignals.toVector()[1].subjectStar, 5);
 }

@@ -1,6 +1,7 @@
 // Markets and exotic stocks fed values that are not finite, as a damaged save
 // file could bring them: seeding counts them as 0, rescaling ignores them and
-// the price functions give their neutral answer. No price may become NaN.
+// the price functions give their neutral answer. No price may become NaN,
+// and a stock never stops being a number.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +102,30 @@ TEST(HostileMarkets, RescalingByValuesThatAreNotFiniteChangesNothing) {
     EXPECT_EQ(m.production, before.production) << c.name;
     m.update(1.0);
     EXPECT_EQ(firstNonFinite(m), "") << c.name;
+  }
+}
+
+// A stock that an update or a trade would take past the largest double keeps
+// the stock it had; every other element moves as usual.
+TEST(HostileMarkets, AStockThatWouldOverflowKeepsItsLastFiniteValue) {
+  const double huge = std::numeric_limits<double>::max();
+  for (const int element : {0, 1, 117}) {  // both lanes of a pair, and the last one alone
+    SCOPED_TRACE(element);
+    Market m;
+    m.seed(evenDeposits(1.0), {}, "habitat", 1e8, 1.7);
+    Market plain = m;
+    m.stock[element].amount = huge;
+    m.production[element] = 1e300;
+    plain.production[element] = 1e300;
+    m.update(1.0);
+    plain.update(1.0);
+    EXPECT_EQ(m.stock[element].amount, huge);
+    for (std::size_t e = 0; e < m.stock.size(); ++e) {
+      if (static_cast<int>(e) == element) continue;
+      EXPECT_EQ(m.stock[e].amount, plain.stock[e].amount) << e;
+    }
+    m.applyTrade(element, huge);
+    EXPECT_EQ(m.stock[element].amount, huge);
   }
 }
 
