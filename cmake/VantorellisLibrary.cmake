@@ -106,10 +106,14 @@ endfunction()
 # every library's build waits for and that fails when a source or header
 # includes a folder its library does not link, or an SDL header without
 # linking SDL (in any spelling, <SDL2/SDL.h> too). A header is held to what
-# the libraries of its folder may include together. It reads the include
-# lines of every file again whenever one of them changes
-# (cmake/CheckLayers.cmake).
+# the libraries of its folder may include together (SOURCES_ONLY leaves the
+# headers out, for a build that leaves some of a folder's libraries out). It
+# reads the include lines of every file again whenever one of them changes
+# (cmake/CheckLayers.cmake). Each library that does not link SDL also
+# compiles a probe (cmake/no_sdl_probe.cpp) that fails when SDL's headers
+# can be found on its include path at all.
 function(vantorellis_check_layers)
+  cmake_parse_arguments(ARG "SOURCES_ONLY" "" "" ${ARGN})
   get_property(_libs GLOBAL PROPERTY VANTORELLIS_LIBRARIES)
   set(_folders)
   foreach(lib ${_libs})
@@ -129,7 +133,12 @@ function(vantorellis_check_layers)
     endforeach()
     list(APPEND _files ${_sources})
   endforeach()
-  foreach(folder ${_folders})
+  if(ARG_SOURCES_ONLY)
+    set(_header_folders)
+  else()
+    set(_header_folders ${_folders})
+  endif()
+  foreach(folder ${_header_folders})
     get_property(_owners GLOBAL PROPERTY VANTORELLIS_LIBRARIES_OF_${folder})
     set(_reach)
     set(_sdl OFF)
@@ -163,5 +172,11 @@ function(vantorellis_check_layers)
   add_custom_target(vantorellis_layers DEPENDS ${_stamp})
   foreach(lib ${_libs})
     add_dependencies(${lib} vantorellis_layers)
+    get_property(_sdl GLOBAL PROPERTY VANTORELLIS_SDL_${lib})
+    if(NOT _sdl)
+      add_library(${lib}_no_sdl OBJECT ${PROJECT_SOURCE_DIR}/cmake/no_sdl_probe.cpp)
+      target_include_directories(${lib}_no_sdl PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+      add_dependencies(${lib} ${lib}_no_sdl)
+    endif()
   endforeach()
 endfunction()
