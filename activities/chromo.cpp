@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "activities/modules.h"
 #include "game/game.h"
+#include "world/modules.h"
 #include "world/ship.h"
 
 namespace {

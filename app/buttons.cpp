@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/appstate.h"
 #include "app/input.h"
 #include "app/localflight.h"
-#include "app/mainloop.h"
 #include "game/game.h"
 #include "text/i18n.h"
 #include "text/render2d.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/appstate.h"
 #include "app/buttons.h"
 #include "app/commands.h"
 #include "app/localflight.h"
-#include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/media.h"
 #include "app/paths.h"

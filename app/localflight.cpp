@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/camera.h"
-#include "app/mainloop.h"
+#include "app/appstate.h"
 #include "game/robbery.h"
 #include "game/game.h"
+#include "local/camera.h"
 #include "local/localdraw.h"
 #include "local/localcraft.h"
 #include "local/localgen.h"

@@ -51,10 +51,6 @@ AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, 
 
 const uint8_t* gameKeyboardState() { return SDL_GetKeyboardState(nullptr); }
 
-double clampDouble(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
-
-double shipSpeed(const Ship& ship) { return std::sqrt(ship.vx * ship.vx + ship.vy * ship.vy + ship.vz * ship.vz); }
-
 int advanceGame(Game& game, double years) {
   int steps = 0;
   while (years > 0.0 && steps < 32) {
@@ -127,19 +123,6 @@ void stepFrame(Game& game, AppState& app, double dt) {
   if (app.local.active) return;  // the advisor and the exchange board live on the map
   UI::updateVisualNovel(app.windows, game, dt, app.windowWidth, app.windowHeight);
   UI::updateExchangeBoard(app.windows, game);
-}
-
-UI::HudSelection hudSelection(const AppState& app) {
-  UI::HudSelection sel;
-  sel.star = app.selectedStar;
-  sel.agent = app.selectedAgent;
-  sel.element = app.selectedElement;
-  sel.paused = app.paused;
-  sel.follow = app.followSelected;
-  sel.showControls = app.showControls;
-  sel.speed = app.simSpeed;
-  sel.rate = app.simSpeed;
-  return sel;
 }
 
 UI::MouseState platformMouse() {

@@ -5,54 +5,15 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "app/camera.h"
+#include "app/appstate.h"
 #include "app/frameclock.h"
-#include "local/localscene.h"
+#include "local/camera.h"
 #include "ui/ui.h"
 
 struct Game;
-struct Ship;
 struct Media;
-
-
-// The application state the loop owns besides the Game, passed by reference
-// to whatever needs it.
-struct AppState {
-  View3D mapView;
-  UI::WindowState windows;
-  LocalScene local;  // the local-flight scene; active decides the mode of each frame
-  View3D localView{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, false, 800.0, 0.5};
-  int selectedStar = -1;
-  int selectedAgent = -1;
-  int selectedElement = 0;
-  bool followSelected = false;
-  bool paused = true;
-  double simSpeed = 1.0;  // game years per real second: 1, 2, 5 or 10
-  bool showControls = false;
-  bool localMapOverlay = false;
-  double localMapZoom = 0.8;
-  double localViewScale = 0.6;
-  bool pendingMining = false, pendingDock = false, pendingLock = false, pendingFire = false;
-  bool mouseFireHeld = false;
-  bool relativeMouse = false;
-  double escConfirmTimer = 0.0;  // seconds
-  double robConfirmTimer = 0.0;  // seconds
-  int robTarget = -1;
-  std::string robTargetTag;  // who robTarget was when the prompt was shown
-  int titleCounter = 0;
-  int smokeFrames = 0;
-  bool quitRequested = false;
-  int windowWidth = 1200, windowHeight = 900;
-  bool smokeMode = false;
-  bool localSmokeMode = false;
-  std::string saveFile;  // where F5, F9 and ESC save and load; empty: savePath()
-  // Draws and presents one frame with a line of text before work that holds
-  // the loop for a while (a save or a load); empty where nothing is drawn.
-  std::function<void(const char* text)> showBusy;
-};
 
 // A smoke run ends after presenting this many frames.
 inline constexpr int SMOKE_FRAMES = 12;
@@ -71,9 +32,6 @@ void startLoadedAdvisor(UI::WindowState& windows, const Game& game);
 
 // SDL's keyboard state, indexed by scancode.
 const uint8_t* gameKeyboardState();
-double clampDouble(double v, double lo, double hi);
-// Length of the ship's velocity, a fraction of light speed.
-double shipSpeed(const Ship& ship);
 // Runs Game::update in steps of at most 0.01 years, at most 32 a call;
 // what is left over is dropped. Returns the steps run.
 int advanceGame(Game& game, double years);
@@ -101,7 +59,5 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, co
 // middle, for work that holds the loop (the text is translated).
 void drawBusyFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, const UI::MouseState& mouse,
                    uint32_t ticks, const char* text, SDL_Texture* portrait = nullptr);
-// The selection record the interface calls get this frame.
-UI::HudSelection hudSelection(const AppState& app);
 // Runs frames until the player quits or a smoke run is done.
 void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock = sdlClock());

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/camera.h"
+#include "local/camera.h"
 
 struct Game;
 struct Market;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/mainloop.h"
+#include "app/appstate.h"
 #include "app/mapview.h"
 #include "game/game.h"
 #include "text/i18n.h"

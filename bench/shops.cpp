@@ -8,13 +8,13 @@
 
 #include <SDL.h>
 
-#include "activities/modules.h"
 #include "bench/bench_canvas.h"
 #include "game/game.h"
 #include "game/holdings.h"
 #include "text/i18n.h"
 #include "ui/ui.h"
 #include "ui/windows.h"
+#include "world/modules.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_fields.h"
@@ -23,6 +22,7 @@
 #include "world/cluster.h"
 #include "world/drive.h"
 #include "world/market.h"
+#include "world/modules.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "game/workpool.h"
-#include "world/wide_build.h"
+#include "text/wide_build.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/game.h"
 #include "game/workers.h"
-#include "world/wide_build.h"
+#include "text/wide_build.h"
 
 namespace {
 

@@ -26,12 +26,10 @@ constexpr double CLOSING_RANGE = 95.0;
 constexpr double CIRCLING = 70.0;
 constexpr double FLIGHT = 400.0;
 constexpr double SURFACE_CLEARANCE = 20.0;
-constexpr double CRASH_DAMAGE_RATE = 1200.0;
 constexpr int MAX_AMBIENT = 10;
 
 std::uint64_t crashDeaths[3] = {0, 0, 0};
 
-bool live(const LocalCraft& c) { return c.hull > 0.0; }
 
 // Which patrols are busy (a live wanted pirate within 1400) during one
 // behaviour pass; worked out again after a kill or a new wanted pirate.
@@ -58,7 +56,7 @@ int nearest(const LocalScene& scene, int from, double r2, Pick pick) {
   double bestD = r2;
   for (size_t k = 0; k < scene.craft.size(); ++k) {
     const LocalCraft& o = scene.craft[k];
-    if (static_cast<int>(k) == from || !live(o)) continue;
+    if (static_cast<int>(k) == from || !localCraftLive(o)) continue;
     const double d = dist2(c, o);
     if (d < bestD && pick(static_cast<int>(k), o)) {
       best = static_cast<int>(k);
@@ -74,7 +72,7 @@ bool anyWithin(const LocalScene& scene, int from, double r2, Pick pick) {
   const LocalCraft& c = scene.craft[static_cast<size_t>(from)];
   for (size_t k = 0; k < scene.craft.size(); ++k) {
     const LocalCraft& o = scene.craft[k];
-    if (static_cast<int>(k) != from && live(o) && dist2(c, o) < r2 && pick(static_cast<int>(k), o)) return true;
+    if (static_cast<int>(k) != from && localCraftLive(o) && dist2(c, o) < r2 && pick(static_cast<int>(k), o)) return true;
   }
   return false;
 }
@@ -304,7 +302,7 @@ Decision decide(const Game& game, const LocalScene& scene, int i, BusyPatrols& b
     double best = player ? p2 : R750;
     for (size_t k = 0; k < scene.craft.size(); ++k) {
       const LocalCraft& o = scene.craft[k];
-      if (static_cast<int>(k) == i || !live(o) || isPirate(o)) continue;
+      if (static_cast<int>(k) == i || !localCraftLive(o) || isPirate(o)) continue;
       const double d = dist2(c, o);
       if (d < best) {
         best = d;
@@ -491,7 +489,7 @@ void localCraftBehaviour(Game& game, LocalScene& scene, double realStep, double 
   busy.stale = true;
   for (size_t n = 0; n < scene.craft.size(); ++n) {
     const int i = static_cast<int>(n);
-    if (!live(scene.craft[n])) continue;
+    if (!localCraftLive(scene.craft[n])) continue;
     craftTimers(scene.craft[n], realStep, worldStep);
     bool pursuing = false;
     const Decision d = decide(game, scene, i, busy, pursuing);
@@ -515,7 +513,7 @@ void localCraftBehaviour(Game& game, LocalScene& scene, double realStep, double 
     if (killed) busy.stale = true;  // a death, and perhaps a new wanted pirate
   }
   int raids = 0;
-  for (const LocalCraft& c : scene.craft) raids += live(c) && c.underRaid;
+  for (const LocalCraft& c : scene.craft) raids += localCraftLive(c) && c.underRaid;
   scene.convoyRaids = raids;
   if (raids > 0) {
     if (scene.raidAlertHold <= 0.0 && scene.alertTimer <= 0.0) localShowAlert(scene, "CONVOY RAID", 3.5);
@@ -529,7 +527,7 @@ void localMoveCraft(const Game& game, LocalScene& scene, double h, std::vector<L
   moves.assign(scene.craft.size(), LocalVec{0.0, 0.0, 0.0});
   for (size_t n = 0; n < scene.craft.size(); ++n) {
     LocalCraft& c = scene.craft[n];
-    if (!live(c)) continue;
+    if (!localCraftLive(c)) continue;
     const double dx = c.waypointX - c.x, dy = c.waypointY - c.y, dz = c.waypointZ - c.z;
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (d > 1e-6) {
@@ -553,10 +551,10 @@ void localMoveCraft(const Game& game, LocalScene& scene, double h, std::vector<L
 void localCraftCrashes(const Game& game, LocalScene& scene, double h) {
   // Pods of a crash are random: the agent behind the craft keeps its cargo.
   for (LocalCraft& c : scene.craft) {
-    if (!live(c)) continue;
+    if (!localCraftLive(c)) continue;
     bool starNearest = false;
     if (!(localNearestSurface(scene, {c.x, c.y, c.z}, starNearest) < 0.0)) continue;
-    const LocalDamage hit = localShieldedDamage(c.shield, c.hull, c.shieldRegenDelay, CRASH_DAMAGE_RATE * h);
+    const LocalDamage hit = localShieldedDamage(c.shield, c.hull, c.shieldRegenDelay, LOCAL_CRASH_DAMAGE_RATE * h);
     if (!hit.destroyed) continue;
     if (c.mode >= 0 && c.mode < 3) ++crashDeaths[c.mode];
     explodeCraft(game, scene, c.x, c.y, c.z, c.vx, c.vy, c.vz, c.color[0], c.color[1], c.color[2], -1);
@@ -566,7 +564,7 @@ void localCraftCrashes(const Game& game, LocalScene& scene, double h) {
 void localCraftTraffic(LocalScene& scene, double worldStep, double sceneRadius) {
   for (size_t i = 0; i < scene.craft.size();) {
     const LocalCraft& c = scene.craft[i];
-    if (!live(c)) {
+    if (!localCraftLive(c)) {
       removeCraft(scene, i);
       continue;
     }
@@ -589,7 +587,7 @@ void localCraftTraffic(LocalScene& scene, double worldStep, double sceneRadius) 
 
 void localWriteBackCraftHulls(Game& game, const LocalScene& scene) {
   for (const LocalCraft& c : scene.craft) {
-    if (!game.validAgent(c.agent) || c.agent == game.playerAgent || !live(c)) continue;
+    if (!game.validAgent(c.agent) || c.agent == game.playerAgent || !localCraftLive(c)) continue;
     double& hull = game.agents[static_cast<size_t>(c.agent)].ship.hull;
     if (c.hull < hull) hull = c.hull;
   }
@@ -598,7 +596,7 @@ void localWriteBackCraftHulls(Game& game, const LocalScene& scene) {
 // ---- relations between craft -----------------------------------------------
 
 bool localCraftLive(const LocalScene& scene, int i) {
-  return i >= 0 && static_cast<size_t>(i) < scene.craft.size() && live(scene.craft[static_cast<size_t>(i)]);
+  return i >= 0 && static_cast<size_t>(i) < scene.craft.size() && localCraftLive(scene.craft[static_cast<size_t>(i)]);
 }
 
 bool localWantedPirate(const LocalScene& scene, int i) {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/camera.h"
+#include "local/camera.h"
 #include "local/localscene.h"
 
 struct Game;

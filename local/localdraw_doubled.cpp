@@ -8,10 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "world/wide_build.h"
-
 #include "local/localdraw.h"
 #include "local/localdraw_shader.h"
+#include "text/wide_build.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/camera.h"
+#include "local/camera.h"
 
 namespace locallayers {
 

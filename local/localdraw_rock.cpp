@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-#include "world/wide_build.h"
+#include "text/wide_build.h"
 
 #include "local/localdraw.h"
 #include "local/localdraw_shader.h"

@@ -10,8 +10,11 @@
 
 #include "game/game.h"
 #include "local/localdraw.h"
+#include "local/localdraw_layers.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
+
+using locallayers::offScreen;
 
 namespace {
 
@@ -209,10 +212,6 @@ std::vector<int> projectFarToNear(const std::vector<Item>& items, const View3D& 
     return persp ? da > db : da < db;
   });
   return order;
-}
-
-bool offScreen(const ProjectedPoint& p, int w, int h, int margin) {
-  return p.x < -margin || p.x > w + margin || p.y < -margin || p.y > h + margin;
 }
 
 // ---- bodies --------------------------------------------------------------------

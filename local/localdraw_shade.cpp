@@ -13,7 +13,7 @@
 
 // The shaders' row passes are built three times, for processors with
 // AVX-512, with AVX2 and for any other x86-64, the loader picking one (the
-// rest of the game builds two copies, see world/wide_build.h). Every copy
+// rest of the game builds two copies, see text/wide_build.h). Every copy
 // runs the same operations on the same lanes with no fused multiply-add, so
 // the texels are the same on every processor; a wider copy only shades more
 // lanes at once.

@@ -13,8 +13,7 @@ using localcraft::R750;
 
 namespace {
 
-bool live(const LocalCraft& c) { return c.hull > 0.0; }
-bool wantedPirate(const LocalCraft& c) { return live(c) && c.role == LocalCraftRole::Pirate && c.wanted; }
+bool wantedPirate(const LocalCraft& c) { return localCraftLive(c) && c.role == LocalCraftRole::Pirate && c.wanted; }
 
 // The nearest live craft other than `from` strictly within r2 that passes
 // `pick`; the lower index wins ties.
@@ -23,7 +22,7 @@ int nearest(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick p
   int best = -1;
   double bestD = r2;
   for (size_t k = 0; k < craft.size(); ++k) {
-    if (k == from || !live(craft[k]) || !pick(k)) continue;
+    if (k == from || !localCraftLive(craft[k]) || !pick(k)) continue;
     const double d = dist2(craft[from], craft[k]);
     if (d < bestD) {
       best = static_cast<int>(k);
@@ -37,7 +36,7 @@ int nearest(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick p
 template <class Pick>
 bool anyWithin(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick pick) {
   for (size_t k = 0; k < craft.size(); ++k)
-    if (k != from && live(craft[k]) && pick(k) && dist2(craft[from], craft[k]) < r2) return true;
+    if (k != from && localCraftLive(craft[k]) && pick(k) && dist2(craft[from], craft[k]) < r2) return true;
   return false;
 }
 
@@ -59,7 +58,7 @@ void localComputeRelations(const Game& game, const LocalScene& scene, LocalCraft
 
   for (size_t i = 0; i < n; ++i) {
     const LocalCraft& c = craft[i];
-    if (!live(c)) continue;
+    if (!localCraftLive(c)) continue;
     if (c.role == LocalCraftRole::Patrol) {
       out.busy[i] = anyWithin(craft, i, R1400, isWanted);
       out.idle[i] = !out.busy[i];
@@ -77,7 +76,7 @@ void localComputeRelations(const Game& game, const LocalScene& scene, LocalCraft
     if (out.raider[i]) out.pack[i] = nearest(craft, i, R1400, isBusy);
     // A pirate is backed when a busy patrol is near it; the idle patrol that
     // looks for backup work is never that busy patrol itself.
-    if (live(craft[i]) && craft[i].role == LocalCraftRole::Pirate) out.backed[i] = anyWithin(craft, i, R1400, isBusy);
+    if (localCraftLive(craft[i]) && craft[i].role == LocalCraftRole::Pirate) out.backed[i] = anyWithin(craft, i, R1400, isBusy);
   }
   for (size_t i = 0; i < n; ++i)
     if (out.idle[i]) out.backup[i] = nearest(craft, i, R1400, [&](size_t k) { return out.backed[k] != 0; });

@@ -140,6 +140,9 @@ struct LocalCraft {
 };
 
 // One shot in flight.
+// A craft that still has hull left.
+inline bool localCraftLive(const LocalCraft& c) { return c.hull > 0.0; }
+
 struct LocalProjectile {
   double x = 0.0, y = 0.0, z = 0.0;
   double vx = 0.0, vy = 0.0, vz = 0.0;
@@ -204,6 +207,8 @@ inline constexpr int LOCAL_CLAIM_BITS = 32;
 inline constexpr double LOCAL_SHOT_SPEED = 520.0;
 inline constexpr double LOCAL_SHOT_LIFE = 1.2;
 inline constexpr double LOCAL_MAX_SHAKE = 40.0;
+// Hull lost per world second inside a body's surface.
+inline constexpr double LOCAL_CRASH_DAMAGE_RATE = 1200.0;
 
 // The whole scene. A default-constructed scene is the default scene
 // (inactive, star -1); it is reset by move-assigning a default one.

@@ -20,7 +20,6 @@ constexpr double SHIELD_REGEN = 7.0;        // points per world second
 constexpr double SHIELD_WAIT = 3.0;         // seconds after a hit
 constexpr double PLAYER_FIRE_COOLDOWN = 0.1;
 constexpr double PLAYER_HIT_RADIUS = 5.0;
-constexpr double CRASH_DAMAGE_RATE = 1200.0;  // points per world second inside a surface
 constexpr double WARNING_LOOKAHEAD = 0.05;    // seconds ahead for the closing rate
 constexpr double WARNING_TIME = 1.5;          // real seconds to impact
 constexpr double DOCK_REACH = LOCAL_DOCK_REACH;
@@ -376,7 +375,7 @@ void playerCollisions(Game& game, LocalScene& scene, double h) {
   }
   if (dNow <= 0.0) {
     const LocalDamage hit =
-        localShieldedDamage(scene.shield, ship->hull, scene.shieldRegenDelay, CRASH_DAMAGE_RATE * h);
+        localShieldedDamage(scene.shield, ship->hull, scene.shieldRegenDelay, LOCAL_CRASH_DAMAGE_RATE * h);
     if (hit.hullHit) {
       scene.hitFlash = 1.0;
       localShowAlert(scene, "TERRAIN COLLISION", 0.5);

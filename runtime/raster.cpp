@@ -28,6 +28,8 @@ double Rng::range(double lo, double hi) {
 
 int Rng::below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
+double clamp01(double v) { return v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; }
+
 double smoothstep(double e0, double e1, double x) {
   const double t = clamp01((x - e0) / (e1 - e0));
   return t * t * (3.0 - 2.0 * t);

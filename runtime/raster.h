@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/clamp01.h"
-
 namespace Runtime {
 
 // An 8-bit RGBA picture, rows top to bottom, R, G, B, A in memory.
@@ -55,6 +53,7 @@ class Rng {
   std::uint64_t state_;
 };
 
+double clamp01(double v);
 double smoothstep(double e0, double e1, double x);
 // Integer hash to [0, 1).
 double hash2(int x, int y, std::uint32_t seed);

@@ -63,7 +63,7 @@ echo "== ThreadSanitizer (threaded tests)"
 # Only the test sources that hold threaded tests are built here
 # (tests/CMakeLists.txt lists them). This build
 # also has the one portable copy of the functions built twice (the others
-# pick the AVX2 copy at load time; see world/wide_build.h), so the tests that
+# pick the AVX2 copy at load time; see text/wide_build.h), so the tests that
 # compare them with plain code run here too. It goes without precompiled
 # headers: with them g++ 12 reports a false -Warray-bounds under this
 # sanitizer.

@@ -24,7 +24,7 @@
 
 #include "text/clip2d.h"
 #include "text/render2d.h"
-#include "world/wide_build.h"
+#include "text/wide_build.h"
 
 namespace UI {
 

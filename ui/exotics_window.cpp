@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "activities/chromo.h"
-#include "activities/modules.h"
 #include "game/game.h"
 #include "text/render2d.h"
 #include "ui/shop_parts.h"
 #include "ui/textfield.h"
 #include "ui/widgets.h"
 #include "ui/windows.h"
+#include "world/modules.h"
 
 namespace UI {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "text/render2d.h"
 #include "ui/hud.h"
 #include "ui/shop_parts.h"
 #include "ui/widgets.h"
 #include "ui/windows.h"
+#include "world/modules.h"
 
 namespace UI {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "text/render2d.h"
 #include "ui/shop_parts.h"
 #include "ui/widgets.h"
 #include "ui/windows.h"
+#include "world/modules.h"
 
 namespace UI {
 

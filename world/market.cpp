@@ -1,6 +1,6 @@
 #include "world/market.h"
 
-#include "world/wide_build.h"
+#include "text/wide_build.h"
 
 #include <algorithm>
 #include <array>

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "activities/modules.h"
 #include "world/drive.h"
 #include "world/element.h"
 #include "world/exotic.h"
+#include "world/modules.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
 

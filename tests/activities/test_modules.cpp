@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "world/colony.h"
 #include "world/drive.h"
 #include "world/element.h"
+#include "world/modules.h"
 #include "world/ship.h"
 #include "yard_world.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "game/world_state_hash.h"
+#include "world/modules.h"
 #include "world/ship.h"
 #include "yard_world.h"
 

@@ -5,9 +5,9 @@
 // shipyard star with 100 credits and an empty hold.
 #include <string>
 
-#include "activities/modules.h"
 #include "game/game.h"
 #include "game/holdings.h"
+#include "world/modules.h"
 #include "world/ship.h"
 
 namespace yardworld {

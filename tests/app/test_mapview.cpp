@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/camera.h"
 #include "app/mapview.h"
 #include "game/game.h"
+#include "local/camera.h"
 #include "sdl_window.h"
 #include "world/element.h"
 #include "world/market.h"

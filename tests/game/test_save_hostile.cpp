@@ -36,9 +36,9 @@
 #include "tests/game/save_world.h"
 #include "tests/game/world_state_hash.h"
 #include "text/i18n.h"
-#include "activities/modules.h"
 #include "world/drive.h"
 #include "world/market.h"
+#include "world/modules.h"
 #include "world/starnames.h"
 
 using namespace saveworld;

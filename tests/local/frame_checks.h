@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../text/sw_canvas.h"
-#include "app/camera.h"
 #include "game/game.h"
+#include "local/camera.h"
 #include "local/localdraw.h"
 #include "text/render2d.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/camera.h"
 #include "game/game.h"
+#include "local/camera.h"
 #include "local/localdraw.h"
 #include "local/localgen.h"
 #include "frame_checks.h"

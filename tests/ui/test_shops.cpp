@@ -9,7 +9,6 @@
 #include <string>
 
 #include "activities/chromo.h"
-#include "activities/modules.h"
 #include "game/holdings.h"
 #include "game/world_state_hash.h"
 #include "pixel_checks.h"
@@ -22,6 +21,7 @@
 #include "ui/widgets.h"
 #include "ui/windows.h"
 #include "ui_world.h"
+#include "world/modules.h"
 #include "world/starnames.h"
 
 using testing_text::Canvas;

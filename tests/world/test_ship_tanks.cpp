@@ -6,10 +6,10 @@
 #include <tuple>
 #include <vector>
 
-#include "activities/modules.h"
 #include "world/drive.h"
 #include "world/element.h"
 #include "world/exotic.h"
+#include "world/modules.h"
 #include "world/ship.h"
 
 namespace {

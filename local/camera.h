@@ -1,7 +1,7 @@
 #pragma once
 // The camera records shared by the strategic map and local flight, and the
 // projection of a world point to the screen. Header only and free of the rest
-// of the program, so local flight can include it on its own.
+// of the program: local flight's drawing and the map in app/ both include it.
 #include <cmath>
 #include <cstdint>
 

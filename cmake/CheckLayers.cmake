@@ -1,0 +1,35 @@
+# Run by the build (cmake -P, see vantorellis_check_layers): reads the include
+# lines of every library source and header and fails on an include of a
+# folder that the file's library does not link, or of an SDL header in a
+# library that does not link SDL. LAYERS names the list written at
+# configuration (file|folders it may include|whether it may include SDL);
+# STAMP is touched when every file passes.
+cmake_minimum_required(VERSION 3.25)
+include(${LAYERS})
+set(_faults)
+foreach(entry IN LISTS LAYER_ENTRIES)
+  string(REPLACE "|" ";" _parts "${entry}")
+  list(GET _parts 0 _file)
+  list(GET _parts 1 _reach)
+  list(GET _parts 2 _sdl)
+  string(REPLACE "," ";" _reach "${_reach}")
+  file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS _lines)
+    if(line MATCHES "[<\"](SDL2/)?SDL[A-Za-z0-9_]*\\.h[>\"]")
+      if(NOT _sdl)
+        list(APPEND _faults "${_file}: ${line}: its library does not link SDL")
+      endif()
+    elseif(line MATCHES "\"([a-z_]+)/")
+      set(_folder ${CMAKE_MATCH_1})
+      if(_folder IN_LIST LAYER_FOLDERS AND NOT _folder IN_LIST _reach)
+        string(REPLACE ";" "/, " _may "${_reach}/")
+        list(APPEND _faults "${_file}: ${line}: ${_folder}/ is not linked by its library (it may include ${_may})")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(_faults)
+  list(JOIN _faults "\n  " _faults)
+  message(FATAL_ERROR "Includes that break the layers (README.md, \"Layout\"):\n  ${_faults}")
+endif()
+file(TOUCH ${STAMP})
