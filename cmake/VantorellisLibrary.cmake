@@ -50,6 +50,23 @@ function(vantorellis_precompile target)
   target_precompile_headers(${target} PRIVATE ${_headers})
 endfunction()
 
+# vantorellis_unity(TARGET BATCH source...): with VANTORELLIS_UNITY, builds
+# the target BATCH sources per compiler run (0: all of them in one). A source
+# that builds a header library's code (stb's) stays alone: a source before it
+# in the batch may have read the header already.
+function(vantorellis_unity target batch)
+  if(NOT VANTORELLIS_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  foreach(src ${ARGN})
+    file(STRINGS ${src} _impl REGEX "^#define [A-Z_]+_IMPLEMENTATION")
+    if(_impl)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(vantorellis_library name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;SOURCES;EXCLUDE;DEPS" ${ARGN})
   if(ARG_FOLDERS)
@@ -76,15 +93,7 @@ function(vantorellis_library name)
     message(FATAL_ERROR "${name}: no source in ${_folders}")
   endif()
   add_library(${name} STATIC ${_sources})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VANTORELLIS_UNITY} UNITY_BUILD_BATCH_SIZE ${VANTORELLIS_UNITY_BATCH})
-  # A source that builds a header library's code (stb's) stays alone: a
-  # source before it in the batch may have read the header already.
-  foreach(src ${_sources})
-    file(STRINGS ${src} _impl REGEX "^#define [A-Z_]+_IMPLEMENTATION")
-    if(_impl)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  vantorellis_unity(${name} ${VANTORELLIS_UNITY_BATCH} ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads)
   # What the layer check holds this library's sources to: its own folders
