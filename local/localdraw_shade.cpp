@@ -502,22 +502,24 @@ __attribute__((always_inline)) inline void ringPass(const BodyShade& sh, BodyLan
   }
 }
 
-// The lit surface's colour for m rays x, y, z that meet the sphere at the
-// distances t (kNoHit: no hit; its colour is not used): the normal, the
-// light with the ring's shadow, the pattern by kind and the limb's rim.
-__attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLanes& w, const double* __restrict x,
-                                                    const double* __restrict y, const double* __restrict z,
-                                                    const double* __restrict t, int m, double* __restrict oR,
-                                                    double* __restrict oG, double* __restrict oB) {
-  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
-  auto &a9 = w.a9, &a10 = w.a10, &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
+// The lit surface, in four passes over the lanes of w: the normal and the
+// light at each hit, the ring's shadow on it, the surface pattern by kind,
+// and last the colour with the limb's rim. Between the passes the lanes
+// hold the normals (a0..a2), how lit each point is (a3), the kind of light
+// (a4: -1 night, 0 day, 1 no direction to the star) and the pattern value
+// (a5); gt holds the hits' distances, hl and perHl the hit points'
+// distances from the star and their reciprocals.
+
+// The normal, lit and kind of light at each of m rays x, y, z that meet the
+// sphere at the distances t (kNoHit: no hit); a texel without a hit is
+// shaded as if the sphere were met at the eye.
+__attribute__((always_inline)) inline void surfaceLightPass(const BodyShade& sh, BodyLanes& w,
+                                                            const double* __restrict x, const double* __restrict y,
+                                                            const double* __restrict z, const double* __restrict t,
+                                                            int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
   const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
-  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
-  const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
-  // Normals (a0..a2), lit (a3), the kind of light (a4: -1 night, 0 day,
-  // 1 no direction to the star); a texel without a hit is shaded as if
-  // the sphere were met at the eye.
-  const double inv = 1.0 / R;
+  const double inv = 1.0 / sh.R;
   for (int k = 0; k < m; ++k) {
     const double tb = t[k] < kNoHit ? t[k] : 0.0;
     gt[k] = tb;
@@ -534,107 +536,136 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
     const double day = lambda < 0.0 ? -1.0 : 0.0;
     a4[k] = Hl > 1e-9 ? day : 1.0;
   }
-  // A ringed body: whether the ring shadows the point (a5) at which ring
-  // radius (a6).
-  if (sh.ring) {
-    const double innerR2 = sh.ri2;
-    std::int64_t shaded = 0;
+}
+
+// A ringed body's surface in the ring's shadow: where the line from a lit
+// point to the star crosses the ring within its edges, the point's lit (a3)
+// is dimmed by the ring's density there. a5 marks the points shadowed (the
+// ring radius squared, else -1), a6..a10 are scratch.
+__attribute__((always_inline)) inline void ringShadowPass(const BodyShade& sh, BodyLanes& w,
+                                                          const double* __restrict x, const double* __restrict y,
+                                                          const double* __restrict z, const double* __restrict t,
+                                                          int m) {
+  auto &a3 = w.a3, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8, &a9 = w.a9, &a10 = w.a10;
+  auto &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
+  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
+  const double ri2 = sh.ri2, ro2 = sh.ro2;
+  std::int64_t shaded = 0;
+  for (int k = 0; k < m; ++k) {
+    const double tb = gt[k];
+    const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
+    const double Hl = hl[k], perHl = perHls[k];
+    const double lit = a3[k];
+    const double il = -perHl;
+    const double e = hx * il * nx + hy * il * ny + hz * il * nz;
+    const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
+    const double f = 1.0 - kappa * perHl;
+    const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
+    const double q2 = qx * qx + qy * qy + qz * qz;
+    // The ring's radius where it shadows the point, else -1.
+    double shade = q2 >= ri2 ? q2 : -1.0;
+    shade = q2 <= ro2 ? shade : -1.0;
+    shade = kappa < Hl ? shade : -1.0;
+    shade = kappa > 1e-4 ? shade : -1.0;
+    shade = std::fabs(e) > 1e-6 ? shade : -1.0;
+    shade = lit > 0.0 ? shade : -1.0;
+    shade = Hl > 1e-9 ? shade : -1.0;
+    a5[k] = shade;
+    a6[k] = shade >= 0.0 ? shade : ri2;
+    shaded += shade >= 0.0 && t[k] < kNoHit ? 1 : 0;
+  }
+  // The ring's density only where it shadows a point of the row.
+  if (shaded > 0) {
+    for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
+    ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
     for (int k = 0; k < m; ++k) {
-      const double tb = gt[k];
-      const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
-      const double Hl = hl[k], perHl = perHls[k];
-      const double lit = a3[k];
-      const double il = -perHl;
-      const double e = hx * il * nx + hy * il * ny + hz * il * nz;
-      const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
-      const double f = 1.0 - kappa * perHl;
-      const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
-      const double q2 = qx * qx + qy * qy + qz * qz;
-      // The ring's radius where it shadows the point, else -1.
-      double shade = q2 >= ri2 ? q2 : -1.0;
-      shade = q2 <= ro2 ? shade : -1.0;
-      shade = kappa < Hl ? shade : -1.0;
-      shade = kappa > 1e-4 ? shade : -1.0;
-      shade = std::fabs(e) > 1e-6 ? shade : -1.0;
-      shade = lit > 0.0 ? shade : -1.0;
-      shade = Hl > 1e-9 ? shade : -1.0;
-      a5[k] = shade;
-      a6[k] = shade >= 0.0 ? shade : innerR2;
-      shaded += shade >= 0.0 && t[k] < kNoHit ? 1 : 0;
-    }
-    // The ring's density only where it shadows a point of the row.
-    if (shaded > 0) {
-      for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
-      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
-      for (int k = 0; k < m; ++k) {
-        const double c0 = 0.8 * a10[k];
-        double c = c0 > 0.85 ? 0.85 : c0;
-        c = c0 < 0.0 ? 0.0 : c;
-        a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
-      }
+      const double c0 = 0.8 * a10[k];
+      double c = c0 > 0.85 ? 0.85 : c0;
+      c = c0 < 0.0 ? 0.0 : c;
+      a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
     }
   }
-  // The surface pattern value (a5) by kind.
+}
+
+// The surface patterns by kind, from the normals a0..a2 into a5 (a6..a9
+// scratch). A gas giant's bands run about the ring-plane normal and drift
+// with the band time.
+__attribute__((always_inline)) inline void gasGiantBands(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
+  for (int k = 0; k < m; ++k) a6[k] = sh.gasW + 4.0 * (a0[k] - a2[k]);
+  sinLanes(a6, m);
+  for (int k = 0; k < m; ++k) {
+    const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
+    const double wv = 0.35 * a6[k];
+    a7[k] = sh.gas3s + wv + c * sh.gasF1;
+    a8[k] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
+  }
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  for (int k = 0; k < m; ++k) a5[k] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[k] + 0.28 * a8[k]));
+}
+
+// A pale planet: bright towards the poles of the band axis, faintly mottled.
+__attribute__((always_inline)) inline void palePlanetPattern(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, s = sh.s;
+  for (int k = 0; k < m; ++k) {
+    a6[k] = s + a0[k] * sh.paleF2;
+    a7[k] = a1[k] * sh.paleF1 - s;
+    a8[k] = 2.0 * s + 0.5 * a2[k] * sh.paleF12;
+  }
+  sinLanes(a6, m);
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  for (int k = 0; k < m; ++k) {
+    const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
+    a5[k] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[k] * a7[k] * a8[k];
+  }
+}
+
+// A moon: one mottling of three waves.
+__attribute__((always_inline)) inline void moonPattern(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
   const double s = sh.s;
-  switch (sh.kind) {
-    case LocalBodyKind::GasGiant: {
-      for (int k = 0; k < m; ++k) a6[k] = sh.gasW + 4.0 * (a0[k] - a2[k]);
-      sinLanes(a6, m);
-      for (int k = 0; k < m; ++k) {
-        const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
-        const double wv = 0.35 * a6[k];
-        a7[k] = sh.gas3s + wv + c * sh.gasF1;
-        a8[k] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
-      }
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      for (int k = 0; k < m; ++k) a5[k] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[k] + 0.28 * a8[k]));
-      break;
-    }
-    case LocalBodyKind::IcePlanet: {
-      for (int k = 0; k < m; ++k) {
-        a6[k] = s + a0[k] * sh.paleF2;
-        a7[k] = a1[k] * sh.paleF1 - s;
-        a8[k] = 2.0 * s + 0.5 * a2[k] * sh.paleF12;
-      }
-      sinLanes(a6, m);
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      for (int k = 0; k < m; ++k) {
-        const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
-        a5[k] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[k] * a7[k] * a8[k];
-      }
-      break;
-    }
-    case LocalBodyKind::Moon: {
-      for (int k = 0; k < m; ++k) {
-        a6[k] = 2.0 * s + a0[k] * sh.moonF2;
-        a7[k] = 0.5 * a1[k] * sh.moonF12 - s;
-        a8[k] = s + a2[k] * sh.moonF1;
-      }
-      sinLanes(a6, m);
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      for (int k = 0; k < m; ++k) a5[k] = 0.82 + 0.18 * a6[k] * a7[k] * a8[k];
-      break;
-    }
-    default: {
-      for (int k = 0; k < m; ++k) {
-        a6[k] = s + a0[k] * sh.rockyK;
-        a7[k] = a1[k] * sh.rockyK2 - 1.3 * s;
-        a8[k] = sh.rockyF * (a0[k] + a1[k]) - s;
-        a9[k] = s + a2[k] * sh.rockyF2;
-      }
-      sinLanes(a6, m);
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      sinLanes(a9, m);
-      for (int k = 0; k < m; ++k) a5[k] = 0.86 + 0.14 * a6[k] * a7[k] + 0.06 * a8[k] * a9[k];
-      break;
-    }
+  for (int k = 0; k < m; ++k) {
+    a6[k] = 2.0 * s + a0[k] * sh.moonF2;
+    a7[k] = 0.5 * a1[k] * sh.moonF12 - s;
+    a8[k] = s + a2[k] * sh.moonF1;
   }
-  // Light, the limb's rim (gas giants and pale planets) and the colour by
-  // kind. The rim's share of each channel by kind (none for moons and rocky
+  sinLanes(a6, m);
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  for (int k = 0; k < m; ++k) a5[k] = 0.82 + 0.18 * a6[k] * a7[k] * a8[k];
+}
+
+// A rocky planet: a coarse mottling with a finer one over it.
+__attribute__((always_inline)) inline void rockyPlanetPattern(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8, &a9 = w.a9;
+  const double s = sh.s;
+  for (int k = 0; k < m; ++k) {
+    a6[k] = s + a0[k] * sh.rockyK;
+    a7[k] = a1[k] * sh.rockyK2 - 1.3 * s;
+    a8[k] = sh.rockyF * (a0[k] + a1[k]) - s;
+    a9[k] = s + a2[k] * sh.rockyF2;
+  }
+  sinLanes(a6, m);
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  sinLanes(a9, m);
+  for (int k = 0; k < m; ++k) a5[k] = 0.86 + 0.14 * a6[k] * a7[k] + 0.06 * a8[k] * a9[k];
+}
+
+// The colour of each of m rays x, y, z from its light, pattern value and
+// the limb's rim (gas giants and pale planets), by kind, into oR, oG, oB.
+__attribute__((always_inline)) inline void surfaceColourPass(const BodyShade& sh, const BodyLanes& w,
+                                                             const double* __restrict x, const double* __restrict y,
+                                                             const double* __restrict z, int m,
+                                                             double* __restrict oR, double* __restrict oG,
+                                                             double* __restrict oB) {
+  const auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5;
+  // The rim's share of each channel by kind (none for moons and rocky
   // planets: adding 0 changes nothing), and the pale planet's blue.
   const bool gas = sh.kind == LocalBodyKind::GasGiant, pale = sh.kind == LocalBodyKind::IcePlanet;
   const double rimR = gas ? 1.0 : (pale ? 0.6 : 0.0), rimG = gas || pale ? 0.8 : 0.0;
@@ -658,6 +689,31 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
     oG[k] = light * pm * g + rimG * rim;
     oB[k] = (paleBlue > 0.0 ? blue : plainB) + rimB * rim;
   }
+}
+
+// The lit surface's colour for m rays x, y, z that meet the sphere at the
+// distances t (kNoHit: no hit; its colour is not used).
+__attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLanes& w, const double* __restrict x,
+                                                    const double* __restrict y, const double* __restrict z,
+                                                    const double* __restrict t, int m, double* __restrict oR,
+                                                    double* __restrict oG, double* __restrict oB) {
+  surfaceLightPass(sh, w, x, y, z, t, m);
+  if (sh.ring) ringShadowPass(sh, w, x, y, z, t, m);
+  switch (sh.kind) {
+    case LocalBodyKind::GasGiant:
+      gasGiantBands(sh, w, m);
+      break;
+    case LocalBodyKind::IcePlanet:
+      palePlanetPattern(sh, w, m);
+      break;
+    case LocalBodyKind::Moon:
+      moonPattern(sh, w, m);
+      break;
+    default:
+      rockyPlanetPattern(sh, w, m);
+      break;
+  }
+  surfaceColourPass(sh, w, x, y, z, m, oR, oG, oB);
 }
 
 // The texels [j0, j1) from the hits' colours, times the brightness k: the
