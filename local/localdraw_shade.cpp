@@ -211,11 +211,11 @@ constexpr double kNoHit = 1e300;
 
 // The constants of one body for one call.
 struct BodyShade {
-  LocalVec C;        // the eye
-  LocalVec B;        // centre
+  LocalVec C;  // the eye
+  LocalVec B;  // centre
   double R;    // radius
   double s;    // pattern seed
-  LocalVec n;        // ring-plane normal and band axis
+  LocalVec n;  // ring-plane normal and band axis
   double tau;  // band time
   bool ring;
   double ri, ro, ri2, ro2;
@@ -225,7 +225,7 @@ struct BodyShade {
   bool star;                  // a star that can hide the body (the eye outside it)
   bool hidesNothing = false;  // the star lies beyond every point of the body
   double starC;               // |C|^2 - rS^2
-  LocalVec oc;                      // C - B
+  LocalVec oc;                // C - B
   double q, ocn, BB;
   // Terms of the seed and the clock alone, hoisted out of the texel loops.
   double ringWave, ring2s, ringBaseR, ringBaseG, ringBaseB;
@@ -948,7 +948,8 @@ struct RowSpans {
 // from inside it every ray meets it. False when none does.
 bool sphereHull(LocalVec a, LocalVec r, LocalVec oc, double q, double& lo, double& hi) {
   if (!(q > 0.0)) return true;
-  const double ao = localDot(a, oc), ro = localDot(r, oc), aa = localDot(a, a), ar = localDot(a, r), rr = localDot(r, r);
+  const double ao = localDot(a, oc), ro = localDot(r, oc);
+  const double aa = localDot(a, a), ar = localDot(a, r), rr = localDot(r, r);
   return quadraticHull(rr * q - ro * ro, 2.0 * (ar * q - ao * ro), aa * q - ao * ao, ao, ro, -1.0, lo, hi);
 }
 
