@@ -25,32 +25,23 @@
 
 namespace {
 
-struct V3 {
-  double x, y, z;
-};
-inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline V3 operator*(V3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-inline double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 v3(const double a[3]) { return {a[0], a[1], a[2]}; }
-
 // The view rays of one frame: texel (j, i) samples the screen point
 // (2j + 0.5, 2i + 0.5), its ray is normalize(forward + sx right + sy up).
 struct RayFrame {
-  V3 forward, right, up;
+  LocalVec forward, right, up;
   double f, w, h;
   RayFrame(const View3D& view, const CameraBasis& basis, int width, int height)
-      : forward(v3(basis.forward)),
-        right(v3(basis.right)),
-        up(v3(basis.up)),
+      : forward(localVecOf(basis.forward)),
+        right(localVecOf(basis.right)),
+        up(localVecOf(basis.up)),
         f(std::max(view.focal, 1.0)),
         w(width),
         h(height) {}
-  V3 ray(int j, int i) const {
+  LocalVec ray(int j, int i) const {
     const double sx = (2.0 * j + 0.5 - 0.5 * w) / f;
     const double sy = -(2.0 * i + 0.5 - 0.5 * h) / f;
-    V3 v = forward + right * sx + up * sy;
-    const double l = std::sqrt(dot(v, v));
+    LocalVec v = forward + right * sx + up * sy;
+    const double l = std::sqrt(localDot(v, v));
     return l > 0.0 ? v * (1.0 / l) : v;
   }
 };
@@ -60,9 +51,9 @@ struct RayFrame {
 __attribute__((always_inline)) inline void rayLanes(const RayFrame& fr, int i, int j0, int n, double* __restrict X,
                                                     double* __restrict Y, double* __restrict Z) {
   const double sy = -(2.0 * i + 0.5 - 0.5 * fr.h) / fr.f;
-  const double ux = fr.up.x * sy, uy = fr.up.y * sy, uz = fr.up.z * sy;
-  const double fx = fr.forward.x, fy = fr.forward.y, fz = fr.forward.z;
-  const double rx = fr.right.x, ry = fr.right.y, rz = fr.right.z, f = fr.f, halfW = 0.5 * fr.w;
+  const double ux = fr.up[0] * sy, uy = fr.up[1] * sy, uz = fr.up[2] * sy;
+  const double fx = fr.forward[0], fy = fr.forward[1], fz = fr.forward[2];
+  const double rx = fr.right[0], ry = fr.right[1], rz = fr.right[2], f = fr.f, halfW = 0.5 * fr.w;
   for (int j = 0; j < n; ++j) {
     const double sx = (2.0 * (j0 + j) + 0.5 - halfW) / f;
     const double x = fx + rx * sx + ux, y = fy + ry * sx + uy, z = fz + rz * sx + uz;
@@ -95,7 +86,7 @@ namespace {
 // The per-frame terms of the nebula.
 struct NebulaFrame {
   double r, g, b, rho;
-  V3 G;
+  LocalVec G;
   double t1, t2, t3, t4, t5, t6, t7;
 };
 
@@ -140,7 +131,7 @@ SHADE_WIDE void shadeNebulaRow(const NebulaFrame& f, const RayFrame& rays, Nebul
     U[j] = 6.0 * (Z[j] - Q) - 1.7 * (X[j] + Q);
   }
   for (double* v : {A1, A2, A3, B1, B2, C1, C2, S, U}) sinLanes(v, n);
-  const double rho = f.rho, r = f.r, g = f.g, b = f.b, Gx = f.G.x, Gy = f.G.y, Gz = f.G.z;
+  const double rho = f.rho, r = f.r, g = f.g, b = f.b, Gx = f.G[0], Gy = f.G[1], Gz = f.G[2];
   for (int j = 0; j < n; ++j) {
     const double A = A1[j] * A2[j] * A3[j];
     const double B = B1[j] * B2[j];
@@ -166,9 +157,9 @@ NebulaFrame nebulaFrame(const LocalScene& scene) {
   f.r = scene.nebulaColor[0], f.g = scene.nebulaColor[1], f.b = scene.nebulaColor[2];
   f.rho = scene.nebulaDensity;
   const double t = scene.realTime;
-  V3 G{std::sin(1.3 + 0.021 * f.r), std::sin(2.7 + 0.017 * f.g), std::sin(0.6 + 0.013 * f.b)};
-  const double gl = std::sqrt(dot(G, G));
-  f.G = gl < 1e-6 ? V3{0.0, 1.0, 0.0} : G * (1.0 / gl);
+  LocalVec G{std::sin(1.3 + 0.021 * f.r), std::sin(2.7 + 0.017 * f.g), std::sin(0.6 + 0.013 * f.b)};
+  const double gl = std::sqrt(localDot(G, G));
+  f.G = gl < 1e-6 ? LocalVec{0.0, 1.0, 0.0} : G * (1.0 / gl);
   f.t1 = 0.05 * t, f.t2 = 0.04 * t, f.t3 = 0.02 * t, f.t4 = 0.015 * t, f.t5 = 0.01 * t, f.t6 = 0.03 * t;
   f.t7 = 0.025 * t;
   return f;
@@ -220,11 +211,11 @@ constexpr double kNoHit = 1e300;
 
 // The constants of one body for one call.
 struct BodyShade {
-  V3 C;        // the eye
-  V3 B;        // centre
+  LocalVec C;  // the eye
+  LocalVec B;  // centre
   double R;    // radius
   double s;    // pattern seed
-  V3 n;        // ring-plane normal and band axis
+  LocalVec n;  // ring-plane normal and band axis
   double tau;  // band time
   bool ring;
   double ri, ro, ri2, ro2;
@@ -234,7 +225,7 @@ struct BodyShade {
   bool star;                  // a star that can hide the body (the eye outside it)
   bool hidesNothing = false;  // the star lies beyond every point of the body
   double starC;               // |C|^2 - rS^2
-  V3 oc;                      // C - B
+  LocalVec oc;                // C - B
   double q, ocn, BB;
   // Terms of the seed and the clock alone, hoisted out of the texel loops.
   double ringWave, ring2s, ringBaseR, ringBaseG, ringBaseB;
@@ -378,8 +369,8 @@ __attribute__((always_inline)) inline void hitPass(const BodyShade& sh, BodyLane
                                                    const double* __restrict Y, const double* __restrict Z, int j0,
                                                    int j1) {
   auto &tB = w.tB, &tR = w.tR, &ringR2 = w.ringR2, &ringD = w.ringD;
-  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
-  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z, ox = sh.oc.x, oy = sh.oc.y, oz = sh.oc.z;
+  const double Cx = sh.C[0], Cy = sh.C[1], Cz = sh.C[2], Bx = sh.B[0], By = sh.B[1], Bz = sh.B[2];
+  const double nx = sh.n[0], ny = sh.n[1], nz = sh.n[2], ox = sh.oc[0], oy = sh.oc[1], oz = sh.oc[2];
   const double q = sh.q, ocn = sh.ocn, starC = sh.starC, ri2 = sh.ri2, ro2 = sh.ro2;
   for (int j = j0; j < j1; ++j) {
     const double x = X[j], y = Y[j], z = Z[j];
@@ -441,7 +432,7 @@ __attribute__((always_inline)) inline void ringPass(const BodyShade& sh, BodyLan
   auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6;
   for (int k = 0; k < m; ++k) a0[k] = std::sqrt(r2[k] > 0.0 ? r2[k] : 0.0);
   ringDensityLanes(sh, a0, a1, a2, a3, a4, m);
-  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z, R = sh.R;
+  const double Cx = sh.C[0], Cy = sh.C[1], Cz = sh.C[2], Bx = sh.B[0], By = sh.B[1], Bz = sh.B[2], R = sh.R;
   const double BB = sh.BB, baseR = sh.ringBaseR, baseG = sh.ringBaseG, baseB = sh.ringBaseB;
   // The planet's shadow falls only between the star and the planet, within
   // 1.18 R of the line through both (beyond, its factor is exactly 1), and
@@ -502,22 +493,24 @@ __attribute__((always_inline)) inline void ringPass(const BodyShade& sh, BodyLan
   }
 }
 
-// The lit surface's colour for m rays x, y, z that meet the sphere at the
-// distances t (kNoHit: no hit; its colour is not used): the normal, the
-// light with the ring's shadow, the pattern by kind and the limb's rim.
-__attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLanes& w, const double* __restrict x,
-                                                    const double* __restrict y, const double* __restrict z,
-                                                    const double* __restrict t, int m, double* __restrict oR,
-                                                    double* __restrict oG, double* __restrict oB) {
-  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
-  auto &a9 = w.a9, &a10 = w.a10, &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
-  const double Cx = sh.C.x, Cy = sh.C.y, Cz = sh.C.z, Bx = sh.B.x, By = sh.B.y, Bz = sh.B.z;
-  const double nx = sh.n.x, ny = sh.n.y, nz = sh.n.z;
-  const double R = sh.R, ri2 = sh.ri2, ro2 = sh.ro2;
-  // Normals (a0..a2), lit (a3), the kind of light (a4: -1 night, 0 day,
-  // 1 no direction to the star); a texel without a hit is shaded as if
-  // the sphere were met at the eye.
-  const double inv = 1.0 / R;
+// The lit surface, in four passes over the lanes of w: the normal and the
+// light at each hit, the ring's shadow on it, the surface pattern by kind,
+// and last the colour with the limb's rim. Between the passes the lanes
+// hold the normals (a0..a2), how lit each point is (a3), the kind of light
+// (a4: -1 night, 0 day, 1 no direction to the star) and the pattern value
+// (a5); gt holds the hits' distances, hl and perHl the hit points'
+// distances from the star and their reciprocals.
+
+// The normal, lit and kind of light at each of m rays x, y, z that meet the
+// sphere at the distances t (kNoHit: no hit); a texel without a hit is
+// shaded as if the sphere were met at the eye.
+__attribute__((always_inline)) inline void surfaceLightPass(const BodyShade& sh, BodyLanes& w,
+                                                            const double* __restrict x, const double* __restrict y,
+                                                            const double* __restrict z, const double* __restrict t,
+                                                            int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
+  const double Cx = sh.C[0], Cy = sh.C[1], Cz = sh.C[2], Bx = sh.B[0], By = sh.B[1], Bz = sh.B[2];
+  const double inv = 1.0 / sh.R;
   for (int k = 0; k < m; ++k) {
     const double tb = t[k] < kNoHit ? t[k] : 0.0;
     gt[k] = tb;
@@ -534,107 +527,136 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
     const double day = lambda < 0.0 ? -1.0 : 0.0;
     a4[k] = Hl > 1e-9 ? day : 1.0;
   }
-  // A ringed body: whether the ring shadows the point (a5) at which ring
-  // radius (a6).
-  if (sh.ring) {
-    const double innerR2 = sh.ri2;
-    std::int64_t shaded = 0;
+}
+
+// A ringed body's surface in the ring's shadow: where the line from a lit
+// point to the star crosses the ring within its edges, the point's lit (a3)
+// is dimmed by the ring's density there. a5 marks the points shadowed (the
+// ring radius squared, else -1), a6..a10 are scratch.
+__attribute__((always_inline)) inline void ringShadowPass(const BodyShade& sh, BodyLanes& w,
+                                                          const double* __restrict x, const double* __restrict y,
+                                                          const double* __restrict z, const double* __restrict t,
+                                                          int m) {
+  auto &a3 = w.a3, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8, &a9 = w.a9, &a10 = w.a10;
+  auto &gt = w.gt, &hl = w.hl, &perHls = w.perHl;
+  const double Cx = sh.C[0], Cy = sh.C[1], Cz = sh.C[2], Bx = sh.B[0], By = sh.B[1], Bz = sh.B[2];
+  const double nx = sh.n[0], ny = sh.n[1], nz = sh.n[2];
+  const double ri2 = sh.ri2, ro2 = sh.ro2;
+  std::int64_t shaded = 0;
+  for (int k = 0; k < m; ++k) {
+    const double tb = gt[k];
+    const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
+    const double Hl = hl[k], perHl = perHls[k];
+    const double lit = a3[k];
+    const double il = -perHl;
+    const double e = hx * il * nx + hy * il * ny + hz * il * nz;
+    const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
+    const double f = 1.0 - kappa * perHl;
+    const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
+    const double q2 = qx * qx + qy * qy + qz * qz;
+    // The ring's radius where it shadows the point, else -1.
+    double shade = q2 >= ri2 ? q2 : -1.0;
+    shade = q2 <= ro2 ? shade : -1.0;
+    shade = kappa < Hl ? shade : -1.0;
+    shade = kappa > 1e-4 ? shade : -1.0;
+    shade = std::fabs(e) > 1e-6 ? shade : -1.0;
+    shade = lit > 0.0 ? shade : -1.0;
+    shade = Hl > 1e-9 ? shade : -1.0;
+    a5[k] = shade;
+    a6[k] = shade >= 0.0 ? shade : ri2;
+    shaded += shade >= 0.0 && t[k] < kNoHit ? 1 : 0;
+  }
+  // The ring's density only where it shadows a point of the row.
+  if (shaded > 0) {
+    for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
+    ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
     for (int k = 0; k < m; ++k) {
-      const double tb = gt[k];
-      const double hx = Cx + x[k] * tb, hy = Cy + y[k] * tb, hz = Cz + z[k] * tb;
-      const double Hl = hl[k], perHl = perHls[k];
-      const double lit = a3[k];
-      const double il = -perHl;
-      const double e = hx * il * nx + hy * il * ny + hz * il * nz;
-      const double kappa = -(nx * (hx - Bx) + ny * (hy - By) + nz * (hz - Bz)) / e;
-      const double f = 1.0 - kappa * perHl;
-      const double qx = hx * f - Bx, qy = hy * f - By, qz = hz * f - Bz;
-      const double q2 = qx * qx + qy * qy + qz * qz;
-      // The ring's radius where it shadows the point, else -1.
-      double shade = q2 >= ri2 ? q2 : -1.0;
-      shade = q2 <= ro2 ? shade : -1.0;
-      shade = kappa < Hl ? shade : -1.0;
-      shade = kappa > 1e-4 ? shade : -1.0;
-      shade = std::fabs(e) > 1e-6 ? shade : -1.0;
-      shade = lit > 0.0 ? shade : -1.0;
-      shade = Hl > 1e-9 ? shade : -1.0;
-      a5[k] = shade;
-      a6[k] = shade >= 0.0 ? shade : innerR2;
-      shaded += shade >= 0.0 && t[k] < kNoHit ? 1 : 0;
-    }
-    // The ring's density only where it shadows a point of the row.
-    if (shaded > 0) {
-      for (int k = 0; k < m; ++k) a6[k] = std::sqrt(a6[k]);
-      ringDensityLanes(sh, a6, a7, a8, a9, a10, m);
-      for (int k = 0; k < m; ++k) {
-        const double c0 = 0.8 * a10[k];
-        double c = c0 > 0.85 ? 0.85 : c0;
-        c = c0 < 0.0 ? 0.0 : c;
-        a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
-      }
+      const double c0 = 0.8 * a10[k];
+      double c = c0 > 0.85 ? 0.85 : c0;
+      c = c0 < 0.0 ? 0.0 : c;
+      a3[k] = a5[k] >= 0.0 ? a3[k] * (1.0 - c) : a3[k];
     }
   }
-  // The surface pattern value (a5) by kind.
+}
+
+// The surface patterns by kind, from the normals a0..a2 into a5 (a6..a9
+// scratch). A gas giant's bands run about the ring-plane normal and drift
+// with the band time.
+__attribute__((always_inline)) inline void gasGiantBands(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  const double nx = sh.n[0], ny = sh.n[1], nz = sh.n[2];
+  for (int k = 0; k < m; ++k) a6[k] = sh.gasW + 4.0 * (a0[k] - a2[k]);
+  sinLanes(a6, m);
+  for (int k = 0; k < m; ++k) {
+    const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
+    const double wv = 0.35 * a6[k];
+    a7[k] = sh.gas3s + wv + c * sh.gasF1;
+    a8[k] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
+  }
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  for (int k = 0; k < m; ++k) a5[k] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[k] + 0.28 * a8[k]));
+}
+
+// A pale planet: bright towards the poles of the band axis, faintly mottled.
+__attribute__((always_inline)) inline void palePlanetPattern(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
+  const double nx = sh.n[0], ny = sh.n[1], nz = sh.n[2], s = sh.s;
+  for (int k = 0; k < m; ++k) {
+    a6[k] = s + a0[k] * sh.paleF2;
+    a7[k] = a1[k] * sh.paleF1 - s;
+    a8[k] = 2.0 * s + 0.5 * a2[k] * sh.paleF12;
+  }
+  sinLanes(a6, m);
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  for (int k = 0; k < m; ++k) {
+    const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
+    a5[k] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[k] * a7[k] * a8[k];
+  }
+}
+
+// A moon: one mottling of three waves.
+__attribute__((always_inline)) inline void moonPattern(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8;
   const double s = sh.s;
-  switch (sh.kind) {
-    case LocalBodyKind::GasGiant: {
-      for (int k = 0; k < m; ++k) a6[k] = sh.gasW + 4.0 * (a0[k] - a2[k]);
-      sinLanes(a6, m);
-      for (int k = 0; k < m; ++k) {
-        const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
-        const double wv = 0.35 * a6[k];
-        a7[k] = sh.gas3s + wv + c * sh.gasF1;
-        a8[k] = sh.gas4tau + c * sh.gasF2 - 2.2 * wv;
-      }
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      for (int k = 0; k < m; ++k) a5[k] = 0.74 + 0.46 * (0.5 + 0.5 * (0.72 * a7[k] + 0.28 * a8[k]));
-      break;
-    }
-    case LocalBodyKind::IcePlanet: {
-      for (int k = 0; k < m; ++k) {
-        a6[k] = s + a0[k] * sh.paleF2;
-        a7[k] = a1[k] * sh.paleF1 - s;
-        a8[k] = 2.0 * s + 0.5 * a2[k] * sh.paleF12;
-      }
-      sinLanes(a6, m);
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      for (int k = 0; k < m; ++k) {
-        const double c = a0[k] * nx + a1[k] * ny + a2[k] * nz;
-        a5[k] = 1.05 + 0.12 * std::fabs(c) + 0.05 * a6[k] * a7[k] * a8[k];
-      }
-      break;
-    }
-    case LocalBodyKind::Moon: {
-      for (int k = 0; k < m; ++k) {
-        a6[k] = 2.0 * s + a0[k] * sh.moonF2;
-        a7[k] = 0.5 * a1[k] * sh.moonF12 - s;
-        a8[k] = s + a2[k] * sh.moonF1;
-      }
-      sinLanes(a6, m);
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      for (int k = 0; k < m; ++k) a5[k] = 0.82 + 0.18 * a6[k] * a7[k] * a8[k];
-      break;
-    }
-    default: {
-      for (int k = 0; k < m; ++k) {
-        a6[k] = s + a0[k] * sh.rockyK;
-        a7[k] = a1[k] * sh.rockyK2 - 1.3 * s;
-        a8[k] = sh.rockyF * (a0[k] + a1[k]) - s;
-        a9[k] = s + a2[k] * sh.rockyF2;
-      }
-      sinLanes(a6, m);
-      sinLanes(a7, m);
-      sinLanes(a8, m);
-      sinLanes(a9, m);
-      for (int k = 0; k < m; ++k) a5[k] = 0.86 + 0.14 * a6[k] * a7[k] + 0.06 * a8[k] * a9[k];
-      break;
-    }
+  for (int k = 0; k < m; ++k) {
+    a6[k] = 2.0 * s + a0[k] * sh.moonF2;
+    a7[k] = 0.5 * a1[k] * sh.moonF12 - s;
+    a8[k] = s + a2[k] * sh.moonF1;
   }
-  // Light, the limb's rim (gas giants and pale planets) and the colour by
-  // kind. The rim's share of each channel by kind (none for moons and rocky
+  sinLanes(a6, m);
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  for (int k = 0; k < m; ++k) a5[k] = 0.82 + 0.18 * a6[k] * a7[k] * a8[k];
+}
+
+// A rocky planet: a coarse mottling with a finer one over it.
+__attribute__((always_inline)) inline void rockyPlanetPattern(const BodyShade& sh, BodyLanes& w, int m) {
+  auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a5 = w.a5, &a6 = w.a6, &a7 = w.a7, &a8 = w.a8, &a9 = w.a9;
+  const double s = sh.s;
+  for (int k = 0; k < m; ++k) {
+    a6[k] = s + a0[k] * sh.rockyK;
+    a7[k] = a1[k] * sh.rockyK2 - 1.3 * s;
+    a8[k] = sh.rockyF * (a0[k] + a1[k]) - s;
+    a9[k] = s + a2[k] * sh.rockyF2;
+  }
+  sinLanes(a6, m);
+  sinLanes(a7, m);
+  sinLanes(a8, m);
+  sinLanes(a9, m);
+  for (int k = 0; k < m; ++k) a5[k] = 0.86 + 0.14 * a6[k] * a7[k] + 0.06 * a8[k] * a9[k];
+}
+
+// The colour of each of m rays x, y, z from its light, pattern value and
+// the limb's rim (gas giants and pale planets), by kind, into oR, oG, oB.
+__attribute__((always_inline)) inline void surfaceColourPass(const BodyShade& sh, const BodyLanes& w,
+                                                             const double* __restrict x, const double* __restrict y,
+                                                             const double* __restrict z, int m,
+                                                             double* __restrict oR, double* __restrict oG,
+                                                             double* __restrict oB) {
+  const auto &a0 = w.a0, &a1 = w.a1, &a2 = w.a2, &a3 = w.a3, &a4 = w.a4, &a5 = w.a5;
+  // The rim's share of each channel by kind (none for moons and rocky
   // planets: adding 0 changes nothing), and the pale planet's blue.
   const bool gas = sh.kind == LocalBodyKind::GasGiant, pale = sh.kind == LocalBodyKind::IcePlanet;
   const double rimR = gas ? 1.0 : (pale ? 0.6 : 0.0), rimG = gas || pale ? 0.8 : 0.0;
@@ -658,6 +680,31 @@ __attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLan
     oG[k] = light * pm * g + rimG * rim;
     oB[k] = (paleBlue > 0.0 ? blue : plainB) + rimB * rim;
   }
+}
+
+// The lit surface's colour for m rays x, y, z that meet the sphere at the
+// distances t (kNoHit: no hit; its colour is not used).
+__attribute__((always_inline)) inline void bodyPass(const BodyShade& sh, BodyLanes& w, const double* __restrict x,
+                                                    const double* __restrict y, const double* __restrict z,
+                                                    const double* __restrict t, int m, double* __restrict oR,
+                                                    double* __restrict oG, double* __restrict oB) {
+  surfaceLightPass(sh, w, x, y, z, t, m);
+  if (sh.ring) ringShadowPass(sh, w, x, y, z, t, m);
+  switch (sh.kind) {
+    case LocalBodyKind::GasGiant:
+      gasGiantBands(sh, w, m);
+      break;
+    case LocalBodyKind::IcePlanet:
+      palePlanetPattern(sh, w, m);
+      break;
+    case LocalBodyKind::Moon:
+      moonPattern(sh, w, m);
+      break;
+    default:
+      rockyPlanetPattern(sh, w, m);
+      break;
+  }
+  surfaceColourPass(sh, w, x, y, z, m, oR, oG, oB);
 }
 
 // The texels [j0, j1) from the hits' colours, times the brightness k: the
@@ -808,8 +855,8 @@ SHADE_WIDE void shadeBodyRow(const BodyShade& sh, BodyLanes& w, const double* __
 bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& body, double brightness, BodyShade& sh) {
   const double R = body.radius;
   if (!(R > 0.0)) return false;
-  sh.C = V3{view.x, view.y, view.z};
-  sh.B = V3{body.x, body.y, body.z};
+  sh.C = LocalVec{view.x, view.y, view.z};
+  sh.B = LocalVec{body.x, body.y, body.z};
   sh.R = R;
   sh.kind = body.kind;
   sh.ri = body.ringInner;
@@ -820,25 +867,25 @@ bool bodyShade(const LocalScene& scene, const View3D& view, const LocalBody& bod
   sh.r = body.color[0], sh.g = body.color[1], sh.b = body.color[2];
   sh.s = 0.013 * body.orbitRadius + 1.7 * body.phase + 0.37 * R;
   {
-    const V3 n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
-    sh.n = n * (1.0 / std::sqrt(dot(n, n)));
+    const LocalVec n{0.2 * std::sin(1.3 * sh.s), 0.2 * std::cos(0.9 * sh.s), 1.0};
+    sh.n = n * (1.0 / std::sqrt(localDot(n, n)));
   }
   sh.tau = body.kind == LocalBodyKind::GasGiant ? 0.05 * scene.realTime : 0.0;
   sh.hoist();
   const double rS = scene.starRadius;
-  const double CC = dot(sh.C, sh.C);
+  const double CC = localDot(sh.C, sh.C);
   sh.star = scene.hasStar && rS > 0.0;
   sh.starC = CC - rS * rS;
   sh.k = std::isfinite(brightness) ? brightness : 0.0;
   sh.oc = sh.C - sh.B;
-  sh.q = dot(sh.oc, sh.oc) - R * R;
+  sh.q = localDot(sh.oc, sh.oc) - R * R;
   // When every point of the body and its ring lies nearer the eye than any
   // point of the star, the star hides nothing and its test is left out (the
   // eye inside the star is handled before the rays).
-  const double reach = std::sqrt(dot(sh.oc, sh.oc)) + (sh.ring ? std::max(R, sh.ro) : R);
+  const double reach = std::sqrt(localDot(sh.oc, sh.oc)) + (sh.ring ? std::max(R, sh.ro) : R);
   if (sh.star && CC >= rS * rS && reach < (std::sqrt(CC) - rS) * (1.0 - 1e-9)) sh.hidesNothing = true;
-  sh.ocn = dot(sh.oc, sh.n);
-  sh.BB = dot(sh.B, sh.B);
+  sh.ocn = localDot(sh.oc, sh.n);
+  sh.BB = localDot(sh.B, sh.B);
   return true;
 }
 
@@ -899,15 +946,16 @@ struct RowSpans {
 // The sx hull of rays a + sx r that meet a sphere in front of the eye: the
 // sphere at oc from the eye (eye minus centre) with q = |oc|^2 - radius^2;
 // from inside it every ray meets it. False when none does.
-bool sphereHull(V3 a, V3 r, V3 oc, double q, double& lo, double& hi) {
+bool sphereHull(LocalVec a, LocalVec r, LocalVec oc, double q, double& lo, double& hi) {
   if (!(q > 0.0)) return true;
-  const double ao = dot(a, oc), ro = dot(r, oc), aa = dot(a, a), ar = dot(a, r), rr = dot(r, r);
+  const double ao = localDot(a, oc), ro = localDot(r, oc);
+  const double aa = localDot(a, a), ar = localDot(a, r), rr = localDot(r, r);
   return quadraticHull(rr * q - ro * ro, 2.0 * (ar * q - ao * ro), aa * q - ao * ao, ao, ro, -1.0, lo, hi);
 }
 
 RowSpans rowSpans(const BodyShade& sh, const CameraBasis& basis, double f, int w, int h, int i, int x0, int x1) {
   const double sy = -(2.0 * i + 0.5 - 0.5 * h) / f;
-  const V3 a = v3(basis.forward) + v3(basis.up) * sy, r = v3(basis.right);
+  const LocalVec a = localVecOf(basis.forward) + localVecOf(basis.up) * sy, r = localVecOf(basis.right);
   const double sxLo = (2.0 * x0 + 0.5 - 0.5 * w) / f, sxHi = (2.0 * (x1 - 1) + 0.5 - 0.5 * w) / f;
   // sx of column j is (2j + 0.5 - 0.5 w) / f.
   const auto columns = [&](bool any, double lo, double hi, int& c0, int& c1) {
@@ -929,12 +977,12 @@ RowSpans rowSpans(const BodyShade& sh, const CameraBasis& basis, double f, int w
   // The ring plane within the outer edge: |oc (u.n) - ocn u|^2 <= ro^2 (u.n)^2,
   // in front when (u.n) has the sign opposite to ocn.
   if (sh.ring) {
-    const V3 n = sh.n, oc = sh.oc;
-    const double al = dot(a, n), be = dot(r, n), ocn = sh.ocn, ro2 = sh.ro2;
-    const V3 W0 = oc * al - a * ocn, W1 = oc * be - r * ocn;
+    const LocalVec n = sh.n, oc = sh.oc;
+    const double al = localDot(a, n), be = localDot(r, n), ocn = sh.ocn, ro2 = sh.ro2;
+    const LocalVec W0 = oc * al - a * ocn, W1 = oc * be - r * ocn;
     double l = sxLo, u = sxHi;
-    if (!(ocn != 0.0) || quadraticHull(dot(W1, W1) - ro2 * be * be, 2.0 * (dot(W0, W1) - ro2 * al * be),
-                                       dot(W0, W0) - ro2 * al * al, al, be, ocn > 0.0 ? -1.0 : 1.0, l, u))
+    if (!(ocn != 0.0) || quadraticHull(localDot(W1, W1) - ro2 * be * be, 2.0 * (localDot(W0, W1) - ro2 * al * be),
+                                       localDot(W0, W0) - ro2 * al * al, al, be, ocn > 0.0 ? -1.0 : 1.0, l, u))
       lo = std::min(lo, l), hi = std::max(hi, u);
   }
   columns(true, lo, hi, spans.all0, spans.all1);

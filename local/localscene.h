@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "local/localvec.h"
+
 using LocalRgb = std::array<std::uint8_t, 3>;
 using LocalRgba = std::array<std::uint8_t, 4>;
-using LocalVec = std::array<double, 3>;
 
 // The enumerations are plain ints with fixed values: the signal kind is drawn
 // as a number 0..3 and the rock class indexes the drilling tables.

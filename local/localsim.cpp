@@ -27,9 +27,7 @@ constexpr std::uint32_t GOLDEN = 0x9E3779B1u;
 
 std::uint64_t generatorsSeeded = 0;
 
-double dot(const LocalVec& a, const LocalVec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double length(const LocalVec& a) { return std::sqrt(dot(a, a)); }
-LocalVec minus(const LocalVec& a, const LocalVec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double length(const LocalVec& a) { return std::sqrt(localDot(a, a)); }
 double distance(const LocalVec& a, double x, double y, double z) {
   const double dx = a[0] - x;
   const double dy = a[1] - y;
@@ -72,7 +70,7 @@ void normalise(LocalVec& v, double len) {
 
 // Removes from v its component along the unit vector f.
 void removeAlong(LocalVec& v, const LocalVec& f) {
-  const double d = dot(v, f);
+  const double d = localDot(v, f);
   v[0] -= d * f[0];
   v[1] -= d * f[1];
   v[2] -= d * f[2];
@@ -411,7 +409,7 @@ void runSubSteps(Game& game, LocalScene& scene, const LocalInput& input, double 
     movePlayer(scene, input, h);
     localMoveCraft(game, scene, h, craftMoves);
     moveShots(scene, h);
-    enemyShotsAtPlayer(game, scene, minus(scene.position, before), h);
+    enemyShotsAtPlayer(game, scene, scene.position - before, h);
     localPlayerShotsAtCraft(game, scene, craftMoves, h);
     playerCollisions(game, scene, h);
     localCraftCrashes(game, scene, h);
@@ -643,13 +641,13 @@ double localNearestSurface(const LocalScene& scene, const LocalVec& p, bool& sta
 
 double localTimeToImpact(const LocalScene& scene, const LocalVec& p, const LocalVec& v, bool& starHit) {
   starHit = false;
-  const double a = dot(v, v);
+  const double a = localDot(v, v);
   if (!(a > 1e-18)) return HUGE_VAL;
   double best = HUGE_VAL;
   // The first time t > 0 at which p + t v lies on the sphere, from outside it.
   const auto meet = [&](double cx, double cy, double cz, double r) {
     const LocalVec oc{p[0] - cx, p[1] - cy, p[2] - cz};
-    const double b = dot(oc, v), c = dot(oc, oc) - r * r;
+    const double b = localDot(oc, v), c = localDot(oc, oc) - r * r;
     if (!(c > 0.0) || !(b < 0.0)) return HUGE_VAL;
     const double disc = b * b - a * c;
     if (!(disc >= 0.0)) return HUGE_VAL;
@@ -696,16 +694,16 @@ bool localSweptHit(const LocalVec& shotEnd, const LocalVec& shotMove, const Loca
   const double r2 = radius * radius;
   // Where the shot ends up relative to the target, and how that relative
   // position moved during the sub-step.
-  const LocalVec rel = minus(shotEnd, targetEnd);
-  const double endDist2 = dot(rel, rel);
+  const LocalVec rel = shotEnd - targetEnd;
+  const double endDist2 = localDot(rel, rel);
   if (endDist2 < r2) return true;  // the end point alone decides the plain test
-  const LocalVec move = minus(shotMove, targetMove);
-  const double move2 = dot(move, move);
+  const LocalVec move = shotMove - targetMove;
+  const double move2 = localDot(move, move);
   if (!(move2 > 0.0)) return false;
   // Relative position s of the way back from the end: rel - s x move, s in [0, 1].
-  const double s = std::clamp(dot(rel, move) / move2, 0.0, 1.0);
+  const double s = std::clamp(localDot(rel, move) / move2, 0.0, 1.0);
   const LocalVec closest{rel[0] - s * move[0], rel[1] - s * move[1], rel[2] - s * move[2]};
-  return dot(closest, closest) < r2;
+  return localDot(closest, closest) < r2;
 }
 
 bool localPlayerValid(const Game& game) { return game.validAgent(game.playerAgent); }
