@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -24,6 +23,7 @@
 #include "game/routecost.h"
 #include "game/threats.h"
 #include "world/element.h"
+#include "world/lanes.h"
 #include "world/ship.h"
 
 namespace {
@@ -80,24 +80,19 @@ double quickBound(double price, double threshold, double full, double factor) {
 // there, and -1 where the price does not beat. The lanes hold no NaN, so
 // their maximum does not depend on the order of the lanes. The two-lane
 // form runs on any x86-64, the four-lane one where the processor has AVX.
-typedef double TwoValues __attribute__((vector_size(16)));
-typedef long long TwoMasks __attribute__((vector_size(16)));
-typedef double FourValues __attribute__((vector_size(32)));
-typedef long long FourMasks __attribute__((vector_size(32)));
-
 template <class Values, class Mask>
 __attribute__((always_inline)) inline double highestLanes(const double* prices, const double* threshold,
                                                           const double* full, size_t from, size_t to, double factor) {
-  constexpr int Lanes = sizeof(Values) / sizeof(double);
+  constexpr int Lanes = lanes::width<Values>;
   const Values f = Values{} + factor;
   const Values inf = Values{} + INF;
   const Values none = Values{} - 1.0;
   Values highest = none;
   for (size_t e = from; e < to; e += Lanes) {
     Values w, t, load;
-    std::memcpy(&w, prices + e, sizeof w);
-    std::memcpy(&t, threshold + e, sizeof t);
-    std::memcpy(&load, full + e, sizeof load);
+    lanes::loadInto(w, prices + e);
+    lanes::loadInto(t, threshold + e);
+    lanes::loadInto(load, full + e);
     const Values r = f * (load * (w - t));
     const Mask beats = w > t;
     const Values bound = beats ? (r < inf ? r : inf) : none;
@@ -110,12 +105,12 @@ __attribute__((always_inline)) inline double highestLanes(const double* prices, 
 
 double highestTwoAtATime(const double* prices, const double* threshold, const double* full, size_t from, size_t to,
                          double factor) {
-  return highestLanes<TwoValues, TwoMasks>(prices, threshold, full, from, to, factor);
+  return highestLanes<lanes::Two, lanes::TwoMask>(prices, threshold, full, from, to, factor);
 }
 
 __attribute__((target("avx"))) double highestFourAtATime(const double* prices, const double* threshold,
                                                           const double* full, size_t from, size_t to, double factor) {
-  return highestLanes<FourValues, FourMasks>(prices, threshold, full, from, to, factor);
+  return highestLanes<lanes::Four, lanes::FourMask>(prices, threshold, full, from, to, factor);
 }
 
 // The widest form the processor runs, asked once, and the one in use.
