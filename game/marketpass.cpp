@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/workpool.h"
 #include "text/wide_build.h"
+#include "world/lanes.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ const WaveSteps& waveSteps() {
 // Each rotation step waits for the one before, so the waves of up to four
 // markets are carried side by side, one market per lane; every lane performs
 // exactly the operations of a market carried alone.
-constexpr int WAVE_LANES = 4;
-
-typedef double WaveLanes __attribute__((vector_size(8 * WAVE_LANES)));
+typedef lanes::Four WaveLanes;
+constexpr int WAVE_LANES = lanes::width<WaveLanes>;
 
 // Built for AVX2 as well (four lanes in one register there; see
 // wide_build.h); the lanes run the same operations either way.

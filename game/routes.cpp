@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/workers.h"
 #include "text/wide_build.h"
+#include "world/lanes.h"
 
 namespace {
 
@@ -117,10 +118,10 @@ class NeighbourSlots {
 // units a second copy of this function uses them.
 WIDE_BUILD
 void chooseNeighbours(const double* xs, const double* ys, const double* zs, int n, int i, NeighbourSlots& slots) {
-  typedef double Lanes __attribute__((vector_size(32)));
-  typedef long long LaneMask __attribute__((vector_size(32)));
+  typedef lanes::Four Lanes;
+  typedef lanes::FourMask LaneMask;
   constexpr int RUN = 16;
-  constexpr int WIDTH = 4;
+  constexpr int WIDTH = lanes::width<Lanes>;
   alignas(32) double run[RUN];
   const double xi = xs[i], yi = ys[i], zi = zs[i];
   const Lanes cx = {xi, xi, xi, xi}, cy = {yi, yi, yi, yi}, cz = {zi, zi, zi, zi};
@@ -132,14 +133,14 @@ void chooseNeighbours(const double* xs, const double* ys, const double* zs, int 
     LaneMask any = {0, 0, 0, 0};
     for (int k = 0; k < RUN; k += WIDTH) {
       Lanes x, y, z;
-      std::memcpy(&x, xs + base + k, sizeof x);
-      std::memcpy(&y, ys + base + k, sizeof y);
-      std::memcpy(&z, zs + base + k, sizeof z);
+      lanes::loadInto(x, xs + base + k);
+      lanes::loadInto(y, ys + base + k);
+      lanes::loadInto(z, zs + base + k);
       const Lanes dx = x - cx;
       const Lanes dy = y - cy;
       const Lanes dz = z - cz;
       const Lanes d2 = dx * dx + dy * dy + dz * dz;
-      std::memcpy(&run[k], &d2, sizeof d2);
+      lanes::store(&run[k], d2);
       nearer[k / WIDTH] = d2 < limit;
       any |= nearer[k / WIDTH];
     }

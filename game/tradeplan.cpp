@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -24,6 +23,7 @@
 #include "game/routecost.h"
 #include "game/threats.h"
 #include "world/element.h"
+#include "world/lanes.h"
 #include "world/ship.h"
 
 namespace {
@@ -80,24 +80,19 @@ double quickBound(double price, double threshold, double full, double factor) {
 // there, and -1 where the price does not beat. The lanes hold no NaN, so
 // their maximum does not depend on the order of the lanes. The two-lane
 // form runs on any x86-64, the four-lane one where the processor has AVX.
-typedef double TwoValues __attribute__((vector_size(16)));
-typedef long long TwoMasks __attribute__((vector_size(16)));
-typedef double FourValues __attribute__((vector_size(32)));
-typedef long long FourMasks __attribute__((vector_size(32)));
-
 template <class Values, class Mask>
 __attribute__((always_inline)) inline double highestLanes(const double* prices, const double* threshold,
                                                           const double* full, size_t from, size_t to, double factor) {
-  constexpr int Lanes = sizeof(Values) / sizeof(double);
+  constexpr int Lanes = lanes::width<Values>;
   const Values f = Values{} + factor;
   const Values inf = Values{} + INF;
   const Values none = Values{} - 1.0;
   Values highest = none;
   for (size_t e = from; e < to; e += Lanes) {
     Values w, t, load;
-    std::memcpy(&w, prices + e, sizeof w);
-    std::memcpy(&t, threshold + e, sizeof t);
-    std::memcpy(&load, full + e, sizeof load);
+    lanes::loadInto(w, prices + e);
+    lanes::loadInto(t, threshold + e);
+    lanes::loadInto(load, full + e);
     const Values r = f * (load * (w - t));
     const Mask beats = w > t;
     const Values bound = beats ? (r < inf ? r : inf) : none;
@@ -110,12 +105,12 @@ __attribute__((always_inline)) inline double highestLanes(const double* prices, 
 
 double highestTwoAtATime(const double* prices, const double* threshold, const double* full, size_t from, size_t to,
                          double factor) {
-  return highestLanes<TwoValues, TwoMasks>(prices, threshold, full, from, to, factor);
+  return highestLanes<lanes::Two, lanes::TwoMask>(prices, threshold, full, from, to, factor);
 }
 
 __attribute__((target("avx"))) double highestFourAtATime(const double* prices, const double* threshold,
                                                           const double* full, size_t from, size_t to, double factor) {
-  return highestLanes<FourValues, FourMasks>(prices, threshold, full, from, to, factor);
+  return highestLanes<lanes::Four, lanes::FourMask>(prices, threshold, full, from, to, factor);
 }
 
 // The widest form the processor runs, asked once, and the one in use.
@@ -232,27 +227,11 @@ struct PlanScratch {
 
 thread_local PlanScratch planScratch;
 
-}  // namespace
-
-int tradePlannerLanes(int wanted) {
-  if (wanted > 0) plannerLanes = wanted >= 4 ? widestLanes : std::min(wanted, std::min(widestLanes, 2));
-  return plannerLanes;
-}
-
-uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
-uint32_t fleetTraderSeed(const Game& game, int agent) { return planSeed(game, agent, 1013u); }
-
-TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator) {
-  TradePlan best;
-  const int s = agent.star;
-  const int f = agent.ship.owner;
-  if (!game.validStar(s) || static_cast<size_t>(s) >= game.markets.size() || !game.validFaction(f)) return best;
-  std::mt19937& engine = generator != nullptr ? *generator : rng;
-  PlanScratch& w = planScratch;
-
-  // The draws first, then what the faction knows of the drawn stars: their
-  // table rows are fetched from memory all at once, and the star's memory is
-  // searched once for all of them.
+// The destinations drawn, and what the faction has heard of them at the star
+// where the trader is docked: their table rows are fetched from memory all at
+// once, and the star's memory is searched once for all of them. The draws
+// come first and in this order, one per destination.
+void drawDestinations(const Game& game, int s, int f, std::mt19937& engine, PlanScratch& w) {
   const int n = game.starCount();
   const int k = std::min(n, PLAN_CANDIDATES);
   w.drawn.clear();
@@ -271,6 +250,11 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   for (int g : w.drawn) {
     if (row + g < game.knownPrices.size()) __builtin_prefetch(game.knownPrices[row + g].payload().get());
   }
+}
+
+// The drawn destinations other than this star whose owner and market the
+// faction knows, with the weights of those reports' ages.
+void gatherCandidates(const Game& game, int s, int f, PlanScratch& w) {
   w.candidates.clear();
   for (size_t i = 0; i < w.drawn.size(); ++i) {
     const int g = w.drawn[i];
@@ -286,12 +270,14 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     c.marketAge = std::min(0.08 * c.market.age, 18.0);
     w.candidates.push_back(c);
   }
-  std::vector<Candidate>& candidates = w.candidates;
-  if (candidates.empty()) return best;
+}
 
-  // No route takes less than the straight flight of the hull with an empty
-  // hold: the travel time grows with the distance and the mass, and a route
-  // of several hops is at least as long and pays the acceleration on each.
+// Each candidate's route threat, least flight time and known prices; the
+// hull the runs are costed with, its hold emptied, is the scratch's.
+// No route takes less than the straight flight of the hull with an empty
+// hold: the travel time grows with the distance and the mass, and a route
+// of several hops is at least as long and pays the acceleration on each.
+Ship& placeCandidates(const Game& game, const Agent& agent, int s, int f, PlanScratch& w) {
   if (w.loaded) {
     *w.loaded = agent.ship;
   } else {
@@ -299,6 +285,7 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   }
   Ship& loaded = *w.loaded;
   loaded.cargo.clear();
+  std::vector<Candidate>& candidates = w.candidates;
   w.targets.clear();
   for (const Candidate& c : candidates) w.targets.push_back(c.star);
   factionRouteThreatRisks(game, f, s, w.targets, w.threats);
@@ -310,33 +297,52 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     c.minTime = (1.0 - 1e-9) * travelTimeWith(d, drive);
     c.prices = c.market.priceRow();
   }
+  return loaded;
+}
 
-  const Market& market = game.markets[s];
-  const double V = tariffFor(game, s, f, 0.014);
-  const double free = std::max(agent.ship.cargoCapacity - shipCargoMass(agent.ship), 0.0);
+// What the trader's boldness makes of threats, doubt and risk, and the
+// tariff it pays for buying here.
+struct PlanTraits {
+  double tariff = 0.0;  // V
+  double threatWeight = 0.0;
+  double doubtWeight = 0.0;
+  double riskWeight = 0.0;
+  bool boundHolds = false;  // the score bounds below hold for traits in 0..1
+};
+
+PlanTraits planTraits(const Game& game, const Agent& agent, int s, int f) {
+  PlanTraits t;
+  t.tariff = tariffFor(game, s, f, 0.014);
   const double b = agent.boldness;
-  const double threatWeight = 1.0 + 2.5 * (1.0 - b);
-  const double doubtWeight = (1.0 - b) * 0.75 + 0.45;
-  const double riskWeight = 1.15 - 0.65 * b;
-  // The score bounds below hold for traits in 0..1.
-  const bool boundHolds = b >= 0.0 && b <= 1.0;
-  // The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
-  // with the least flight time): the pressure factor is at most 2.5, the
-  // confidence at most 1, and the losses and the refill only lower the score.
-  // It needs a known threat of 0 or more; a relative margin of 1e-6 covers
-  // the rounding of both formulas.
+  t.threatWeight = 1.0 + 2.5 * (1.0 - b);
+  t.doubtWeight = (1.0 - b) * 0.75 + 0.45;
+  t.riskWeight = 1.15 - 0.65 * b;
+  t.boundHolds = b >= 0.0 && b <= 1.0;
+  return t;
+}
+
+// The quick bound of a pair is 2.5 J (w - m) full / (the score's divisor
+// with the least flight time): the pressure factor is at most 2.5, the
+// confidence at most 1, and the losses and the refill only lower the score.
+// It needs a known threat of 0 or more; a relative margin of 1e-6 covers
+// the rounding of both formulas. Where it does not hold the factor is +inf.
+void quickFactors(const PlanTraits& traits, PlanScratch& w) {
+  const std::vector<Candidate>& candidates = w.candidates;
   w.quickFactor.assign(candidates.size(), INF);
   for (size_t ci = 0; ci < candidates.size(); ++ci) {
     const Candidate& c = candidates[ci];
-    const double divisor = threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge;
-    if (boundHolds && c.threat >= 0.0 && divisor > 0.0) w.quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
+    const double divisor = traits.threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge;
+    if (traits.boundHolds && c.threat >= 0.0 && divisor > 0.0) {
+      w.quickFactor[ci] = 2.5 * (1.0 + 1e-6) * c.owned / divisor;
+    }
   }
+}
 
-  // Every pair the known prices favour, taken in the order of its bound
-  // until no bound can beat the best. The plan is the one the pairs in their
-  // own order (element order, then candidate order) would give: the highest
-  // score, the earliest pair among equal scores.
-  const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
+// The full load of each of the first `elements` elements the trader can buy
+// here (what the hold, the wallet and the stock allow) and its price as the
+// threshold a destination's price must beat; false when nothing is buyable.
+bool buyableLoads(const Market& market, const Agent& agent, size_t elements, PlanScratch& w) {
+  const double free = std::max(agent.ship.cargoCapacity - shipCargoMass(agent.ship), 0.0);
   w.fullOf.assign(elements, 0.0);
   w.threshold.assign(elements, INF);
   bool anyBuyable = false;
@@ -350,13 +356,17 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     w.threshold[ei] = m;
     anyBuyable = true;
   }
-  if (!anyBuyable) return best;
-  const QuickBounds quick{w.threshold.data(), w.fullOf.data(), elements};
+  return anyBuyable;
+}
 
-  // Each destination's highest quick bound, its row read straight through.
-  // The rows sit all over memory: the row two destinations on is fetched
-  // while this one's is read.
+// Each destination's highest quick bound, its row read straight through,
+// and the highest of them all (-1 when no pair has a bound). The rows sit
+// all over memory: the row two destinations on is fetched while this one's
+// is read.
+double highestBounds(const QuickBounds& quick, PlanScratch& w) {
+  const std::vector<Candidate>& candidates = w.candidates;
   const size_t C = candidates.size();
+  const size_t elements = quick.elements;
   w.highest.resize(C);
   auto fetch = [&](size_t ci) {
     if (ci >= C) return;
@@ -373,9 +383,14 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     w.highest[ci] = quick.highest(candidates[ci].prices, w.quickFactor[ci]);
     topBound = std::max(topBound, w.highest[ci]);
   }
-  if (!(topBound >= 0.0)) return best;
-  // The pair that reaches the top bound first in pair order (element order,
-  // then candidate order).
+  return topBound;
+}
+
+// The pair that reaches the top bound first in pair order (element order,
+// then candidate order); its element is -1 when none does.
+Pair topPair(const QuickBounds& quick, double topBound, const PlanScratch& w) {
+  const std::vector<Candidate>& candidates = w.candidates;
+  const size_t C = candidates.size();
   Pair top;
   for (size_t ci = 0; ci < C; ++ci) {
     if (w.highest[ci] != topBound) continue;
@@ -384,34 +399,48 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
     const Pair p{topBound, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
     if (top.element < 0 || p.order < top.order) top = p;
   }
-  if (top.element < 0) return best;
+  return top;
+}
 
+// What a pair's run earns before its route is costed: the confidence B in
+// the price known there, the price m here and w there, the full load and
+// the pressure factor P.
+struct PairTerms {
+  const Candidate* candidate = nullptr;
+  int element = -1;
+  double B = 0.0;
+  double m = 0.0;
+  double price = 0.0;
+  double full = 0.0;
+  double P = 0.0;
+};
+
+// The search over the pairs the known prices favour, taken in the order of
+// their bounds until no bound can beat the best. The plan is the one the
+// pairs in their own order (element order, then candidate order) would give:
+// the highest score, the earliest pair among equal scores.
+struct TradeSearch {
+  const Game& game;
+  const Agent& agent;
+  int s = -1;
+  const Market& market;
+  const PlanTraits& traits;
+  PlanScratch& w;
+  Ship& loaded;  // the hull with the run's cargo
+  ConsumableWeights weights;
+  TradePlan best = TradePlan{};
   size_t bestOrder = std::numeric_limits<size_t>::max();
-  const ConsumableWeights weights = shipConsumableWeights(game, loaded, s);
+
   // Works out a pair that came up: false when it cannot beat the best; with
   // `requeue`, a pair whose tight bound is below the one it came up with goes
   // back in line with it (true); else its route is costed and a better plan
   // taken.
-  auto consider = [&](Pair& p, bool requeue) {
-    const Candidate& c = candidates[static_cast<size_t>(p.candidate)];
-    const int v = c.star;
-    const int e = p.element;
-    const double B = c.market.confidence(e);
-    if (!(B > 0.05)) return false;
-    const double m = market.prices[static_cast<size_t>(e)];
-    const double price = c.prices.at(static_cast<size_t>(e));
-    const double full = w.fullOf[static_cast<size_t>(e)];
-    const double P = std::clamp(std::max(c.market.demandPressure(e), 0.35) / std::max(c.market.supplyPressure(e), 0.35),
-                                0.4, 2.5);
-    if (!p.tight && boundHolds && B <= 1.0) {
-      // The run's net before the refill is linear in the units bought; a
-      // relative slack of 1e-9 covers the rounding of the real formula.
-      const double gain = B * full * (price - m);
-      const double net = gain - doubtWeight * (full * price) * (1.0 - B) - (full * price) * 0.11 * c.threat * riskWeight;
-      const double slack = 1e-9 * (gain + doubtWeight * full * price + full * price * 0.11 * c.threat * riskWeight);
-      if (net + slack <= 0.0) return false;  // no amount of this run can pay
-      const double bound = P * c.owned * (std::max(net, 0.0) + slack) /
-                           (threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
+  bool consider(Pair& p, bool requeue) {
+    PairTerms t;
+    if (!termsOf(p, t)) return false;
+    if (!p.tight && traits.boundHolds && t.B <= 1.0) {
+      double bound = 0.0;
+      if (!tightBound(t, bound)) return false;  // no amount of this run can pay
       if (bound < best.score || (bound == best.score && p.order > bestOrder)) return false;
       if (requeue && bound < p.bound) {
         p.bound = bound;
@@ -419,61 +448,152 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
         return true;
       }
     }
+    costRunOf(p, t);
+    return false;
+  }
+
+  // False when the confidence in the price there is too low to trade on.
+  bool termsOf(const Pair& p, PairTerms& t) const {
+    const Candidate& c = w.candidates[static_cast<size_t>(p.candidate)];
+    const int e = p.element;
+    t.candidate = &c;
+    t.element = e;
+    t.B = c.market.confidence(e);
+    if (!(t.B > 0.05)) return false;
+    t.m = market.prices[static_cast<size_t>(e)];
+    t.price = c.prices.at(static_cast<size_t>(e));
+    t.full = w.fullOf[static_cast<size_t>(e)];
+    t.P = std::clamp(std::max(c.market.demandPressure(e), 0.35) / std::max(c.market.supplyPressure(e), 0.35), 0.4,
+                     2.5);
+    return true;
+  }
+
+  // The tight bound of a pair: confidence, pressures and losses worked out,
+  // the least flight time for the route. The run's net before the refill is
+  // linear in the units bought; a relative slack of 1e-9 covers the rounding
+  // of the real formula. False when no amount of the run can pay.
+  bool tightBound(const PairTerms& t, double& bound) const {
+    const Candidate& c = *t.candidate;
+    const double B = t.B, m = t.m, price = t.price, full = t.full;
+    const double doubtWeight = traits.doubtWeight, riskWeight = traits.riskWeight;
+    const double gain = B * full * (price - m);
+    const double net = gain - doubtWeight * (full * price) * (1.0 - B) - (full * price) * 0.11 * c.threat * riskWeight;
+    const double slack = 1e-9 * (gain + doubtWeight * full * price + full * price * 0.11 * c.threat * riskWeight);
+    if (net + slack <= 0.0) return false;
+    bound = t.P * c.owned * (std::max(net, 0.0) + slack) /
+            (traits.threatWeight * c.threat + 0.25 + c.minTime + c.ownerAge + c.marketAge);
+    return true;
+  }
+
+  // Costs the pair's route with the full load, or with what the wallet pays
+  // for after the refill, and takes its plan when it scores better.
+  void costRunOf(const Pair& p, const PairTerms& t) {
+    const Candidate& c = *t.candidate;
+    const int v = c.star;
+    const int e = t.element;
+    const double V = traits.tariff, m = t.m, price = t.price, B = t.B;
     const std::string& symbol = elementDefinitions()[static_cast<size_t>(e)].symbol;
-    double q = full;
+    double q = t.full;
     loadOnly(loaded, symbol, q);
     RunCost run;
-    if (!costRun(game, loaded, s, v, V, weights, run)) return false;
+    if (!costRun(game, loaded, s, v, V, weights, run)) return;
     if (run.refill + (1.0 + V) * m * q > agent.credits) {
       // The wallet binds: buy what it pays for after the refill, once.
       q = (agent.credits - run.refill) / ((1.0 + V) * m);
-      if (!(q > 0.01)) return false;
+      if (!(q > 0.01)) return;
       loadOnly(loaded, symbol, q);
-      if (!costRun(game, loaded, s, v, V, weights, run) || run.refill + (1.0 + V) * m * q > agent.credits) {
-        return false;
-      }
+      if (!costRun(game, loaded, s, v, V, weights, run) || run.refill + (1.0 + V) * m * q > agent.credits) return;
     }
     const double G = q * price;
     const double H = c.threat;
-    const double net = B * q * (price - m) - run.refill - doubtWeight * G * (1.0 - B) - G * 0.11 * H * riskWeight;
-    if (!(net > 0.0)) return false;
-    const double score = P * c.owned * net / (threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
+    const double net =
+        B * q * (price - m) - run.refill - traits.doubtWeight * G * (1.0 - B) - G * 0.11 * H * traits.riskWeight;
+    if (!(net > 0.0)) return;
+    const double score = t.P * c.owned * net / (traits.threatWeight * H + 0.25 + run.time + c.ownerAge + c.marketAge);
     if (score > best.score || (score == best.score && score > 0.0 && p.order < bestOrder)) {
       best = TradePlan{v, e, q, run.refill, m, price, score};
       bestOrder = p.order;
     }
-    return false;
-  };
+  }
+
+  // Every pair other than `top` whose quick bound reaches the best so far,
+  // in line by bound.
+  void queuePairs(const Pair& top, const QuickBounds& quick) {
+    const std::vector<Candidate>& candidates = w.candidates;
+    const size_t C = candidates.size();
+    std::vector<Pair>& pairs = w.pairs;
+    pairs.clear();
+    for (size_t ci = 0; ci < C; ++ci) {
+      if (w.highest[ci] < best.score) continue;
+      const KnownPriceRow& row = candidates[ci].prices;
+      const double factor = w.quickFactor[ci];
+      for (size_t e = 0; e < quick.elements; ++e) {
+        const double bound = quick.at(row, factor, e);
+        if (bound < best.score || bound < 0.0) continue;
+        const size_t order = e * C + ci;
+        if (order != top.order) pairs.push_back(Pair{bound, order, static_cast<int>(e), static_cast<int>(ci), false});
+      }
+    }
+    std::make_heap(pairs.begin(), pairs.end(), comesLater);
+  }
+
+  // The pairs in line, highest bound first, until none can beat the best.
+  void workThroughPairs() {
+    std::vector<Pair>& pairs = w.pairs;
+    while (!pairs.empty()) {
+      Pair p = pairs.front();
+      if (p.bound < best.score) break;
+      std::pop_heap(pairs.begin(), pairs.end(), comesLater);
+      pairs.pop_back();
+      if (p.bound == best.score && p.order > bestOrder) continue;
+      if (consider(p, true)) {
+        pairs.push_back(p);
+        std::push_heap(pairs.begin(), pairs.end(), comesLater);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int tradePlannerLanes(int wanted) {
+  if (wanted > 0) plannerLanes = wanted >= 4 ? widestLanes : std::min(wanted, std::min(widestLanes, 2));
+  return plannerLanes;
+}
+
+uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
+uint32_t fleetTraderSeed(const Game& game, int agent) { return planSeed(game, agent, 1013u); }
+
+TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator) {
+  const int s = agent.star;
+  const int f = agent.ship.owner;
+  if (!game.validStar(s) || static_cast<size_t>(s) >= game.markets.size() || !game.validFaction(f)) return TradePlan{};
+  std::mt19937& engine = generator != nullptr ? *generator : rng;
+  PlanScratch& w = planScratch;
+
+  drawDestinations(game, s, f, engine, w);
+  gatherCandidates(game, s, f, w);
+  if (w.candidates.empty()) return TradePlan{};
+  Ship& loaded = placeCandidates(game, agent, s, f, w);
+
+  const Market& market = game.markets[s];
+  const PlanTraits traits = planTraits(game, agent, s, f);
+  quickFactors(traits, w);
+  const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
+  if (!buyableLoads(market, agent, elements, w)) return TradePlan{};
+  const QuickBounds quick{w.threshold.data(), w.fullOf.data(), elements};
+  const double topBound = highestBounds(quick, w);
+  if (!(topBound >= 0.0)) return TradePlan{};
+  Pair top = topPair(quick, topBound, w);
+  if (top.element < 0) return TradePlan{};
 
   // The pair with the highest quick bound first, on its own: its plan, if
   // any, leaves in line only the pairs whose quick bound reaches it.
-  consider(top, false);
-  std::vector<Pair>& pairs = w.pairs;
-  pairs.clear();
-  for (size_t ci = 0; ci < C; ++ci) {
-    if (w.highest[ci] < best.score) continue;
-    const KnownPriceRow& row = candidates[ci].prices;
-    const double factor = w.quickFactor[ci];
-    for (size_t e = 0; e < elements; ++e) {
-      const double bound = quick.at(row, factor, e);
-      if (bound < best.score || bound < 0.0) continue;
-      const size_t order = e * C + ci;
-      if (order != top.order) pairs.push_back(Pair{bound, order, static_cast<int>(e), static_cast<int>(ci), false});
-    }
-  }
-  std::make_heap(pairs.begin(), pairs.end(), comesLater);
-  while (!pairs.empty()) {
-    Pair p = pairs.front();
-    if (p.bound < best.score) break;
-    std::pop_heap(pairs.begin(), pairs.end(), comesLater);
-    pairs.pop_back();
-    if (p.bound == best.score && p.order > bestOrder) continue;
-    if (consider(p, true)) {
-      pairs.push_back(p);
-      std::push_heap(pairs.begin(), pairs.end(), comesLater);
-    }
-  }
-  return best;
+  TradeSearch search{game, agent, s, market, traits, w, loaded, shipConsumableWeights(game, loaded, s)};
+  search.consider(top, false);
+  search.queuePairs(top, quick);
+  search.workThroughPairs();
+  return search.best;
 }
 
 bool agentHasJob(const Game& game, int agent) {

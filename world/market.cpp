@@ -6,15 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "world/economy.h"
+#include "world/lanes.h"
 
 namespace {
 
@@ -38,77 +33,29 @@ ClusterLevelState& clusterLevelState() {
 // two-lane code.
 #define WIDE WIDE_BUILD
 
-// Two lanes of doubles. The element-by-element arithmetic runs on two
-// elements (or two functions) at once; each lane performs exactly the
-// operations of the one-at-a-time form, in the same order, so the results
-// are the same to the bit.
-typedef double Pair __attribute__((vector_size(16)));
+// Two lanes of doubles (see lanes.h): the element-by-element arithmetic
+// runs on two elements (or two functions) at once, each lane exactly as the
+// one-at-a-time form.
+typedef lanes::Two Pair;
+using lanes::allOf;
+using lanes::anyOf;
+using lanes::clampOf;
+using lanes::laneMask;
+using lanes::lessEqual;
+using lanes::lessThan;
+using lanes::maxOf;
+using lanes::minOf;
+using lanes::notLessThan;
+using lanes::pick;
+using lanes::rootOf;
+using lanes::splat;
 
-Pair pairAt(const double* p) {
-  Pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-void putPair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
 Pair amountsAt(const Resource* r) { return Pair{r[0].amount, r[1].amount}; }
-
-template <class T>
-T both(double x) {
-  if constexpr (std::is_same_v<T, Pair>) {
-    return Pair{x, x};
-  } else {
-    return x;
-  }
-}
-
-// Lane by lane: std::max and std::min (NaN and equal operands included),
-// the comparisons as masks (a lane all ones where true), and a choice by
-// mask. The one-lane forms are the plain operations.
-double maxOf(double a, double b) { return std::max(a, b); }
-double minOf(double a, double b) { return std::min(a, b); }
-bool lessThan(double a, double b) { return a < b; }
-bool lessEqual(double a, double b) { return a <= b; }
-bool allOf(bool a, bool b) { return a && b; }
-bool anyOf(bool a, bool b) { return a || b; }
-double pick(bool m, double x, double y) { return m ? x : y; }
-#if defined(__SSE2__)
-// maxpd and minpd return their second operand unless the first is greater
-// (less), exactly as std::max and std::min return their first.
-Pair maxOf(Pair a, Pair b) { return _mm_max_pd(b, a); }
-Pair minOf(Pair a, Pair b) { return _mm_min_pd(b, a); }
-Pair lessThan(Pair a, Pair b) { return _mm_cmplt_pd(a, b); }
-Pair lessEqual(Pair a, Pair b) { return _mm_cmple_pd(a, b); }
-Pair notLessThan(Pair a, Pair b) { return _mm_cmpnlt_pd(a, b); }
-Pair laneMask(bool lane0, bool lane1) { return _mm_castsi128_pd(_mm_set_epi64x(lane1 ? -1 : 0, lane0 ? -1 : 0)); }
-Pair allOf(Pair a, Pair b) { return _mm_and_pd(a, b); }
-Pair anyOf(Pair a, Pair b) { return _mm_or_pd(a, b); }
-Pair pick(Pair m, Pair x, Pair y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
-Pair rootOf(Pair v) { return _mm_sqrt_pd(v); }
-#else
-typedef long long PairBits __attribute__((vector_size(16)));
-PairBits bitsOf(Pair v) { return reinterpret_cast<PairBits>(v); }
-Pair maxOf(Pair a, Pair b) { return Pair{std::max(a[0], b[0]), std::max(a[1], b[1])}; }
-Pair minOf(Pair a, Pair b) { return Pair{std::min(a[0], b[0]), std::min(a[1], b[1])}; }
-Pair lessThan(Pair a, Pair b) { return reinterpret_cast<Pair>(a < b); }
-Pair lessEqual(Pair a, Pair b) { return reinterpret_cast<Pair>(a <= b); }
-Pair notLessThan(Pair a, Pair b) { return reinterpret_cast<Pair>(~(a < b)); }
-Pair laneMask(bool lane0, bool lane1) { return reinterpret_cast<Pair>(PairBits{lane0 ? -1LL : 0LL, lane1 ? -1LL : 0LL}); }
-Pair allOf(Pair a, Pair b) { return reinterpret_cast<Pair>(bitsOf(a) & bitsOf(b)); }
-Pair anyOf(Pair a, Pair b) { return reinterpret_cast<Pair>(bitsOf(a) | bitsOf(b)); }
-Pair pick(Pair m, Pair x, Pair y) { return reinterpret_cast<Pair>((bitsOf(m) & bitsOf(x)) | (~bitsOf(m) & bitsOf(y))); }
-Pair rootOf(Pair v) { return Pair{std::sqrt(v[0]), std::sqrt(v[1])}; }
-#endif
-double rootOf(double v) { return std::sqrt(v); }
-
-template <class T>
-T clampOf(T v, double lo, double hi) {
-  return minOf(maxOf(v, both<T>(lo)), both<T>(hi));
-}
 
 // The lanes of v whose share is above 0 and whose part is not below 0, +0
 // in the others.
 Pair keptWhere(Pair v, Pair share, Pair part) {
-  const Pair zero = both<Pair>(0.0);
+  const Pair zero = splat<Pair>(0.0);
   return allOf(allOf(lessThan(zero, share), notLessThan(part, zero)), v);
 }
 
@@ -117,8 +64,8 @@ double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo),
 // max(p, 0.02)^-3.5, the substitution weight of a price.
 template <class T>
 T priceWeight(T price) {
-  const T p = maxOf(price, both<T>(0.02));
-  return both<T>(1.0) / (p * p * p * rootOf(p));
+  const T p = maxOf(price, splat<T>(0.02));
+  return splat<T>(1.0) / (p * p * p * rootOf(p));
 }
 
 // The functions' server lists walked two at a time: lane 0 of a pair runs
@@ -383,9 +330,10 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   size_t e = 0;
   for (; e + 2 <= n; e += 2) {
     if (ahead.on()) ahead.substitution(e / 2);
-    const Pair p = pairAt(marketPrices + e);
-    putPair(prices + e, p);
-    putPair(weights + e, priceWeight(p) * pairAt(avail + e) * (both<Pair>(1.0) + both<Pair>(0.01) * pairAt(wave + e)));
+    const Pair p = lanes::load<Pair>(marketPrices + e);
+    lanes::store(prices + e, p);
+    lanes::store(weights + e, priceWeight(p) * lanes::load<Pair>(avail + e) *
+                                  (splat<Pair>(1.0) + splat<Pair>(0.01) * lanes::load<Pair>(wave + e)));
   }
   for (; e < n; ++e) {
     prices[e] = marketPrices[e];
@@ -409,13 +357,13 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   const double* stepQualityInv = servers.stepQualityInv.data();
   double* stepShares = s.pairShares.data();
   walkPairsSideBySide(
-      servers, Walk{both<Pair>(std::numeric_limits<double>::infinity()), both<Pair>(0.0)},
+      servers, Walk{splat<Pair>(std::numeric_limits<double>::infinity()), splat<Pair>(0.0)},
       [&](size_t, size_t at, Walk& w) __attribute__((always_inline)) {
         const int e0 = stepElement[at];
         const int e1 = stepElement[at + 1];
-        w.cheapest = minOf(w.cheapest, pairAt(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
-        const Pair weighted = pairAt(stepQualityPow + at) * Pair{weights[e0], weights[e1]};
-        putPair(stepShares + at, weighted);
+        w.cheapest = minOf(w.cheapest, lanes::load<Pair>(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
+        const Pair weighted = lanes::load<Pair>(stepQualityPow + at) * Pair{weights[e0], weights[e1]};
+        lanes::store(stepShares + at, weighted);
         w.sum = w.sum + weighted;
       },
       [&](size_t q, const Walk& w) { walked[q] = w; });
@@ -426,8 +374,8 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
     double* adds = s.pairDemand.data() + 2 * pair.first;
     const Pair cheapest = walked[q].cheapest;
     const Pair sum = walked[q].sum;
-    Pair response = both<Pair>(0.0);
-    Pair need = both<Pair>(0.0);
+    Pair response = splat<Pair>(0.0);
+    Pair need = splat<Pair>(0.0);
     for (int lane = 0; lane < 2; ++lane) {
       const int f = pair.function[lane];
       s.served[f] = false;
@@ -443,9 +391,9 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
     // function is not served, which leaves the demand sums as they were.
     const Pair served = laneMask(s.served[pair.function[0]], s.served[pair.function[1]]);
     for (size_t k = 0; k < pair.steps; ++k) {
-      const Pair share = pairAt(shares + 2 * k) / sum;
-      putPair(shares + 2 * k, share);
-      putPair(adds + 2 * k, allOf(served, share * response * need * pairAt(qualityInv + 2 * k)));
+      const Pair share = lanes::load<Pair>(shares + 2 * k) / sum;
+      lanes::store(shares + 2 * k, share);
+      lanes::store(adds + 2 * k, allOf(served, share * response * need * lanes::load<Pair>(qualityInv + 2 * k)));
     }
   }
   // Each element's demand sums in function order from 0, two elements of a
@@ -460,7 +408,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
     const size_t count = group.element.size();
     size_t i = 0;
     for (; i + 2 <= count; i += 2, slot += 2 * k) {
-      Pair sum = both<Pair>(0.0);
+      Pair sum = splat<Pair>(0.0);
       for (int j = 0; j < k; ++j) sum = sum + Pair{adds[slot[j]], adds[slot[k + j]]};
       demand[element[i]] = sum[0];
       demand[element[i + 1]] = sum[1];
@@ -559,9 +507,9 @@ WIDE std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const Su
     // A skipped server adds +0, which leaves a sum that is never -0 as it
     // was. A pair whose functions are both unserved is walked for nothing.
     walkPairsSideBySide(
-        servers, both<Pair>(0.0),
+        servers, splat<Pair>(0.0),
         [&](size_t q, size_t at, Pair& sum) __attribute__((always_inline)) {
-          const Pair share = pairAt(shares + at);
+          const Pair share = lanes::load<Pair>(shares + at);
           const Pair part{met[element[at]], met[element[at + 1]]};
           sum = sum + keptWhere(share * need[q] * answer[q] * part, share, part);
         },
@@ -616,12 +564,13 @@ void clampToBand(const PriceBounds& b, double& price, int e) {
 // a, production b, stock held st, shock factor sh.
 template <class T>
 T moveDrive(T a, T b, T held, T shock, double levelTerm) {
-  const T balance = (a - b) / (a + b + both<T>(1e-9));
+  const T balance = (a - b) / (a + b + splat<T>(1e-9));
   const T years = held / a;
-  const T cover = pick(allOf(lessThan(both<T>(1e-9), a), lessEqual(years, both<T>(MAX_COVER))), years, both<T>(MAX_COVER));
-  const T coverage = clampOf((both<T>(TARGET) - cover) / both<T>(TARGET), -1.0, 1.0);
-  return both<T>(0.55) * balance + both<T>(0.45) * coverage + both<T>(0.5) * clampOf(shock - both<T>(1.0), -0.85, 3.0) +
-         both<T>(levelTerm);
+  const T cover =
+      pick(allOf(lessThan(splat<T>(1e-9), a), lessEqual(years, splat<T>(MAX_COVER))), years, splat<T>(MAX_COVER));
+  const T coverage = clampOf((splat<T>(TARGET) - cover) / splat<T>(TARGET), -1.0, 1.0);
+  return splat<T>(0.55) * balance + splat<T>(0.45) * coverage +
+         splat<T>(0.5) * clampOf(shock - splat<T>(1.0), -0.85, 3.0) + splat<T>(levelTerm);
 }
 
 // The bound of the reference band that a price lies beyond (the upper one
@@ -629,11 +578,12 @@ T moveDrive(T a, T b, T held, T shock, double levelTerm) {
 // below 0.
 template <class T>
 T bandBound(T p, T ref, double band) {
-  const T above = both<T>(band) * ref;
-  const T below = ref / both<T>(band);
+  const T above = splat<T>(band) * ref;
+  const T below = ref / splat<T>(band);
   const auto isAbove = lessThan(above, p);
-  const auto outside = allOf(allOf(lessThan(both<T>(0.0), ref), lessThan(both<T>(0.0), p)), anyOf(isAbove, lessThan(p, below)));
-  return pick(outside, pick(isAbove, above, below), both<T>(-1.0));
+  const auto outside =
+      allOf(allOf(lessThan(splat<T>(0.0), ref), lessThan(splat<T>(0.0), p)), anyOf(isAbove, lessThan(p, below)));
+  return pick(outside, pick(isAbove, above, below), splat<T>(-1.0));
 }
 
 // Moves the price of every element. updateDt > 0: the move of an update over
@@ -678,9 +628,10 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, Substit
     size_t e = 0;
     for (; e + 2 <= n; e += 2) {
       if (ahead.on()) ahead.move(e / 2);
-      putPair(drive + e, moveDrive(pairAt(demand + e), pairAt(production + e), amountsAt(stock + e),
-                                   pairAt(shocks + e), levelTerm));
-      if (reference != nullptr) putPair(beyond + e, bandBound(pairAt(prices + e), pairAt(reference + e), band));
+      lanes::store(drive + e, moveDrive(lanes::load<Pair>(demand + e), lanes::load<Pair>(production + e),
+                                        amountsAt(stock + e), lanes::load<Pair>(shocks + e), levelTerm));
+      if (reference != nullptr)
+        lanes::store(beyond + e, bandBound(lanes::load<Pair>(prices + e), lanes::load<Pair>(reference + e), band));
     }
     for (; e < n; ++e) {
       drive[e] = moveDrive(demand[e], production[e], stock[e].amount, shocks[e], levelTerm);
@@ -696,8 +647,8 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, Substit
       factor[e] = std::exp(rate * (drive[e] + 1.1 * bandTerm));
     }
     for (e = 0; e + 2 <= n; e += 2) {
-      const Pair moved = pairAt(prices + e) * clampOf(pairAt(factor + e), low, high);
-      putPair(prices + e, maxOf(minOf(moved, pairAt(caps + e)), pairAt(floors + e)));
+      const Pair moved = lanes::load<Pair>(prices + e) * clampOf(lanes::load<Pair>(factor + e), low, high);
+      lanes::store(prices + e, maxOf(minOf(moved, lanes::load<Pair>(caps + e)), lanes::load<Pair>(floors + e)));
     }
     for (; e < n; ++e) {
       const double moved = prices[e] * clampd(factor[e], low, high);
@@ -910,16 +861,16 @@ void Market::update(double dt, const Market* next) {
   size_t e = 0;
   for (; e + 2 <= n; e += 2) {
     if (ahead.on()) ahead.consumption(e / 2);
-    const Pair want = pairAt(demand + e) * dt;
+    const Pair want = lanes::load<Pair>(demand + e) * dt;
     const Pair amount = amountsAt(held + e);
-    const Pair wanted = lessThan(both<Pair>(1e-9), want);
-    const Pair taken = minOf(maxOf(amount, both<Pair>(0.0)), want);
-    const Pair left = pick(wanted, maxOf(amount - taken, both<Pair>(0.0)), amount);
-    putPair(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), both<Pair>(-1.0)));
-    const Pair after = left + pairAt(made + e) * dt;
+    const Pair wanted = lessThan(splat<Pair>(1e-9), want);
+    const Pair taken = minOf(maxOf(amount, splat<Pair>(0.0)), want);
+    const Pair left = pick(wanted, maxOf(amount - taken, splat<Pair>(0.0)), amount);
+    lanes::store(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), splat<Pair>(-1.0)));
+    const Pair after = left + lanes::load<Pair>(made + e) * dt;
     // A stock that would stop being a number keeps the one it had (x - x
     // is 0 only for a finite x).
-    const Pair kept = pick(lessEqual(after - after, both<Pair>(0.0)), after, amount);
+    const Pair kept = pick(lessEqual(after - after, splat<Pair>(0.0)), after, amount);
     held[e].amount = kept[0];
     held[e + 1].amount = kept[1];
   }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
 #include "world/economy.h"
 #include "world/element.h"
+#include "world/lanes.h"
 #include "world/market.h"
 
 namespace {
@@ -518,3 +521,41 @@ TEST_F(MarketTest, PricePressureIsOneAtReferencePrices) {
 }
 
 }  // namespace
+
+// The market's two-lane helpers give, lane by lane, what the plain
+// operations give: std::max and std::min with their own answer for a NaN
+// and for +0 against -0, masks that choose, and a square root.
+TEST(MarketLanes, TwoLanesAgreeWithThePlainOperations) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double as[] = {1.5, -2.0, 0.0, -0.0, nan, 3.0, nan, 7.25};
+  const double bs[] = {-1.0, 4.0, -0.0, 0.0, 2.0, nan, nan, 7.25};
+  for (size_t i = 0; i + 2 <= std::size(as); i += 2) {
+    const lanes::Two a = lanes::load<lanes::Two>(as + i);
+    const lanes::Two b = lanes::load<lanes::Two>(bs + i);
+    double got[2];
+    lanes::store(got, lanes::maxOf(a, b));
+    for (int lane = 0; lane < 2; ++lane) {
+      const double want = lanes::maxOf(as[i + lane], bs[i + lane]);
+      EXPECT_EQ(std::memcmp(&got[lane], &want, sizeof want), 0) << "max at " << i + lane;
+    }
+    lanes::store(got, lanes::minOf(a, b));
+    for (int lane = 0; lane < 2; ++lane) {
+      const double want = lanes::minOf(as[i + lane], bs[i + lane]);
+      EXPECT_EQ(std::memcmp(&got[lane], &want, sizeof want), 0) << "min at " << i + lane;
+    }
+    lanes::store(got, lanes::pick(lanes::lessThan(a, b), a, b));
+    for (int lane = 0; lane < 2; ++lane) {
+      const double want = lanes::pick(lanes::lessThan(as[i + lane], bs[i + lane]), as[i + lane], bs[i + lane]);
+      EXPECT_EQ(std::memcmp(&got[lane], &want, sizeof want), 0) << "pick at " << i + lane;
+    }
+  }
+  double roots[2];
+  lanes::store(roots, lanes::rootOf(lanes::Two{2.0, 0.25}));
+  EXPECT_EQ(roots[0], std::sqrt(2.0));
+  EXPECT_EQ(roots[1], 0.5);
+  double clamped[2];
+  lanes::store(clamped, lanes::clampOf(lanes::Two{-3.0, 0.5}, -1.0, 1.0));
+  EXPECT_EQ(clamped[0], -1.0);
+  EXPECT_EQ(clamped[1], 0.5);
+  EXPECT_EQ(lanes::clampOf(4.0, -1.0, 1.0), 1.0);
+}
