@@ -23,10 +23,6 @@
 
 namespace {
 
-// The fixed upper bound of a clamped enumeration value: outside 0..max it is
-// written (and read) as the fallback.
-int clampedKind(int value, int max, int fallback) { return value < 0 || value > max ? fallback : value; }
-
 void line(SaveWriter& out, const char* tag) {
   out.put(tag);
 }
@@ -131,8 +127,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "STARS", g.cluster.stars.size());
   for (const ClusterStar& s : g.cluster.stars) {
     line(out, "STAR");
-    out.fields(s.x, s.y, s.z, SaveText{s.name}, SaveText{s.role}, s.population, s.industry, s.habitability,
-               s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio, s.siegeTime);
+    writeFields(out, savedFields(s));
     out.endLine();
   }
 
@@ -142,9 +137,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "FACTIONS", g.factions.size());
   for (const Faction& f : g.factions) {
     line(out, "FACTION");
-    out.fields(SaveText{f.name}, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury,
-               f.fleetBudget, f.shareBudget, f.expansionReserve, f.armsLevel, f.aggression, f.boldness,
-               f.traderShare, f.expansion, f.defenseDrive, f.tension, f.borderPressure, f.threat, f.friendship);
+    writeFields(out, savedFields(f));
     out.endLine();
     out.put("CONTROLLED ");
     writeIntList(out, f.controlled);
@@ -155,8 +148,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
     sectionLine(out, "ORDERS", f.orders.size());
     for (const FactionOrder& o : f.orders) {
       line(out, "ORDER");
-      out.fields(clampedKind(static_cast<int>(o.type), 7, 3), o.fromStar, o.targetStar, o.spareA, o.priority, o.time,
-                 o.spareB, o.closed);
+      writeFields(out, savedFields(o));
       out.endLine();
     }
   }
@@ -169,9 +161,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "COLONIES", g.colonies.size());
   for (const Colony& c : g.colonies) {
     line(out, "COLONY");
-    out.fields(SaveText{c.name}, static_cast<std::uint64_t>(c.population), SaveText{c.role}, c.star, c.owner,
-               c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense, c.shipyardLevel, c.stability,
-               c.raidDamage, c.vault, c.stockpileValue);
+    writeFields(out, savedFields(c));
     out.endLine();
     out.put("STOCKPILE ");
     writeResourceList(out, c.stockpile);
@@ -191,9 +181,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   sectionLine(out, "CONTRACTS", g.contracts.size());
   for (const Contract& c : g.contracts) {
     line(out, "CONTRACT");
-    out.fields(c.id, clampedKind(static_cast<int>(c.type), 6, 0), c.issuerFaction, c.originStar, c.targetStar,
-               c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.createdTime, c.dueTime, c.risk, c.progress,
-               c.reportSent, c.reportReceived, c.escorted, c.takerAgent, c.completed, c.failed);
+    writeFields(out, savedFields(c));
     out.endLine();
   }
   sectionLine(out, "JOBEXTRA", g.contracts.size());
@@ -223,15 +211,10 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   for (const Agent& a : g.agents) {
     const Ship& s = a.ship;
     line(out, "AGENT");
-    out.fields(SaveText{a.role}, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost,
-               a.lastProfit, a.tradeCount, a.waitTimer, a.reservedIndex, a.playerSide, a.commerce, a.diligence,
-               a.aggression, a.curiosity, a.boldness, SaveText{a.status});
+    writeFields(out, savedFields(a));
     out.endLine();
     line(out, "SHIP");
-    out.fields(SaveText{s.name}, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
-               s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
-               s.cruiseFraction, s.cargoCapacity, s.owner, s.destination, s.inTransit, s.heavyWeapons,
-               s.lightWeapons, s.armor, s.sensors, s.hull, s.maxHull, s.moduleSlots, s.drillingRate);
+    writeFields(out, savedFields(s));
     out.endLine();
     out.put("CARGO ");
     writeResourceList(out, s.cargo);
@@ -246,7 +229,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     writeIntList(out, s.modules);
     out.endLine();
     line(out, "EXOHOLD");
-    out.fields(s.antimatter, s.neutronium, s.condensate, a.autoTrade, s.containmentLevel, s.platingLevel);
+    writeFields(out, savedHoldFields(a));
     out.endLine();
   }
 
@@ -301,10 +284,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   sectionLine(out, "SIGNALS", g.pendingSignals.size());
   for (const SignalPacket& p : g.pendingSignals) {
     line(out, "SIGNAL");
-    out.fields(clampedKind(static_cast<int>(p.type), 5, 0), p.eventId, p.sentTime, p.legDepartTime, p.arrivalTime,
-               p.originStar, p.destinationStar, p.nextStar, p.subjectStar, p.attackerAgent, p.victimAgent,
-               p.actorFaction, p.otherFaction, p.addresseeFaction, p.reportedOwner, p.contractId, p.value, p.value2);
-    writeContractCopy(out, p);
+    writeFields(out, savedFields(p));
     out.endLine();
     writeDoubleVector(out, "MP", p.prices);
     writeDoubleVector(out, "MS", p.supplyPressure);

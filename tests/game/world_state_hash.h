@@ -42,6 +42,10 @@ class Hasher {
     bytes(s.data(), s.size());
   }
   void add(const SharedDoubles& v) { add(v.values()); }
+  template <typename E>
+  void add(const SavedKind<E>& kind) {
+    add(static_cast<int>(kind.value));
+  }
   void add(const Resource& r) {
     add(r.name);
     add(r.amount);
@@ -67,8 +71,8 @@ class Hasher {
 };
 
 inline void addStar(Hasher& h, const ClusterStar& s) {
-  h.all(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability, s.defense, s.owner, s.siegeFaction,
-        s.siegeProgress, s.siegeRatio, s.siegeTime, s.oreRichness, s.qcSourceFactor, s.kind,
+  h.saved(s);
+  h.all(s.oreRichness, s.qcSourceFactor, s.kind,
         static_cast<int>(s.spectralClass), s.temperature, s.mass, s.radius, s.luminosity, static_cast<int>(s.colorR),
         static_cast<int>(s.colorG), static_cast<int>(s.colorB), s.deposits, s.elementWeights, s.richElements,
         s.needElements);
@@ -81,47 +85,37 @@ inline void addMarket(Hasher& h, const Market& m, const HashOptions& o = {}) {
 }
 
 inline void addFaction(Hasher& h, const Faction& f) {
-  h.all(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury, f.fleetBudget, f.shareBudget,
-        f.expansionReserve, f.armsLevel, f.aggression, f.boldness, f.traderShare, f.expansion, f.defenseDrive, f.tension,
-        f.borderPressure, f.threat, f.friendship, f.relationRow, f.controlled, f.fleets);
+  h.saved(f);
+  h.all(f.relationRow, f.controlled, f.fleets);
   h.add(static_cast<uint64_t>(f.orders.size()));
-  for (const FactionOrder& o : f.orders) {
-    h.all(static_cast<int>(o.type), o.fromStar, o.targetStar, o.priority, o.time, o.closed);
-  }
+  for (const FactionOrder& o : f.orders) h.saved(o);
 }
 
 inline void addColony(Hasher& h, const Colony& c) {
-  h.all(c.name, static_cast<uint64_t>(c.population), c.role, c.stockpile, c.star, c.owner, c.infrastructure,
-        c.spareFactor, c.automation, c.capacity, c.defense, c.shipyardLevel, c.stability, c.raidDamage, c.vault,
-        c.stockpileValue);
+  h.saved(c);
+  h.add(c.stockpile);
   h.add(static_cast<uint64_t>(c.queue.size()));
   for (const ConstructionItem& q : c.queue) h.all(q.name, q.cost, q.progress, q.effect);
 }
 
 inline void addShip(Hasher& h, const Ship& s, const HashOptions& o = {}) {
-  h.all(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power, s.handling,
-        s.driveIndex, s.fuel, s.fuelVolume, s.propellant, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
-        s.cruiseFraction, s.cargo, s.cargoCapacity, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
-        s.containmentLevel, s.platingLevel, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.drillingRate, s.hull,
-        s.maxHull, s.modules, s.moduleSlots, s.owner, s.destination, s.inTransit);
+  h.saved(s);
+  h.all(s.fuel, s.propellant, s.cargo, s.modules, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
+        s.containmentLevel, s.platingLevel);
   // The current leg (not saved, but the flight law steers by it).
   if (o.legEstimates) h.all(s.legPropellantEstimate, s.legPropellantAtDeparture, s.legDistance, s.legDeltaV, s.legDeltaVSpent,
         s.legReactionMassEstimate);
 }
 
 inline void addAgent(Hasher& h, const Agent& a, const HashOptions& o = {}) {
-  h.add(a.role);
+  h.saved(a);
   addShip(h, a.ship, o);
-  h.all(a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost, a.lastProfit, a.tradeCount,
-        a.waitTimer, a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.reservedIndex, a.playerSide,
-        a.autoTrade, a.commerce, a.diligence, a.aggression, a.curiosity, a.boldness, a.status);
+  h.all(a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.autoTrade);
 }
 
 inline void addContract(Hasher& h, const Contract& c) {
-  h.all(c.id, static_cast<int>(c.type), c.tier, c.payFactor, c.issuerFaction, c.originStar, c.targetStar,
-        c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.fuelAllowance, c.createdTime, c.dueTime, c.risk,
-        c.progress, c.reportSent, c.reportReceived, c.escorted, c.takerAgent, c.carriers, c.targetDestroyed,
-        c.completed, c.failed);
+  h.saved(c);
+  h.all(c.tier, c.payFactor, c.fuelAllowance, c.carriers, c.targetDestroyed);
 }
 
 inline void addAnomaly(Hasher& h, const Anomaly& a) { h.saved(a); }
@@ -169,14 +163,15 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   h.all(g.knownPrices, g.knownSupply, g.knownDemand, g.relations);
   h.add(static_cast<uint64_t>(g.pendingSignals.size()));
   for (const SignalPacket& p : g.pendingSignals) {
-    h.all(static_cast<int>(p.type), p.eventId, p.sentTime, p.arrivalTime, p.originStar, p.destinationStar, p.nextStar,
-          p.subjectStar, p.addresseeFaction, p.prices);
+    h.saved(p);
+    h.all(p.prices, p.supplyPressure, p.demandPressure);
   }
   h.add(static_cast<uint64_t>(g.signalMemory.size()));
   for (const auto& list : g.signalMemory) {
     h.add(static_cast<uint64_t>(list.size()));
     for (const SignalMemoryRecord& r : list) {
-      h.all(static_cast<int>(r.type), r.eventId, r.addresseeFaction, r.subjectStar, r.sentTime, r.value, r.prices);
+      h.saved(r);
+      h.all(r.prices, r.supplyPressure, r.demandPressure);
     }
   }
   h.add(static_cast<uint64_t>(g.distressBeacons.size()));
