@@ -65,8 +65,6 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
 
 namespace {
 
-int clampedKind(int value, int max, int fallback) { return value < 0 || value > max ? fallback : value; }
-
 // A cursor read from a file, brought into 0..count-1 (0 when count is 0).
 int reducedCursor(int cursor, std::size_t count) {
   if (count == 0) return 0;
@@ -547,11 +545,7 @@ class Loader {
     g_.journal.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Transaction t;
-      int kind = 0;
-      if (!tagged("JLINE") || !in_.fields(kind, t.time, t.star, t.amount, t.text)) {
-        return fail("load failed: journal line");
-      }
-      t.kind = static_cast<JournalKind>(clampedKind(kind, 3, 0));
+      if (!tagged("JLINE") || !readFields(in_, savedFields(t))) return fail("load failed: journal line");
       g_.journal.push_back(std::move(t));
     }
     return true;
@@ -716,10 +710,7 @@ class Loader {
   // ---- later sections ----
 
   bool tech() {
-    if (!tagged("TECH") || !in_.fields(g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus,
-                                       g_.sensorBonus, g_.luckBonus, g_.chromocoreCount, g_.researchPoints)) {
-      return fail("load failed: tech");
-    }
+    if (!tagged("TECH") || !readFields(in_, savedTechFields(g_))) return fail("load failed: tech");
     for (double bonus : {g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus, g_.sensorBonus,
                          g_.luckBonus}) {
       if (!(bonus <= TECH_BONUS_LIMIT)) return fail("load failed: tech");
@@ -766,17 +757,14 @@ class Loader {
     g_.news.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       NewsItem item;
-      if (!tagged("NEWSITEM") || !in_.fields(item.time, item.kind, item.text)) return fail("load failed: news item");
-      item.kind = clampedKind(item.kind, 4, 0);
+      if (!tagged("NEWSITEM") || !readFields(in_, savedFields(item))) return fail("load failed: news item");
       g_.news.push_back(std::move(item));
     }
     return true;
   }
 
   bool mining() {
-    if (!tagged("MINING") || !in_.fields(g_.miningActive, g_.miningClock, g_.miningStar, g_.minedMass)) {
-      return fail("load failed: mining");
-    }
+    if (!tagged("MINING") || !readFields(in_, savedMiningFields(g_))) return fail("load failed: mining");
     return true;
   }
 
@@ -800,10 +788,9 @@ class Loader {
     g_.localClaims.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       LocalClaims c;
-      if (!tagged("LC") || !in_.fields(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime)) {
-        return fail("load failed: local claim entry");
-      }
-      if (version_ >= 21 && !in_.fields(c.minedMass, c.minedTime)) return fail("load failed: local claim mining");
+      constexpr std::size_t head = CLAIM_HEAD_FIELDS;
+      if (!tagged("LC") || !readFields<0, head>(in_, savedFields(c))) return fail("load failed: local claim entry");
+      if (version_ >= 21 && !readFields<head>(in_, savedFields(c))) return fail("load failed: local claim mining");
       g_.localClaims.push_back(c);
     }
     return true;
@@ -881,18 +868,16 @@ class Loader {
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       ExoticStock e;
-      if (!tagged("EX") || !in_.fields(e.star, e.time)) return fail("load failed: exotic entry");
-      if (!in_.fields(e.stock[0], e.stock[1], e.stock[2])) return fail("load failed: exotic stock");
+      constexpr std::size_t head = EXOTIC_HEAD_FIELDS;
+      if (!tagged("EX") || !readFields<0, head>(in_, savedFields(e))) return fail("load failed: exotic entry");
+      if (!readFields<head>(in_, savedFields(e))) return fail("load failed: exotic stock");
       g_.exoticStocks.push_back(e);
     }
     return true;
   }
 
   bool progress() {
-    if (!tagged("PROGRESS") ||
-        !in_.fields(g_.enteredLocalFlight, g_.pendingTradeProfit, g_.researchTimer, g_.exoticsSold)) {
-      return fail("load failed: progress");
-    }
+    if (!tagged("PROGRESS") || !readFields(in_, savedProgressFields(g_))) return fail("load failed: progress");
     return true;
   }
 

@@ -203,7 +203,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   sectionLine(out, "JOURNAL", g.journal.size());
   for (const Transaction& t : g.journal) {
     line(out, "JLINE");
-    out.fields(static_cast<int>(t.kind), t.time, t.star, t.amount, SaveText{t.text});
+    writeFields(out, savedFields(t));
     out.endLine();
   }
 
@@ -307,8 +307,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
 
 void writeLaterSections(Game& g, SaveWriter& out) {
   line(out, "TECH");
-  out.fields(g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus, g.sensorBonus, g.luckBonus,
-             g.chromocoreCount, g.researchPoints);
+  writeFields(out, savedTechFields(g));
   out.endLine();
 
   sectionLine(out, "MARKET_EVENTS", g.marketEvents.size());
@@ -330,12 +329,12 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "NEWS", g.news.size());
   for (const NewsItem& n : g.news) {
     line(out, "NEWSITEM");
-    out.fields(n.time, n.kind, SaveText{n.text});
+    writeFields(out, savedFields(n));
     out.endLine();
   }
 
   line(out, "MINING");
-  out.fields(g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+  writeFields(out, savedMiningFields(g));
   out.endLine();
 
   sectionLine(out, "CREDIT_FLOAT", g.creditFloats.size());
@@ -350,7 +349,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
   for (const LocalClaims& c : g.localClaims) {
     line(out, "LC");
-    out.fields(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
+    writeFields(out, savedFields(c));
     out.endLine();
   }
 
@@ -392,12 +391,12 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
   for (const ExoticStock& e : g.exoticStocks) {
     line(out, "EX");
-    out.fields(e.star, e.time, e.stock[0], e.stock[1], e.stock[2]);
+    writeFields(out, savedFields(e));
     out.endLine();
   }
 
   line(out, "PROGRESS");
-  out.fields(g.enteredLocalFlight, g.pendingTradeProfit, g.researchTimer, g.exoticsSold);
+  writeFields(out, savedProgressFields(g));
   out.endLine();
 
   line(out, "DISTRESS");

@@ -10,16 +10,19 @@
 #include <utility>
 
 #include "activities/anomaly.h"
+#include "activities/mining.h"
 #include "activities/spaceevents.h"
 #include "game/contract.h"
 #include "game/distress.h"
 #include "game/finance.h"
+#include "game/game.h"
 #include "game/licence.h"
 #include "game/save_codec.h"
 #include "game/signals.h"
 #include "world/agent.h"
 #include "world/cluster.h"
 #include "world/colony.h"
+#include "world/exotic.h"
 #include "world/faction.h"
 
 namespace savefields {
@@ -182,6 +185,54 @@ template <savefields::RecordOf<TradingLicence> R>
 auto savedFields(R& l) {
   return std::tie(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked,
                   l.renewals);
+}
+
+// JLINE: a line of the player's wallet journal; an unknown kind reads as a
+// balance line.
+template <savefields::RecordOf<Transaction> R>
+auto savedFields(R& t) {
+  return savefields::list(savefields::kind(t.kind, 0, 3, 0), t.time, t.star, t.amount, t.text);
+}
+
+// NEWSITEM: a line of news; an unknown colour reads as pale.
+template <savefields::RecordOf<NewsItem> R>
+auto savedFields(R& n) {
+  return savefields::list(n.time, savefields::kind(n.kind, 0, 4, 0), n.text);
+}
+
+// LC: local flight's claims at a star; the mining figures come only in the
+// newest files.
+template <savefields::RecordOf<LocalClaims> R>
+auto savedFields(R& c) {
+  return std::tie(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
+}
+// The fields before the mining figures.
+inline constexpr std::size_t CLAIM_HEAD_FIELDS = 4;
+
+// EX: the exotic matter stocked at a star.
+template <savefields::RecordOf<ExoticStock> R>
+auto savedFields(R& e) {
+  return std::tie(e.star, e.time, e.stock[0], e.stock[1], e.stock[2]);
+}
+// The star and the time, before the three amounts.
+inline constexpr std::size_t EXOTIC_HEAD_FIELDS = 2;
+
+// The game's own lines of research, mining and progress.
+// TECH: the research bonuses, the chromocores and the research pool.
+template <savefields::RecordOf<Game> R>
+auto savedTechFields(R& g) {
+  return std::tie(g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus, g.sensorBonus, g.luckBonus,
+                  g.chromocoreCount, g.researchPoints);
+}
+// MINING: the player's mining run.
+template <savefields::RecordOf<Game> R>
+auto savedMiningFields(R& g) {
+  return std::tie(g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+}
+// PROGRESS: the player's milestones and timers.
+template <savefields::RecordOf<Game> R>
+auto savedProgressFields(R& g) {
+  return std::tie(g.enteredLocalFlight, g.pendingTradeProfit, g.researchTimer, g.exoticsSold);
 }
 
 // MEV: a market event; its element list follows the fields.

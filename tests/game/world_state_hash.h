@@ -36,6 +36,7 @@ class Hasher {
   void add(double v) { add(std::bit_cast<uint64_t>(v)); }
   void add(uint64_t v) { bytes(&v, sizeof v); }
   void add(int v) { add(static_cast<uint64_t>(static_cast<int64_t>(v))); }
+  void add(uint32_t v) { add(static_cast<uint64_t>(v)); }
   void add(bool v) { add(static_cast<uint64_t>(v)); }
   void add(const std::string& s) {
     add(static_cast<uint64_t>(s.size()));
@@ -59,10 +60,15 @@ class Hasher {
   void all(const T&... v) {
     (add(v), ...);
   }
+  // The fields of a field list.
+  template <typename... Fields>
+  void fields(const std::tuple<Fields...>& list) {
+    std::apply([this](const auto&... v) { this->all(v...); }, list);
+  }
   // Every field the record keeps in the save file, from its field list.
   template <typename Record>
   void saved(const Record& r) {
-    std::apply([this](const auto&... v) { this->all(v...); }, savedFields(r));
+    fields(savedFields(r));
   }
   uint64_t value() const { return h_; }
 
@@ -131,9 +137,7 @@ inline void addMarketEvents(Hasher& h, const std::vector<MarketEvent>& events) {
 
 inline void addLocalClaims(Hasher& h, const std::vector<LocalClaims>& claims) {
   h.add(static_cast<uint64_t>(claims.size()));
-  for (const LocalClaims& c : claims) {
-    h.all(c.star, static_cast<uint64_t>(c.radioClaimed), c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
-  }
+  for (const LocalClaims& c : claims) h.saved(c);
 }
 
 // The fingerprint of everything the game holds, plus the rng state.
@@ -187,26 +191,27 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   if (o.statusText) h.add(g.statusText);
   h.add(static_cast<uint64_t>(g.licenceBook.size()));
   for (const TradingLicence& l : g.licenceBook) h.saved(l);
-  h.all(g.clusterLevel, g.baseClusterLevel, g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus,
-        g.sensorBonus, g.luckBonus, g.chromocoreCount, g.researchPoints, g.researchLean);
+  h.all(g.clusterLevel, g.baseClusterLevel);
+  h.fields(savedTechFields(g));
+  h.add(g.researchLean);
   addMarketEvents(h, g.marketEvents);
   h.add(static_cast<uint64_t>(g.anomalies.size()));
   for (const Anomaly& a : g.anomalies) addAnomaly(h, a);
   h.add(static_cast<uint64_t>(g.news.size()));
-  for (const NewsItem& n : g.news) h.all(n.text, n.time, n.kind);
-  h.all(g.marketEventClock, g.anomalyClock, g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+  for (const NewsItem& n : g.news) h.saved(n);
+  h.all(g.marketEventClock, g.anomalyClock);
+  h.fields(savedMiningFields(g));
   h.add(static_cast<uint64_t>(g.creditFloats.size()));
   for (const CreditFloat& c : g.creditFloats) h.saved(c);
   h.add(g.reputation);
   h.add(static_cast<uint64_t>(g.journal.size()));
-  for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
+  for (const Transaction& t : g.journal) h.saved(t);
   if (o.walletBaseline) h.all(g.lastPlayerCredits, g.journaledCredits);
-  h.add(g.enteredLocalFlight);
   addLocalClaims(h, g.localClaims);
   h.add(static_cast<uint64_t>(g.exoticStocks.size()));
-  for (const ExoticStock& e : g.exoticStocks) h.all(e.star, e.stock[0], e.stock[1], e.stock[2], e.time);
-  h.all(g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
-        g.researchTimer, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
+  for (const ExoticStock& e : g.exoticStocks) h.saved(e);
+  h.fields(savedProgressFields(g));
+  h.all(g.forgedCores, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
         g.fleetClock, g.playerShareCost, g.factionCursor, g.systemScanCursor, g.shieldFraction);
   // The game-wide generator, through its standard text form.
   std::ostringstream engine;
