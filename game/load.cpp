@@ -598,8 +598,8 @@ class Loader {
       int f = 0, s = 0;
       FactionStarKnowledge sk;
       FactionMarketKnowledge mk;
-      if (!tagged("K") || !in_.fields(f, s, sk.known, sk.owner, sk.time, sk.firsthand, mk.known, mk.time,
-                                      mk.meanSupplyPressure, mk.meanDemandPressure)) {
+      if (!tagged("K") || !in_.fields(f, s) || !readFields(in_, savedFields(sk)) ||
+          !readFields(in_, savedFields(mk))) {
         return fail("load failed: knowledge entry");
       }
       if (!g_.validFaction(f) || !g_.validStar(s)) return fail("load failed: knowledge index");
@@ -635,7 +635,7 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       int s = 0;
       FactionStarKnowledge k;
-      if (!tagged("PK") || !in_.fields(s, k.owner, k.time, k.firsthand) || !g_.validStar(s) ||
+      if (!tagged("PK") || !in_.readInt(s) || !readFields<1>(in_, savedFields(k)) || !g_.validStar(s) ||
           static_cast<std::size_t>(s) >= g_.playerKnowledge.size()) {
         return fail("load failed: player knowledge entry");
       }

@@ -244,6 +244,9 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   }
   sectionLine(out, "KNOWLEDGE", knownPairs);
   const std::size_t elements = elementCount();
+  // A part not known is written as the unknown entry.
+  const FactionStarKnowledge unknownStar;
+  const FactionMarketKnowledge unknownMarket;
   for (std::size_t i = 0; i < pairs; ++i) {
     const FactionStarKnowledge& sk = g.factionStarKnowledge[i];
     const FactionMarketKnowledge& mk = g.factionMarketKnowledge[i];
@@ -252,10 +255,8 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     const int s = static_cast<int>(i % stars);
     line(out, "K");
     out.fields(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(s));
-    if (sk.known) out.fields(true, sk.owner, sk.time, sk.firsthand);
-    else out.fields(false, -1, -1.0, false);
-    if (mk.known) out.fields(true, mk.time, mk.meanSupplyPressure, mk.meanDemandPressure);
-    else out.fields(false, -1.0, 1.0, 1.0);
+    writeFields(out, savedFields(sk.known ? sk : unknownStar));
+    writeFields(out, savedFields(mk.known ? mk : unknownMarket));
     out.endLine();
     if (!mk.known) continue;
     // A full row is written from its shared list (formatted once however many
@@ -277,7 +278,8 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     const FactionStarKnowledge& k = g.playerKnowledge[s];
     if (!k.known) continue;
     line(out, "PK");
-    out.fields(static_cast<std::uint64_t>(s), k.owner, k.time, k.firsthand);
+    out.fields(static_cast<std::uint64_t>(s));
+    writeFields<1>(out, savedFields(k));
     out.endLine();
   }
 

@@ -246,12 +246,17 @@ class SaveReader {
 };
 
 // A record's fields as its field list gives them (game/save_fields.h): each
-// after a blank, and read back in the same order. The reader may take a part
-// of the list, fields First to Last - 1, where a row's later fields fail with
-// a message of their own or come only with a newer version.
-template <class... Fields>
+// after a blank, and read back in the same order. Writer and reader may take
+// a part of the list, fields First to Last - 1: where a row's later fields
+// fail with a message of their own or come only with a newer version, or a
+// row leaves out what its place in the file already says.
+template <std::size_t First = 0, std::size_t Last = std::numeric_limits<std::size_t>::max(), class... Fields>
 void writeFields(SaveWriter& out, const std::tuple<Fields...>& fields) {
-  std::apply([&out](const auto&... v) { out.fields(v...); }, fields);
+  constexpr std::size_t end = std::min(Last, sizeof...(Fields));
+  static_assert(First <= end, "no such fields in the list");
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    out.fields(std::get<First + I>(fields)...);
+  }(std::make_index_sequence<end - First>{});
 }
 template <std::size_t First = 0, std::size_t Last = std::numeric_limits<std::size_t>::max(), class... Fields>
 bool readFields(SaveReader& in, const std::tuple<Fields...>& fields) {

@@ -16,6 +16,7 @@
 #include "game/distress.h"
 #include "game/finance.h"
 #include "game/game.h"
+#include "game/knowledge.h"
 #include "game/licence.h"
 #include "game/save_codec.h"
 #include "game/signals.h"
@@ -185,6 +186,19 @@ template <savefields::RecordOf<TradingLicence> R>
 auto savedFields(R& l) {
   return std::tie(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked,
                   l.renewals);
+}
+
+// What a power (K rows) or the player (PK rows, without the flag: every row
+// is a known star) knows of a star's owner. A K row for a pair whose star or
+// market is not known holds the unknown entry's fields.
+template <savefields::RecordOf<FactionStarKnowledge> R>
+auto savedFields(R& k) {
+  return std::tie(k.known, k.owner, k.time, k.firsthand);
+}
+// What a power knows of a star's market, the rest of its K row.
+template <savefields::RecordOf<FactionMarketKnowledge> R>
+auto savedFields(R& k) {
+  return std::tie(k.known, k.time, k.meanSupplyPressure, k.meanDemandPressure);
 }
 
 // JLINE: a line of the player's wallet journal; an unknown kind reads as a

@@ -157,13 +157,11 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   h.add(static_cast<uint64_t>(g.agents.size()));
   for (const Agent& a : g.agents) addAgent(h, a, o);
   h.add(static_cast<uint64_t>(g.factionStarKnowledge.size()));
-  for (const FactionStarKnowledge& k : g.factionStarKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
+  for (const FactionStarKnowledge& k : g.factionStarKnowledge) h.saved(k);
   h.add(static_cast<uint64_t>(g.playerKnowledge.size()));
-  for (const FactionStarKnowledge& k : g.playerKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
+  for (const FactionStarKnowledge& k : g.playerKnowledge) h.saved(k);
   h.add(static_cast<uint64_t>(g.factionMarketKnowledge.size()));
-  for (const FactionMarketKnowledge& k : g.factionMarketKnowledge) {
-    h.all(k.known, k.time, k.meanSupplyPressure, k.meanDemandPressure);
-  }
+  for (const FactionMarketKnowledge& k : g.factionMarketKnowledge) h.saved(k);
   h.all(g.knownPrices, g.knownSupply, g.knownDemand, g.relations);
   h.add(static_cast<uint64_t>(g.pendingSignals.size()));
   for (const SignalPacket& p : g.pendingSignals) {
