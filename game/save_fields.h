@@ -126,12 +126,11 @@ inline constexpr std::size_t HOLD_AMOUNT_FIELDS = 3;
 
 // The copy of a job that a report carries, the last fields of its SIGNAL or
 // SM row; an unknown type reads as a delivery.
-template <class Report>
-auto savedContractCopy(Report& r) {
-  return savefields::list(savefields::kind(r.contractType, 0, 6, 0), r.contractOrigin, r.contractTarget,
-                          r.contractTargetAgent, r.contractElement, r.contractTaker, r.contractAmount,
-                          r.contractReward, r.contractDeposit, r.contractCreated, r.contractDue, r.contractRisk,
-                          r.contractProgress, r.contractCompleted, r.contractFailed);
+template <savefields::RecordOf<ContractSnapshot> R>
+auto savedFields(R& c) {
+  return savefields::list(savefields::kind(c.type, 0, 6, 0), c.origin, c.target, c.targetAgent, c.element, c.taker,
+                          c.amount, c.reward, c.deposit, c.created, c.due, c.risk, c.progress, c.completed,
+                          c.failed);
 }
 
 // SIGNAL: a report on its way; an unknown type is an owner report. Its MP,
@@ -143,7 +142,7 @@ auto savedFields(R& p) {
                        p.arrivalTime, p.originStar, p.destinationStar, p.nextStar, p.subjectStar, p.attackerAgent,
                        p.victimAgent, p.actorFaction, p.otherFaction, p.addresseeFaction, p.reportedOwner,
                        p.contractId, p.value, p.value2),
-      savedContractCopy(p));
+      savedFields(p.contract));
 }
 // The fields before the job's copy.
 inline constexpr std::size_t SIGNAL_HEAD_FIELDS = 18;
@@ -157,7 +156,7 @@ auto savedFields(R& r) {
                        r.destinationStar, r.attackerAgent, r.victimAgent, r.actorFaction, r.otherFaction,
                        r.addresseeFaction, r.reportedOwner, r.contractId, r.value, r.value2, r.meanSupplyPressure,
                        r.meanDemandPressure, r.consumed),
-      savedContractCopy(r));
+      savedFields(r.contract));
 }
 
 // CF: money in a treasury that cannot be drawn yet.

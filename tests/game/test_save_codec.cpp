@@ -462,21 +462,21 @@ SignalMemoryRecord sampleRecord() {
   m.meanSupplyPressure = 1.25;
   m.meanDemandPressure = 0.75;
   m.consumed = true;
-  m.contractType = 9;  // a copy is written as held
-  m.contractOrigin = 13;
-  m.contractTarget = 14;
-  m.contractTargetAgent = 15;
-  m.contractElement = 16;
-  m.contractTaker = 17;
-  m.contractAmount = 1.0;
-  m.contractReward = 2.0;
-  m.contractDeposit = 3.0;
-  m.contractCreated = 4.0;
-  m.contractDue = 5.0;
-  m.contractRisk = 0.5;
-  m.contractProgress = 0.125;
-  m.contractCompleted = false;
-  m.contractFailed = true;
+  m.contract.type = 9;  // a copy is written as held
+  m.contract.origin = 13;
+  m.contract.target = 14;
+  m.contract.targetAgent = 15;
+  m.contract.element = 16;
+  m.contract.taker = 17;
+  m.contract.amount = 1.0;
+  m.contract.reward = 2.0;
+  m.contract.deposit = 3.0;
+  m.contract.created = 4.0;
+  m.contract.due = 5.0;
+  m.contract.risk = 0.5;
+  m.contract.progress = 0.125;
+  m.contract.completed = false;
+  m.contract.failed = true;
   m.prices = std::vector<double>{1.5, 2.5};
   m.demandPressure = std::vector<double>{0.5};
   return m;
@@ -657,8 +657,8 @@ bool readSampleDocument(SaveReader& r) {
   EXPECT_EQ(s.values[3], m.meanDemandPressure);
   EXPECT_TRUE(s.consumed);
   EXPECT_EQ(s.contractInts[0], 9);
-  EXPECT_EQ(s.contractInts[5], m.contractTaker);
-  EXPECT_EQ(s.contractValues[6], m.contractProgress);
+  EXPECT_EQ(s.contractInts[5], m.contract.taker);
+  EXPECT_EQ(s.contractValues[6], m.contract.progress);
   EXPECT_TRUE(s.failed);
   EXPECT_FALSE(s.completed);
   EXPECT_EQ(s.smp, m.prices.values());
