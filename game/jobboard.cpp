@@ -29,8 +29,8 @@ bool docked(const Agent& agent) { return !agent.ship.inTransit; }
 // player's faction: an open offer there, at most 72 years old.
 bool opensRemoteBoard(const Game& game, const SignalMemoryRecord& r, int star) {
   return r.type == SignalType::ContractReport && r.addresseeFaction == game.playerFaction &&
-         r.contractOrigin == star && r.contractId >= 0 && r.contractTaker < 0 && !r.contractCompleted &&
-         !r.contractFailed && game.time - r.sentTime <= 72.0;
+         r.contract.origin == star && r.contractId >= 0 && r.contract.taker < 0 && !r.contract.completed &&
+         !r.contract.failed && game.time - r.sentTime <= 72.0;
 }
 
 // The docked star whose memory the player reads remote boards from; -1 when
@@ -47,23 +47,23 @@ int playerReadingStar(const Game& game) {
 Contract contractFromReport(const SignalMemoryRecord& r, int star) {
   Contract c;
   c.id = r.contractId;
-  c.type = static_cast<ContractType>(r.contractType);
+  c.type = static_cast<ContractType>(r.contract.type);
   c.tier = 0.0;
   c.payFactor = 1.0;
   c.issuerFaction = r.actorFaction;
   c.originStar = star;
-  c.targetStar = r.contractTarget;
-  c.targetAgent = r.contractTargetAgent;
-  c.element = r.contractElement;
-  c.amount = r.contractAmount;
-  c.reward = r.contractReward;
-  c.deposit = r.contractDeposit;
-  c.createdTime = r.contractCreated;
-  c.dueTime = r.contractDue;
-  c.risk = r.contractRisk;
-  c.progress = r.contractProgress;
+  c.targetStar = r.contract.target;
+  c.targetAgent = r.contract.targetAgent;
+  c.element = r.contract.element;
+  c.amount = r.contract.amount;
+  c.reward = r.contract.reward;
+  c.deposit = r.contract.deposit;
+  c.createdTime = r.contract.created;
+  c.dueTime = r.contract.due;
+  c.risk = r.contract.risk;
+  c.progress = r.contract.progress;
   c.fuelAllowance = 0.0;
-  c.takerAgent = r.contractTaker;
+  c.takerAgent = r.contract.taker;
   return c;
 }
 

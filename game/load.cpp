@@ -65,8 +65,6 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
 
 namespace {
 
-int clampedKind(int value, int max, int fallback) { return value < 0 || value > max ? fallback : value; }
-
 // A cursor read from a file, brought into 0..count-1 (0 when count is 0).
 int reducedCursor(int cursor, std::size_t count) {
   if (count == 0) return 0;
@@ -252,9 +250,7 @@ class Loader {
     g_.markets.assign(count, Market());
     g_.playerKnowledge.assign(count, FactionStarKnowledge());
     for (ClusterStar& s : g_.cluster.stars) {
-      if (!tagged("STAR") || !in_.fields(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability,
-                                         s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio,
-                                         s.siegeTime) ||
+      if (!tagged("STAR") || !readFields(in_, savedFields(s)) ||
           !within(STAR_COORDINATE, {s.x, s.y, s.z}) || !SHARE.holds(s.habitability) ||
           !within(NOT_NEGATIVE, {s.population, s.defense}) || !DEVELOPMENT.holds(s.industry)) {
         return fail("load failed: star");
@@ -362,20 +358,7 @@ class Loader {
       ClusterStar& s = generated.stars[i];
       ClusterStar& row = g_.cluster.stars[i];
       generatedNames_.push_back(std::move(s.name));
-      s.x = row.x;
-      s.y = row.y;
-      s.z = row.z;
-      s.name = std::move(row.name);
-      s.role = std::move(row.role);
-      s.population = row.population;
-      s.industry = row.industry;
-      s.habitability = row.habitability;
-      s.defense = row.defense;
-      s.owner = row.owner;
-      s.siegeFaction = row.siegeFaction;
-      s.siegeProgress = row.siegeProgress;
-      s.siegeRatio = row.siegeRatio;
-      s.siegeTime = row.siegeTime;
+      savefields::moveFields(savedFields(row), savedFields(s));
     }
     g_.cluster = std::move(generated);
     reseedMarkets();
@@ -416,11 +399,7 @@ class Loader {
     g_.factions.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Faction f("");
-      if (!tagged("FACTION") ||
-          !in_.fields(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury,
-                      f.fleetBudget, f.shareBudget, f.expansionReserve, f.armsLevel, f.aggression, f.boldness,
-                      f.traderShare, f.expansion, f.defenseDrive, f.tension, f.borderPressure, f.threat,
-                      f.friendship)) {
+      if (!tagged("FACTION") || !readFields(in_, savedFields(f))) {
         return fail("load failed: faction");
       }
       if (!tagged("CONTROLLED") || !readIntList(in_, f.controlled) || !tagged("FLEETS") ||
@@ -432,12 +411,7 @@ class Loader {
       f.orders.reserve(static_cast<std::size_t>(orders));
       for (std::uint64_t k = 0; k < orders; ++k) {
         FactionOrder o;
-        int type = 0;
-        if (!tagged("ORDER") ||
-            !in_.fields(type, o.fromStar, o.targetStar, o.spareA, o.priority, o.time, o.spareB, o.closed)) {
-          return fail("load failed: order");
-        }
-        o.type = static_cast<FactionOrderType>(clampedKind(type, 7, 3));
+        if (!tagged("ORDER") || !readFields(in_, savedFields(o))) return fail("load failed: order");
         f.orders.push_back(o);
       }
       g_.factions.push_back(std::move(f));
@@ -476,12 +450,11 @@ class Loader {
     if (!tagged("COLONIES") || !in_.readCount(n, 50)) return fail("load failed: colonies");
     g_.colonies.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
-      std::string name, role;
-      std::uint64_t population = 0;
-      if (!tagged("COLONY") || !in_.fields(name, population, role)) return fail("load failed: colony");
-      Colony c(name, population, role);
-      if (!in_.fields(c.star, c.owner, c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense,
-                      c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue) ||
+      // Every figure the constructor gives the colony is one its row holds.
+      Colony c("", 0, "");
+      constexpr std::size_t identity = COLONY_IDENTITY_FIELDS;
+      if (!tagged("COLONY") || !readFields<0, identity>(in_, savedFields(c))) return fail("load failed: colony");
+      if (!readFields<identity>(in_, savedFields(c)) ||
           !within(DEVELOPMENT, {c.infrastructure, c.automation}) || !NOT_NEGATIVE.holds(c.defense) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
           !countHeld(c.shipyardLevel, 0)) {
         return fail("load failed: colony state");
@@ -513,16 +486,9 @@ class Loader {
     g_.contracts.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Contract c;
-      int type = 0;
-      if (!tagged("CONTRACT") ||
-          !in_.fields(c.id, type, c.issuerFaction, c.originStar, c.targetStar, c.targetAgent, c.element, c.amount,
-                      c.reward, c.deposit, c.createdTime, c.dueTime, c.risk, c.progress, c.reportSent,
-                      c.reportReceived, c.escorted, c.takerAgent, c.completed, c.failed)) {
-        return fail("load failed: contract");
-      }
+      if (!tagged("CONTRACT") || !readFields(in_, savedFields(c))) return fail("load failed: contract");
       // An id at the int limit leaves no id above it for the next contract.
       if (c.id == std::numeric_limits<int>::max()) return fail("load failed: contract");
-      c.type = static_cast<ContractType>(clampedKind(type, 6, 0));
       // New contracts take ids above every loaded one, so that no lookup by
       // id finds an older contract first.
       if (c.id >= g_.nextContractId) g_.nextContractId = c.id + 1;
@@ -579,11 +545,7 @@ class Loader {
     g_.journal.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Transaction t;
-      int kind = 0;
-      if (!tagged("JLINE") || !in_.fields(kind, t.time, t.star, t.amount, t.text)) {
-        return fail("load failed: journal line");
-      }
-      t.kind = static_cast<JournalKind>(clampedKind(kind, 3, 0));
+      if (!tagged("JLINE") || !readFields(in_, savedFields(t))) return fail("load failed: journal line");
       g_.journal.push_back(std::move(t));
     }
     return true;
@@ -603,31 +565,20 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       Agent a("loaded", blank);
       Ship& s = a.ship;
-      if (!tagged("AGENT") ||
-          !in_.fields(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost,
-                      a.lastProfit, a.tradeCount, a.waitTimer, a.reservedIndex, a.playerSide, a.commerce,
-                      a.diligence, a.aggression, a.curiosity, a.boldness, a.status)) {
-        return fail("load failed: agent");
-      }
+      if (!tagged("AGENT") || !readFields(in_, savedFields(a))) return fail("load failed: agent");
       // Trades are counted up from 0.
       if (a.tradeCount < 0) return fail("load failed: agent");
-      if (!tagged("SHIP") ||
-          !in_.fields(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
-                      s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle,
-                      s.tunedExhaustVelocity, s.cruiseFraction, s.cargoCapacity, s.owner, s.destination,
-                      s.inTransit, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.hull, s.maxHull,
-                      s.moduleSlots, s.drillingRate)) {
-        return fail("load failed: ship");
-      }
+      if (!tagged("SHIP") || !readFields(in_, savedFields(s))) return fail("load failed: ship");
       if (!tagged("CARGO") || !readResourceList(in_, s.cargo)) return fail("load failed: cargo");
       if (!tagged("FUEL") || !readResourceList(in_, s.fuel)) return fail("load failed: fuel");
       if (!tagged("PROPELLANT") || !readResourceList(in_, s.propellant)) return fail("load failed: propellant");
       if (!tagged("MODULES") || !readIntList(in_, s.modules)) return fail("load failed: modules");
       if (version_ >= 16) {
-        if (!tagged("EXOHOLD") || !in_.fields(s.antimatter, s.neutronium, s.condensate)) {
+        constexpr std::size_t amounts = HOLD_AMOUNT_FIELDS;
+        if (!tagged("EXOHOLD") || !readFields<0, amounts>(in_, savedHoldFields(a))) {
           return fail("load failed: exotic hold");
         }
-        if (version_ >= 17 && (!in_.fields(a.autoTrade, s.containmentLevel, s.platingLevel) ||
+        if (version_ >= 17 && (!readFields<amounts>(in_, savedHoldFields(a)) ||
                                 !refitHeld(s.containmentLevel, s.platingLevel))) {
           return fail("load failed: refit block");
         }
@@ -647,8 +598,8 @@ class Loader {
       int f = 0, s = 0;
       FactionStarKnowledge sk;
       FactionMarketKnowledge mk;
-      if (!tagged("K") || !in_.fields(f, s, sk.known, sk.owner, sk.time, sk.firsthand, mk.known, mk.time,
-                                      mk.meanSupplyPressure, mk.meanDemandPressure)) {
+      if (!tagged("K") || !in_.fields(f, s) || !readFields(in_, savedFields(sk)) ||
+          !readFields(in_, savedFields(mk))) {
         return fail("load failed: knowledge entry");
       }
       if (!g_.validFaction(f) || !g_.validStar(s)) return fail("load failed: knowledge index");
@@ -684,7 +635,7 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       int s = 0;
       FactionStarKnowledge k;
-      if (!tagged("PK") || !in_.fields(s, k.owner, k.time, k.firsthand) || !g_.validStar(s) ||
+      if (!tagged("PK") || !in_.readInt(s) || !readFields<1>(in_, savedFields(k)) || !g_.validStar(s) ||
           static_cast<std::size_t>(s) >= g_.playerKnowledge.size()) {
         return fail("load failed: player knowledge entry");
       }
@@ -707,22 +658,13 @@ class Loader {
     std::vector<double> prices, supply, demand;
     for (std::uint64_t i = 0; i < n; ++i) {
       SignalPacket p;
-      int type = 0;
-      if (!tagged("SIGNAL") ||
-          !in_.fields(type, p.eventId, p.sentTime, p.legDepartTime, p.arrivalTime, p.originStar, p.destinationStar,
-                      p.nextStar, p.subjectStar, p.attackerAgent, p.victimAgent, p.actorFaction, p.otherFaction,
-                      p.addresseeFaction, p.reportedOwner, p.contractId, p.value, p.value2)) {
-        return fail("load failed: signal");
-      }
-      if (!readContractCopy(in_, p)) {
-        return fail("load failed: signal contract");
-      }
+      constexpr std::size_t head = SIGNAL_HEAD_FIELDS;
+      if (!tagged("SIGNAL") || !readFields<0, head>(in_, savedFields(p))) return fail("load failed: signal");
+      if (!readFields<head>(in_, savedFields(p))) return fail("load failed: signal contract");
       if (!readDoubleVector(in_, "MP", prices) || !readDoubleVector(in_, "MS", supply) ||
           !readDoubleVector(in_, "MD", demand)) {
         return fail("load failed: signal payload");
       }
-      p.type = static_cast<SignalType>(clampedKind(type, 5, 0));
-      p.contractType = clampedKind(p.contractType, 6, 0);
       p.prices = shared(prices);
       p.supplyPressure = shared(supply);
       p.demandPressure = shared(demand);
@@ -742,12 +684,8 @@ class Loader {
     std::vector<double> prices, supply, demand;
     for (std::uint64_t i = 0; i < n; ++i) {
       SignalMemoryRecord r;
-      int star = 0, type = 0;
-      if (!tagged("SM") ||
-          !in_.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
-                      r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
-                      r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed) ||
-          !readContractCopy(in_, r)) {
+      int star = 0;
+      if (!tagged("SM") || !in_.readInt(star) || !readFields(in_, savedFields(r))) {
         return fail("load failed: signal memory entry");
       }
       if (!readDoubleVector(in_, "SMP", prices) || !readDoubleVector(in_, "SMS", supply) ||
@@ -758,8 +696,6 @@ class Loader {
           !g_.validFaction(r.addresseeFaction) || !g_.validStar(r.subjectStar)) {
         return fail("load failed: signal memory index");
       }
-      r.type = static_cast<SignalType>(clampedKind(type, 5, 0));
-      r.contractType = clampedKind(r.contractType, 6, 0);
       raiseSignalId(r.eventId);
       std::vector<SignalMemoryRecord>& list = g_.signalMemory[star];
       if (static_cast<int>(list.size()) >= SIGNAL_MEMORY_LIMIT) continue;
@@ -774,10 +710,7 @@ class Loader {
   // ---- later sections ----
 
   bool tech() {
-    if (!tagged("TECH") || !in_.fields(g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus,
-                                       g_.sensorBonus, g_.luckBonus, g_.chromocoreCount, g_.researchPoints)) {
-      return fail("load failed: tech");
-    }
+    if (!tagged("TECH") || !readFields(in_, savedTechFields(g_))) return fail("load failed: tech");
     for (double bonus : {g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus, g_.sensorBonus,
                          g_.luckBonus}) {
       if (!(bonus <= TECH_BONUS_LIMIT)) return fail("load failed: tech");
@@ -824,17 +757,14 @@ class Loader {
     g_.news.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       NewsItem item;
-      if (!tagged("NEWSITEM") || !in_.fields(item.time, item.kind, item.text)) return fail("load failed: news item");
-      item.kind = clampedKind(item.kind, 4, 0);
+      if (!tagged("NEWSITEM") || !readFields(in_, savedFields(item))) return fail("load failed: news item");
       g_.news.push_back(std::move(item));
     }
     return true;
   }
 
   bool mining() {
-    if (!tagged("MINING") || !in_.fields(g_.miningActive, g_.miningClock, g_.miningStar, g_.minedMass)) {
-      return fail("load failed: mining");
-    }
+    if (!tagged("MINING") || !readFields(in_, savedMiningFields(g_))) return fail("load failed: mining");
     return true;
   }
 
@@ -858,10 +788,9 @@ class Loader {
     g_.localClaims.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       LocalClaims c;
-      if (!tagged("LC") || !in_.fields(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime)) {
-        return fail("load failed: local claim entry");
-      }
-      if (version_ >= 21 && !in_.fields(c.minedMass, c.minedTime)) return fail("load failed: local claim mining");
+      constexpr std::size_t head = CLAIM_HEAD_FIELDS;
+      if (!tagged("LC") || !readFields<0, head>(in_, savedFields(c))) return fail("load failed: local claim entry");
+      if (version_ >= 21 && !readFields<head>(in_, savedFields(c))) return fail("load failed: local claim mining");
       g_.localClaims.push_back(c);
     }
     return true;
@@ -939,18 +868,16 @@ class Loader {
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       ExoticStock e;
-      if (!tagged("EX") || !in_.fields(e.star, e.time)) return fail("load failed: exotic entry");
-      if (!in_.fields(e.stock[0], e.stock[1], e.stock[2])) return fail("load failed: exotic stock");
+      constexpr std::size_t head = EXOTIC_HEAD_FIELDS;
+      if (!tagged("EX") || !readFields<0, head>(in_, savedFields(e))) return fail("load failed: exotic entry");
+      if (!readFields<head>(in_, savedFields(e))) return fail("load failed: exotic stock");
       g_.exoticStocks.push_back(e);
     }
     return true;
   }
 
   bool progress() {
-    if (!tagged("PROGRESS") ||
-        !in_.fields(g_.enteredLocalFlight, g_.pendingTradeProfit, g_.researchTimer, g_.exoticsSold)) {
-      return fail("load failed: progress");
-    }
+    if (!tagged("PROGRESS") || !readFields(in_, savedProgressFields(g_))) return fail("load failed: progress");
     return true;
   }
 

@@ -23,10 +23,6 @@
 
 namespace {
 
-// The fixed upper bound of a clamped enumeration value: outside 0..max it is
-// written (and read) as the fallback.
-int clampedKind(int value, int max, int fallback) { return value < 0 || value > max ? fallback : value; }
-
 void line(SaveWriter& out, const char* tag) {
   out.put(tag);
 }
@@ -131,8 +127,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "STARS", g.cluster.stars.size());
   for (const ClusterStar& s : g.cluster.stars) {
     line(out, "STAR");
-    out.fields(s.x, s.y, s.z, SaveText{s.name}, SaveText{s.role}, s.population, s.industry, s.habitability,
-               s.defense, s.owner, s.siegeFaction, s.siegeProgress, s.siegeRatio, s.siegeTime);
+    writeFields(out, savedFields(s));
     out.endLine();
   }
 
@@ -142,9 +137,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "FACTIONS", g.factions.size());
   for (const Faction& f : g.factions) {
     line(out, "FACTION");
-    out.fields(SaveText{f.name}, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury,
-               f.fleetBudget, f.shareBudget, f.expansionReserve, f.armsLevel, f.aggression, f.boldness,
-               f.traderShare, f.expansion, f.defenseDrive, f.tension, f.borderPressure, f.threat, f.friendship);
+    writeFields(out, savedFields(f));
     out.endLine();
     out.put("CONTROLLED ");
     writeIntList(out, f.controlled);
@@ -155,8 +148,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
     sectionLine(out, "ORDERS", f.orders.size());
     for (const FactionOrder& o : f.orders) {
       line(out, "ORDER");
-      out.fields(clampedKind(static_cast<int>(o.type), 7, 3), o.fromStar, o.targetStar, o.spareA, o.priority, o.time,
-                 o.spareB, o.closed);
+      writeFields(out, savedFields(o));
       out.endLine();
     }
   }
@@ -169,9 +161,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "COLONIES", g.colonies.size());
   for (const Colony& c : g.colonies) {
     line(out, "COLONY");
-    out.fields(SaveText{c.name}, static_cast<std::uint64_t>(c.population), SaveText{c.role}, c.star, c.owner,
-               c.infrastructure, c.spareFactor, c.automation, c.capacity, c.defense, c.shipyardLevel, c.stability,
-               c.raidDamage, c.vault, c.stockpileValue);
+    writeFields(out, savedFields(c));
     out.endLine();
     out.put("STOCKPILE ");
     writeResourceList(out, c.stockpile);
@@ -191,9 +181,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   sectionLine(out, "CONTRACTS", g.contracts.size());
   for (const Contract& c : g.contracts) {
     line(out, "CONTRACT");
-    out.fields(c.id, clampedKind(static_cast<int>(c.type), 6, 0), c.issuerFaction, c.originStar, c.targetStar,
-               c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.createdTime, c.dueTime, c.risk, c.progress,
-               c.reportSent, c.reportReceived, c.escorted, c.takerAgent, c.completed, c.failed);
+    writeFields(out, savedFields(c));
     out.endLine();
   }
   sectionLine(out, "JOBEXTRA", g.contracts.size());
@@ -215,7 +203,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   sectionLine(out, "JOURNAL", g.journal.size());
   for (const Transaction& t : g.journal) {
     line(out, "JLINE");
-    out.fields(static_cast<int>(t.kind), t.time, t.star, t.amount, SaveText{t.text});
+    writeFields(out, savedFields(t));
     out.endLine();
   }
 
@@ -223,15 +211,10 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   for (const Agent& a : g.agents) {
     const Ship& s = a.ship;
     line(out, "AGENT");
-    out.fields(SaveText{a.role}, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost,
-               a.lastProfit, a.tradeCount, a.waitTimer, a.reservedIndex, a.playerSide, a.commerce, a.diligence,
-               a.aggression, a.curiosity, a.boldness, SaveText{a.status});
+    writeFields(out, savedFields(a));
     out.endLine();
     line(out, "SHIP");
-    out.fields(SaveText{s.name}, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
-               s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
-               s.cruiseFraction, s.cargoCapacity, s.owner, s.destination, s.inTransit, s.heavyWeapons,
-               s.lightWeapons, s.armor, s.sensors, s.hull, s.maxHull, s.moduleSlots, s.drillingRate);
+    writeFields(out, savedFields(s));
     out.endLine();
     out.put("CARGO ");
     writeResourceList(out, s.cargo);
@@ -246,7 +229,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     writeIntList(out, s.modules);
     out.endLine();
     line(out, "EXOHOLD");
-    out.fields(s.antimatter, s.neutronium, s.condensate, a.autoTrade, s.containmentLevel, s.platingLevel);
+    writeFields(out, savedHoldFields(a));
     out.endLine();
   }
 
@@ -261,6 +244,9 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   }
   sectionLine(out, "KNOWLEDGE", knownPairs);
   const std::size_t elements = elementCount();
+  // A part not known is written as the unknown entry.
+  const FactionStarKnowledge unknownStar;
+  const FactionMarketKnowledge unknownMarket;
   for (std::size_t i = 0; i < pairs; ++i) {
     const FactionStarKnowledge& sk = g.factionStarKnowledge[i];
     const FactionMarketKnowledge& mk = g.factionMarketKnowledge[i];
@@ -269,10 +255,8 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     const int s = static_cast<int>(i % stars);
     line(out, "K");
     out.fields(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(s));
-    if (sk.known) out.fields(true, sk.owner, sk.time, sk.firsthand);
-    else out.fields(false, -1, -1.0, false);
-    if (mk.known) out.fields(true, mk.time, mk.meanSupplyPressure, mk.meanDemandPressure);
-    else out.fields(false, -1.0, 1.0, 1.0);
+    writeFields(out, savedFields(sk.known ? sk : unknownStar));
+    writeFields(out, savedFields(mk.known ? mk : unknownMarket));
     out.endLine();
     if (!mk.known) continue;
     // A full row is written from its shared list (formatted once however many
@@ -294,17 +278,15 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     const FactionStarKnowledge& k = g.playerKnowledge[s];
     if (!k.known) continue;
     line(out, "PK");
-    out.fields(static_cast<std::uint64_t>(s), k.owner, k.time, k.firsthand);
+    out.fields(static_cast<std::uint64_t>(s));
+    writeFields<1>(out, savedFields(k));
     out.endLine();
   }
 
   sectionLine(out, "SIGNALS", g.pendingSignals.size());
   for (const SignalPacket& p : g.pendingSignals) {
     line(out, "SIGNAL");
-    out.fields(clampedKind(static_cast<int>(p.type), 5, 0), p.eventId, p.sentTime, p.legDepartTime, p.arrivalTime,
-               p.originStar, p.destinationStar, p.nextStar, p.subjectStar, p.attackerAgent, p.victimAgent,
-               p.actorFaction, p.otherFaction, p.addresseeFaction, p.reportedOwner, p.contractId, p.value, p.value2);
-    writeContractCopy(out, p);
+    writeFields(out, savedFields(p));
     out.endLine();
     writeDoubleVector(out, "MP", p.prices);
     writeDoubleVector(out, "MS", p.supplyPressure);
@@ -327,8 +309,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
 
 void writeLaterSections(Game& g, SaveWriter& out) {
   line(out, "TECH");
-  out.fields(g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus, g.sensorBonus, g.luckBonus,
-             g.chromocoreCount, g.researchPoints);
+  writeFields(out, savedTechFields(g));
   out.endLine();
 
   sectionLine(out, "MARKET_EVENTS", g.marketEvents.size());
@@ -350,12 +331,12 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "NEWS", g.news.size());
   for (const NewsItem& n : g.news) {
     line(out, "NEWSITEM");
-    out.fields(n.time, n.kind, SaveText{n.text});
+    writeFields(out, savedFields(n));
     out.endLine();
   }
 
   line(out, "MINING");
-  out.fields(g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+  writeFields(out, savedMiningFields(g));
   out.endLine();
 
   sectionLine(out, "CREDIT_FLOAT", g.creditFloats.size());
@@ -370,7 +351,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
   for (const LocalClaims& c : g.localClaims) {
     line(out, "LC");
-    out.fields(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
+    writeFields(out, savedFields(c));
     out.endLine();
   }
 
@@ -412,12 +393,12 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
   for (const ExoticStock& e : g.exoticStocks) {
     line(out, "EX");
-    out.fields(e.star, e.time, e.stock[0], e.stock[1], e.stock[2]);
+    writeFields(out, savedFields(e));
     out.endLine();
   }
 
   line(out, "PROGRESS");
-  out.fields(g.enteredLocalFlight, g.pendingTradeProfit, g.researchTimer, g.exoticsSold);
+  writeFields(out, savedProgressFields(g));
   out.endLine();
 
   line(out, "DISTRESS");

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <exception>
 
+#include "game/save_fields.h"
+
 namespace {
 
 // Bytes handed to the sink at a time, and the reader's chunk.
@@ -643,13 +645,9 @@ void writeMarketStateBlock(SaveWriter& out, std::size_t count,
 // ---- signal memory ----
 
 void writeSignalMemoryRecord(SaveWriter& out, int star, const SignalMemoryRecord& r) {
-  int type = static_cast<int>(r.type);
-  if (type < 0 || type > 5) type = 0;
   out.put("SM");
-  out.fields(star, type, r.eventId, r.sentTime, r.subjectStar, r.destinationStar, r.attackerAgent,
-             r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction, r.reportedOwner,
-             r.contractId, r.value, r.value2, r.meanSupplyPressure, r.meanDemandPressure, r.consumed);
-  writeContractCopy(out, r);
+  out.fields(star);
+  writeFields(out, savedFields(r));
   out.endLine();
   writeDoubleVector(out, "SMP", r.prices);
   writeDoubleVector(out, "SMS", r.supplyPressure);

@@ -27,6 +27,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/signals.h"
@@ -39,6 +40,24 @@ inline constexpr std::size_t SAVE_TOKEN_LIMIT = 4096;
 struct SaveText {
   std::string_view text;
 };
+
+// An enumeration, or an int used as one, kept in the file as an int. Read
+// back, a value outside lo..hi becomes the fallback; the writer writes the
+// value as held, or brings it into range the same way when the row's writer
+// does (clampWritten).
+template <class E>
+struct SavedKind {
+  E& value;
+  int lo, hi, fallback;
+  bool clampWritten;
+  int clamped(int v) const { return v < lo || v > hi ? fallback : v; }
+  int written() const { return clampWritten ? clamped(static_cast<int>(value)) : static_cast<int>(value); }
+  void set(int v) const { value = static_cast<std::remove_const_t<E>>(clamped(v)); }
+};
+template <class T>
+inline constexpr bool isSavedKind = false;
+template <class E>
+inline constexpr bool isSavedKind<SavedKind<E>> = true;
 
 // Buffered writer of save-file text. Bytes go to a sink in large chunks; with
 // no sink the whole text stays in memory (text()). Once the sink refuses a
@@ -111,6 +130,7 @@ class SaveWriter {
     else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
     else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
     else if constexpr (std::is_same_v<T, std::string>) putToken(v);
+    else if constexpr (isSavedKind<T>) putInt(v.written());
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   // Makes room for n more bytes, flushing or growing the buffer.
@@ -200,7 +220,15 @@ class SaveReader {
     else if constexpr (std::is_same_v<T, std::uint64_t>) return readU64(v);
     else if constexpr (std::is_same_v<T, std::uint32_t>) return readU32(v);
     else if constexpr (std::is_same_v<T, std::string>) return readToken(v);
+    else if constexpr (isSavedKind<std::remove_const_t<T>>) return readKind(v);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
+  }
+  template <class E>
+  bool readKind(const SavedKind<E>& kind) {
+    int v = 0;
+    if (!readInt(v)) return false;
+    kind.set(v);
+    return true;
   }
   // Brings more of the source into the window, keeping bytes from keep on.
   bool refill(std::size_t keep);
@@ -218,14 +246,25 @@ class SaveReader {
 };
 
 // A record's fields as its field list gives them (game/save_fields.h): each
-// after a blank, and read back in the same order.
-template <class... Fields>
-void writeFields(SaveWriter& out, const std::tuple<Fields&...>& fields) {
-  std::apply([&out](const auto&... v) { out.fields(v...); }, fields);
+// after a blank, and read back in the same order. Writer and reader may take
+// a part of the list, fields First to Last - 1: where a row's later fields
+// fail with a message of their own or come only with a newer version, or a
+// row leaves out what its place in the file already says.
+template <std::size_t First = 0, std::size_t Last = std::numeric_limits<std::size_t>::max(), class... Fields>
+void writeFields(SaveWriter& out, const std::tuple<Fields...>& fields) {
+  constexpr std::size_t end = std::min(Last, sizeof...(Fields));
+  static_assert(First <= end, "no such fields in the list");
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    out.fields(std::get<First + I>(fields)...);
+  }(std::make_index_sequence<end - First>{});
 }
-template <class... Fields>
-bool readFields(SaveReader& in, const std::tuple<Fields&...>& fields) {
-  return std::apply([&in](auto&... v) { return in.fields(v...); }, fields);
+template <std::size_t First = 0, std::size_t Last = std::numeric_limits<std::size_t>::max(), class... Fields>
+bool readFields(SaveReader& in, const std::tuple<Fields...>& fields) {
+  constexpr std::size_t end = std::min(Last, sizeof...(Fields));
+  static_assert(First <= end, "no such fields in the list");
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return in.fields(std::get<First + I>(fields)...);
+  }(std::make_index_sequence<end - First>{});
 }
 
 // Escapes a string into one token: "" is "%", and "%" and the six C-locale
@@ -264,21 +303,6 @@ void writeMarketStateBlock(SaveWriter& out, std::size_t count,
 // Reads count doubles (a block's values, however they are broken into lines);
 // count must already have passed readCount.
 bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values);
-
-// The copy of a contract that a report carries, the last fifteen values of
-// its SIGNAL or SM row, written and read in the same order.
-template <class Report>
-void writeContractCopy(SaveWriter& out, const Report& r) {
-  out.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
-             r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated, r.contractDue,
-             r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
-}
-template <class Report>
-bool readContractCopy(SaveReader& in, Report& r) {
-  return in.fields(r.contractType, r.contractOrigin, r.contractTarget, r.contractTargetAgent, r.contractElement,
-                   r.contractTaker, r.contractAmount, r.contractReward, r.contractDeposit, r.contractCreated,
-                   r.contractDue, r.contractRisk, r.contractProgress, r.contractCompleted, r.contractFailed);
-}
 
 // One SM row (the star whose memory holds the record, then the record) and its
 // SMP, SMS and SMD vectors. The signal type is written as 0 when it is outside

@@ -64,6 +64,26 @@ enum class SignalType : int32_t {
   Diplomacy = 5,       // the reporting faction's relation to another
 };
 
+// A contract as a report carries it: what a board rebuilt from the report
+// shows. The type is a ContractType value.
+struct ContractSnapshot {
+  int type = 0;
+  int origin = -1;
+  int target = -1;
+  int targetAgent = -1;
+  int element = -1;
+  int taker = -1;
+  double amount = 0.0;
+  double reward = 0.0;
+  double deposit = 0.0;
+  double created = 0.0;
+  double due = 0.0;
+  double risk = 0.0;
+  double progress = 0.0;
+  bool completed = false;
+  bool failed = false;
+};
+
 // A report in flight between relay stars.
 struct SignalPacket {
   SignalType type = SignalType::OwnerReport;
@@ -84,21 +104,7 @@ struct SignalPacket {
   int contractId = -1;
   double value = 0.0;            // combat strength, or amount credited (signed)
   double value2 = 0.0;           // victim's cargo value, or a relation
-  int contractType = 0;
-  int contractOrigin = -1;
-  int contractTarget = -1;
-  int contractTargetAgent = -1;
-  int contractElement = -1;
-  int contractTaker = -1;
-  double contractAmount = 0.0;
-  double contractReward = 0.0;
-  double contractDeposit = 0.0;
-  double contractCreated = 0.0;
-  double contractDue = 0.0;
-  double contractRisk = 0.0;
-  double contractProgress = 0.0;
-  bool contractCompleted = false;
-  bool contractFailed = false;
+  ContractSnapshot contract;    // contract report: the job as its issuer saw it
   SharedDoubles prices;          // market report: one per element
   SharedDoubles supplyPressure;
   SharedDoubles demandPressure;
@@ -120,21 +126,7 @@ struct SignalMemoryRecord {
   double sentTime = -1.0;     // the newest report wins
   double value = 0.0;
   double value2 = 0.0;
-  int contractType = 0;
-  int contractOrigin = -1;
-  int contractTarget = -1;
-  int contractTargetAgent = -1;
-  int contractElement = -1;
-  int contractTaker = -1;
-  double contractAmount = 0.0;
-  double contractReward = 0.0;
-  double contractDeposit = 0.0;
-  double contractCreated = 0.0;
-  double contractDue = 0.0;
-  double contractRisk = 0.0;
-  double contractProgress = 0.0;
-  bool contractCompleted = false;
-  bool contractFailed = false;
+  ContractSnapshot contract;    // contract report: the job as its issuer saw it
   double meanSupplyPressure = 1.0;
   double meanDemandPressure = 1.0;
   bool consumed = false;      // a settlement already credited to its faction

@@ -36,11 +36,11 @@ SignalMemoryRecord offerReport(int id, int origin, double sent, int taker = -1) 
   r.addresseeFaction = PLAYER;
   r.actorFaction = NORTH;
   r.contractId = id;
-  r.contractOrigin = origin;
-  r.contractTarget = 3;
-  r.contractType = static_cast<int>(ContractType::Courier);
-  r.contractReward = 777.0;
-  r.contractTaker = taker;
+  r.contract.origin = origin;
+  r.contract.target = 3;
+  r.contract.type = static_cast<int>(ContractType::Courier);
+  r.contract.reward = 777.0;
+  r.contract.taker = taker;
   r.sentTime = sent;
   return r;
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/save_codec.h"
@@ -461,21 +462,21 @@ SignalMemoryRecord sampleRecord() {
   m.meanSupplyPressure = 1.25;
   m.meanDemandPressure = 0.75;
   m.consumed = true;
-  m.contractType = 9;  // a copy is written as held
-  m.contractOrigin = 13;
-  m.contractTarget = 14;
-  m.contractTargetAgent = 15;
-  m.contractElement = 16;
-  m.contractTaker = 17;
-  m.contractAmount = 1.0;
-  m.contractReward = 2.0;
-  m.contractDeposit = 3.0;
-  m.contractCreated = 4.0;
-  m.contractDue = 5.0;
-  m.contractRisk = 0.5;
-  m.contractProgress = 0.125;
-  m.contractCompleted = false;
-  m.contractFailed = true;
+  m.contract.type = 9;  // a copy is written as held
+  m.contract.origin = 13;
+  m.contract.target = 14;
+  m.contract.targetAgent = 15;
+  m.contract.element = 16;
+  m.contract.taker = 17;
+  m.contract.amount = 1.0;
+  m.contract.reward = 2.0;
+  m.contract.deposit = 3.0;
+  m.contract.created = 4.0;
+  m.contract.due = 5.0;
+  m.contract.risk = 0.5;
+  m.contract.progress = 0.125;
+  m.contract.completed = false;
+  m.contract.failed = true;
   m.prices = std::vector<double>{1.5, 2.5};
   m.demandPressure = std::vector<double>{0.5};
   return m;
@@ -490,6 +491,85 @@ TEST(SaveSignalMemory, RowFollowsTheFieldOrderAndClampsOnlyTheType) {
             "SMP 2 1.5 2.5\n"
             "SMS 0\n"
             "SMD 1 0.5\n");
+}
+
+// ---- kinds and field lists ----
+
+// A kind is written as held, or brought into its range when its row's writer
+// does that too, and is always read back into its range.
+TEST(SaveKinds, WrittenAsHeldOrClampedAndReadBackIntoRange) {
+  struct Case {
+    int held, lo, hi, fallback;
+    bool clampWritten;
+    std::string text;  // as written
+    int read;          // as read back
+  };
+  const Case cases[] = {
+      {2, 0, 6, 0, true, " 2", 2},  {6, 0, 6, 0, true, " 6", 6},   {7, 0, 6, 0, true, " 0", 0},
+      {-1, 0, 7, 3, true, " 3", 3}, {9, 0, 6, 0, false, " 9", 0},  {-5, 0, 3, 0, false, " -5", 0},
+      {0, 1, 3, 0, false, " 0", 0}, {3, 1, 3, 0, false, " 3", 3},  {4, 1, 3, 0, true, " 0", 0},
+  };
+  for (const Case& c : cases) {
+    const int held = c.held;
+    SaveWriter w;
+    w.fields(SavedKind<const int>{held, c.lo, c.hi, c.fallback, c.clampWritten});
+    EXPECT_EQ(w.text(), c.text) << "held " << c.held;
+    int back = -100;
+    const SavedKind<int> kind{back, c.lo, c.hi, c.fallback, c.clampWritten};
+    SaveReader r(c.text.c_str());
+    EXPECT_TRUE(r.fields(kind)) << "held " << c.held;
+    EXPECT_EQ(back, c.read) << "held " << c.held;
+  }
+  // An enumeration is held as its own type.
+  ContractType type = ContractType::Delivery;
+  SaveReader r(" 5 12 x");
+  const SavedKind<ContractType> kind{type, 0, 6, 0, true};
+  EXPECT_TRUE(r.fields(kind));
+  EXPECT_EQ(static_cast<int>(type), 5);
+  EXPECT_TRUE(r.fields(kind));
+  EXPECT_EQ(type, ContractType::Delivery);
+  // A word that is no number fails the read and leaves the value alone.
+  type = ContractType::Escort;
+  EXPECT_FALSE(r.fields(kind));
+  EXPECT_EQ(type, ContractType::Escort);
+}
+
+// A field list is read whole or in parts, each part going on where the one
+// before stopped.
+TEST(SaveFieldLists, PartsOfAListReadOnFromEachOther) {
+  int a = 0;
+  std::string name;
+  double d = 0.0;
+  bool flag = false;
+  const auto fields = std::tie(a, name, d, flag);
+  SaveWriter w;
+  int wa = 7;
+  std::string wname = "New Hope";
+  double wd = 0.25;
+  bool wflag = true;
+  writeFields(w, std::tie(wa, wname, wd, wflag));
+  const std::string text(w.text());
+  EXPECT_EQ(text, " 7 New%20Hope 0.25 1");
+  {
+    SaveReader r(std::string_view{text});
+    EXPECT_TRUE((readFields<0, 2>(r, fields)));
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(name, "New Hope");
+    EXPECT_EQ(d, 0.0);
+    EXPECT_TRUE(readFields<2>(r, fields));
+    EXPECT_EQ(d, 0.25);
+    EXPECT_TRUE(flag);
+  }
+  {
+    a = 0;
+    d = 0.0;
+    SaveReader r(std::string_view{text});
+    EXPECT_TRUE(readFields(r, fields));
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(d, 0.25);
+    // Nothing is left for a second reading.
+    EXPECT_FALSE(readFields(r, fields));
+  }
 }
 
 // Writes one value of every kind and every composite, and reads it back.
@@ -577,8 +657,8 @@ bool readSampleDocument(SaveReader& r) {
   EXPECT_EQ(s.values[3], m.meanDemandPressure);
   EXPECT_TRUE(s.consumed);
   EXPECT_EQ(s.contractInts[0], 9);
-  EXPECT_EQ(s.contractInts[5], m.contractTaker);
-  EXPECT_EQ(s.contractValues[6], m.contractProgress);
+  EXPECT_EQ(s.contractInts[5], m.contract.taker);
+  EXPECT_EQ(s.contractValues[6], m.contract.progress);
   EXPECT_TRUE(s.failed);
   EXPECT_FALSE(s.completed);
   EXPECT_EQ(s.smp, m.prices.values());

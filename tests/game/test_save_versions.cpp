@@ -193,7 +193,7 @@ TEST(LoadRows, ClampsAndShortListsOnReading) {
   bool signalSeen = false;
   for (const SignalPacket& p : g.pendingSignals) {
     if (p.eventId != clampedPacket) continue;
-    EXPECT_EQ(p.contractType, 0);
+    EXPECT_EQ(p.contract.type, 0);
     EXPECT_EQ(p.type, SignalType::OwnerReport);
     signalSeen = true;
   }

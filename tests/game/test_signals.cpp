@@ -188,12 +188,12 @@ TEST(SignalProducers, FilledFields) {
   EXPECT_TRUE(g.pendingSignals.empty());
   EXPECT_EQ(mem[0].subjectStar, 0);
   EXPECT_EQ(mem[0].actorFaction, 1);
-  EXPECT_EQ(mem[0].contractType, 2);
-  EXPECT_EQ(mem[0].contractReward, 900.0);
-  EXPECT_EQ(mem[0].contractTaker, 7);
+  EXPECT_EQ(mem[0].contract.type, 2);
+  EXPECT_EQ(mem[0].contract.reward, 900.0);
+  EXPECT_EQ(mem[0].contract.taker, 7);
   EXPECT_EQ(mem[1].actorFaction, 0);  // the addressee stands in for the issuer
   EXPECT_EQ(mem[1].contractId, 77);
-  EXPECT_EQ(mem[1].contractTarget, -1);
+  EXPECT_EQ(mem[1].contract.target, -1);
   EXPECT_EQ(mem[2].type, SignalType::Diplomacy);
   EXPECT_EQ(mem[2].otherFaction, 1);
   EXPECT_EQ(mem[2].value2, -40.0);

@@ -36,12 +36,17 @@ class Hasher {
   void add(double v) { add(std::bit_cast<uint64_t>(v)); }
   void add(uint64_t v) { bytes(&v, sizeof v); }
   void add(int v) { add(static_cast<uint64_t>(static_cast<int64_t>(v))); }
+  void add(uint32_t v) { add(static_cast<uint64_t>(v)); }
   void add(bool v) { add(static_cast<uint64_t>(v)); }
   void add(const std::string& s) {
     add(static_cast<uint64_t>(s.size()));
     bytes(s.data(), s.size());
   }
   void add(const SharedDoubles& v) { add(v.values()); }
+  template <typename E>
+  void add(const SavedKind<E>& kind) {
+    add(static_cast<int>(kind.value));
+  }
   void add(const Resource& r) {
     add(r.name);
     add(r.amount);
@@ -55,10 +60,15 @@ class Hasher {
   void all(const T&... v) {
     (add(v), ...);
   }
+  // The fields of a field list.
+  template <typename... Fields>
+  void fields(const std::tuple<Fields...>& list) {
+    std::apply([this](const auto&... v) { this->all(v...); }, list);
+  }
   // Every field the record keeps in the save file, from its field list.
   template <typename Record>
   void saved(const Record& r) {
-    std::apply([this](const auto&... v) { this->all(v...); }, savedFields(r));
+    fields(savedFields(r));
   }
   uint64_t value() const { return h_; }
 
@@ -67,8 +77,8 @@ class Hasher {
 };
 
 inline void addStar(Hasher& h, const ClusterStar& s) {
-  h.all(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability, s.defense, s.owner, s.siegeFaction,
-        s.siegeProgress, s.siegeRatio, s.siegeTime, s.oreRichness, s.qcSourceFactor, s.kind,
+  h.saved(s);
+  h.all(s.oreRichness, s.qcSourceFactor, s.kind,
         static_cast<int>(s.spectralClass), s.temperature, s.mass, s.radius, s.luminosity, static_cast<int>(s.colorR),
         static_cast<int>(s.colorG), static_cast<int>(s.colorB), s.deposits, s.elementWeights, s.richElements,
         s.needElements);
@@ -81,47 +91,37 @@ inline void addMarket(Hasher& h, const Market& m, const HashOptions& o = {}) {
 }
 
 inline void addFaction(Hasher& h, const Faction& f) {
-  h.all(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury, f.fleetBudget, f.shareBudget,
-        f.expansionReserve, f.armsLevel, f.aggression, f.boldness, f.traderShare, f.expansion, f.defenseDrive, f.tension,
-        f.borderPressure, f.threat, f.friendship, f.relationRow, f.controlled, f.fleets);
+  h.saved(f);
+  h.all(f.relationRow, f.controlled, f.fleets);
   h.add(static_cast<uint64_t>(f.orders.size()));
-  for (const FactionOrder& o : f.orders) {
-    h.all(static_cast<int>(o.type), o.fromStar, o.targetStar, o.priority, o.time, o.closed);
-  }
+  for (const FactionOrder& o : f.orders) h.saved(o);
 }
 
 inline void addColony(Hasher& h, const Colony& c) {
-  h.all(c.name, static_cast<uint64_t>(c.population), c.role, c.stockpile, c.star, c.owner, c.infrastructure,
-        c.spareFactor, c.automation, c.capacity, c.defense, c.shipyardLevel, c.stability, c.raidDamage, c.vault,
-        c.stockpileValue);
+  h.saved(c);
+  h.add(c.stockpile);
   h.add(static_cast<uint64_t>(c.queue.size()));
   for (const ConstructionItem& q : c.queue) h.all(q.name, q.cost, q.progress, q.effect);
 }
 
 inline void addShip(Hasher& h, const Ship& s, const HashOptions& o = {}) {
-  h.all(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power, s.handling,
-        s.driveIndex, s.fuel, s.fuelVolume, s.propellant, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
-        s.cruiseFraction, s.cargo, s.cargoCapacity, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
-        s.containmentLevel, s.platingLevel, s.heavyWeapons, s.lightWeapons, s.armor, s.sensors, s.drillingRate, s.hull,
-        s.maxHull, s.modules, s.moduleSlots, s.owner, s.destination, s.inTransit);
+  h.saved(s);
+  h.all(s.fuel, s.propellant, s.cargo, s.modules, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
+        s.containmentLevel, s.platingLevel);
   // The current leg (not saved, but the flight law steers by it).
   if (o.legEstimates) h.all(s.legPropellantEstimate, s.legPropellantAtDeparture, s.legDistance, s.legDeltaV, s.legDeltaVSpent,
         s.legReactionMassEstimate);
 }
 
 inline void addAgent(Hasher& h, const Agent& a, const HashOptions& o = {}) {
-  h.add(a.role);
+  h.saved(a);
   addShip(h, a.ship, o);
-  h.all(a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost, a.lastProfit, a.tradeCount,
-        a.waitTimer, a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.reservedIndex, a.playerSide,
-        a.autoTrade, a.commerce, a.diligence, a.aggression, a.curiosity, a.boldness, a.status);
+  h.all(a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.autoTrade);
 }
 
 inline void addContract(Hasher& h, const Contract& c) {
-  h.all(c.id, static_cast<int>(c.type), c.tier, c.payFactor, c.issuerFaction, c.originStar, c.targetStar,
-        c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.fuelAllowance, c.createdTime, c.dueTime, c.risk,
-        c.progress, c.reportSent, c.reportReceived, c.escorted, c.takerAgent, c.carriers, c.targetDestroyed,
-        c.completed, c.failed);
+  h.saved(c);
+  h.all(c.tier, c.payFactor, c.fuelAllowance, c.carriers, c.targetDestroyed);
 }
 
 inline void addAnomaly(Hasher& h, const Anomaly& a) { h.saved(a); }
@@ -137,9 +137,7 @@ inline void addMarketEvents(Hasher& h, const std::vector<MarketEvent>& events) {
 
 inline void addLocalClaims(Hasher& h, const std::vector<LocalClaims>& claims) {
   h.add(static_cast<uint64_t>(claims.size()));
-  for (const LocalClaims& c : claims) {
-    h.all(c.star, static_cast<uint64_t>(c.radioClaimed), c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
-  }
+  for (const LocalClaims& c : claims) h.saved(c);
 }
 
 // The fingerprint of everything the game holds, plus the rng state.
@@ -159,24 +157,23 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   h.add(static_cast<uint64_t>(g.agents.size()));
   for (const Agent& a : g.agents) addAgent(h, a, o);
   h.add(static_cast<uint64_t>(g.factionStarKnowledge.size()));
-  for (const FactionStarKnowledge& k : g.factionStarKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
+  for (const FactionStarKnowledge& k : g.factionStarKnowledge) h.saved(k);
   h.add(static_cast<uint64_t>(g.playerKnowledge.size()));
-  for (const FactionStarKnowledge& k : g.playerKnowledge) h.all(k.known, k.owner, k.time, k.firsthand);
+  for (const FactionStarKnowledge& k : g.playerKnowledge) h.saved(k);
   h.add(static_cast<uint64_t>(g.factionMarketKnowledge.size()));
-  for (const FactionMarketKnowledge& k : g.factionMarketKnowledge) {
-    h.all(k.known, k.time, k.meanSupplyPressure, k.meanDemandPressure);
-  }
+  for (const FactionMarketKnowledge& k : g.factionMarketKnowledge) h.saved(k);
   h.all(g.knownPrices, g.knownSupply, g.knownDemand, g.relations);
   h.add(static_cast<uint64_t>(g.pendingSignals.size()));
   for (const SignalPacket& p : g.pendingSignals) {
-    h.all(static_cast<int>(p.type), p.eventId, p.sentTime, p.arrivalTime, p.originStar, p.destinationStar, p.nextStar,
-          p.subjectStar, p.addresseeFaction, p.prices);
+    h.saved(p);
+    h.all(p.prices, p.supplyPressure, p.demandPressure);
   }
   h.add(static_cast<uint64_t>(g.signalMemory.size()));
   for (const auto& list : g.signalMemory) {
     h.add(static_cast<uint64_t>(list.size()));
     for (const SignalMemoryRecord& r : list) {
-      h.all(static_cast<int>(r.type), r.eventId, r.addresseeFaction, r.subjectStar, r.sentTime, r.value, r.prices);
+      h.saved(r);
+      h.all(r.prices, r.supplyPressure, r.demandPressure);
     }
   }
   h.add(static_cast<uint64_t>(g.distressBeacons.size()));
@@ -192,26 +189,27 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   if (o.statusText) h.add(g.statusText);
   h.add(static_cast<uint64_t>(g.licenceBook.size()));
   for (const TradingLicence& l : g.licenceBook) h.saved(l);
-  h.all(g.clusterLevel, g.baseClusterLevel, g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus,
-        g.sensorBonus, g.luckBonus, g.chromocoreCount, g.researchPoints, g.researchLean);
+  h.all(g.clusterLevel, g.baseClusterLevel);
+  h.fields(savedTechFields(g));
+  h.add(g.researchLean);
   addMarketEvents(h, g.marketEvents);
   h.add(static_cast<uint64_t>(g.anomalies.size()));
   for (const Anomaly& a : g.anomalies) addAnomaly(h, a);
   h.add(static_cast<uint64_t>(g.news.size()));
-  for (const NewsItem& n : g.news) h.all(n.text, n.time, n.kind);
-  h.all(g.marketEventClock, g.anomalyClock, g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+  for (const NewsItem& n : g.news) h.saved(n);
+  h.all(g.marketEventClock, g.anomalyClock);
+  h.fields(savedMiningFields(g));
   h.add(static_cast<uint64_t>(g.creditFloats.size()));
   for (const CreditFloat& c : g.creditFloats) h.saved(c);
   h.add(g.reputation);
   h.add(static_cast<uint64_t>(g.journal.size()));
-  for (const Transaction& t : g.journal) h.all(t.time, t.star, t.amount, static_cast<int>(t.kind), t.text);
+  for (const Transaction& t : g.journal) h.saved(t);
   if (o.walletBaseline) h.all(g.lastPlayerCredits, g.journaledCredits);
-  h.add(g.enteredLocalFlight);
   addLocalClaims(h, g.localClaims);
   h.add(static_cast<uint64_t>(g.exoticStocks.size()));
-  for (const ExoticStock& e : g.exoticStocks) h.all(e.star, e.stock[0], e.stock[1], e.stock[2], e.time);
-  h.all(g.forgedCores, g.exoticsSold, g.pendingTradeProfit,
-        g.researchTimer, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
+  for (const ExoticStock& e : g.exoticStocks) h.saved(e);
+  h.fields(savedProgressFields(g));
+  h.all(g.forgedCores, g.shareBookValue, g.shareIncome, g.shareBookTime, g.playerShares, g.factionShares, g.buyClock,
         g.fleetClock, g.playerShareCost, g.factionCursor, g.systemScanCursor, g.shieldFraction);
   // The game-wide generator, through its standard text form.
   std::ostringstream engine;

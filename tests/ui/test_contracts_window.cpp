@@ -413,10 +413,10 @@ TEST_F(ContractsWindowTest, OriginFliesToAnOfferSeenFromAfarAndMissesDoNothing) 
   report.type = SignalType::ContractReport;
   report.addresseeFaction = game.playerFaction;
   report.contractId = offer.id;
-  report.contractOrigin = away;
-  report.contractTarget = home;
-  report.contractType = 1;
-  report.contractReward = offer.reward;
+  report.contract.origin = away;
+  report.contract.target = home;
+  report.contract.type = 1;
+  report.contract.reward = offer.reward;
   report.sentTime = game.time;
   game.signalMemory[home].push_back(report);
   const UI::Window w = window(away);
