@@ -210,4 +210,6 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
     if (elapsed < 0.010) clock.delay(static_cast<Uint32>(std::ceil((0.010 - elapsed) * 1000.0)));
     previous = start;
   }
+  // The hook draws with this loop's renderer and clock: it goes with them.
+  app.showBusy = nullptr;
 }
