@@ -105,10 +105,20 @@ void BM_TickOfSavedYear(benchmark::State& state) {
   // benchmark's matter).
   if (g.routeTable) g.routeTable->buildAll(0);
   for (int i = 0; i < 50; ++i) g.update(0.01);
+  g.tickTimes.timed = true;
+  double passSeconds[Game::TickTimes::PASSES] = {};
   timespec c0{}, c1{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-  timePerCall(state, [&] { g.update(0.01); });
+  timePerCall(state, [&] {
+    g.update(0.01);
+    for (int p = 0; p < Game::TickTimes::PASSES; ++p) passSeconds[p] += g.tickTimes.seconds[p];
+  });
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+  // The mean of each pass that takes a noticeable share of the tick.
+  for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+    const double us = 1e6 * passSeconds[p] / static_cast<double>(state.iterations());
+    if (us >= 5.0) state.counters[std::string(Game::TickTimes::NAMES[p]) + "_us"] = us;
+  }
   const double cpu = static_cast<double>(c1.tv_sec - c0.tv_sec) + 1e-9 * static_cast<double>(c1.tv_nsec - c0.tv_nsec);
   state.counters["cpu_us"] = 1e6 * cpu / static_cast<double>(state.iterations());
   state.counters["colonies"] = static_cast<double>(g.colonies.size());
