@@ -47,8 +47,10 @@ double processCpu() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// A file of this run's own in the temporary folder: two runs side by side
+// (or a test run writing its saves) never share one.
 std::string benchFile(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
+  return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
 }
 
 int agedYears() {
