@@ -206,11 +206,23 @@ void drawElementPreferences(ClusterStar& s, ClusterRandom& eng, std::vector<doub
   }
 }
 
+// Picks `count` elements of n, two draws each (the element, then its
+// factor), handing each pick in range to `apply` with its factor draw.
+template <class Apply>
+void drawElementPicks(ClusterRandom& eng, std::size_t n, int count, Apply apply) {
+  const double nReal = static_cast<double>(n);
+  for (int k = 0; k < count; ++k) {
+    const double ue = eng.unit();
+    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
+    const double um = eng.unit();
+    if (e < n) apply(e, um);
+  }
+}
+
 // The elements the star is rich in, those it needs and those it lacks: the
 // three counts first, then each list's element and factor draws in turn.
 void drawElementLists(ClusterStar& s, ClusterRandom& eng, std::vector<double>& local) {
   const std::size_t n = local.size();
-  const double nReal = static_cast<double>(n);
   const double urich = eng.unit();
   const int rich = static_cast<int>(std::floor(6.0 * urich)) + 2;
   const double uneed = eng.unit();
@@ -219,30 +231,16 @@ void drawElementLists(ClusterStar& s, ClusterRandom& eng, std::vector<double>& l
   const int poor = static_cast<int>(std::floor(18.0 * upoor)) + 8;
 
   s.richElements.reserve(static_cast<std::size_t>(rich));
-  for (int k = 0; k < rich; ++k) {
-    const double ue = eng.unit();
-    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
-    const double um = eng.unit();
-    if (e >= n) continue;
+  drawElementPicks(eng, n, rich, [&](std::size_t e, double um) {
     local[e] *= 7.0 + 34.0 * um;
     s.richElements.push_back(static_cast<int>(e));
-  }
+  });
   s.needElements.reserve(static_cast<std::size_t>(need));
-  for (int k = 0; k < need; ++k) {
-    const double ue = eng.unit();
-    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
-    const double um = eng.unit();
-    if (e >= n) continue;
+  drawElementPicks(eng, n, need, [&](std::size_t e, double um) {
     s.elementWeights[e] *= 4.0 + 18.0 * um;
     s.needElements.push_back(static_cast<int>(e));
-  }
-  for (int k = 0; k < poor; ++k) {
-    const double ue = eng.unit();
-    const auto e = static_cast<std::size_t>(std::floor(nReal * ue));
-    const double um = eng.unit();
-    if (e >= n) continue;
-    local[e] *= 0.02 + 0.22 * um;
-  }
+  });
+  drawElementPicks(eng, n, poor, [&](std::size_t e, double um) { local[e] *= 0.02 + 0.22 * um; });
 }
 
 // The deposits, one per element in element order, one draw each.
