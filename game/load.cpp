@@ -278,10 +278,9 @@ class Loader {
 
   // One market's lines; null, or the failure message.
   static const char* readMarketLines(SaveReader& in, Market& m) {
-    if (!expectTag(in, "MARKET") || !in.readToken(m.role)) return "load failed: market";
-    if (!readResourceList(in, m.stock) || !readResourceList(in, m.reserve) ||
-        !readDoubleVector(in, "PRICES", m.prices) || !readDoubleVector(in, "PROD", m.production) ||
-        !readDoubleVector(in, "DRATE", m.demandRate) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
+    constexpr std::size_t role = 1;
+    if (!expectTag(in, "MARKET") || !readFields<0, role>(in, savedFields(m))) return "load failed: market";
+    if (!readFields<role>(in, savedFields(m)) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
         !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
         !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
       return "load failed: market vectors";
@@ -364,9 +363,10 @@ class Loader {
     reseedMarkets();
     for (std::size_t i = 0; i < marketStates_.size(); ++i) {
       Market& m = g_.markets[i];
-      m.strain = marketStates_[i][0];
-      m.meanServiceCost = marketStates_[i][1];
-      m.restoreScale(marketStates_[i][2]);
+      const MarketState& state = marketStates_[i];
+      m.strain = state.strain;
+      m.meanServiceCost = state.meanServiceCost;
+      m.restoreScale(state.scale);
     }
     return true;
   }
@@ -376,20 +376,11 @@ class Loader {
     runOnWorkers(static_cast<int>(g_.markets.size()), 0, 64, [this](int i) {
       Market& m = g_.markets[i];
       const ClusterStar& s = g_.cluster.stars[i];
+      // What the file holds is kept aside while the market is seeded.
       Market saved;
-      saved.stock = std::move(m.stock);
-      saved.reserve = std::move(m.reserve);
-      saved.prices = std::move(m.prices);
-      saved.production = std::move(m.production);
-      saved.demandRate = std::move(m.demandRate);
-      const std::string role = m.role;
-      m.seed(s.deposits, s.elementWeights, role, s.population, s.industry);
-      m.role = role;
-      m.stock = std::move(saved.stock);
-      m.reserve = std::move(saved.reserve);
-      m.prices = std::move(saved.prices);
-      m.production = std::move(saved.production);
-      m.demandRate = std::move(saved.demandRate);
+      savefields::moveFields(savedFields(m), savedFields(saved));
+      m.seed(s.deposits, s.elementWeights, saved.role, s.population, s.industry);
+      savefields::moveFields(savedFields(saved), savedFields(m));
     });
   }
 
@@ -946,14 +937,14 @@ class Loader {
     std::uint64_t n = 0;
     if (!tagged("MARKETSTATE") || !in_.readCount(n, 6)) return fail("load failed: market state");
     for (std::uint64_t i = 0; i < n; ++i) {
-      double strain = 0.0, cost = 0.0, scale = 0.0;
+      MarketState state;
       // A strain is a share of the needs, a service cost a price.
-      if (!in_.fields(strain, cost, scale) || !SHARE.holds(strain) || !NOT_NEGATIVE.holds(cost) ||
-          !MARKET_SCALE.holds(scale)) {
+      if (!readFields(in_, savedStateFields(state)) || !SHARE.holds(state.strain) ||
+          !NOT_NEGATIVE.holds(state.meanServiceCost) || !MARKET_SCALE.holds(state.scale)) {
         return fail("load failed: market state row");
       }
       // Applied to the markets once they are seeded (buildWorld).
-      if (i < g_.markets.size()) marketStates_.push_back({strain, cost, scale});
+      if (i < g_.markets.size()) marketStates_.push_back(state);
     }
     marketClockComplete_ = clockCount_ == g_.markets.size();
     return true;
@@ -970,7 +961,7 @@ class Loader {
   bool marketClockComplete_ = false;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<double>>> payloads_;
   std::vector<std::string> generatedNames_;
-  std::vector<std::array<double, 3>> marketStates_;  // strain, mean service cost, scale
+  std::vector<MarketState> marketStates_;
 };
 
 // An index into a list of `count` records.

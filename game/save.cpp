@@ -35,15 +35,8 @@ void sectionLine(SaveWriter& out, const char* tag, std::size_t count) {
 
 void writeMarket(SaveWriter& out, const Market& m) {
   line(out, "MARKET");
-  out.fields(SaveText{m.role});
-  out.blank();
-  writeResourceList(out, m.stock);
-  out.blank();
-  writeResourceList(out, m.reserve);
+  writeFields(out, savedFields(m));
   out.endLine();
-  writeDoubleVector(out, "PRICES", m.prices);
-  writeDoubleVector(out, "PROD", m.production);
-  writeDoubleVector(out, "DRATE", m.demandRate);
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
@@ -434,10 +427,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
 
   sectionLine(out, "MARKETSTATE", g.markets.size());
-  writeMarketStateBlock(out, g.markets.size(), [&g](std::size_t i) {
-    const Market& m = g.markets[i];
-    return std::array<double, 3>{m.strain, m.meanServiceCost, m.scale};
-  });
+  writeMarketStateBlock(out, g.markets.size(), [&g](std::size_t i) { return savedStateFields(g.markets[i]); });
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "world/colony.h"
 #include "world/exotic.h"
 #include "world/faction.h"
+#include "world/market.h"
 
 namespace savefields {
 // A record type, const or not.
@@ -46,14 +47,51 @@ template <class E>
 SavedKind<E> clampedKind(E& value, int lo, int hi, int fallback) {
   return {value, lo, hi, fallback, true};
 }
+// A list of doubles on a line of its own under the tag.
+template <class V>
+SavedLine<V> line(const char* tag, V& values) {
+  return {tag, values};
+}
 // Moves each field of one list into the same field of another.
+template <class T>
+void moveField(T& from, T& to) {
+  to = std::move(from);
+}
+template <class V>
+void moveField(const SavedLine<V>& from, const SavedLine<V>& to) {
+  to.values = std::move(from.values);
+}
 template <class... Fields>
-void moveFields(const std::tuple<Fields&...>& from, const std::tuple<Fields&...>& to) {
+void moveFields(const std::tuple<Fields...>& from, const std::tuple<Fields...>& to) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    ((std::get<I>(to) = std::move(std::get<I>(from))), ...);
+    (moveField(std::get<I>(from), std::get<I>(to)), ...);
   }(std::index_sequence_for<Fields...>{});
 }
 }  // namespace savefields
+
+// MARKET: a market's role, stock and reserve, then its prices, production
+// and demand rates on lines of their own (PRICES, PROD and DRATE). The rest
+// of the market is seeded again from its star and role.
+template <savefields::RecordOf<Market> R>
+auto savedFields(R& m) {
+  return savefields::list(m.role, m.stock, m.reserve, savefields::line("PRICES", m.prices),
+                          savefields::line("PROD", m.production), savefields::line("DRATE", m.demandRate));
+}
+
+// A market's entry in the MARKETSTATE block, as read before the markets are
+// seeded again (the scale is then restored through the market).
+struct MarketState {
+  double strain = 0.0;
+  double meanServiceCost = 0.0;
+  double scale = 0.0;
+};
+// MARKETSTATE: a market's strain, mean service cost and scale, an item of
+// the block.
+template <class R>
+  requires savefields::RecordOf<R, Market> || savefields::RecordOf<R, MarketState>
+auto savedStateFields(R& m) {
+  return std::tie(m.strain, m.meanServiceCost, m.scale);
+}
 
 // STAR: a star's saved fields; the rest of the star is generated again from
 // the seed.

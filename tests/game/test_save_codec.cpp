@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/save_codec.h"
+#include "game/save_fields.h"
 
 namespace {
 
@@ -570,6 +572,91 @@ TEST(SaveFieldLists, PartsOfAListReadOnFromEachOther) {
     // Nothing is left for a second reading.
     EXPECT_FALSE(readFields(r, fields));
   }
+}
+
+// A market's row: its role and two resource lists as fields, then three
+// lines of doubles under their tags, read back whole; a line that is cut
+// short or carries the wrong tag fails the list.
+TEST(SaveFieldLists, AMarketsListWritesItsLinesAndReadsThemBack) {
+  Market m;
+  m.role = "refinery";
+  m.stock = {{"Fe", 1.5}, {"He", 0.0}};
+  m.reserve = {};
+  m.prices = {1.0, 2.5};
+  m.production = {};
+  m.demandRate = {0.125};
+  SaveWriter w;
+  w.put("MARKET");
+  writeFields(w, savedFields(std::as_const(m)));
+  w.endLine();
+  const std::string text(w.text());
+  EXPECT_EQ(text, "MARKET refinery 2 Fe 1.5 He 0 0\nPRICES 2 1 2.5\nPROD 0\nDRATE 1 0.125\n");
+  // The same bytes as the lines written one by one.
+  SaveWriter apart;
+  apart.put("MARKET");
+  apart.fields(SaveText{m.role});
+  apart.blank();
+  writeResourceList(apart, m.stock);
+  apart.blank();
+  writeResourceList(apart, m.reserve);
+  apart.endLine();
+  writeDoubleVector(apart, "PRICES", m.prices);
+  writeDoubleVector(apart, "PROD", m.production);
+  writeDoubleVector(apart, "DRATE", m.demandRate);
+  EXPECT_EQ(apart.text(), text);
+
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const std::string body = text.substr(std::string("MARKET").size());
+  const Case cases[] = {
+      {body, true},
+      {body.substr(0, body.rfind(' ')), false},                       // the last value cut off
+      {" refinery 2 Fe 1.5 He 0 0 PRICES 2 1 2.5 PROD 0 DRATE 1 0.125", true},  // line breaks carry nothing
+      {" refinery 2 Fe 1.5 He 0 0 PRICES 2 1 2.5 PRO 0 DRATE 1 0.125", false},  // another tag
+      {" refinery 2 Fe 1.5 He 0 0 PRICES 3 1 2.5 PROD 0 DRATE 1 0.125", false}, // a count too large
+  };
+  for (const Case& c : cases) {
+    Market back;
+    SaveReader r(std::string_view{c.text});
+    EXPECT_EQ(readFields(r, savedFields(back)), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(back.role, m.role);
+    ASSERT_EQ(back.stock.size(), 2u);
+    EXPECT_EQ(back.stock[1].name, "He");
+    EXPECT_EQ(back.stock[0].amount, 1.5);
+    EXPECT_TRUE(back.reserve.empty());
+    EXPECT_EQ(back.prices, m.prices);
+    EXPECT_TRUE(back.production.empty());
+    EXPECT_EQ(back.demandRate, m.demandRate);
+  }
+
+  // Moving a list moves the lines' values too, and leaves the source empty.
+  Market moved;
+  savefields::moveFields(savedFields(m), savedFields(moved));
+  EXPECT_EQ(moved.role, "refinery");
+  EXPECT_EQ(moved.prices, (std::vector<double>{1.0, 2.5}));
+  EXPECT_EQ(moved.demandRate, (std::vector<double>{0.125}));
+  EXPECT_TRUE(m.prices.empty());
+  EXPECT_TRUE(m.stock.empty());
+}
+
+// A block item is a list's values with no blank before the first.
+TEST(SaveFieldLists, ABlockItemHasNoBlankBeforeItsFirstValue) {
+  Market m;
+  m.strain = 0.25;
+  m.meanServiceCost = 3.0;
+  m.scale = 0.5;
+  SaveWriter w;
+  writeMarketStateBlock(w, 2, [&m](std::size_t) { return savedStateFields(std::as_const(m)); });
+  EXPECT_EQ(w.text(), "0.25 3 0.5 0.25 3 0.5 \n");
+  MarketState state;
+  SaveReader r(std::string_view{w.text()});
+  EXPECT_TRUE(readFields(r, savedStateFields(state)));
+  EXPECT_EQ(state.strain, 0.25);
+  EXPECT_EQ(state.meanServiceCost, 3.0);
+  EXPECT_EQ(state.scale, 0.5);
 }
 
 // Writes one value of every kind and every composite, and reads it back.

@@ -47,6 +47,10 @@ class Hasher {
   void add(const SavedKind<E>& kind) {
     add(static_cast<int>(kind.value));
   }
+  template <typename V>
+  void add(const SavedLine<V>& line) {
+    add(line.values);
+  }
   void add(const Resource& r) {
     add(r.name);
     add(r.amount);
@@ -85,8 +89,9 @@ inline void addStar(Hasher& h, const ClusterStar& s) {
 }
 
 inline void addMarket(Hasher& h, const Market& m, const HashOptions& o = {}) {
-  h.all(m.stock, m.reserve, m.prices, m.production, m.demandRate, m.shocks, m.needs, m.meanServiceCost,
-        m.availability, m.role, m.strain, m.sizeWeight, m.scale);
+  h.saved(m);
+  h.fields(savedStateFields(m));
+  h.all(m.shocks, m.needs, m.availability, m.sizeWeight);
   if (o.marketScratch) h.all(m.demandWave, m.functionResponse);
 }
 
