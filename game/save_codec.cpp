@@ -618,8 +618,10 @@ void writeIntList(SaveWriter& out, const std::vector<int>& values) {
 
 bool readIntList(SaveReader& in, std::vector<int>& values) {
   std::uint64_t n = 0;
-  return in.readCount(n) && readValues(in, n, values);
+  return in.readCount(n) && readInts(in, n, values);
 }
+
+bool readInts(SaveReader& in, std::uint64_t count, std::vector<int>& values) { return readValues(in, count, values); }
 
 // ---- blocks ----
 

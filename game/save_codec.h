@@ -79,6 +79,8 @@ class SaveReader;
 void writeResourceList(SaveWriter& out, const std::vector<Resource>& list);
 bool readResourceList(SaveReader& in, std::vector<Resource>& list);
 bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values);
+void writeIntList(SaveWriter& out, const std::vector<int>& values);
+bool readIntList(SaveReader& in, std::vector<int>& values);
 
 // Buffered writer of save-file text. Bytes go to a sink in large chunks; with
 // no sink the whole text stays in memory (text()). Once the sink refuses a
@@ -111,7 +113,7 @@ class SaveWriter {
   // A blank, then the value, for each argument in order; the kind follows
   // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag),
   // SaveText and std::string (token), a SavedKind (int), a resource list
-  // (writeResourceList). Any other type is a compile error, so an enum or a
+  // (writeResourceList), an int list (writeIntList). Any other type is a compile error, so an enum or a
   // size_t must be converted by the caller on purpose. A SavedLine takes no
   // blank: it begins a line of its own.
   template <class... Values>
@@ -130,6 +132,7 @@ class SaveWriter {
     else if constexpr (std::is_same_v<T, std::string>) putToken(v);
     else if constexpr (isSavedKind<T>) putInt(v.written());
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) writeResourceList(*this, v);
+    else if constexpr (std::is_same_v<T, std::vector<int>>) writeIntList(*this, v);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   // The tag, a blank, the count and each value after a blank; no line feed.
@@ -258,6 +261,7 @@ class SaveReader {
     else if constexpr (std::is_same_v<T, std::string>) return readToken(v);
     else if constexpr (isSavedKind<std::remove_const_t<T>>) return readKind(v);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
+    else if constexpr (std::is_same_v<T, std::vector<int>>) return readIntList(*this, v);
     else if constexpr (isSavedLine<std::remove_const_t<T>>) return readDoubleVector(*this, v.tag, v.values);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
@@ -326,6 +330,8 @@ bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& valu
 // The count, then a blank and an int per value; no line feed.
 void writeIntList(SaveWriter& out, const std::vector<int>& values);
 bool readIntList(SaveReader& in, std::vector<int>& values);
+// Reads count ints (a list's values, its count read already).
+bool readInts(SaveReader& in, std::uint64_t count, std::vector<int>& values);
 
 // A block of count items, each followed by a blank, except that every
 // perLine-th is followed by a line feed; a partial last line gets one more

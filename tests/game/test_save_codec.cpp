@@ -659,6 +659,74 @@ TEST(SaveFieldLists, ABlockItemHasNoBlankBeforeItsFirstValue) {
   EXPECT_EQ(state.scale, 0.5);
 }
 
+// An ITEM row writes the effect the item works by, taken from its name when
+// it holds none and 0 outside 1..3, and reads back what it wrote, or none
+// for a value outside 1..3.
+TEST(SaveFieldLists, AQueueItemWritesTheEffectItWorksBy) {
+  struct Case {
+    std::string name;
+    int held;
+    std::string text;
+    int read;
+  };
+  const Case cases[] = {
+      {"SHIPYARD", 1, " SHIPYARD 50 10 1", 1}, {"SHIPYARD", 0, " SHIPYARD 50 10 1", 1},
+      {"Statue", 0, " Statue 50 10 0", 0},     {"Statue", 7, " Statue 50 10 0", 0},
+      {"DEFENSE", 3, " DEFENSE 50 10 3", 3},   {"Ring", 2, " Ring 50 10 2", 2},
+  };
+  for (const Case& c : cases) {
+    ConstructionItem item(c.name, 50.0, c.held);
+    item.progress = 10.0;
+    SaveWriter w;
+    writeFields(w, savedFields(std::as_const(item)));
+    EXPECT_EQ(w.text(), c.text) << c.name << " " << c.held;
+    ConstructionItem back;
+    SaveReader r(std::string_view{w.text()});
+    EXPECT_TRUE(readFields(r, savedFields(back)));
+    EXPECT_EQ(back.name, c.name);
+    EXPECT_EQ(back.cost, 50.0);
+    EXPECT_EQ(back.progress, 10.0);
+    EXPECT_EQ(back.effect, c.read) << c.name << " " << c.held;
+  }
+  // Read back from a file, a value outside 1..3 is none.
+  ConstructionItem back;
+  SaveReader r(" Ring 1 0 9");
+  EXPECT_TRUE(readFields(r, savedFields(back)));
+  EXPECT_EQ(back.effect, 0);
+}
+
+// A JOBX row: the carriers are an int list among the fields, and a row read
+// into a job of its own is moved from its tier on into the job it names.
+TEST(SaveFieldLists, AJobsExtrasCarryTheirCarriersAsAnIntList) {
+  Contract c;
+  c.id = 12;
+  c.tier = 0.5;
+  c.payFactor = 1.5;
+  c.carriers = {4, 9};
+  c.targetDestroyed = true;
+  c.fuelAllowance = 30.0;
+  SaveWriter w;
+  writeFields(w, savedExtraFields(std::as_const(c)));
+  EXPECT_EQ(w.text(), " 12 0.5 1.5 2 4 9 1 30");
+  Contract read;
+  SaveReader r(std::string_view{w.text()});
+  EXPECT_TRUE(readFields(r, savedExtraFields(read)));
+  Contract target;
+  target.id = 3;
+  savefields::moveFields<1>(savedExtraFields(read), savedExtraFields(target));
+  EXPECT_EQ(target.id, 3);
+  EXPECT_EQ(target.tier, 0.5);
+  EXPECT_EQ(target.payFactor, 1.5);
+  EXPECT_EQ(target.carriers, (std::vector<int>{4, 9}));
+  EXPECT_TRUE(target.targetDestroyed);
+  EXPECT_EQ(target.fuelAllowance, 30.0);
+  EXPECT_TRUE(read.carriers.empty());
+  // A carrier that is no number fails the list.
+  Contract bad;
+  SaveReader cut(" 12 0.5 1.5 2 4 x 1 30");
+  EXPECT_FALSE(readFields(cut, savedExtraFields(bad)));
+}
+
 // Writes one value of every kind and every composite, and reads it back.
 std::string sampleDocument() {
   SaveWriter w;
