@@ -113,9 +113,9 @@ class SaveWriter {
   // A blank, then the value, for each argument in order; the kind follows
   // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag),
   // SaveText and std::string (token), a SavedKind (int), a resource list
-  // (writeResourceList), an int list (writeIntList). Any other type is a compile error, so an enum or a
-  // size_t must be converted by the caller on purpose. A SavedLine takes no
-  // blank: it begins a line of its own.
+  // (writeResourceList) and an int list (writeIntList). Any other type is a
+  // compile error, so an enum or a size_t must be converted by the caller on
+  // purpose. A SavedLine takes no blank: it begins a line of its own.
   template <class... Values>
   void fields(const Values&... values) {
     (putField(values), ...);
