@@ -2,8 +2,8 @@
 // A fingerprint of a whole game state (and the game-wide rng), for tests
 // that two worlds are the same bit for bit. Doubles are hashed by their bit
 // patterns, so even a last-bit difference shows.
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
