@@ -148,6 +148,13 @@ class Loader {
     return false;
   }
   bool tagged(const char* tag) { return expectTag(in_, tag); }
+  // A section's first line: the tag, the count of what follows (each item
+  // at least bytesPerItem bytes of what is left), then any values the
+  // section keeps beside it.
+  template <class... Values>
+  bool section(const char* tag, std::uint64_t& n, std::size_t bytesPerItem = 2, Values&... values) {
+    return tagged(tag) && in_.readCount(n, bytesPerItem) && in_.fields(values...);
+  }
 
   // Every section is read and its indices checked before the cluster is
   // generated and the markets seeded: a file that fails costs no more than
@@ -201,11 +208,7 @@ class Loader {
   }
 
   bool timeLine() {
-    if (!tagged("TIME") || !in_.fields(g_.time, g_.contractTimer, g_.factionTimer, g_.nextContractId, g_.playerAgent,
-                                       g_.playerFaction, g_.foundedCount, g_.captureCount, g_.nextSignalId,
-                                       g_.statusText)) {
-      return fail("load failed: time");
-    }
+    if (!tagged("TIME") || !readFields(in_, savedTimeFields(g_))) return fail("load failed: time");
     // Contract ids count up from 1; a counter below that or at the int
     // limit could only give a repeated or overflowing id.
     if (g_.nextContractId < 1 || g_.nextContractId == std::numeric_limits<int>::max()) return fail("load failed: time");
@@ -224,13 +227,10 @@ class Loader {
   static bool licenceHeld(const TradingLicence& l) { return countHeld(l.licenceCount, 1) && countHeld(l.renewals, 0); }
 
   bool licenceLine() {
-    TradingLicence& l = stagedLicence_;
-    if (!tagged("LICENCE") || !in_.fields(l.paid, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount,
-                                          l.revoked, l.renewals, l.baseQuota, g_.clusterLevel, g_.baseClusterLevel,
-                                          g_.clearingHouse)) {
+    if (!tagged("LICENCE") || !readFields(in_, savedLicenceLineFields(stagedLicence_, g_))) {
       return fail("load failed: licence");
     }
-    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel}) || !licenceHeld(l)) {
+    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel}) || !licenceHeld(stagedLicence_)) {
       return fail("load failed: licence");
     }
     return true;
@@ -244,7 +244,7 @@ class Loader {
     // The rows fill stars of their own; the generated cluster takes their
     // fields once the whole file has been read (buildWorld).
     std::uint64_t n = 0;
-    if (!tagged("STARS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: stars");
+    if (!section("STARS", n, 30) || n != starCount_) return fail("load failed: stars");
     const auto count = static_cast<std::size_t>(n);
     g_.cluster.stars.assign(count, ClusterStar());
     g_.markets.assign(count, Market());
@@ -261,7 +261,7 @@ class Loader {
 
   bool markets() {
     std::uint64_t n = 0;
-    if (!tagged("MARKETS") || !in_.readCount(n, 30) || n != starCount_) return fail("load failed: markets");
+    if (!section("MARKETS", n, 30) || n != starCount_) return fail("load failed: markets");
     // The lines are read first; every market is seeded from its star and
     // role once the whole file has been read (buildWorld).
     std::size_t done = 0;
@@ -278,10 +278,9 @@ class Loader {
 
   // One market's lines; null, or the failure message.
   static const char* readMarketLines(SaveReader& in, Market& m) {
-    if (!expectTag(in, "MARKET") || !in.readToken(m.role)) return "load failed: market";
-    if (!readResourceList(in, m.stock) || !readResourceList(in, m.reserve) ||
-        !readDoubleVector(in, "PRICES", m.prices) || !readDoubleVector(in, "PROD", m.production) ||
-        !readDoubleVector(in, "DRATE", m.demandRate) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
+    constexpr std::size_t role = 1;
+    if (!expectTag(in, "MARKET") || !readFields<0, role>(in, savedFields(m))) return "load failed: market";
+    if (!readFields<role>(in, savedFields(m)) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
         !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
         !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
       return "load failed: market vectors";
@@ -346,7 +345,7 @@ class Loader {
   // the saved fields of each star from its row; the translator hears of its
   // names only when the load has succeeded. Then every market is seeded
   // from its star and role (side by side, as world setup seeds them), given
-  // back the five lists the file holds and the state of its MARKETSTATE row.
+  // back what its MARKET row holds and its entry of the MARKETSTATE block.
   bool buildWorld() {
     Cluster generated;
     if (!generated.generateUnregistered(starCount_, g_.seed) ||
@@ -364,9 +363,10 @@ class Loader {
     reseedMarkets();
     for (std::size_t i = 0; i < marketStates_.size(); ++i) {
       Market& m = g_.markets[i];
-      m.strain = marketStates_[i][0];
-      m.meanServiceCost = marketStates_[i][1];
-      m.restoreScale(marketStates_[i][2]);
+      const MarketState& state = marketStates_[i];
+      m.strain = state.strain;
+      m.meanServiceCost = state.meanServiceCost;
+      m.restoreScale(state.scale);
     }
     return true;
   }
@@ -376,26 +376,17 @@ class Loader {
     runOnWorkers(static_cast<int>(g_.markets.size()), 0, 64, [this](int i) {
       Market& m = g_.markets[i];
       const ClusterStar& s = g_.cluster.stars[i];
+      // What the file holds is kept aside while the market is seeded.
       Market saved;
-      saved.stock = std::move(m.stock);
-      saved.reserve = std::move(m.reserve);
-      saved.prices = std::move(m.prices);
-      saved.production = std::move(m.production);
-      saved.demandRate = std::move(m.demandRate);
-      const std::string role = m.role;
-      m.seed(s.deposits, s.elementWeights, role, s.population, s.industry);
-      m.role = role;
-      m.stock = std::move(saved.stock);
-      m.reserve = std::move(saved.reserve);
-      m.prices = std::move(saved.prices);
-      m.production = std::move(saved.production);
-      m.demandRate = std::move(saved.demandRate);
+      savefields::moveFields(savedFields(m), savedFields(saved));
+      m.seed(s.deposits, s.elementWeights, saved.role, s.population, s.industry);
+      savefields::moveFields(savedFields(saved), savedFields(m));
     });
   }
 
   bool factions() {
     std::uint64_t n = 0;
-    if (!tagged("FACTIONS") || !in_.readCount(n, 60) || n > SAVE_MAX_FACTIONS) return fail("load failed: factions");
+    if (!section("FACTIONS", n, 60) || n > SAVE_MAX_FACTIONS) return fail("load failed: factions");
     g_.factions.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Faction f("");
@@ -407,7 +398,7 @@ class Loader {
         return fail("load failed: faction lists");
       }
       std::uint64_t orders = 0;
-      if (!tagged("ORDERS") || !in_.readCount(orders, 18)) return fail("load failed: orders");
+      if (!section("ORDERS", orders, 18)) return fail("load failed: orders");
       f.orders.reserve(static_cast<std::size_t>(orders));
       for (std::uint64_t k = 0; k < orders; ++k) {
         FactionOrder o;
@@ -423,7 +414,7 @@ class Loader {
 
   bool relations() {
     std::uint64_t n = 0;
-    if (!tagged("RELATIONS") || !in_.readCount(n)) return fail("load failed: relations");
+    if (!section("RELATIONS", n)) return fail("load failed: relations");
     g_.relations.clear();
     g_.relations.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -447,7 +438,7 @@ class Loader {
 
   bool colonies() {
     std::uint64_t n = 0;
-    if (!tagged("COLONIES") || !in_.readCount(n, 50)) return fail("load failed: colonies");
+    if (!section("COLONIES", n, 50)) return fail("load failed: colonies");
     g_.colonies.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       // Every figure the constructor gives the colony is one its row holds.
@@ -461,16 +452,11 @@ class Loader {
       }
       if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
       std::uint64_t items = 0;
-      if (!tagged("QUEUE") || !in_.readCount(items, 10)) return fail("load failed: queue");
+      if (!section("QUEUE", items, 10)) return fail("load failed: queue");
       c.queue.reserve(static_cast<std::size_t>(items));
       for (std::uint64_t k = 0; k < items; ++k) {
-        std::string itemName;
-        double cost = 0.0, progress = 0.0;
-        int effect = 0;
-        if (!tagged("ITEM") || !in_.fields(itemName, cost, progress, effect)) return fail("load failed: item");
-        if (effect < 1 || effect > 3) effect = 0;
-        ConstructionItem item(itemName, cost, effect);
-        item.progress = progress;
+        ConstructionItem item;
+        if (!tagged("ITEM") || !readFields(in_, savedFields(item))) return fail("load failed: item");
         c.queue.push_back(std::move(item));
       }
       g_.colonies.push_back(std::move(c));
@@ -482,7 +468,7 @@ class Loader {
 
   bool contracts() {
     std::uint64_t n = 0;
-    if (!tagged("CONTRACTS") || !in_.readCount(n, 44)) return fail("load failed: contracts");
+    if (!section("CONTRACTS", n, 44)) return fail("load failed: contracts");
     g_.contracts.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Contract c;
@@ -499,49 +485,40 @@ class Loader {
 
   bool jobExtra() {
     std::uint64_t n = 0;
-    if (!tagged("JOBEXTRA") || !in_.readCount(n, 10)) return fail("load failed: job tiers");
+    if (!section("JOBEXTRA", n, 10)) return fail("load failed: job tiers");
     // A row goes to the first contract with its id.
     std::unordered_map<int, std::size_t> firstWithId;
     for (std::size_t i = 0; i < g_.contracts.size(); ++i) firstWithId.emplace(g_.contracts[i].id, i);
+    constexpr std::size_t carriers = JOBX_CARRIER_FIELD;
     for (std::uint64_t i = 0; i < n; ++i) {
-      int id = 0;
-      double tier = 0.0, payFactor = 1.0, fuelAllowance = 0.0;
+      // Read into a job of its own; what an older file leaves out keeps a
+      // new job's value.
+      Contract extra;
+      const auto row = savedExtraFields(extra);
       std::uint64_t carrierCount = 0;
-      bool destroyed = false;
-      if (!tagged("JOBX") || !in_.fields(id, tier, payFactor) || !in_.readCount(carrierCount)) {
+      if (!tagged("JOBX") || !readFields<0, carriers>(in_, row) || !in_.readCount(carrierCount)) {
         return fail("load failed: job tier");
       }
-      std::vector<int> carriers;
-      carriers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(carrierCount, 1024)));
-      for (std::uint64_t k = 0; k < carrierCount; ++k) {
-        int a = 0;
-        if (!in_.readInt(a)) return fail("load failed: job carriers");
-        carriers.push_back(a);
-      }
-      if (version_ >= 17 && !in_.readFlag(destroyed)) return fail("load failed: job target");
-      if (version_ >= 18 && !in_.readDouble(fuelAllowance)) return fail("load failed: job fuel allowance");
-      const auto it = firstWithId.find(id);
+      if (!readInts(in_, carrierCount, extra.carriers)) return fail("load failed: job carriers");
+      if (version_ >= 17 && !readFields<carriers + 1, carriers + 2>(in_, row)) return fail("load failed: job target");
+      if (version_ >= 18 && !readFields<carriers + 2>(in_, row)) return fail("load failed: job fuel allowance");
+      const auto it = firstWithId.find(extra.id);
       if (it == firstWithId.end()) continue;
-      Contract& c = g_.contracts[it->second];
-      c.tier = tier;
-      c.payFactor = payFactor;
-      c.carriers = std::move(carriers);
-      c.targetDestroyed = destroyed;
-      c.fuelAllowance = fuelAllowance;
+      savefields::moveFields<1>(row, savedExtraFields(g_.contracts[it->second]));
     }
     return true;
   }
 
   bool reputation() {
     std::uint64_t n = 0;
-    if (!tagged("REPUTATION") || !in_.readCount(n)) return fail("load failed: reputation");
+    if (!section("REPUTATION", n)) return fail("load failed: reputation");
     if (!readDoubles(in_, n, g_.reputation)) return fail("load failed: reputation value");
     return true;
   }
 
   bool journal() {
     std::uint64_t n = 0;
-    if (!tagged("JOURNAL") || !in_.readCount(n, 12)) return fail("load failed: journal");
+    if (!section("JOURNAL", n, 12)) return fail("load failed: journal");
     g_.journal.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Transaction t;
@@ -559,7 +536,7 @@ class Loader {
 
   bool agents() {
     std::uint64_t n = 0;
-    if (!tagged("AGENTS") || !in_.readCount(n, 120)) return fail("load failed: agents");
+    if (!section("AGENTS", n, 120)) return fail("load failed: agents");
     g_.agents.reserve(static_cast<std::size_t>(n));
     const Ship blank("loaded", 0.0, 0.0, 0.0, 0.1, -1);
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -590,7 +567,7 @@ class Loader {
 
   bool knowledge() {
     std::uint64_t n = 0;
-    if (!tagged("KNOWLEDGE") || !in_.readCount(n, 20)) return fail("load failed: knowledge");
+    if (!section("KNOWLEDGE", n, 20)) return fail("load failed: knowledge");
     g_.resizeFactionKnowledge();
     const int stars = g_.starCount();
     std::vector<double> prices, supply, demand;
@@ -631,7 +608,7 @@ class Loader {
 
   bool playerKnowledge() {
     std::uint64_t n = 0;
-    if (!tagged("PLAYER_KNOWLEDGE") || !in_.readCount(n, 8)) return fail("load failed: player knowledge");
+    if (!section("PLAYER_KNOWLEDGE", n, 8)) return fail("load failed: player knowledge");
     for (std::uint64_t i = 0; i < n; ++i) {
       int s = 0;
       FactionStarKnowledge k;
@@ -652,7 +629,7 @@ class Loader {
 
   bool signals() {
     std::uint64_t n = 0;
-    if (!tagged("SIGNALS") || !in_.readCount(n, 80)) return fail("load failed: signals");
+    if (!section("SIGNALS", n, 80)) return fail("load failed: signals");
     std::vector<SignalPacket> packets;
     packets.reserve(static_cast<std::size_t>(n));
     std::vector<double> prices, supply, demand;
@@ -679,7 +656,7 @@ class Loader {
 
   bool signalMemory() {
     std::uint64_t n = 0;
-    if (!tagged("SIGNAL_MEMORY") || !in_.readCount(n, 80)) return fail("load failed: signal memory");
+    if (!section("SIGNAL_MEMORY", n, 80)) return fail("load failed: signal memory");
     g_.signalMemory.assign(static_cast<std::size_t>(starCount_), {});
     std::vector<double> prices, supply, demand;
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -724,7 +701,7 @@ class Loader {
 
   bool marketEvents() {
     std::uint64_t n = 0;
-    if (!tagged("MARKET_EVENTS") || !in_.readCount(n, 16)) return fail("load failed: market events");
+    if (!section("MARKET_EVENTS", n, 16)) return fail("load failed: market events");
     g_.marketEvents.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       MarketEvent e;
@@ -739,7 +716,7 @@ class Loader {
 
   bool anomalies() {
     std::uint64_t n = 0;
-    if (!tagged("ANOMALIES") || !in_.readCount(n, 28)) return fail("load failed: anomalies");
+    if (!section("ANOMALIES", n, 28)) return fail("load failed: anomalies");
     g_.anomalies.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Anomaly a;
@@ -753,7 +730,7 @@ class Loader {
 
   bool news() {
     std::uint64_t n = 0;
-    if (!tagged("NEWS") || !in_.readCount(n, 8)) return fail("load failed: news");
+    if (!section("NEWS", n, 8)) return fail("load failed: news");
     g_.news.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       NewsItem item;
@@ -770,7 +747,7 @@ class Loader {
 
   bool creditFloats() {
     std::uint64_t n = 0;
-    if (!tagged("CREDIT_FLOAT") || !in_.readCount(n, 8)) return fail("load failed: credit float");
+    if (!section("CREDIT_FLOAT", n, 8)) return fail("load failed: credit float");
     g_.creditFloats.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       CreditFloat c;
@@ -782,7 +759,7 @@ class Loader {
 
   bool localClaims() {
     std::uint64_t n = 0;
-    if (!tagged("LOCAL_CLAIMS") || !in_.readCount(n, 10) || !in_.readDouble(g_.shieldFraction)) {
+    if (!section("LOCAL_CLAIMS", n, 10, g_.shieldFraction)) {
       return fail("load failed: local claims");
     }
     g_.localClaims.reserve(static_cast<std::size_t>(n));
@@ -798,7 +775,7 @@ class Loader {
 
   bool shares() {
     std::uint64_t n = 0;
-    if (!tagged("SHARES") || !in_.readCount(n, 12) || !in_.readInt(g_.factionCursor)) {
+    if (!section("SHARES", n, 12, g_.factionCursor)) {
       return fail("load failed: shares");
     }
     g_.factionCursor = reducedCursor(g_.factionCursor, g_.factions.size());
@@ -818,7 +795,7 @@ class Loader {
 
   bool licenceBook() {
     std::uint64_t n = 0;
-    if (!tagged("LICENCEBOOK") || !in_.readCount(n, 18)) return fail("load failed: licence book");
+    if (!section("LICENCEBOOK", n, 18)) return fail("load failed: licence book");
     g_.resizeFactionLicence();
     for (std::uint64_t i = 0; i < n; ++i) {
       TradingLicence l;
@@ -833,7 +810,7 @@ class Loader {
 
   bool buyClock() {
     std::uint64_t b = 0, f = 0;
-    if (!tagged("BUYCLOCK") || !in_.readCount(b) || !in_.readCount(f)) return fail("load failed: buy clock");
+    if (!section("BUYCLOCK", b) || !in_.readCount(f)) return fail("load failed: buy clock");
     if (!readDoubles(in_, b, g_.buyClock)) return fail("load failed: buy clock row");
     if (!readDoubles(in_, f, g_.fleetClock)) return fail("load failed: fleet clock row");
     return true;
@@ -841,7 +818,7 @@ class Loader {
 
   bool factionShares() {
     std::uint64_t n = 0;
-    if (!tagged("FACTIONSHARES") || !in_.readCount(n) || !in_.readInt(g_.systemScanCursor)) {
+    if (!section("FACTIONSHARES", n, 2, g_.systemScanCursor)) {
       return fail("load failed: faction shares");
     }
     g_.systemScanCursor = reducedCursor(g_.systemScanCursor, g_.cluster.stars.size());
@@ -851,7 +828,7 @@ class Loader {
 
   bool exotic() {
     std::uint64_t n = 0;
-    if (!tagged("EXOTIC") || !in_.readCount(n, 12)) return fail("load failed: exotics");
+    if (!section("EXOTIC", n, 12)) return fail("load failed: exotics");
     if (version_ == 16) {
       int containment = 0, plating = 0;
       if (!in_.fields(containment, plating)) return fail("load failed: legacy refit");
@@ -883,7 +860,7 @@ class Loader {
 
   bool distress() {
     std::uint64_t n = 0;
-    if (!tagged("DISTRESS") || !in_.readCount(n, 24) || !in_.readDouble(g_.distressTimer)) {
+    if (!section("DISTRESS", n, 24, g_.distressTimer)) {
       return fail("load failed: distress");
     }
     g_.distressBeacons.reserve(static_cast<std::size_t>(n));
@@ -899,27 +876,22 @@ class Loader {
 
   bool rescuers() {
     std::uint64_t n = 0;
-    if (!tagged("RESCUERS") || !in_.readCount(n, 12)) return fail("load failed: rescuers");
+    if (!section("RESCUERS", n, 12)) return fail("load failed: rescuers");
+    // A row for an index beyond the agents is read into an agent of its own
+    // and dropped.
+    Agent dropped("dropped", Ship("dropped", 0.0, 0.0, 0.0, 0.1, -1));
     for (std::uint64_t i = 0; i < n; ++i) {
       std::uint64_t index = 0;
-      int target = -1, aux = -1;
-      bool reached = false;
-      double stranded = 0.0;
-      if (!tagged("RS") || !in_.fields(index, target, reached, aux, stranded)) return fail("load failed: rescuer row");
-      if (index >= g_.agents.size()) continue;
-      Agent& a = g_.agents[index];
-      a.rescueTarget = target;
-      a.rescueReached = reached;
-      a.rescueAux = aux;
-      a.strandedTime = stranded;
+      if (!tagged("RS") || !in_.readU64(index)) return fail("load failed: rescuer row");
+      Agent& a = index < g_.agents.size() ? g_.agents[index] : dropped;
+      if (!readFields(in_, savedRescueFields(a))) return fail("load failed: rescuer row");
     }
     return true;
   }
 
   bool marketClock() {
     std::uint64_t n = 0;
-    if (!tagged("MARKETCLOCK") || !in_.readCount(n) ||
-        !in_.fields(g_.marketCursor, g_.marketCarry, g_.marketEventClock, g_.anomalyClock)) {
+    if (!section("MARKETCLOCK", n, 2, g_.marketCursor, g_.marketCarry, g_.marketEventClock, g_.anomalyClock)) {
       return fail("load failed: market clock");
     }
     if (!readDoubles(in_, n, g_.marketClock)) return fail("load failed: market clock row");
@@ -929,7 +901,7 @@ class Loader {
 
   bool lean() {
     std::uint64_t n = 0;
-    if (!tagged("LEAN") || !in_.readCount(n)) return fail("load failed: research lean");
+    if (!section("LEAN", n)) return fail("load failed: research lean");
     g_.researchLean.assign(7, 0.0);
     for (std::uint64_t i = 0; i < n; ++i) {
       double v = 0.0;
@@ -944,16 +916,16 @@ class Loader {
 
   bool marketState() {
     std::uint64_t n = 0;
-    if (!tagged("MARKETSTATE") || !in_.readCount(n, 6)) return fail("load failed: market state");
+    if (!section("MARKETSTATE", n, 6)) return fail("load failed: market state");
     for (std::uint64_t i = 0; i < n; ++i) {
-      double strain = 0.0, cost = 0.0, scale = 0.0;
+      MarketState state;
       // A strain is a share of the needs, a service cost a price.
-      if (!in_.fields(strain, cost, scale) || !SHARE.holds(strain) || !NOT_NEGATIVE.holds(cost) ||
-          !MARKET_SCALE.holds(scale)) {
+      if (!readFields(in_, savedStateFields(state)) || !SHARE.holds(state.strain) ||
+          !NOT_NEGATIVE.holds(state.meanServiceCost) || !MARKET_SCALE.holds(state.scale)) {
         return fail("load failed: market state row");
       }
       // Applied to the markets once they are seeded (buildWorld).
-      if (i < g_.markets.size()) marketStates_.push_back({strain, cost, scale});
+      if (i < g_.markets.size()) marketStates_.push_back(state);
     }
     marketClockComplete_ = clockCount_ == g_.markets.size();
     return true;
@@ -970,7 +942,7 @@ class Loader {
   bool marketClockComplete_ = false;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<double>>> payloads_;
   std::vector<std::string> generatedNames_;
-  std::vector<std::array<double, 3>> marketStates_;  // strain, mean service cost, scale
+  std::vector<MarketState> marketStates_;
 };
 
 // An index into a list of `count` records.

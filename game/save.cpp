@@ -27,23 +27,25 @@ void line(SaveWriter& out, const char* tag) {
   out.put(tag);
 }
 
-void sectionLine(SaveWriter& out, const char* tag, std::size_t count) {
+// A row of a record: the tag, then the fields of its list.
+template <class... Fields>
+void row(SaveWriter& out, const char* tag, const std::tuple<Fields...>& fields) {
   out.put(tag);
-  out.fields(static_cast<std::uint64_t>(count));
+  writeFields(out, fields);
+  out.endLine();
+}
+
+// A section's first line: the tag, the count of what follows, then any
+// values the section keeps beside it.
+template <class... Values>
+void sectionLine(SaveWriter& out, const char* tag, std::size_t count, const Values&... values) {
+  out.put(tag);
+  out.fields(static_cast<std::uint64_t>(count), values...);
   out.endLine();
 }
 
 void writeMarket(SaveWriter& out, const Market& m) {
-  line(out, "MARKET");
-  out.fields(SaveText{m.role});
-  out.blank();
-  writeResourceList(out, m.stock);
-  out.blank();
-  writeResourceList(out, m.reserve);
-  out.endLine();
-  writeDoubleVector(out, "PRICES", m.prices);
-  writeDoubleVector(out, "PROD", m.production);
-  writeDoubleVector(out, "DRATE", m.demandRate);
+  row(out, "MARKET", savedFields(m));
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
@@ -98,9 +100,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   out.putCount(g.cluster.stars.size());
   out.endLine();
 
-  line(out, "SEED");
-  out.fields(g.seed);
-  out.endLine();
+  row(out, "SEED", std::tie(g.seed));
 
   std::array<std::uint32_t, MT_STATE_WORDS> words{};
   std::uint32_t index = 0;
@@ -113,22 +113,13 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   out.putU32(index);
   out.endLine();
 
-  line(out, "TIME");
-  out.fields(g.time, g.contractTimer, g.factionTimer, g.nextContractId, g.playerAgent, g.playerFaction,
-             g.foundedCount, g.captureCount, g.nextSignalId, SaveText{g.statusText});
-  out.endLine();
+  row(out, "TIME", savedTimeFields(g));
 
-  const TradingLicence player = g.licenceOf(g.playerFaction);
-  line(out, "LICENCE");
-  out.fields(player.paid, player.periodEnd, player.tariffRate, player.buybackPrice, player.licenceCount,
-             player.revoked, player.renewals, player.baseQuota, g.clusterLevel, g.baseClusterLevel, g.clearingHouse);
-  out.endLine();
+  row(out, "LICENCE", savedLicenceLineFields(g.licenceOf(g.playerFaction), g));
 
   sectionLine(out, "STARS", g.cluster.stars.size());
   for (const ClusterStar& s : g.cluster.stars) {
-    line(out, "STAR");
-    writeFields(out, savedFields(s));
-    out.endLine();
+    row(out, "STAR", savedFields(s));
   }
 
   sectionLine(out, "MARKETS", g.markets.size());
@@ -136,9 +127,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
 
   sectionLine(out, "FACTIONS", g.factions.size());
   for (const Faction& f : g.factions) {
-    line(out, "FACTION");
-    writeFields(out, savedFields(f));
-    out.endLine();
+    row(out, "FACTION", savedFields(f));
     out.put("CONTROLLED ");
     writeIntList(out, f.controlled);
     out.endLine();
@@ -147,32 +136,21 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
     out.endLine();
     sectionLine(out, "ORDERS", f.orders.size());
     for (const FactionOrder& o : f.orders) {
-      line(out, "ORDER");
-      writeFields(out, savedFields(o));
-      out.endLine();
+      row(out, "ORDER", savedFields(o));
     }
   }
 
-  line(out, "RELATIONS");
-  out.blank();
-  writeIntList(out, g.relations);
-  out.endLine();
+  row(out, "RELATIONS", std::tie(g.relations));
 
   sectionLine(out, "COLONIES", g.colonies.size());
   for (const Colony& c : g.colonies) {
-    line(out, "COLONY");
-    writeFields(out, savedFields(c));
-    out.endLine();
+    row(out, "COLONY", savedFields(c));
     out.put("STOCKPILE ");
     writeResourceList(out, c.stockpile);
     out.endLine();
     sectionLine(out, "QUEUE", c.queue.size());
     for (const ConstructionItem& item : c.queue) {
-      int effect = colonyConstructionEffect(item);
-      if (effect < 1 || effect > 3) effect = 0;
-      line(out, "ITEM");
-      out.fields(SaveText{item.name}, item.cost, item.progress, effect);
-      out.endLine();
+      row(out, "ITEM", savedFields(item));
     }
   }
 }
@@ -180,18 +158,11 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
 void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   sectionLine(out, "CONTRACTS", g.contracts.size());
   for (const Contract& c : g.contracts) {
-    line(out, "CONTRACT");
-    writeFields(out, savedFields(c));
-    out.endLine();
+    row(out, "CONTRACT", savedFields(c));
   }
   sectionLine(out, "JOBEXTRA", g.contracts.size());
   for (const Contract& c : g.contracts) {
-    line(out, "JOBX");
-    out.fields(c.id, c.tier, c.payFactor);
-    out.blank();
-    writeIntList(out, c.carriers);
-    out.fields(c.targetDestroyed, c.fuelAllowance);
-    out.endLine();
+    row(out, "JOBX", savedExtraFields(c));
   }
 
   sectionLine(out, "REPUTATION", g.reputation.size());
@@ -202,20 +173,14 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
 
   sectionLine(out, "JOURNAL", g.journal.size());
   for (const Transaction& t : g.journal) {
-    line(out, "JLINE");
-    writeFields(out, savedFields(t));
-    out.endLine();
+    row(out, "JLINE", savedFields(t));
   }
 
   sectionLine(out, "AGENTS", g.agents.size());
   for (const Agent& a : g.agents) {
     const Ship& s = a.ship;
-    line(out, "AGENT");
-    writeFields(out, savedFields(a));
-    out.endLine();
-    line(out, "SHIP");
-    writeFields(out, savedFields(s));
-    out.endLine();
+    row(out, "AGENT", savedFields(a));
+    row(out, "SHIP", savedFields(s));
     out.put("CARGO ");
     writeResourceList(out, s.cargo);
     out.endLine();
@@ -228,9 +193,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     out.put("MODULES ");
     writeIntList(out, s.modules);
     out.endLine();
-    line(out, "EXOHOLD");
-    writeFields(out, savedHoldFields(a));
-    out.endLine();
+    row(out, "EXOHOLD", savedHoldFields(a));
   }
 
   // Knowledge: the pairs where the faction knows the star's owner or its
@@ -285,9 +248,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
 
   sectionLine(out, "SIGNALS", g.pendingSignals.size());
   for (const SignalPacket& p : g.pendingSignals) {
-    line(out, "SIGNAL");
-    writeFields(out, savedFields(p));
-    out.endLine();
+    row(out, "SIGNAL", savedFields(p));
     writeDoubleVector(out, "MP", p.prices);
     writeDoubleVector(out, "MS", p.supplyPressure);
     writeDoubleVector(out, "MD", p.demandPressure);
@@ -308,9 +269,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
 }
 
 void writeLaterSections(Game& g, SaveWriter& out) {
-  line(out, "TECH");
-  writeFields(out, savedTechFields(g));
-  out.endLine();
+  row(out, "TECH", savedTechFields(g));
 
   sectionLine(out, "MARKET_EVENTS", g.marketEvents.size());
   for (const MarketEvent& e : g.marketEvents) {
@@ -323,42 +282,28 @@ void writeLaterSections(Game& g, SaveWriter& out) {
 
   sectionLine(out, "ANOMALIES", g.anomalies.size());
   for (const Anomaly& a : g.anomalies) {
-    line(out, "ANOM");
-    writeFields(out, savedFields(a));
-    out.endLine();
+    row(out, "ANOM", savedFields(a));
   }
 
   sectionLine(out, "NEWS", g.news.size());
   for (const NewsItem& n : g.news) {
-    line(out, "NEWSITEM");
-    writeFields(out, savedFields(n));
-    out.endLine();
+    row(out, "NEWSITEM", savedFields(n));
   }
 
-  line(out, "MINING");
-  writeFields(out, savedMiningFields(g));
-  out.endLine();
+  row(out, "MINING", savedMiningFields(g));
 
   sectionLine(out, "CREDIT_FLOAT", g.creditFloats.size());
   for (const CreditFloat& c : g.creditFloats) {
-    line(out, "CF");
-    writeFields(out, savedFields(c));
-    out.endLine();
+    row(out, "CF", savedFields(c));
   }
 
-  line(out, "LOCAL_CLAIMS");
-  out.fields(static_cast<std::uint64_t>(g.localClaims.size()), g.shieldFraction);
-  out.endLine();
+  sectionLine(out, "LOCAL_CLAIMS", g.localClaims.size(), g.shieldFraction);
   for (const LocalClaims& c : g.localClaims) {
-    line(out, "LC");
-    writeFields(out, savedFields(c));
-    out.endLine();
+    row(out, "LC", savedFields(c));
   }
 
   const std::size_t factions = g.factions.size();
-  line(out, "SHARES");
-  out.fields(static_cast<std::uint64_t>(factions), g.factionCursor);
-  out.endLine();
+  sectionLine(out, "SHARES", factions, g.factionCursor);
   auto at = [](const std::vector<double>& v, std::size_t i, double fallback) {
     return i < v.size() ? v[i] : fallback;
   };
@@ -372,42 +317,26 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "LICENCEBOOK", factions);
   for (std::size_t i = 0; i < factions; ++i) {
     const TradingLicence& l = g.licenceOf(static_cast<int>(i));
-    line(out, "LB");
-    writeFields(out, savedFields(l));
-    out.endLine();
+    row(out, "LB", savedFields(l));
   }
 
-  line(out, "BUYCLOCK");
-  out.fields(static_cast<std::uint64_t>(g.buyClock.size()), static_cast<std::uint64_t>(g.fleetClock.size()));
-  out.endLine();
+  sectionLine(out, "BUYCLOCK", g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
   writeClockBlock(out, g.buyClock);
   writeClockBlock(out, g.fleetClock);
 
-  line(out, "FACTIONSHARES");
-  out.fields(static_cast<std::uint64_t>(g.factionShares.size()), g.systemScanCursor);
-  out.endLine();
+  sectionLine(out, "FACTIONSHARES", g.factionShares.size(), g.systemScanCursor);
   writeClockBlock(out, g.factionShares);
 
-  line(out, "EXOTIC");
-  out.fields(static_cast<std::uint64_t>(g.exoticStocks.size()), g.forgedCores);
-  out.endLine();
+  sectionLine(out, "EXOTIC", g.exoticStocks.size(), g.forgedCores);
   for (const ExoticStock& e : g.exoticStocks) {
-    line(out, "EX");
-    writeFields(out, savedFields(e));
-    out.endLine();
+    row(out, "EX", savedFields(e));
   }
 
-  line(out, "PROGRESS");
-  writeFields(out, savedProgressFields(g));
-  out.endLine();
+  row(out, "PROGRESS", savedProgressFields(g));
 
-  line(out, "DISTRESS");
-  out.fields(static_cast<std::uint64_t>(g.distressBeacons.size()), g.distressTimer);
-  out.endLine();
+  sectionLine(out, "DISTRESS", g.distressBeacons.size(), g.distressTimer);
   for (const DistressBeacon& b : g.distressBeacons) {
-    line(out, "DB");
-    writeFields(out, savedFields(b));
-    out.endLine();
+    row(out, "DB", savedFields(b));
   }
 
   auto rescuing = [](const Agent& a) { return a.rescueTarget >= 0 || a.strandedTime > 0.0; };
@@ -418,14 +347,13 @@ void writeLaterSections(Game& g, SaveWriter& out) {
     const Agent& a = g.agents[i];
     if (!rescuing(a)) continue;
     line(out, "RS");
-    out.fields(static_cast<std::uint64_t>(i), a.rescueTarget, a.rescueReached, a.rescueAux, a.strandedTime);
+    out.fields(static_cast<std::uint64_t>(i));
+    writeFields(out, savedRescueFields(a));
     out.endLine();
   }
 
-  line(out, "MARKETCLOCK");
-  out.fields(static_cast<std::uint64_t>(g.marketClock.size()), g.marketCursor, g.marketCarry, g.marketEventClock,
-             g.anomalyClock);
-  out.endLine();
+  sectionLine(out, "MARKETCLOCK", g.marketClock.size(), g.marketCursor, g.marketCarry, g.marketEventClock,
+              g.anomalyClock);
   writeClockBlock(out, g.marketClock);
 
   line(out, "LEAN");
@@ -434,10 +362,7 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.endLine();
 
   sectionLine(out, "MARKETSTATE", g.markets.size());
-  writeMarketStateBlock(out, g.markets.size(), [&g](std::size_t i) {
-    const Market& m = g.markets[i];
-    return std::array<double, 3>{m.strain, m.meanServiceCost, m.scale};
-  });
+  writeMarketStateBlock(out, g.markets.size(), [&g](std::size_t i) { return savedStateFields(g.markets[i]); });
 }
 
 }  // namespace

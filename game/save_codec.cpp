@@ -551,14 +551,18 @@ bool readResourceList(SaveReader& in, std::vector<Resource>& list) {
   return true;
 }
 
-void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values) {
-  out.put(tag);
-  out.blank();
-  out.putCount(values.size());
+void SaveWriter::putTaggedValues(const char* tag, const std::vector<double>& values) {
+  put(tag);
+  blank();
+  putCount(values.size());
   for (double v : values) {
-    out.blank();
-    out.putDouble(v);
+    blank();
+    putDouble(v);
   }
+}
+
+void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values) {
+  out.putTaggedValues(tag, values);
   out.endLine();
 }
 
@@ -614,8 +618,10 @@ void writeIntList(SaveWriter& out, const std::vector<int>& values) {
 
 bool readIntList(SaveReader& in, std::vector<int>& values) {
   std::uint64_t n = 0;
-  return in.readCount(n) && readValues(in, n, values);
+  return in.readCount(n) && readInts(in, n, values);
 }
+
+bool readInts(SaveReader& in, std::uint64_t count, std::vector<int>& values) { return readValues(in, count, values); }
 
 // ---- blocks ----
 
@@ -631,15 +637,6 @@ void writeBlock(SaveWriter& out, std::size_t count, std::size_t perLine,
 
 void writeClockBlock(SaveWriter& out, const std::vector<double>& values) {
   writeBlock(out, values.size(), 16, [&](std::size_t i) { out.putDouble(values[i]); });
-}
-
-void writeMarketStateBlock(SaveWriter& out, std::size_t count,
-                           const std::function<std::array<double, 3>(std::size_t)>& valuesOf) {
-  writeBlock(out, count, 8, [&](std::size_t i) {
-    const std::array<double, 3> v = valuesOf(i);
-    out.putDouble(v[0]);
-    out.fields(v[1], v[2]);
-  });
 }
 
 // ---- signal memory ----

@@ -59,6 +59,29 @@ inline constexpr bool isSavedKind = false;
 template <class E>
 inline constexpr bool isSavedKind<SavedKind<E>> = true;
 
+// A list of doubles that a row keeps on a line of its own after its fields:
+// the tag, the count and the values (a market's prices, for one). Written as
+// a field it begins that line; the reader, which reads tokens, takes it as
+// readDoubleVector does.
+template <class V>
+struct SavedLine {
+  const char* tag;
+  V& values;
+};
+template <class T>
+inline constexpr bool isSavedLine = false;
+template <class V>
+inline constexpr bool isSavedLine<SavedLine<V>> = true;
+
+// The lists that are field kinds of their own (see below).
+class SaveWriter;
+class SaveReader;
+void writeResourceList(SaveWriter& out, const std::vector<Resource>& list);
+bool readResourceList(SaveReader& in, std::vector<Resource>& list);
+bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values);
+void writeIntList(SaveWriter& out, const std::vector<int>& values);
+bool readIntList(SaveReader& in, std::vector<int>& values);
+
 // Buffered writer of save-file text. Bytes go to a sink in large chunks; with
 // no sink the whole text stays in memory (text()). Once the sink refuses a
 // chunk the writer is failed and drops everything after it.
@@ -89,12 +112,31 @@ class SaveWriter {
 
   // A blank, then the value, for each argument in order; the kind follows
   // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag),
-  // SaveText and std::string (token). Any other type is a compile error, so an enum or a
-  // size_t must be converted by the caller on purpose.
+  // SaveText and std::string (token), a SavedKind (int), a resource list
+  // (writeResourceList) and an int list (writeIntList). Any other type is a
+  // compile error, so an enum or a size_t must be converted by the caller on
+  // purpose. A SavedLine takes no blank: it begins a line of its own.
   template <class... Values>
   void fields(const Values&... values) {
     (putField(values), ...);
   }
+  // One value of those kinds, with no blank before it.
+  template <class T>
+  void value(const T& v) {
+    if constexpr (std::is_same_v<T, double>) putDouble(v);
+    else if constexpr (std::is_same_v<T, bool>) putFlag(v);
+    else if constexpr (std::is_same_v<T, int>) putInt(v);
+    else if constexpr (std::is_same_v<T, std::uint64_t>) putCount(v);
+    else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
+    else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
+    else if constexpr (std::is_same_v<T, std::string>) putToken(v);
+    else if constexpr (isSavedKind<T>) putInt(v.written());
+    else if constexpr (std::is_same_v<T, std::vector<Resource>>) writeResourceList(*this, v);
+    else if constexpr (std::is_same_v<T, std::vector<int>>) writeIntList(*this, v);
+    else static_assert(sizeof(T) == 0, "no save-file kind for this type");
+  }
+  // The tag, a blank, the count and each value after a blank; no line feed.
+  void putTaggedValues(const char* tag, const std::vector<double>& values);
 
   // Hands everything buffered to the sink (in memory: nothing to do).
   bool flush();
@@ -122,16 +164,13 @@ class SaveWriter {
  private:
   template <class T>
   void putField(const T& v) {
-    blank();
-    if constexpr (std::is_same_v<T, double>) putDouble(v);
-    else if constexpr (std::is_same_v<T, bool>) putFlag(v);
-    else if constexpr (std::is_same_v<T, int>) putInt(v);
-    else if constexpr (std::is_same_v<T, std::uint64_t>) putCount(v);
-    else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
-    else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
-    else if constexpr (std::is_same_v<T, std::string>) putToken(v);
-    else if constexpr (isSavedKind<T>) putInt(v.written());
-    else static_assert(sizeof(T) == 0, "no save-file kind for this type");
+    if constexpr (isSavedLine<T>) {
+      endLine();
+      putTaggedValues(v.tag, v.values);
+    } else {
+      blank();
+      value(v);
+    }
   }
   // Makes room for n more bytes, flushing or growing the buffer.
   char* room(std::size_t n);
@@ -221,6 +260,9 @@ class SaveReader {
     else if constexpr (std::is_same_v<T, std::uint32_t>) return readU32(v);
     else if constexpr (std::is_same_v<T, std::string>) return readToken(v);
     else if constexpr (isSavedKind<std::remove_const_t<T>>) return readKind(v);
+    else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
+    else if constexpr (std::is_same_v<T, std::vector<int>>) return readIntList(*this, v);
+    else if constexpr (isSavedLine<std::remove_const_t<T>>) return readDoubleVector(*this, v.tag, v.values);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   template <class E>
@@ -288,6 +330,8 @@ bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& valu
 // The count, then a blank and an int per value; no line feed.
 void writeIntList(SaveWriter& out, const std::vector<int>& values);
 bool readIntList(SaveReader& in, std::vector<int>& values);
+// Reads count ints (a list's values, its count read already).
+bool readInts(SaveReader& in, std::uint64_t count, std::vector<int>& values);
 
 // A block of count items, each followed by a blank, except that every
 // perLine-th is followed by a line feed; a partial last line gets one more
@@ -296,10 +340,23 @@ void writeBlock(SaveWriter& out, std::size_t count, std::size_t perLine,
                 const std::function<void(std::size_t)>& writeItem);
 // The clock blocks: 16 doubles a line.
 void writeClockBlock(SaveWriter& out, const std::vector<double>& values);
-// The market-state block: each market's three values (valuesOf(i)) separated
-// by blanks, eight markets a line.
-void writeMarketStateBlock(SaveWriter& out, std::size_t count,
-                           const std::function<std::array<double, 3>(std::size_t)>& valuesOf);
+// An item of a block: the values of a field list (or of any tuple or array)
+// separated by blanks, with none before the first.
+template <class Values>
+void writeBlockItem(SaveWriter& out, const Values& values) {
+  std::apply(
+      [&out](const auto& first, const auto&... rest) {
+        out.value(first);
+        out.fields(rest...);
+      },
+      values);
+}
+// The market-state block: each market's values (valuesOf(i), a field list or
+// an array) as one item, eight markets a line.
+template <class ValuesOf>
+void writeMarketStateBlock(SaveWriter& out, std::size_t count, const ValuesOf& valuesOf) {
+  writeBlock(out, count, 8, [&](std::size_t i) { writeBlockItem(out, valuesOf(i)); });
+}
 // Reads count doubles (a block's values, however they are broken into lines);
 // count must already have passed readCount.
 bool readDoubles(SaveReader& in, std::uint64_t count, std::vector<double>& values);

@@ -25,6 +25,7 @@
 #include "world/colony.h"
 #include "world/exotic.h"
 #include "world/faction.h"
+#include "world/market.h"
 
 namespace savefields {
 // A record type, const or not.
@@ -46,14 +47,74 @@ template <class E>
 SavedKind<E> clampedKind(E& value, int lo, int hi, int fallback) {
   return {value, lo, hi, fallback, true};
 }
+// A list of doubles on a line of its own under the tag.
+template <class V>
+SavedLine<V> line(const char* tag, V& values) {
+  return {tag, values};
+}
 // Moves each field of one list into the same field of another.
-template <class... Fields>
-void moveFields(const std::tuple<Fields&...>& from, const std::tuple<Fields&...>& to) {
+template <class T>
+void moveField(T& from, T& to) {
+  to = std::move(from);
+}
+template <class V>
+void moveField(const SavedLine<V>& from, const SavedLine<V>& to) {
+  to.values = std::move(from.values);
+}
+// From field First on, as a reader takes part of a list.
+template <std::size_t First = 0, class... Fields>
+void moveFields(const std::tuple<Fields...>& from, const std::tuple<Fields...>& to) {
+  static_assert(First <= sizeof...(Fields), "no such fields in the list");
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    ((std::get<I>(to) = std::move(std::get<I>(from))), ...);
-  }(std::index_sequence_for<Fields...>{});
+    (moveField(std::get<First + I>(from), std::get<First + I>(to)), ...);
+  }(std::make_index_sequence<sizeof...(Fields) - First>{});
 }
 }  // namespace savefields
+
+// TIME: the game's clock, timers and counters, then the status line.
+template <savefields::RecordOf<Game> R>
+auto savedTimeFields(R& g) {
+  return std::tie(g.time, g.contractTimer, g.factionTimer, g.nextContractId, g.playerAgent, g.playerFaction,
+                  g.foundedCount, g.captureCount, g.nextSignalId, g.statusText);
+}
+// The status line, the last field: what the game last told the player.
+inline constexpr std::size_t TIME_STATUS_FIELD = 9;
+
+// LICENCE: the player's licence, in an order of its own (its LB row has
+// another), then the game-wide price level of the cluster, its base and the
+// clearing house.
+template <savefields::RecordOf<TradingLicence> L, savefields::RecordOf<Game> G>
+auto savedLicenceLineFields(L& player, G& g) {
+  return std::tie(player.paid, player.periodEnd, player.tariffRate, player.buybackPrice, player.licenceCount,
+                  player.revoked, player.renewals, player.baseQuota, g.clusterLevel, g.baseClusterLevel,
+                  g.clearingHouse);
+}
+// The player's licence, which comes first.
+inline constexpr std::size_t LICENCE_PLAYER_FIELDS = 8;
+
+// MARKET: a market's role, stock and reserve, then its prices, production
+// and demand rates on lines of their own (PRICES, PROD and DRATE). The rest
+// of the market is seeded again from its star and role.
+template <savefields::RecordOf<Market> R>
+auto savedFields(R& m) {
+  return savefields::list(m.role, m.stock, m.reserve, savefields::line("PRICES", m.prices),
+                          savefields::line("PROD", m.production), savefields::line("DRATE", m.demandRate));
+}
+
+// A market's entry in the MARKETSTATE block, as read before the markets are
+// seeded again (the scale is then restored through the market).
+struct MarketState {
+  double strain = 0.0;
+  double meanServiceCost = 0.0;
+  double scale = 0.0;
+};
+// MARKETSTATE: a market's strain, mean service cost and scale, an item of
+// the block.
+template <class R>
+  requires savefields::RecordOf<R, Market> || savefields::RecordOf<R, MarketState>
+auto savedStateFields(R& m) {
+  return std::tie(m.strain, m.meanServiceCost, m.scale);
+}
 
 // STAR: a star's saved fields; the rest of the star is generated again from
 // the seed.
@@ -87,6 +148,19 @@ auto savedFields(R& c) {
 // The colony's name, population and role, which come first.
 inline constexpr std::size_t COLONY_IDENTITY_FIELDS = 3;
 
+// ITEM: an item of a colony's building queue. The effect written is the one
+// the item works by (taken from its name when it holds none), or 0 outside
+// 1..3; read back, a value outside 1..3 is none.
+template <savefields::RecordOf<ConstructionItem> R>
+auto savedFields(R& item) {
+  if constexpr (std::is_const_v<R>) {
+    const int effect = colonyConstructionEffect(item);
+    return savefields::list(item.name, item.cost, item.progress, effect < 1 || effect > 3 ? 0 : effect);
+  } else {
+    return savefields::list(item.name, item.cost, item.progress, savefields::kind(item.effect, 1, 3, 0));
+  }
+}
+
 // CONTRACT: a job; an unknown type is a delivery. The extras of its JOBX row
 // are kept apart.
 template <savefields::RecordOf<Contract> R>
@@ -96,6 +170,16 @@ auto savedFields(R& c) {
                           c.dueTime, c.risk, c.progress, c.reportSent, c.reportReceived, c.escorted, c.takerAgent,
                           c.completed, c.failed);
 }
+
+// JOBX: a job's extras, which go to the first job with the row's id: its
+// tier, pay factor and carriers, then (in newer files) whether its target
+// was destroyed and (newer still) its fuel allowance.
+template <savefields::RecordOf<Contract> R>
+auto savedExtraFields(R& c) {
+  return std::tie(c.id, c.tier, c.payFactor, c.carriers, c.targetDestroyed, c.fuelAllowance);
+}
+// The carriers' list, after the id, the tier and the pay factor.
+inline constexpr std::size_t JOBX_CARRIER_FIELD = 3;
 
 // AGENT: an agent; its ship's rows follow.
 template <savefields::RecordOf<Agent> R>
@@ -123,6 +207,12 @@ auto savedHoldFields(R& a) {
 }
 // The three amounts, which come first.
 inline constexpr std::size_t HOLD_AMOUNT_FIELDS = 3;
+
+// RS: an agent's part in a rescue, after the agent's index.
+template <savefields::RecordOf<Agent> R>
+auto savedRescueFields(R& a) {
+  return std::tie(a.rescueTarget, a.rescueReached, a.rescueAux, a.strandedTime);
+}
 
 // The copy of a job that a report carries, the last fields of its SIGNAL or
 // SM row; an unknown type reads as a delivery.

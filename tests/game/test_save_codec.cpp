@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/save_codec.h"
+#include "game/save_fields.h"
 
 namespace {
 
@@ -570,6 +572,159 @@ TEST(SaveFieldLists, PartsOfAListReadOnFromEachOther) {
     // Nothing is left for a second reading.
     EXPECT_FALSE(readFields(r, fields));
   }
+}
+
+// A market's row: its role and two resource lists as fields, then three
+// lines of doubles under their tags, read back whole; a line that is cut
+// short or carries the wrong tag fails the list.
+TEST(SaveFieldLists, AMarketsListWritesItsLinesAndReadsThemBack) {
+  Market m;
+  m.role = "refinery";
+  m.stock = {{"Fe", 1.5}, {"He", 0.0}};
+  m.reserve = {};
+  m.prices = {1.0, 2.5};
+  m.production = {};
+  m.demandRate = {0.125};
+  SaveWriter w;
+  w.put("MARKET");
+  writeFields(w, savedFields(std::as_const(m)));
+  w.endLine();
+  const std::string text(w.text());
+  EXPECT_EQ(text, "MARKET refinery 2 Fe 1.5 He 0 0\nPRICES 2 1 2.5\nPROD 0\nDRATE 1 0.125\n");
+  // The same bytes as the lines written one by one.
+  SaveWriter apart;
+  apart.put("MARKET");
+  apart.fields(SaveText{m.role});
+  apart.blank();
+  writeResourceList(apart, m.stock);
+  apart.blank();
+  writeResourceList(apart, m.reserve);
+  apart.endLine();
+  writeDoubleVector(apart, "PRICES", m.prices);
+  writeDoubleVector(apart, "PROD", m.production);
+  writeDoubleVector(apart, "DRATE", m.demandRate);
+  EXPECT_EQ(apart.text(), text);
+
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const std::string body = text.substr(std::string("MARKET").size());
+  const Case cases[] = {
+      {body, true},
+      {body.substr(0, body.rfind(' ')), false},                       // the last value cut off
+      {" refinery 2 Fe 1.5 He 0 0 PRICES 2 1 2.5 PROD 0 DRATE 1 0.125", true},  // line breaks carry nothing
+      {" refinery 2 Fe 1.5 He 0 0 PRICES 2 1 2.5 PRO 0 DRATE 1 0.125", false},  // another tag
+      {" refinery 2 Fe 1.5 He 0 0 PRICES 3 1 2.5 PROD 0 DRATE 1 0.125", false}, // a count too large
+  };
+  for (const Case& c : cases) {
+    Market back;
+    SaveReader r(std::string_view{c.text});
+    EXPECT_EQ(readFields(r, savedFields(back)), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(back.role, m.role);
+    ASSERT_EQ(back.stock.size(), 2u);
+    EXPECT_EQ(back.stock[1].name, "He");
+    EXPECT_EQ(back.stock[0].amount, 1.5);
+    EXPECT_TRUE(back.reserve.empty());
+    EXPECT_EQ(back.prices, m.prices);
+    EXPECT_TRUE(back.production.empty());
+    EXPECT_EQ(back.demandRate, m.demandRate);
+  }
+
+  // Moving a list moves the lines' values too, and leaves the source empty.
+  Market moved;
+  savefields::moveFields(savedFields(m), savedFields(moved));
+  EXPECT_EQ(moved.role, "refinery");
+  EXPECT_EQ(moved.prices, (std::vector<double>{1.0, 2.5}));
+  EXPECT_EQ(moved.demandRate, (std::vector<double>{0.125}));
+  EXPECT_TRUE(m.prices.empty());
+  EXPECT_TRUE(m.stock.empty());
+}
+
+// A block item is a list's values with no blank before the first.
+TEST(SaveFieldLists, ABlockItemHasNoBlankBeforeItsFirstValue) {
+  Market m;
+  m.strain = 0.25;
+  m.meanServiceCost = 3.0;
+  m.scale = 0.5;
+  SaveWriter w;
+  writeMarketStateBlock(w, 2, [&m](std::size_t) { return savedStateFields(std::as_const(m)); });
+  EXPECT_EQ(w.text(), "0.25 3 0.5 0.25 3 0.5 \n");
+  MarketState state;
+  SaveReader r(std::string_view{w.text()});
+  EXPECT_TRUE(readFields(r, savedStateFields(state)));
+  EXPECT_EQ(state.strain, 0.25);
+  EXPECT_EQ(state.meanServiceCost, 3.0);
+  EXPECT_EQ(state.scale, 0.5);
+}
+
+// An ITEM row writes the effect the item works by, taken from its name when
+// it holds none and 0 outside 1..3, and reads back what it wrote, or none
+// for a value outside 1..3.
+TEST(SaveFieldLists, AQueueItemWritesTheEffectItWorksBy) {
+  struct Case {
+    std::string name;
+    int held;
+    std::string text;
+    int read;
+  };
+  const Case cases[] = {
+      {"SHIPYARD", 1, " SHIPYARD 50 10 1", 1}, {"SHIPYARD", 0, " SHIPYARD 50 10 1", 1},
+      {"Statue", 0, " Statue 50 10 0", 0},     {"Statue", 7, " Statue 50 10 0", 0},
+      {"DEFENSE", 3, " DEFENSE 50 10 3", 3},   {"Ring", 2, " Ring 50 10 2", 2},
+  };
+  for (const Case& c : cases) {
+    ConstructionItem item(c.name, 50.0, c.held);
+    item.progress = 10.0;
+    SaveWriter w;
+    writeFields(w, savedFields(std::as_const(item)));
+    EXPECT_EQ(w.text(), c.text) << c.name << " " << c.held;
+    ConstructionItem back;
+    SaveReader r(std::string_view{w.text()});
+    EXPECT_TRUE(readFields(r, savedFields(back)));
+    EXPECT_EQ(back.name, c.name);
+    EXPECT_EQ(back.cost, 50.0);
+    EXPECT_EQ(back.progress, 10.0);
+    EXPECT_EQ(back.effect, c.read) << c.name << " " << c.held;
+  }
+  // Read back from a file, a value outside 1..3 is none.
+  ConstructionItem back;
+  SaveReader r(" Ring 1 0 9");
+  EXPECT_TRUE(readFields(r, savedFields(back)));
+  EXPECT_EQ(back.effect, 0);
+}
+
+// A JOBX row: the carriers are an int list among the fields, and a row read
+// into a job of its own is moved from its tier on into the job it names.
+TEST(SaveFieldLists, AJobsExtrasCarryTheirCarriersAsAnIntList) {
+  Contract c;
+  c.id = 12;
+  c.tier = 0.5;
+  c.payFactor = 1.5;
+  c.carriers = {4, 9};
+  c.targetDestroyed = true;
+  c.fuelAllowance = 30.0;
+  SaveWriter w;
+  writeFields(w, savedExtraFields(std::as_const(c)));
+  EXPECT_EQ(w.text(), " 12 0.5 1.5 2 4 9 1 30");
+  Contract read;
+  SaveReader r(std::string_view{w.text()});
+  EXPECT_TRUE(readFields(r, savedExtraFields(read)));
+  Contract target;
+  target.id = 3;
+  savefields::moveFields<1>(savedExtraFields(read), savedExtraFields(target));
+  EXPECT_EQ(target.id, 3);
+  EXPECT_EQ(target.tier, 0.5);
+  EXPECT_EQ(target.payFactor, 1.5);
+  EXPECT_EQ(target.carriers, (std::vector<int>{4, 9}));
+  EXPECT_TRUE(target.targetDestroyed);
+  EXPECT_EQ(target.fuelAllowance, 30.0);
+  EXPECT_TRUE(read.carriers.empty());
+  // A carrier that is no number fails the list.
+  Contract bad;
+  SaveReader cut(" 12 0.5 1.5 2 4 x 1 30");
+  EXPECT_FALSE(readFields(cut, savedExtraFields(bad)));
 }
 
 // Writes one value of every kind and every composite, and reads it back.

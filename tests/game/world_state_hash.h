@@ -2,11 +2,15 @@
 // A fingerprint of a whole game state (and the game-wide rng), for tests
 // that two worlds are the same bit for bit. Doubles are hashed by their bit
 // patterns, so even a last-bit difference shows.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -17,7 +21,7 @@ namespace worldhash {
 // What a hash may leave out: the members a load changes or forgets on
 // purpose (everything is included by default).
 struct HashOptions {
-  bool statusText = true;
+  bool statusText = true;       // the TIME row's status line, which a save and a load rewrite
   bool routeCacheTime = true;
   bool walletBaseline = true;   // lastPlayerCredits and journaledCredits
   bool legEstimates = true;     // each ship's current-leg estimates
@@ -47,6 +51,10 @@ class Hasher {
   void add(const SavedKind<E>& kind) {
     add(static_cast<int>(kind.value));
   }
+  template <typename V>
+  void add(const SavedLine<V>& line) {
+    add(line.values);
+  }
   void add(const Resource& r) {
     add(r.name);
     add(r.amount);
@@ -60,10 +68,13 @@ class Hasher {
   void all(const T&... v) {
     (add(v), ...);
   }
-  // The fields of a field list.
-  template <typename... Fields>
+  // The fields of a field list, or those from First to Last - 1.
+  template <std::size_t First = 0, std::size_t Last = std::numeric_limits<std::size_t>::max(), typename... Fields>
   void fields(const std::tuple<Fields...>& list) {
-    std::apply([this](const auto&... v) { this->all(v...); }, list);
+    constexpr std::size_t end = std::min(Last, sizeof...(Fields));
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      all(std::get<First + I>(list)...);
+    }(std::make_index_sequence<end - First>{});
   }
   // Every field the record keeps in the save file, from its field list.
   template <typename Record>
@@ -85,8 +96,9 @@ inline void addStar(Hasher& h, const ClusterStar& s) {
 }
 
 inline void addMarket(Hasher& h, const Market& m, const HashOptions& o = {}) {
-  h.all(m.stock, m.reserve, m.prices, m.production, m.demandRate, m.shocks, m.needs, m.meanServiceCost,
-        m.availability, m.role, m.strain, m.sizeWeight, m.scale);
+  h.saved(m);
+  h.fields(savedStateFields(m));
+  h.all(m.shocks, m.needs, m.availability, m.sizeWeight);
   if (o.marketScratch) h.all(m.demandWave, m.functionResponse);
 }
 
@@ -101,13 +113,16 @@ inline void addColony(Hasher& h, const Colony& c) {
   h.saved(c);
   h.add(c.stockpile);
   h.add(static_cast<uint64_t>(c.queue.size()));
-  for (const ConstructionItem& q : c.queue) h.all(q.name, q.cost, q.progress, q.effect);
+  for (const ConstructionItem& q : c.queue) {
+    // The effect held, beside the one the row writes.
+    h.saved(q);
+    h.add(q.effect);
+  }
 }
 
 inline void addShip(Hasher& h, const Ship& s, const HashOptions& o = {}) {
   h.saved(s);
-  h.all(s.fuel, s.propellant, s.cargo, s.modules, s.antimatter, s.neutronium, s.condensate, s.exoticHoldCapacity,
-        s.containmentLevel, s.platingLevel);
+  h.all(s.fuel, s.propellant, s.cargo, s.modules, s.exoticHoldCapacity);
   // The current leg (not saved, but the flight law steers by it).
   if (o.legEstimates) h.all(s.legPropellantEstimate, s.legPropellantAtDeparture, s.legDistance, s.legDeltaV, s.legDeltaVSpent,
         s.legReactionMassEstimate);
@@ -116,12 +131,13 @@ inline void addShip(Hasher& h, const Ship& s, const HashOptions& o = {}) {
 inline void addAgent(Hasher& h, const Agent& a, const HashOptions& o = {}) {
   h.saved(a);
   addShip(h, a.ship, o);
-  h.all(a.strandedTime, a.rescueTarget, a.rescueReached, a.rescueAux, a.autoTrade);
+  h.fields(savedHoldFields(a));
+  h.fields(savedRescueFields(a));
 }
 
 inline void addContract(Hasher& h, const Contract& c) {
   h.saved(c);
-  h.all(c.tier, c.payFactor, c.fuelAllowance, c.carriers, c.targetDestroyed);
+  h.fields(savedExtraFields(c));
 }
 
 inline void addAnomaly(Hasher& h, const Anomaly& a) { h.saved(a); }
@@ -182,14 +198,16 @@ inline uint64_t worldStateHash(const Game& g, const HashOptions& o = {}) {
   // and is compared on its own where a test needs it; its place in the
   // fingerprint holds an empty table.
   h.add(uint64_t{0});
-  h.all(g.marketClock, g.distressTimer, g.marketCursor, g.marketCarry, g.time, g.contractTimer, g.factionTimer,
-        g.nextContractId, g.nextSignalId, g.playerAgent, g.playerFaction, g.clearingHouse, g.foundedCount,
-        g.captureCount, static_cast<uint64_t>(g.seed));
+  h.all(g.marketClock, g.distressTimer, g.marketCursor, g.marketCarry, static_cast<uint64_t>(g.seed));
+  // The TIME row, its status line by the option.
+  h.fields<0, TIME_STATUS_FIELD>(savedTimeFields(g));
+  if (o.statusText) h.fields<TIME_STATUS_FIELD>(savedTimeFields(g));
   if (o.routeCacheTime) h.add(g.routeCacheTime);
-  if (o.statusText) h.add(g.statusText);
   h.add(static_cast<uint64_t>(g.licenceBook.size()));
   for (const TradingLicence& l : g.licenceBook) h.saved(l);
-  h.all(g.clusterLevel, g.baseClusterLevel);
+  // The game-wide part of the LICENCE row (the player's licence is in the
+  // book).
+  h.fields<LICENCE_PLAYER_FIELDS>(savedLicenceLineFields(g.licence(), g));
   h.fields(savedTechFields(g));
   h.add(g.researchLean);
   addMarketEvents(h, g.marketEvents);
