@@ -16,18 +16,32 @@ uint64_t keyOf(int owner, std::size_t position) {
 }
 
 // Buckets keys by owner, each bucket in the keys' order (list order): a
-// count, a running sum, a scatter.
+// count, a running sum, a scatter. Each owner's count is kept two slots on,
+// so that the running sum leaves owner o's start at o + 1, and the scatter,
+// moving that slot on as it fills the bucket, leaves it where owner o + 1
+// starts: the starts are then in place from slot 0.
 void bucketKeys(const std::vector<uint64_t>& keys, std::size_t owners, Game::ContractIndex::Buckets& buckets) {
   std::vector<uint32_t>& first = buckets.first;
-  first.assign(owners + 1, 0);
-  for (uint64_t key : keys) ++first[(key >> 32) + 1];
-  for (std::size_t o = 0; o < owners; ++o) first[o + 1] += first[o];
+  first.assign(owners + 2, 0);
+  for (uint64_t key : keys) ++first[(key >> 32) + 2];
+  for (std::size_t o = 2; o < owners + 2; ++o) first[o] += first[o - 1];
   buckets.at.resize(keys.size());
-  // Each owner's start serves as its cursor, so it ends where the next
-  // owner starts; the starts are then moved back up by one.
-  for (uint64_t key : keys) buckets.at[first[key >> 32]++] = static_cast<uint32_t>(key);
-  for (std::size_t o = owners; o > 0; --o) first[o] = first[o - 1];
-  first[0] = 0;
+  for (uint64_t key : keys) buckets.at[first[(key >> 32) + 1]++] = static_cast<uint32_t>(key);
+  first.pop_back();
+}
+
+// Keys of few owners among many are sorted in place instead of bucketed
+// (counting over every owner would cost more than the sort): then the
+// buckets stay empty and the keys are read sorted.
+bool bucketedOrSorted(std::vector<uint64_t>& keys, std::size_t owners, Game::ContractIndex::Buckets& buckets) {
+  if (keys.size() * 8 < owners) {
+    std::sort(keys.begin(), keys.end());
+    buckets.first.clear();
+    buckets.at.clear();
+    return false;
+  }
+  bucketKeys(keys, owners, buckets);
+  return true;
 }
 
 const Game::ContractIndex& madeIndex(const Game& game) {
@@ -38,8 +52,7 @@ const Game::ContractIndex& madeIndex(const Game& game) {
   // A holder past the fleet (no saved or played world has one) joins the
   // jobs taken in the span, so that no bucket table is sized by it.
   std::vector<uint64_t> strays;
-  // The keys wait in `taken` (emptied again below, before the index is
-  // read) and in `scratch` until they are bucketed.
+  // The keys wait in `taken` and in `scratch` until they are bucketed.
   std::vector<uint64_t>& heldKeys = index.taken;
   std::vector<uint64_t>& offeredKeys = index.scratch;
   heldKeys.clear();
@@ -53,20 +66,16 @@ const Game::ContractIndex& madeIndex(const Game& game) {
       offeredKeys.push_back(keyOf(c.originStar, k));
     }
   }
-  bucketKeys(heldKeys, holders, index.held);
-  // Early in a game a few hundred offers wait at thousands of stars: then
-  // the offers' keys are sorted in place (`scratch`) instead of bucketed,
-  // and `offered` stays empty.
-  const std::size_t starSlots = static_cast<std::size_t>(std::max(stars, 0));
-  if (offeredKeys.size() * 8 < starSlots) {
-    std::sort(offeredKeys.begin(), offeredKeys.end());
-    index.offered.first.clear();
-    index.offered.at.clear();
-  } else {
-    bucketKeys(offeredKeys, starSlots, index.offered);
+  // Few jobs are held at a time: then their keys stay in `taken`, sorted,
+  // and `held` is empty; bucketed, they leave `taken` to the strays.
+  if (bucketedOrSorted(heldKeys, holders, index.held)) heldKeys.clear();
+  if (!strays.empty()) {
+    heldKeys.insert(heldKeys.end(), strays.begin(), strays.end());
+    std::sort(heldKeys.begin(), heldKeys.end());
   }
-  std::sort(strays.begin(), strays.end());
-  index.taken.assign(strays.begin(), strays.end());
+  // Early in a game a few hundred offers wait at thousands of stars: then
+  // the offers' keys stay sorted in `scratch`, and `offered` is empty.
+  bucketedOrSorted(offeredKeys, static_cast<std::size_t>(std::max(stars, 0)), index.offered);
   index.listed = game.contracts.size();
   index.built = true;
   return index;

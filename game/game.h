@@ -236,9 +236,11 @@ struct Game {
   // by owner in list order (an owner's positions from `first[owner]` to
   // `first[owner + 1]` of `at`). `held` buckets every contract neither
   // completed nor failed that has a holder, by holder; `offered` every one
-  // that has none, by its star. A job taken while the index is live joins
-  // `taken` (a holder in the high 32 bits and a position in the low ones,
-  // sorted); contracts appended since are looked at one by one. In that span
+  // that has none, by its star. Keys that are few beside their owners stay
+  // sorted instead, the buckets empty: held jobs in `taken`, offers in
+  // `scratch` (an owner in the high 32 bits and a position in the low ones).
+  // A job taken while the index is live joins `taken`; contracts appended
+  // since are looked at one by one. In that span
   // nothing else gives a contract a holder and the list is never compacted.
   // Not saved; never part of what a world is.
   struct ContractIndex {
