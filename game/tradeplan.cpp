@@ -55,10 +55,15 @@ struct Pair {
   bool tight = false;
 };
 
-// Heap order: the highest bound first, the earliest pair among equals.
-bool comesLater(const Pair& a, const Pair& b) {
-  return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
-}
+// Heap order: the highest bound first, the earliest pair among equals. A
+// type of its own, so that the heap's steps compare inline rather than
+// through a pointer to a function.
+struct ComesLater {
+  bool operator()(const Pair& a, const Pair& b) const {
+    return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
+  }
+};
+constexpr ComesLater comesLater{};
 
 // The quick bound of one element at one destination: factor (full (w - t))
 // where the known price w there beats the threshold t, the price here (+inf
