@@ -25,6 +25,7 @@
 #include "world/element.h"
 #include "world/lanes.h"
 #include "world/ship.h"
+#include "world/ship_elements.h"
 
 namespace {
 
@@ -351,11 +352,16 @@ bool buyableLoads(const Market& market, const Agent& agent, size_t elements, Pla
   w.fullOf.assign(elements, 0.0);
   w.threshold.assign(elements, INF);
   bool anyBuyable = false;
+  // The unit masses from the ships' element table, which holds each
+  // element's as the catalogue gives it.
+  const ShipElementTable& table = shipElementTable();
   for (size_t ei = 0; ei < elements; ++ei) {
     const double m = market.prices[ei];
     const double stock = market.stock[ei].amount;
     if (!(m > 0.0) || !(stock > 0.01)) continue;
-    const double full = std::min({free / resourceUnitMassByIndex(static_cast<int>(ei)), agent.credits / m, stock});
+    const double unit = static_cast<int>(ei) < table.count ? table.rows[ei].unitMass
+                                                           : resourceUnitMassByIndex(static_cast<int>(ei));
+    const double full = std::min({free / unit, agent.credits / m, stock});
     if (!(full > 0.01)) continue;
     w.fullOf[ei] = full;
     w.threshold[ei] = m;
