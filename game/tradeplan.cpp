@@ -48,13 +48,21 @@ struct Candidate {
 // an upper bound of its score: first a quick one, then, once the pair comes
 // up, a tight one (confidence, pressures and losses worked out); the route is
 // costed only when the pair comes up again with its tight bound.
+// Sixteen bytes, for the heap's moves: an element of the catalogue fits in
+// 16 bits, one of at most 96 candidates in 8, and their order in 32.
 struct Pair {
   double bound = 0.0;  // no score of this pair exceeds it
-  size_t order = 0;    // position in element order, then candidate order
-  int element = -1;
-  int candidate = -1;
+  uint32_t order = 0;  // position in element order, then candidate order
+  int16_t element = -1;
+  uint8_t candidate = 0;
   bool tight = false;
 };
+static_assert(sizeof(Pair) == 16 && PLAN_CANDIDATES <= 255);
+
+Pair pairOf(double bound, size_t element, size_t candidate, size_t candidates) {
+  return Pair{bound, static_cast<uint32_t>(element * candidates + candidate), static_cast<int16_t>(element),
+              static_cast<uint8_t>(candidate), false};
+}
 
 // Heap order: the highest bound first, the earliest pair among equals. A
 // type of its own, so that the heap's steps compare inline rather than
@@ -407,7 +415,7 @@ Pair topPair(const QuickBounds& quick, double topBound, const PlanScratch& w) {
     if (w.highest[ci] != topBound) continue;
     const int e = quick.firstReaching(candidates[ci].prices, w.quickFactor[ci], topBound);
     if (e < 0) continue;
-    const Pair p{topBound, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
+    const Pair p = pairOf(topBound, static_cast<size_t>(e), ci, C);
     if (top.element < 0 || p.order < top.order) top = p;
   }
   return top;
@@ -542,7 +550,7 @@ struct TradeSearch {
         const double bound = quick.at(row, factor, e);
         if (bound < best.score || bound < 0.0) continue;
         const size_t order = e * C + ci;
-        if (order != top.order) pairs.push_back(Pair{bound, order, static_cast<int>(e), static_cast<int>(ci), false});
+        if (order != top.order) pairs.push_back(pairOf(bound, e, ci, C));
       }
     }
     std::make_heap(pairs.begin(), pairs.end(), comesLater);
