@@ -59,6 +59,7 @@ struct Pair {
 };
 static_assert(sizeof(Pair) == 16 && PLAN_CANDIDATES <= 255);
 
+// The pair of an element and a candidate among `candidates`, not yet tight.
 Pair pairOf(double bound, size_t element, size_t candidate, size_t candidates) {
   return Pair{bound, static_cast<uint32_t>(element * candidates + candidate), static_cast<int16_t>(element),
               static_cast<uint8_t>(candidate), false};
