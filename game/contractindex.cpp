@@ -1,8 +1,8 @@
 // The contract index of the agent pass. The contract list keeps every job
 // until the purge, thousands late in a game, while a hull asks only for the
-// jobs it holds or the offers at its star: the index answers from sorted
-// buckets, made once a tick, where a walk over the whole list would be made
-// for every question.
+// jobs it holds or the offers at its star: the index answers from lists
+// threaded by owner, made once a tick in one pass, where a walk over the
+// whole list would be made for every question.
 #include <algorithm>
 
 #include "game/agents_internal.h"
@@ -15,70 +15,56 @@ uint64_t keyOf(int owner, std::size_t position) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(owner)) << 32) | static_cast<uint32_t>(position);
 }
 
-// Buckets keys by owner, each bucket in the keys' order (list order): a
-// count, a running sum, a scatter.
-void bucketKeys(const std::vector<uint64_t>& keys, std::size_t owners, Game::ContractIndex::Buckets& buckets) {
-  std::vector<uint32_t>& first = buckets.first;
-  first.assign(owners + 1, 0);
-  for (uint64_t key : keys) ++first[(key >> 32) + 1];
-  for (std::size_t o = 0; o < owners; ++o) first[o + 1] += first[o];
-  buckets.at.resize(keys.size());
-  // Each owner's start serves as its cursor, so it ends where the next
-  // owner starts; the starts are then moved back up by one.
-  for (uint64_t key : keys) buckets.at[first[key >> 32]++] = static_cast<uint32_t>(key);
-  for (std::size_t o = owners; o > 0; --o) first[o] = first[o - 1];
-  first[0] = 0;
-}
+constexpr uint32_t NO_LINK = 0xffffffffu;
 
 const Game::ContractIndex& madeIndex(const Game& game) {
   Game::ContractIndex& index = game.contractIndex;
   if (index.built && index.listed <= game.contracts.size()) return index;
-  const int stars = game.starCount();
+  const std::size_t stars = static_cast<std::size_t>(std::max(game.starCount(), 0));
   const std::size_t holders = game.agents.size();
-  // A holder past the fleet (no saved or played world has one) joins the
-  // jobs taken in the span, so that no bucket table is sized by it.
-  std::vector<uint64_t> strays;
-  // The keys wait in `taken` (emptied again below, before the index is
-  // read) and in `scratch` until they are bucketed.
-  std::vector<uint64_t>& heldKeys = index.taken;
-  std::vector<uint64_t>& offeredKeys = index.scratch;
-  heldKeys.clear();
-  offeredKeys.clear();
-  for (std::size_t k = 0; k < game.contracts.size(); ++k) {
+  const std::size_t listed = game.contracts.size();
+  // One list a holder, then one a star; each is threaded through `next`
+  // from its lowest position, so the walk runs from the end of the list.
+  index.holders = holders;
+  index.first.assign(holders + stars, NO_LINK);
+  index.next.resize(listed);
+  index.listOf.resize(listed);
+  index.taken.clear();
+  for (std::size_t k = listed; k-- > 0;) {
     const Contract& c = game.contracts[k];
-    if (c.completed || c.failed) continue;
-    if (c.takerAgent >= 0) {
-      (static_cast<std::size_t>(c.takerAgent) < holders ? heldKeys : strays).push_back(keyOf(c.takerAgent, k));
-    } else if (c.originStar >= 0 && c.originStar < stars) {
-      offeredKeys.push_back(keyOf(c.originStar, k));
+    uint32_t list = NO_LINK;
+    if (!c.completed && !c.failed) {
+      if (c.takerAgent >= 0) {
+        // A holder past the fleet (no saved or played world has one) joins
+        // the jobs taken in the span, so that no list is kept for it.
+        if (static_cast<std::size_t>(c.takerAgent) < holders) {
+          list = static_cast<uint32_t>(c.takerAgent);
+        } else {
+          index.taken.push_back(keyOf(c.takerAgent, k));
+        }
+      } else if (c.originStar >= 0 && static_cast<std::size_t>(c.originStar) < stars) {
+        list = static_cast<uint32_t>(holders + static_cast<std::size_t>(c.originStar));
+      }
     }
+    index.listOf[k] = list;
+    if (list == NO_LINK) continue;
+    index.next[k] = index.first[list];
+    index.first[list] = static_cast<uint32_t>(k);
   }
-  bucketKeys(heldKeys, holders, index.held);
-  // Early in a game a few hundred offers wait at thousands of stars: then
-  // the offers' keys are sorted in place (`scratch`) instead of bucketed,
-  // and `offered` stays empty.
-  const std::size_t starSlots = static_cast<std::size_t>(std::max(stars, 0));
-  if (offeredKeys.size() * 8 < starSlots) {
-    std::sort(offeredKeys.begin(), offeredKeys.end());
-    index.offered.first.clear();
-    index.offered.at.clear();
-  } else {
-    bucketKeys(offeredKeys, starSlots, index.offered);
-  }
-  std::sort(strays.begin(), strays.end());
-  index.taken.assign(strays.begin(), strays.end());
-  index.listed = game.contracts.size();
+  std::sort(index.taken.begin(), index.taken.end());
+  index.listed = listed;
   index.built = true;
   return index;
 }
 
-// The first position at or after `from` in the owner's bucket, or NO_POSITION.
-std::size_t firstInBucket(const Game::ContractIndex::Buckets& buckets, int owner, std::size_t from) {
-  if (static_cast<std::size_t>(owner) + 1 >= buckets.first.size()) return NO_POSITION;
-  const auto begin = buckets.at.begin() + buckets.first[static_cast<std::size_t>(owner)];
-  const auto end = buckets.at.begin() + buckets.first[static_cast<std::size_t>(owner) + 1];
-  const auto at = std::lower_bound(begin, end, static_cast<uint32_t>(from));
-  return at == end ? NO_POSITION : static_cast<std::size_t>(*at);
+// The first position at or after `from` in a list, or NO_POSITION. A visit
+// asks for the position after the one it was given: that one's link
+// answers at once.
+std::size_t firstInList(const Game::ContractIndex& index, std::size_t list, std::size_t from) {
+  if (list >= index.first.size()) return NO_POSITION;
+  uint32_t k = from > 0 && index.listOf[from - 1] == list ? index.next[from - 1] : index.first[list];
+  while (k != NO_LINK && k < from) k = index.next[k];
+  return k == NO_LINK ? NO_POSITION : static_cast<std::size_t>(k);
 }
 
 // The first position at or after `from` among the owner's sorted keys, or
@@ -109,11 +95,10 @@ bool contractIndexLive(const Game& game) { return game.contractIndex.live; }
 std::size_t nextIndexedContract(const Game& game, IndexedBy keys, int owner, std::size_t from) {
   const Game::ContractIndex& index = madeIndex(game);
   if (owner < 0 || from >= index.listed) return NO_POSITION;
-  if (keys == IndexedBy::PostingStar) {
-    if (!index.offered.first.empty()) return firstInBucket(index.offered, owner, from);
-    return firstSortedKey(index.scratch, owner, from);
-  }
-  return std::min(firstInBucket(index.held, owner, from), firstSortedKey(index.taken, owner, from));
+  const std::size_t o = static_cast<std::size_t>(owner);
+  if (keys == IndexedBy::PostingStar) return firstInList(index, index.holders + o, from);
+  const std::size_t held = o < index.holders ? firstInList(index, o, from) : NO_POSITION;
+  return std::min(held, firstSortedKey(index.taken, owner, from));
 }
 
 std::size_t contractsIndexed(const Game& game) { return madeIndex(game).listed; }

@@ -232,27 +232,25 @@ struct Game {
   TickTimes tickTimes;
   // The contracts by holder and by the star that posts them, for the agent
   // pass and the rest of its tick (`live` while they run): made on first use
-  // for the `listed` contracts there were then, as list positions bucketed
-  // by owner in list order (an owner's positions from `first[owner]` to
-  // `first[owner + 1]` of `at`). `held` buckets every contract neither
-  // completed nor failed that has a holder, by holder; `offered` every one
-  // that has none, by its star. A job taken while the index is live joins
-  // `taken` (a holder in the high 32 bits and a position in the low ones,
-  // sorted); contracts appended since are looked at one by one. In that span
-  // nothing else gives a contract a holder and the list is never compacted.
-  // Not saved; never part of what a world is.
+  // for the `listed` contracts there were then, as lists of list positions
+  // in list order, one a holder (list h) and then one a star (list
+  // `holders` + s). `first[list]` is a list's lowest position, `next[k]` the
+  // one after position k in its list, and `listOf[k]` that list (all ones
+  // for none). Every contract neither completed nor failed that has a holder
+  // is listed by holder, every one that has none by its star. A job taken
+  // while the index is live joins `taken` (a holder in the high 32 bits and
+  // a position in the low ones, sorted); contracts appended since are looked
+  // at one by one. In that span nothing else gives a contract a holder and
+  // the list is never compacted. Not saved; never part of what a world is.
   struct ContractIndex {
-    struct Buckets {
-      std::vector<uint32_t> first;
-      std::vector<uint32_t> at;
-    };
     bool live = false;
     bool built = false;
     std::size_t listed = 0;
-    Buckets held;
-    Buckets offered;
+    std::size_t holders = 0;
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> next;
+    std::vector<uint32_t> listOf;
     std::vector<uint64_t> taken;
-    std::vector<uint64_t> scratch;
   };
   mutable ContractIndex contractIndex;
 

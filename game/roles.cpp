@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/agents_internal.h"
@@ -524,7 +525,9 @@ void scoutStep(Game& game, int index) {
 
 enum class Role { None, Trader, Pirate, Military, Colonist, Scout };
 
-Role roleOf(const std::string& word) {
+// Every hull asks this every tick: the words are compared as views, which
+// test the length before any letter.
+Role roleOf(std::string_view word) {
   if (word == "trader" || word == "adventurer") return Role::Trader;
   if (word == "pirate") return Role::Pirate;
   if (word == "military") return Role::Military;

@@ -25,6 +25,7 @@
 #include "world/element.h"
 #include "world/lanes.h"
 #include "world/ship.h"
+#include "world/ship_elements.h"
 
 namespace {
 
@@ -47,18 +48,32 @@ struct Candidate {
 // an upper bound of its score: first a quick one, then, once the pair comes
 // up, a tight one (confidence, pressures and losses worked out); the route is
 // costed only when the pair comes up again with its tight bound.
+// Sixteen bytes, for the heap's moves: an element of the catalogue fits in
+// 16 bits, one of at most 96 candidates in 8, and their order in 32.
 struct Pair {
   double bound = 0.0;  // no score of this pair exceeds it
-  size_t order = 0;    // position in element order, then candidate order
-  int element = -1;
-  int candidate = -1;
+  uint32_t order = 0;  // position in element order, then candidate order
+  int16_t element = -1;
+  uint8_t candidate = 0;
   bool tight = false;
 };
+static_assert(sizeof(Pair) == 16 && PLAN_CANDIDATES <= 255);
 
-// Heap order: the highest bound first, the earliest pair among equals.
-bool comesLater(const Pair& a, const Pair& b) {
-  return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
+// The pair of an element and a candidate among `candidates`, not yet tight.
+Pair pairOf(double bound, size_t element, size_t candidate, size_t candidates) {
+  return Pair{bound, static_cast<uint32_t>(element * candidates + candidate), static_cast<int16_t>(element),
+              static_cast<uint8_t>(candidate), false};
 }
+
+// Heap order: the highest bound first, the earliest pair among equals. A
+// type of its own, so that the heap's steps compare inline rather than
+// through a pointer to a function.
+struct ComesLater {
+  bool operator()(const Pair& a, const Pair& b) const {
+    return a.bound < b.bound || (a.bound == b.bound && a.order > b.order);
+  }
+};
+constexpr ComesLater comesLater{};
 
 // The quick bound of one element at one destination: factor (full (w - t))
 // where the known price w there beats the threshold t, the price here (+inf
@@ -346,11 +361,16 @@ bool buyableLoads(const Market& market, const Agent& agent, size_t elements, Pla
   w.fullOf.assign(elements, 0.0);
   w.threshold.assign(elements, INF);
   bool anyBuyable = false;
+  // The unit masses from the ships' element table, which holds each
+  // element's as the catalogue gives it.
+  const ShipElementTable& table = shipElementTable();
   for (size_t ei = 0; ei < elements; ++ei) {
     const double m = market.prices[ei];
     const double stock = market.stock[ei].amount;
     if (!(m > 0.0) || !(stock > 0.01)) continue;
-    const double full = std::min({free / resourceUnitMassByIndex(static_cast<int>(ei)), agent.credits / m, stock});
+    const double unit = static_cast<int>(ei) < table.count ? table.rows[ei].unitMass
+                                                           : resourceUnitMassByIndex(static_cast<int>(ei));
+    const double full = std::min({free / unit, agent.credits / m, stock});
     if (!(full > 0.01)) continue;
     w.fullOf[ei] = full;
     w.threshold[ei] = m;
@@ -396,7 +416,7 @@ Pair topPair(const QuickBounds& quick, double topBound, const PlanScratch& w) {
     if (w.highest[ci] != topBound) continue;
     const int e = quick.firstReaching(candidates[ci].prices, w.quickFactor[ci], topBound);
     if (e < 0) continue;
-    const Pair p{topBound, static_cast<size_t>(e) * C + ci, e, static_cast<int>(ci), false};
+    const Pair p = pairOf(topBound, static_cast<size_t>(e), ci, C);
     if (top.element < 0 || p.order < top.order) top = p;
   }
   return top;
@@ -531,7 +551,7 @@ struct TradeSearch {
         const double bound = quick.at(row, factor, e);
         if (bound < best.score || bound < 0.0) continue;
         const size_t order = e * C + ci;
-        if (order != top.order) pairs.push_back(Pair{bound, order, static_cast<int>(e), static_cast<int>(ci), false});
+        if (order != top.order) pairs.push_back(pairOf(bound, e, ci, C));
       }
     }
     std::make_heap(pairs.begin(), pairs.end(), comesLater);
