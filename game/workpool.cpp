@@ -123,9 +123,8 @@ class Pool::Impl {
 
   // Wakes the sleeping helpers, if any sleeps, all at once: woken one by
   // one, each by the one before, the last would come when the job is nearly
-  // done. Taking the
-  // sleep lock first means a helper that has just found nothing posted is
-  // already waiting.
+  // done. Taking the sleep lock first means a helper that has just found
+  // nothing posted is already waiting.
   void wakeSleepers() {
     if (sleepers_.load() == 0) return;
     {
