@@ -142,7 +142,7 @@ TEST(WorkPool, HelpersWatchAcrossTheSpacingOfCloseJobsOnly) {
     double lowest, highest;  // the watch it must come to
   };
   const Case cases[] = {
-      {100e-6, WatchWindow::SHORTEST, WatchWindow::SHORTEST},  // close jobs outlast the shortest watch anyway
+      {100e-6, WatchWindow::SHORTEST, WatchWindow::SHORTEST},  // the shortest watch covers these
       {750e-6, 750e-6, WatchWindow::LONGEST},                 // a long tick's market passes
       {1.5e-3, 1.5e-3, WatchWindow::LONGEST},
       {16e-3, WatchWindow::SHORTEST, WatchWindow::SHORTEST},  // one tick a frame
