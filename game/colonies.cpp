@@ -10,6 +10,8 @@
 #include "game/agents_internal.h"
 #include "game/colonies.h"
 #include "game/game.h"
+#include "text/wide_build.h"
+#include "world/lanes.h"
 
 namespace {
 
@@ -57,23 +59,67 @@ void prefetchIncomeLists(const Market& market) {
   fetch(market.production);
 }
 
+// The first colony standing at each star, -1 where none stands: a star
+// holds at most one, but the lookup stays exact without a quadratic scan.
+// The list is kept for each thread that runs a world, all -1 between
+// passes, so that a pass writes the entries of its colonies' stars alone
+// and not one for every star.
+class FirstColonyAt {
+ public:
+  FirstColonyAt(const std::vector<Colony>& colonies, std::size_t starCount) {
+    Lists& l = lists();
+    if (l.at.size() < starCount) l.at.resize(starCount, -1);
+    l.set.clear();
+    for (int c = 0; c < static_cast<int>(colonies.size()); ++c) {
+      const int s = colonies[c].star;
+      if (s < 0 || static_cast<std::size_t>(s) >= starCount || l.at[s] >= 0) continue;
+      l.at[s] = c;
+      l.set.push_back(s);
+    }
+    at_ = l.at.data();
+  }
+  ~FirstColonyAt() {
+    Lists& l = lists();
+    for (int s : l.set) l.at[s] = -1;
+    l.set.clear();
+  }
+  FirstColonyAt(const FirstColonyAt&) = delete;
+  FirstColonyAt& operator=(const FirstColonyAt&) = delete;
+  int operator[](int star) const { return at_[star]; }
+
+ private:
+  struct Lists {
+    std::vector<int> at;   // by star
+    std::vector<int> set;  // the stars whose entry this pass set
+  };
+  static Lists& lists() {
+    thread_local Lists l;
+    return l;
+  }
+  const int* at_ = nullptr;
+};
+
 }  // namespace
 
+// Built for AVX2 as well (see wide_build.h): the four partial sums are the
+// four lanes of one register there.
+WIDE_BUILD
 double colonyIncomeFrom(const Market& market, const Colony& colony) {
   // The turnover is summed in four interleaved partial sums: every colony
   // needs it every tick, and a single chain of dependent additions over the
   // 118 elements costs several times as much. The order is fixed, so the sum
-  // is the same on every run.
+  // is the same on every run; lane k sums the elements e with e % 4 == k in
+  // element order.
   const std::size_t n = std::min(market.prices.size(), market.production.size());
   const double* price = market.prices.data();
   const double* made = market.production.data();
-  double part[4] = {0.0, 0.0, 0.0, 0.0};
+  lanes::Four part{};
   std::size_t e = 0;
   for (; e + 4 <= n; e += 4) {
-    part[0] += price[e] * made[e];
-    part[1] += price[e + 1] * made[e + 1];
-    part[2] += price[e + 2] * made[e + 2];
-    part[3] += price[e + 3] * made[e + 3];
+    lanes::Four p, m;
+    lanes::loadInto(p, price + e);
+    lanes::loadInto(m, made + e);
+    part = part + p * m;
   }
   for (; e < n; ++e) part[e % 4] += price[e] * made[e];
   const double turnover = (part[0] + part[1]) + (part[2] + part[3]);
@@ -85,13 +131,8 @@ void Game::updateColonies(double dt) {
   dt = std::min(dt, 100.0);  // growth is linear in dt: as update() caps it
   const int colonyCount = static_cast<int>(colonies.size());
   if (colonyCount == 0) return;
-  // The income of a star is that of the first colony standing there; a star
-  // holds at most one, but the lookup stays exact without the quadratic scan.
-  std::vector<int> firstAt(cluster.stars.size(), -1);
-  for (int c = 0; c < colonyCount; ++c) {
-    const int s = colonies[c].star;
-    if (validStar(s) && firstAt[s] < 0) firstAt[s] = c;
-  }
+  // The income of a star is that of the first colony standing there.
+  const FirstColonyAt firstAt(colonies, cluster.stars.size());
   // The markets a few colonies ahead are asked for while this one is worked.
   constexpr int AHEAD = 3;
   const int marketCount = static_cast<int>(markets.size());

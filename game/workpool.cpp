@@ -15,12 +15,6 @@ namespace {
 
 constexpr int MOST_HELPERS = 3;
 
-// After a job a helper watches for the next one this long before it goes to
-// sleep. The passes of one tick come a few hundred microseconds apart, and
-// on some systems (virtual machines above all) waking a sleeping thread
-// costs the caller tens of microseconds and the helper longer still.
-constexpr std::chrono::microseconds WATCH_FOR_NEXT_JOB{500};
-
 // The most helpers the processor allows: one fewer than the processor
 // threads this process may run on, at most 3.
 int mostHelpers() { return std::clamp(usableProcessors() - 1, 0, MOST_HELPERS); }
@@ -73,6 +67,12 @@ class Pool::Impl {
     const bool chosen = chosen_.load();
     const int helpers = chosen ? chooser_.pick(wanted_.load()) : wanted_.load();
     const auto start = std::chrono::steady_clock::now();
+    if (anyJob_) {
+      window_.record(std::chrono::duration<double>(start - lastStart_).count());
+      watchNanoseconds_.store(static_cast<std::int64_t>(1e9 * window_.seconds()));
+    }
+    lastStart_ = start;
+    anyJob_ = true;
     const int started = startHelpers(helpers);
     if (started == 0) {
       for (int i = 0; i < pieces; ++i) piece(context, i);
@@ -99,7 +99,7 @@ class Pool::Impl {
     pieces_.store(pieces, std::memory_order_release);
     enlisted_.store(started, std::memory_order_release);
     posted_.store(number);
-    wakeOne();
+    wakeSleepers();
     work(number, piece, context, pieces);
     // The last pieces may still be running on helpers: each takes about as
     // long as one of ours, so wait for them without sleeping.
@@ -121,14 +121,20 @@ class Pool::Impl {
     }
   }
 
-  // Wakes one sleeping helper, if any sleeps. Taking the sleep lock first
-  // means a helper that has just found nothing posted is already waiting.
-  void wakeOne() {
+  // Wakes the sleeping helpers, if any sleeps, all at once: woken one by
+  // one, each by the one before, the last would come when the job is nearly
+  // done. Taking the sleep lock first means a helper that has just found
+  // nothing posted is already waiting.
+  void wakeSleepers() {
     if (sleepers_.load() == 0) return;
     {
       std::lock_guard<std::mutex> lock(sleepMutex_);
     }
-    wake_.notify_one();
+    wake_.notify_all();
+  }
+
+  std::chrono::steady_clock::time_point watchEnd() const {
+    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(watchNanoseconds_.load());
   }
 
   // Starts helpers up to the wanted count (under the job lock) and returns
@@ -141,19 +147,15 @@ class Pool::Impl {
   // Waits for a job after `seen` that this helper takes part in and returns
   // its number, or 0 when the pool is closing.
   std::uint32_t awaitJob(int index, std::uint32_t seen) {
-    auto watchUntil = std::chrono::steady_clock::now() + WATCH_FOR_NEXT_JOB;
+    auto watchUntil = watchEnd();
     for (int spins = 0;; ++spins) {
       if (stopping_.load()) return 0;
       const std::uint32_t posted = posted_.load();
       if (posted != seen) {
-        if (index < enlisted_.load(std::memory_order_acquire)) {
-          wakeOne();  // each helper woken wakes the next
-          return posted;
-        }
+        if (index < enlisted_.load(std::memory_order_acquire)) return posted;
         // Helpers beyond the enlisted count (after it was lowered) sit the
         // job out.
         seen = posted;
-        wakeOne();
         continue;
       }
       if ((spins & 63) != 63 || std::chrono::steady_clock::now() < watchUntil) {
@@ -162,9 +164,12 @@ class Pool::Impl {
       }
       std::unique_lock<std::mutex> lock(sleepMutex_);
       sleepers_.fetch_add(1);
-      wake_.wait(lock, [&] { return stopping_.load() || posted_.load() != seen; });
+      // A helper the next job does not enlist sleeps on through it.
+      wake_.wait(lock, [&] {
+        return stopping_.load() || (posted_.load() != seen && index < enlisted_.load(std::memory_order_acquire));
+      });
       sleepers_.fetch_sub(1);
-      watchUntil = std::chrono::steady_clock::now() + WATCH_FOR_NEXT_JOB;
+      watchUntil = watchEnd();
     }
   }
 
@@ -182,10 +187,14 @@ class Pool::Impl {
   // The caller's side, under the job lock.
   mutable std::mutex jobMutex_;  // one job at a time
   HelperChooser chooser_;
+  WatchWindow window_;
+  std::chrono::steady_clock::time_point lastStart_;  // of the job before, if anyJob_
+  bool anyJob_ = false;
   ThreadGroup threads_;  // joined in the destructor
   std::uint32_t number_ = 0;
 
   // Shared with the helpers.
+  std::atomic<std::int64_t> watchNanoseconds_{static_cast<std::int64_t>(1e9 * WatchWindow::SHORTEST)};
   std::atomic<int> wanted_{mostHelpers()};
   std::atomic<bool> chosen_{true};  // the count is chosen job by job
   std::atomic<bool> stopping_{false};
@@ -245,6 +254,18 @@ int HelperChooser::preferred(int most) const {
     if (tries_[h] > 0 && (tries_[best] == 0 || cost_[h] < cost_[best])) best = h;
   }
   return best;
+}
+
+void WatchWindow::record(double secondsBetweenJobs) {
+  if (!(secondsBetweenJobs >= 0.0)) return;
+  spacing_ = measured_ ? spacing_ + (secondsBetweenJobs - spacing_) / 8.0 : secondsBetweenJobs;
+  measured_ = true;
+}
+
+double WatchWindow::seconds() const {
+  const double covering = 1.25 * spacing_;
+  if (!measured_ || covering > LONGEST) return SHORTEST;
+  return std::max(SHORTEST, covering);
 }
 
 void run(int pieces, void (*piece)(void* context, int index), void* context) { pool().run(pieces, piece, context); }

@@ -68,4 +68,24 @@ class HelperChooser {
   unsigned jobs_ = 0;
 };
 
+// How long a helper watches for the next job after one before it goes to
+// sleep. Waking a sleeping thread costs the caller tens of microseconds and
+// the helper longer still (on virtual machines above all), so when jobs come
+// close together (the market pass of tick after tick) the helpers watch a
+// little beyond their usual spacing (a running mean, like the chooser's);
+// jobs further apart than the longest watch (one tick a frame) are not worth
+// watching for beyond the shortest.
+class WatchWindow {
+ public:
+  static constexpr double SHORTEST = 500e-6;  // seconds
+  static constexpr double LONGEST = 2e-3;
+  // The time from the start of the job before to the start of this one.
+  void record(double secondsBetweenJobs);
+  double seconds() const;
+
+ private:
+  double spacing_ = 0.0;
+  bool measured_ = false;
+};
+
 }  // namespace workpool

@@ -644,7 +644,12 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, Substit
         const double x = beyond[e] / prices[e];
         bandTerm = x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
       }
-      factor[e] = std::exp(rate * (drive[e] + 1.1 * bandTerm));
+      const double exponent = rate * (drive[e] + 1.1 * bandTerm);
+      // A price at (or below) its floor that would move down, by a factor
+      // of at most 1, ends at the floor whatever the factor: a factor of 1
+      // leaves it there without the exponential (a third of the elements
+      // of a settled cluster).
+      factor[e] = exponent <= 0.0 && prices[e] <= floors[e] ? 1.0 : std::exp(exponent);
     }
     for (e = 0; e + 2 <= n; e += 2) {
       const Pair moved = lanes::load<Pair>(prices + e) * clampOf(lanes::load<Pair>(factor + e), low, high);

@@ -377,3 +377,49 @@ TEST(Settlement, NeedsADockedShipOfAValidFactionAtAValidStar) {
     EXPECT_EQ(w.colonist.status, "");
   }
 }
+
+// A star's income is that of the first colony standing there, whose
+// stability counts even when that colony is skipped; and the lookup of the
+// first colony starts afresh in every pass, whatever world the same thread
+// ran before.
+TEST(ColonyPass, TheFirstColonyAtAStarSetsItsIncomeInEveryWorldInTurn) {
+  // Two stars: the colony at star 1 comes first in the list, and star 0
+  // holds two, the first of them without a valid owner (skipped, its
+  // stability left at 0.5).
+  ColonyWorld two(500);
+  ClusterStar second(1.0, 0.0, 0.0, "Tessaly-1");
+  second.role = "habitat";
+  second.habitability = 1.0;
+  second.industry = 1.0;
+  second.population = 500.0;
+  two.g.cluster.stars.push_back(second);
+  two.g.markets.assign(2, Market());
+  for (Market& m : two.g.markets) {
+    m.prices.assign(3, 2.0);
+    m.production = {10.0, 5.0, 1.0};  // turnover 32 a year
+  }
+  tickworld::giveStar(two.g, 1, 0);
+  Colony skipped = two.colony();
+  skipped.owner = -1;
+  skipped.stability = 0.5;
+  Colony earner = two.colony();
+  Colony atSecond = two.colony();
+  atSecond.star = 1;
+  two.g.colonies = {atSecond, skipped, earner};
+  for (Colony& c : two.g.colonies) c.queue = {ConstructionItem(ColonyConstructionEffect::Defense, 1e6)};
+  // The one-star world, ticked after it on the same thread: its only
+  // colony stands first at star 0.
+  ColonyWorld one(500);
+  one.g.markets[0].prices.assign(3, 2.0);
+  one.g.markets[0].production = {10.0, 5.0, 1.0};
+  one.colony().queue = {ConstructionItem(ColonyConstructionEffect::Defense, 1e6)};
+  for (int round = 0; round < 2; ++round) {
+    two.g.updateColonies(0.5);
+    // No strain: stability 1 for the colonies worked, 0.5 for the skipped one.
+    EXPECT_DOUBLE_EQ(two.g.colonies[0].queue[0].progress, (round + 1) * 0.5 * 0.029 * 32.0) << round;
+    EXPECT_DOUBLE_EQ(two.g.colonies[2].queue[0].progress, (round + 1) * 0.5 * 0.029 * 32.0 * 0.5) << round;
+    EXPECT_EQ(two.g.colonies[1].queue[0].progress, 0.0);
+    one.g.updateColonies(0.5);
+    EXPECT_DOUBLE_EQ(one.colony().queue[0].progress, (round + 1) * 0.5 * 0.029 * 32.0) << round;
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -127,4 +128,44 @@ TEST(WorkPool, ChooserUsesTheCheapestCountAndFollowsTheLoad) {
   // Fewer processors: no count above the most allowed is picked.
   for (int j = 0; j < 100; ++j) EXPECT_LE(chooser.pick(1), 1);
   EXPECT_EQ(chooser.preferred(0), 0);
+}
+
+// The helpers' watch after a job, with the spacing of the jobs given as
+// values: the shortest watch before anything is measured and for jobs too
+// far apart to watch for (a tick a frame), a little more than the spacing
+// of jobs that come close together, and the change followed within a few
+// dozen jobs.
+TEST(WorkPool, HelpersWatchAcrossTheSpacingOfCloseJobsOnly) {
+  using workpool::WatchWindow;
+  struct Case {
+    double spacing;  // seconds between the starts of jobs
+    double lowest, highest;  // the watch it must come to
+  };
+  const Case cases[] = {
+      {100e-6, WatchWindow::SHORTEST, WatchWindow::SHORTEST},  // the shortest watch covers these
+      {750e-6, 750e-6, WatchWindow::LONGEST},                 // a long tick's market passes
+      {1.5e-3, 1.5e-3, WatchWindow::LONGEST},
+      {16e-3, WatchWindow::SHORTEST, WatchWindow::SHORTEST},  // one tick a frame
+  };
+  EXPECT_EQ(WatchWindow{}.seconds(), WatchWindow::SHORTEST);
+  for (const Case& c : cases) {
+    WatchWindow window;
+    for (int j = 0; j < 50; ++j) window.record(c.spacing);
+    EXPECT_GE(window.seconds(), c.lowest) << c.spacing;
+    EXPECT_LE(window.seconds(), c.highest) << c.spacing;
+  }
+  // From close jobs to one a frame and back.
+  WatchWindow window;
+  for (int j = 0; j < 50; ++j) window.record(750e-6);
+  const double close = window.seconds();
+  EXPECT_GT(close, WatchWindow::SHORTEST);
+  for (int j = 0; j < 50; ++j) window.record(16e-3);
+  EXPECT_EQ(window.seconds(), WatchWindow::SHORTEST);
+  for (int j = 0; j < 50; ++j) window.record(750e-6);
+  EXPECT_NEAR(window.seconds(), close, 0.05 * close);
+  const double back = window.seconds();
+  // A spacing that is not a number changes nothing.
+  window.record(std::numeric_limits<double>::quiet_NaN());
+  window.record(-1.0);
+  EXPECT_EQ(window.seconds(), back);
 }
