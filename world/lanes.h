@@ -99,6 +99,33 @@ inline Two pick(Two m, Two x, Two y) { return reinterpret_cast<Two>((bitsOf(m) &
 inline Two rootOf(Two v) { return Two{std::sqrt(v[0]), std::sqrt(v[1])}; }
 #endif
 
+// Four lanes from two pairs and back: lanes 0 and 1 are the low pair,
+// lanes 2 and 3 the high one. Like loadInto, these take four lanes by
+// reference only.
+inline void loadHalves(Four& v, const double* lo, const double* hi) {
+  std::memcpy(&v, lo, sizeof(Two));
+  std::memcpy(reinterpret_cast<char*>(&v) + sizeof(Two), hi, sizeof(Two));
+}
+inline void storeHalves(double* lo, double* hi, const Four& v) {
+  std::memcpy(lo, &v, sizeof(Two));
+  std::memcpy(hi, reinterpret_cast<const char*>(&v) + sizeof(Two), sizeof(Two));
+}
+inline void joinHalves(Four& v, const Two& lo, const Two& hi) {
+  std::memcpy(&v, &lo, sizeof lo);
+  std::memcpy(reinterpret_cast<char*>(&v) + sizeof lo, &hi, sizeof hi);
+}
+inline void splitHalves(const Four& v, Two& lo, Two& hi) {
+  std::memcpy(&lo, &v, sizeof lo);
+  std::memcpy(&hi, reinterpret_cast<const char*>(&v) + sizeof lo, sizeof hi);
+}
+
+// In place, lane by lane: a = std::min(a, b), NaN and equal operands
+// included; and v kept where the mask m is all ones, +0 where it is zero.
+inline void lowerTo(Four& a, const Four& b) { a = b < a ? b : a; }
+inline void keepWhere(Four& v, const Four& m) {
+  v = reinterpret_cast<Four>(reinterpret_cast<FourMask>(m) & reinterpret_cast<FourMask>(v));
+}
+
 // v held to lo..hi as std::min(std::max(v, lo), hi), lane by lane.
 template <class T>
 inline T clampOf(T v, double lo, double hi) {

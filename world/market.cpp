@@ -37,6 +37,7 @@ ClusterLevelState& clusterLevelState() {
 // runs on two elements (or two functions) at once, each lane exactly as the
 // one-at-a-time form.
 typedef lanes::Two Pair;
+typedef lanes::Four Quad;
 using lanes::allOf;
 using lanes::anyOf;
 using lanes::clampOf;
@@ -57,6 +58,12 @@ Pair amountsAt(const Resource* r) { return Pair{r[0].amount, r[1].amount}; }
 Pair keptWhere(Pair v, Pair share, Pair part) {
   const Pair zero = splat<Pair>(0.0);
   return allOf(allOf(lessThan(zero, share), notLessThan(part, zero)), v);
+}
+
+// The same in four lanes, in place.
+void keepWherePositive(Quad& v, const Quad& share, const Quad& part) {
+  const Quad zero{0.0, 0.0, 0.0, 0.0};
+  lanes::keepWhere(v, reinterpret_cast<Quad>((zero < share) & ~(part < zero)));
 }
 
 double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
@@ -289,13 +296,18 @@ void bringToLength(Market& m) {
 
 constexpr size_t FUNCTION_PAIRS = FUNCTION_COUNT / 2;
 
-// Walks the steps of every pair: step(q, at, acc) for step index `at` (the
-// first lane of the step) of pair q, each pair's steps in their order, with
-// one accumulator per pair that starts as `start` and goes to done(q, acc)
-// at the end. A pair's sums are chains that wait on every step, so the
-// steps of two pairs are taken in turn: two chains take the time of one.
-template <class Acc, class Step, class Done>
-__attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists& servers, Acc start, Step step,
+// Walks the steps of every pair, each pair's steps in their order, with one
+// accumulator per pair that starts as `start` and goes to done(q, acc) at
+// the end. A pair's sums are chains that wait on every step, so two pairs
+// are walked side by side in the four lanes of one step, both(q, atA, atB,
+// wide) with pair q in lanes 0 and 1 (its step at atA, the first lane of
+// the step) and pair q + 1 in lanes 2 and 3 (at atB), for as many steps as
+// both have, starting from `wideStart`; split(wide, accA, accB) then hands
+// each pair its two lanes, and step(q, at, acc) walks the rest of the longer
+// one, and the pair left over, two lanes at a time.
+template <class Wide, class Acc, class Both, class Split, class Step, class Done>
+__attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists& servers, const Wide& wideStart,
+                                                               const Acc& start, Both both, Split split, Step step,
                                                                Done done) {
   for (size_t q = 0; q < FUNCTION_PAIRS; q += 2) {
     const ServerPair& a = servers.pairs[q];
@@ -303,11 +315,10 @@ __attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists
     size_t k = 0;
     if (q + 1 < FUNCTION_PAIRS) {
       const ServerPair& b = servers.pairs[q + 1];
+      Wide wide = wideStart;
+      for (; k < a.steps && k < b.steps; ++k) both(q, 2 * (a.first + k), 2 * (b.first + k), wide);
       Acc accB = start;
-      for (; k < a.steps && k < b.steps; ++k) {
-        step(q, 2 * (a.first + k), accA);
-        step(q + 1, 2 * (b.first + k), accB);
-      }
+      split(wide, accA, accB);
       for (size_t j = k; j < b.steps; ++j) step(q + 1, 2 * (b.first + j), accB);
       done(q + 1, accB);
     }
@@ -347,17 +358,36 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   s.pairShares.resize(2 * servers.steps);
   s.pairDemand.resize(2 * servers.steps);
   std::array<double, FUNCTION_COUNT> cheapestOf{};
-  // Each pair's cheapest cost and weight sum.
+  // Each pair's cheapest cost and weight sum, and the same for two pairs.
   struct Walk {
     Pair cheapest, sum;
+  };
+  struct WideWalk {
+    Quad cheapest, sum;
   };
   std::array<Walk, FUNCTION_PAIRS> walked{};
   const int* stepElement = servers.stepElement.data();
   const double* stepQualityPow = servers.stepQualityPow.data();
   const double* stepQualityInv = servers.stepQualityInv.data();
   double* stepShares = s.pairShares.data();
+  constexpr double inf = std::numeric_limits<double>::infinity();
   walkPairsSideBySide(
-      servers, Walk{splat<Pair>(std::numeric_limits<double>::infinity()), splat<Pair>(0.0)},
+      servers, WideWalk{Quad{inf, inf, inf, inf}, Quad{0.0, 0.0, 0.0, 0.0}}, Walk{splat<Pair>(inf), splat<Pair>(0.0)},
+      [&](size_t, size_t atA, size_t atB, WideWalk& w) __attribute__((always_inline)) {
+        const int* ea = stepElement + atA;
+        const int* eb = stepElement + atB;
+        Quad qualityInv, qualityPow;
+        lanes::loadHalves(qualityInv, stepQualityInv + atA, stepQualityInv + atB);
+        lanes::lowerTo(w.cheapest, qualityInv * Quad{prices[ea[0]], prices[ea[1]], prices[eb[0]], prices[eb[1]]});
+        lanes::loadHalves(qualityPow, stepQualityPow + atA, stepQualityPow + atB);
+        const Quad weighted = qualityPow * Quad{weights[ea[0]], weights[ea[1]], weights[eb[0]], weights[eb[1]]};
+        lanes::storeHalves(stepShares + atA, stepShares + atB, weighted);
+        w.sum = w.sum + weighted;
+      },
+      [](const WideWalk& w, Walk& a, Walk& b) __attribute__((always_inline)) {
+        lanes::splitHalves(w.cheapest, a.cheapest, b.cheapest);
+        lanes::splitHalves(w.sum, a.sum, b.sum);
+      },
       [&](size_t, size_t at, Walk& w) __attribute__((always_inline)) {
         const int e0 = stepElement[at];
         const int e1 = stepElement[at + 1];
@@ -390,14 +420,34 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
     // What each server adds to its element's demand; +0 in a lane whose
     // function is not served, which leaves the demand sums as they were.
     const Pair served = laneMask(s.served[pair.function[0]], s.served[pair.function[1]]);
-    for (size_t k = 0; k < pair.steps; ++k) {
+    // Two steps at a time (four lanes, each pair's two lanes twice), then
+    // the last step of an odd count alone.
+    size_t k = 0;
+    {
+      Quad sum4, response4, need4, served4;
+      lanes::joinHalves(sum4, sum, sum);
+      lanes::joinHalves(response4, response, response);
+      lanes::joinHalves(need4, need, need);
+      lanes::joinHalves(served4, served, served);
+      for (; k + 2 <= pair.steps; k += 2) {
+        Quad share, qualityInv4;
+        lanes::loadInto(share, shares + 2 * k);
+        lanes::loadInto(qualityInv4, qualityInv + 2 * k);
+        share = share / sum4;
+        lanes::store(shares + 2 * k, share);
+        Quad add = share * response4 * need4 * qualityInv4;
+        lanes::keepWhere(add, served4);
+        lanes::store(adds + 2 * k, add);
+      }
+    }
+    for (; k < pair.steps; ++k) {
       const Pair share = lanes::load<Pair>(shares + 2 * k) / sum;
       lanes::store(shares + 2 * k, share);
       lanes::store(adds + 2 * k, allOf(served, share * response * need * lanes::load<Pair>(qualityInv + 2 * k)));
     }
   }
-  // Each element's demand sums in function order from 0, two elements of a
-  // group side by side.
+  // Each element's demand sums in function order from 0, four elements of a
+  // group side by side, then two, then one.
   m.demandRate.resize(n);
   double* demand = m.demandRate.data();
   const double* adds = s.pairDemand.data();
@@ -407,6 +457,11 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
     const int* element = group.element.data();
     const size_t count = group.element.size();
     size_t i = 0;
+    for (; i + 4 <= count; i += 4, slot += 4 * k) {
+      Quad sum{0.0, 0.0, 0.0, 0.0};
+      for (int j = 0; j < k; ++j) sum = sum + Quad{adds[slot[j]], adds[slot[k + j]], adds[slot[2 * k + j]], adds[slot[3 * k + j]]};
+      for (int lane = 0; lane < 4; ++lane) demand[element[i + lane]] = sum[lane];
+    }
     for (; i + 2 <= count; i += 2, slot += 2 * k) {
       Pair sum = splat<Pair>(0.0);
       for (int j = 0; j < k; ++j) sum = sum + Pair{adds[slot[j]], adds[slot[k + j]]};
@@ -502,12 +557,27 @@ WIDE std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const Su
       need[q] = Pair{needs[f0], needs[f1]};
       answer[q] = Pair{response[f0], response[f1]};
     }
+    // Two pairs side by side: the needs and responses of pairs q and q + 1.
+    std::array<Quad, FUNCTION_PAIRS / 2> needBoth{}, answerBoth{};
+    for (size_t q = 0; q + 1 < FUNCTION_PAIRS; q += 2) {
+      lanes::joinHalves(needBoth[q / 2], need[q], need[q + 1]);
+      lanes::joinHalves(answerBoth[q / 2], answer[q], answer[q + 1]);
+    }
     const int* element = servers.stepElement.data();
     const double* shares = s.pairShares.data();
     // A skipped server adds +0, which leaves a sum that is never -0 as it
     // was. A pair whose functions are both unserved is walked for nothing.
     walkPairsSideBySide(
-        servers, splat<Pair>(0.0),
+        servers, Quad{0.0, 0.0, 0.0, 0.0}, splat<Pair>(0.0),
+        [&](size_t q, size_t atA, size_t atB, Quad& sum) __attribute__((always_inline)) {
+          Quad share;
+          lanes::loadHalves(share, shares + atA, shares + atB);
+          const Quad part{met[element[atA]], met[element[atA + 1]], met[element[atB]], met[element[atB + 1]]};
+          Quad add = share * needBoth[q / 2] * answerBoth[q / 2] * part;
+          keepWherePositive(add, share, part);
+          sum = sum + add;
+        },
+        [](const Quad& wide, Pair& a, Pair& b) __attribute__((always_inline)) { lanes::splitHalves(wide, a, b); },
         [&](size_t q, size_t at, Pair& sum) __attribute__((always_inline)) {
           const Pair share = lanes::load<Pair>(shares + at);
           const Pair part{met[element[at]], met[element[at + 1]]};
@@ -534,6 +604,44 @@ WIDE std::array<double, FUNCTION_COUNT> satisfiedNeeds(const Market& m, const Su
     }
   }
   return satisfied;
+}
+
+// An update's consumption of dt years, element by element: what the demand
+// wants is taken from the stock as far as it goes, met[e] gets the share
+// taken (-1: nothing wanted), then the production is added.
+WIDE void consumeAndProduce(Market& m, double dt, double* met, const Lookahead& ahead) {
+  const size_t n = m.prices.size();
+  const double* demand = m.demandRate.data();
+  const double* made = m.production.data();
+  Resource* held = m.stock.data();
+  size_t e = 0;
+  for (; e + 2 <= n; e += 2) {
+    if (ahead.on()) ahead.consumption(e / 2);
+    const Pair want = lanes::load<Pair>(demand + e) * dt;
+    const Pair amount = amountsAt(held + e);
+    const Pair wanted = lessThan(splat<Pair>(1e-9), want);
+    const Pair taken = minOf(maxOf(amount, splat<Pair>(0.0)), want);
+    const Pair left = pick(wanted, maxOf(amount - taken, splat<Pair>(0.0)), amount);
+    lanes::store(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), splat<Pair>(-1.0)));
+    const Pair after = left + lanes::load<Pair>(made + e) * dt;
+    // A stock that would stop being a number keeps the one it had (x - x
+    // is 0 only for a finite x).
+    const Pair kept = pick(lessEqual(after - after, splat<Pair>(0.0)), after, amount);
+    held[e].amount = kept[0];
+    held[e + 1].amount = kept[1];
+  }
+  for (; e < n; ++e) {
+    const double want = demand[e] * dt;
+    double amount = held[e].amount;
+    met[e] = -1.0;
+    if (want > 1e-9) {
+      const double taken = std::min(std::max(amount, 0.0), want);
+      amount = std::max(amount - taken, 0.0);
+      met[e] = clampd(taken / want, 0.0, 1.0);
+    }
+    const double after = amount + made[e] * dt;
+    if (std::isfinite(after)) held[e].amount = after;
+  }
 }
 
 const std::vector<double>& referenceTable();
@@ -860,37 +968,7 @@ void Market::update(double dt, const Market* next) {
   s.met.resize(n + 1);
   double* met = s.met.data();
   met[n] = -1.0;
-  const double* demand = demandRate.data();
-  const double* made = production.data();
-  Resource* held = stock.data();
-  size_t e = 0;
-  for (; e + 2 <= n; e += 2) {
-    if (ahead.on()) ahead.consumption(e / 2);
-    const Pair want = lanes::load<Pair>(demand + e) * dt;
-    const Pair amount = amountsAt(held + e);
-    const Pair wanted = lessThan(splat<Pair>(1e-9), want);
-    const Pair taken = minOf(maxOf(amount, splat<Pair>(0.0)), want);
-    const Pair left = pick(wanted, maxOf(amount - taken, splat<Pair>(0.0)), amount);
-    lanes::store(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), splat<Pair>(-1.0)));
-    const Pair after = left + lanes::load<Pair>(made + e) * dt;
-    // A stock that would stop being a number keeps the one it had (x - x
-    // is 0 only for a finite x).
-    const Pair kept = pick(lessEqual(after - after, splat<Pair>(0.0)), after, amount);
-    held[e].amount = kept[0];
-    held[e + 1].amount = kept[1];
-  }
-  for (; e < n; ++e) {
-    const double want = demand[e] * dt;
-    double amount = held[e].amount;
-    met[e] = -1.0;
-    if (want > 1e-9) {
-      const double taken = std::min(std::max(amount, 0.0), want);
-      amount = std::max(amount - taken, 0.0);
-      met[e] = clampd(taken / want, 0.0, 1.0);
-    }
-    const double after = amount + made[e] * dt;
-    if (std::isfinite(after)) held[e].amount = after;
-  }
+  consumeAndProduce(*this, dt, met, ahead);
 
   const std::array<double, FUNCTION_COUNT> satisfied = satisfiedNeeds(*this, s, met);
   double needTotal = 0.0;
@@ -904,7 +982,8 @@ void Market::update(double dt, const Market* next) {
   movePrices(ctx, *this, dt, s, ahead);
   const size_t reserveCount = std::min(reserve.size(), n);
   Resource* asked = reserve.data();
-  for (e = 0; e < reserveCount; ++e) asked[e].amount = 8.0 * demand[e];
+  const double* demand = demandRate.data();
+  for (size_t e = 0; e < reserveCount; ++e) asked[e].amount = 8.0 * demand[e];
 }
 
 void Market::updatePrices() {

@@ -559,3 +559,46 @@ TEST(MarketLanes, TwoLanesAgreeWithThePlainOperations) {
   EXPECT_EQ(clamped[1], 0.5);
   EXPECT_EQ(lanes::clampOf(4.0, -1.0, 1.0), 1.0);
 }
+
+// The four-lane helpers: lowering to the smaller lane by lane gives
+// std::min's answer for a NaN and for +0 against -0, a mask keeps a lane
+// whole or leaves +0, and a four-lane value goes to two pairs and back.
+TEST(MarketLanes, FourLanesAgreeWithThePlainOperations) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double as[] = {1.5, -2.0, 0.0, -0.0, nan, 3.0, nan, 7.25};
+  const double bs[] = {-1.0, 4.0, -0.0, 0.0, 2.0, nan, nan, 7.25};
+  for (size_t i = 0; i + 4 <= std::size(as); i += 4) {
+    lanes::Four low, b;
+    lanes::loadHalves(low, as + i, as + i + 2);
+    lanes::loadInto(b, bs + i);
+    lanes::lowerTo(low, b);
+    double got[4];
+    lanes::store(got, low);
+    for (int lane = 0; lane < 4; ++lane) {
+      const double want = std::min(as[i + lane], bs[i + lane]);
+      EXPECT_EQ(std::memcmp(&got[lane], &want, sizeof want), 0) << "min at " << i + lane;
+    }
+  }
+  lanes::Four v{-1.5, -0.0, -0.0, nan};
+  lanes::keepWhere(v, reinterpret_cast<lanes::Four>(lanes::FourMask{0, -1, 0, -1}));
+  double kept[4];
+  lanes::store(kept, v);
+  const double keptWant[3] = {0.0, -0.0, 0.0};
+  for (int lane = 0; lane < 3; ++lane) {
+    EXPECT_EQ(std::memcmp(&kept[lane], &keptWant[lane], sizeof(double)), 0) << "kept at " << lane;
+  }
+  EXPECT_TRUE(std::isnan(kept[3]));
+  lanes::Two lo, hi;
+  lanes::splitHalves(lanes::Four{1.0, 2.0, 3.0, 4.0}, lo, hi);
+  lanes::Four joined;
+  lanes::joinHalves(joined, hi, lo);
+  double halves[4], back[4];
+  lanes::store(halves, joined);
+  lanes::storeHalves(back + 2, back, joined);
+  const double halvesWant[4] = {3.0, 4.0, 1.0, 2.0};
+  const double backWant[4] = {1.0, 2.0, 3.0, 4.0};
+  for (int lane = 0; lane < 4; ++lane) {
+    EXPECT_EQ(halves[lane], halvesWant[lane]);
+    EXPECT_EQ(back[lane], backWant[lane]);
+  }
+}
