@@ -459,7 +459,8 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
     size_t i = 0;
     for (; i + 4 <= count; i += 4, slot += 4 * k) {
       Quad sum{0.0, 0.0, 0.0, 0.0};
-      for (int j = 0; j < k; ++j) sum = sum + Quad{adds[slot[j]], adds[slot[k + j]], adds[slot[2 * k + j]], adds[slot[3 * k + j]]};
+      for (int j = 0; j < k; ++j)
+        sum = sum + Quad{adds[slot[j]], adds[slot[k + j]], adds[slot[2 * k + j]], adds[slot[3 * k + j]]};
       for (int lane = 0; lane < 4; ++lane) demand[element[i + lane]] = sum[lane];
     }
     for (; i + 2 <= count; i += 2, slot += 2 * k) {
