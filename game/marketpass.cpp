@@ -69,15 +69,16 @@ void setDemandWaves(Market* const* markets, const int* marketIndex, int count, d
   const WaveLanes sinFastStep = WaveLanes{} + step.sinFastStep;
   for (std::size_t j = 0; j < longest; ++j) {
     const WaveLanes w = s * sf;
+    const WaveLanes boost = w > WaveLanes{} ? 25.0 * w : WaveLanes{};
     if (count == WAVE_LANES && j < shortest) {
-      wave[0][j] = w[0] > 0.0 ? 25.0 * w[0] : 0.0;
-      wave[1][j] = w[1] > 0.0 ? 25.0 * w[1] : 0.0;
-      wave[2][j] = w[2] > 0.0 ? 25.0 * w[2] : 0.0;
-      wave[3][j] = w[3] > 0.0 ? 25.0 * w[3] : 0.0;
+      wave[0][j] = boost[0];
+      wave[1][j] = boost[1];
+      wave[2][j] = boost[2];
+      wave[3][j] = boost[3];
     } else {
       // Past a shorter wave's end its lane runs on unwritten.
       for (int lane = 0; lane < count; ++lane) {
-        if (j < size[lane]) wave[lane][j] = w[lane] > 0.0 ? 25.0 * w[lane] : 0.0;
+        if (j < size[lane]) wave[lane][j] = boost[lane];
       }
     }
     const WaveLanes sNext = s * cosStep + c * sinStep;
