@@ -87,6 +87,19 @@ double elementTrustTime(int element) {
   return table[static_cast<size_t>(element)];
 }
 
+const std::vector<double>& elementDoubtfulAges() {
+  // exp(-x) <= 0.05 for x >= ln 20 = 2.99573...; at 2.9958 trust times the
+  // confidence is below 0.049997, many roundings of the exponential (and of
+  // the age's division) under the threshold.
+  static_assert(LEAST_TRADED_CONFIDENCE == 0.05);
+  static const std::vector<double> table = [] {
+    std::vector<double> t(elementCount());
+    for (size_t e = 0; e < t.size(); ++e) t[e] = 2.9958 * elementTrustTime(static_cast<int>(e));
+    return t;
+  }();
+  return table;
+}
+
 // ---- tables --------------------------------------------------------------
 
 void Game::resizeFactionKnowledge() {

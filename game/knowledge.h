@@ -117,3 +117,12 @@ FactionMarketView factionMarketViewWith(const Game& game, int faction, int atSta
 
 // How many years a known price of the element stays trustworthy (4..42).
 double elementTrustTime(int element);
+
+// The least confidence in a known price that a trader acts on.
+inline constexpr double LEAST_TRADED_CONFIDENCE = 0.05;
+// An age, by element, past which the confidence in a known price of the
+// element (away from the star itself) is sure to be at most
+// LEAST_TRADED_CONFIDENCE: a little over ln 20 trust times, so that the
+// rounding of the exponential cannot take it across. The trade planner
+// passes over such prices without working out their confidence.
+const std::vector<double>& elementDoubtfulAges();

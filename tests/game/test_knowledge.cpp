@@ -342,6 +342,27 @@ TEST(KnowledgeQueries, AgesAndTrust) {
   EXPECT_EQ(g.factionKnownMarketConfidence(1, 2, 0), 0.0);
 }
 
+TEST(KnowledgeQueries, DoubtfulAgesLeaveTooLittleConfidenceToTrade) {
+  // Past its doubtful age no known price of an element is trusted enough to
+  // trade on, seen from the star itself or from another; a little before it
+  // every one still is, so the age is no loose guess.
+  Game g = knowledgeLineWorld();
+  g.applyMarketKnowledge(0, 2, filled(1.0), {}, {}, 0.0);
+  const std::vector<double>& doubtful = elementDoubtfulAges();
+  ASSERT_EQ(doubtful.size(), elementCount());
+  for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+    const double age = doubtful[static_cast<size_t>(e)];
+    for (double at : {age, std::nextafter(age, 1e300), 1.5 * age}) {
+      g.time = at;
+      EXPECT_LE(g.factionKnownMarketConfidence(0, 2, e), LEAST_TRADED_CONFIDENCE) << e << " at " << at;
+      EXPECT_LE(g.factionKnownMarketConfidenceAt(0, 1, 2, e), LEAST_TRADED_CONFIDENCE) << e << " at " << at;
+    }
+    g.time = 0.9999 * age;
+    EXPECT_GT(g.factionKnownMarketConfidence(0, 2, e), LEAST_TRADED_CONFIDENCE) << e;
+    EXPECT_GT(g.factionKnownMarketConfidenceAt(0, 1, 2, e), LEAST_TRADED_CONFIDENCE) << e;
+  }
+}
+
 TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
   Game g = knowledgeLineWorld();
   g.time = 10.0;
