@@ -379,6 +379,26 @@ bool atArgumentsValid(const Game& g, int faction, int atStar, int star) {
 
 bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast<int>(g.markets.size()); }
 
+// The first table entry of the faction's row (a good faction).
+size_t tableRowOf(const Game& g, int faction) { return static_cast<size_t>(faction) * g.starCount(); }
+
+// The owner view from the faction's table entry at `pair`:
+// factionKnowsOwner, factionKnownOwner and factionKnownOwnerAge in one look.
+FactionOwnerView ownerViewInTable(const Game& g, size_t pair) {
+  if (pair >= g.factionStarKnowledge.size()) return {};
+  const FactionStarKnowledge& entry = g.factionStarKnowledge[pair];
+  if (!entry.known) return {};
+  return {true, entry.owner, std::max(0.0, g.time - entry.time)};
+}
+
+// factionOwnerViewWith once its arguments are found good, the faction's
+// table row given by its first entry.
+FactionOwnerView ownerViewFrom(const Game& g, size_t row, int atStar, int star, const SignalMemoryRecord* r) {
+  if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
+  if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
+  return ownerViewInTable(g, row + static_cast<size_t>(star));
+}
+
 }  // namespace
 
 FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int star) {
@@ -391,14 +411,24 @@ FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int 
 FactionOwnerView factionOwnerViewWith(const Game& g, int faction, int atStar, int star,
                                       const SignalMemoryRecord* r) {
   if (!atArgumentsValid(g, faction, atStar, star)) return {};
-  if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
-  if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
-  return factionOwnerViewInTables(g, faction, star);
+  return ownerViewFrom(g, tableRowOf(g, faction), atStar, star, r);
 }
 
 FactionOwnerView factionOwnerViewInTables(const Game& g, int faction, int star) {
-  if (!g.factionKnowsOwner(faction, star)) return {};
-  return {true, g.factionKnownOwner(faction, star), g.factionKnownOwnerAge(faction, star)};
+  if (!g.validFaction(faction) || !g.validStar(star)) return {};
+  return ownerViewInTable(g, tableRowOf(g, faction) + static_cast<size_t>(star));
+}
+
+void factionOwnerViewsWith(const Game& g, int faction, int atStar, const std::vector<int>& stars,
+                           const std::vector<const SignalMemoryRecord*>& newestReports,
+                           std::vector<FactionOwnerView>& views) {
+  views.assign(stars.size(), FactionOwnerView{});
+  if (!g.validFaction(faction) || !g.validStar(atStar)) return;
+  const size_t row = tableRowOf(g, faction);
+  for (size_t i = 0; i < stars.size(); ++i) {
+    if (!g.validStar(stars[i])) continue;
+    views[i] = ownerViewFrom(g, row, atStar, stars[i], i < newestReports.size() ? newestReports[i] : nullptr);
+  }
 }
 
 bool Game::factionKnowsOwnerAt(int faction, int atStar, int star) const {

@@ -51,6 +51,11 @@ FactionOwnerView factionOwnerViewWith(const Game& game, int faction, int atStar,
                                       const SignalMemoryRecord* newestReport);
 // The same from the faction's own table alone.
 FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
+// factionOwnerViewWith of many stars at once, the newest owner report about
+// each (null for none) found by position, into `views` by position.
+void factionOwnerViewsWith(const Game& game, int faction, int atStar, const std::vector<int>& stars,
+                           const std::vector<const SignalMemoryRecord*>& newestReports,
+                           std::vector<FactionOwnerView>& views);
 
 // What the player knows of a star's owner: known false and owner -2 when
 // nothing, as Game::playerKnowsOwner and Game::playerKnownOwner answer.

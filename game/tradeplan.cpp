@@ -230,6 +230,7 @@ struct PlanScratch {
   std::vector<int> drawn;
   std::vector<const SignalMemoryRecord*> ownerReports;
   std::vector<const SignalMemoryRecord*> marketReports;
+  std::vector<FactionOwnerView> owners;  // what the faction knows of each drawn star's owner
   std::vector<Candidate> candidates;
   std::vector<int> targets;
   std::vector<double> threats;
@@ -272,10 +273,11 @@ void drawDestinations(const Game& game, int s, int f, std::mt19937& engine, Plan
 // faction knows, with the weights of those reports' ages.
 void gatherCandidates(const Game& game, int s, int f, PlanScratch& w) {
   w.candidates.clear();
+  factionOwnerViewsWith(game, f, s, w.drawn, w.ownerReports, w.owners);
   for (size_t i = 0; i < w.drawn.size(); ++i) {
     const int g = w.drawn[i];
     if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
-    const FactionOwnerView owner = factionOwnerViewWith(game, f, s, g, w.ownerReports[i]);
+    const FactionOwnerView& owner = w.owners[i];
     if (!owner.known) continue;
     Candidate c;
     c.market = factionMarketViewWith(game, f, s, g, w.marketReports[i]);
