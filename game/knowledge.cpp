@@ -379,25 +379,39 @@ bool atArgumentsValid(const Game& g, int faction, int atStar, int star) {
 
 bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast<int>(g.markets.size()); }
 
-// The first table entry of the faction's row (a good faction).
-size_t tableRowOf(const Game& g, int faction) { return static_cast<size_t>(faction) * g.starCount(); }
+// What an owner view reads of the game, read once for many stars.
+struct OwnerSources {
+  const ClusterStar* stars;
+  int starCount;
+  const FactionStarKnowledge* table;
+  size_t tableSize;
+  double now;
 
-// The owner view from the faction's table entry at `pair`:
-// factionKnowsOwner, factionKnownOwner and factionKnownOwnerAge in one look.
-FactionOwnerView ownerViewInTable(const Game& g, size_t pair) {
-  if (pair >= g.factionStarKnowledge.size()) return {};
-  const FactionStarKnowledge& entry = g.factionStarKnowledge[pair];
-  if (!entry.known) return {};
-  return {true, entry.owner, std::max(0.0, g.time - entry.time)};
-}
+  explicit OwnerSources(const Game& g)
+      : stars(g.cluster.stars.data()),
+        starCount(g.starCount()),
+        table(g.factionStarKnowledge.data()),
+        tableSize(g.factionStarKnowledge.size()),
+        now(g.time) {}
 
-// factionOwnerViewWith once its arguments are found good, the faction's
-// table row given by its first entry.
-FactionOwnerView ownerViewFrom(const Game& g, size_t row, int atStar, int star, const SignalMemoryRecord* r) {
-  if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
-  if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
-  return ownerViewInTable(g, row + static_cast<size_t>(star));
-}
+  // The first table entry of the faction's row (a good faction).
+  size_t rowOf(int faction) const { return static_cast<size_t>(faction) * starCount; }
+
+  // The owner view from the faction's table entry at `pair`:
+  // factionKnowsOwner, factionKnownOwner and factionKnownOwnerAge in one look.
+  FactionOwnerView inTable(size_t pair) const {
+    if (pair >= tableSize || !table[pair].known) return {};
+    return {true, table[pair].owner, std::max(0.0, now - table[pair].time)};
+  }
+
+  // factionOwnerViewWith once its arguments are found good, the faction's
+  // table row given by its first entry.
+  FactionOwnerView from(size_t row, int atStar, int star, const SignalMemoryRecord* r) const {
+    if (atStar == star) return {true, stars[star].owner, 0.0};
+    if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, now - r->sentTime)};
+    return inTable(row + static_cast<size_t>(star));
+  }
+};
 
 }  // namespace
 
@@ -411,12 +425,14 @@ FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int 
 FactionOwnerView factionOwnerViewWith(const Game& g, int faction, int atStar, int star,
                                       const SignalMemoryRecord* r) {
   if (!atArgumentsValid(g, faction, atStar, star)) return {};
-  return ownerViewFrom(g, tableRowOf(g, faction), atStar, star, r);
+  const OwnerSources sources(g);
+  return sources.from(sources.rowOf(faction), atStar, star, r);
 }
 
 FactionOwnerView factionOwnerViewInTables(const Game& g, int faction, int star) {
   if (!g.validFaction(faction) || !g.validStar(star)) return {};
-  return ownerViewInTable(g, tableRowOf(g, faction) + static_cast<size_t>(star));
+  const OwnerSources sources(g);
+  return sources.inTable(sources.rowOf(faction) + static_cast<size_t>(star));
 }
 
 void factionOwnerViewsWith(const Game& g, int faction, int atStar, const std::vector<int>& stars,
@@ -424,10 +440,14 @@ void factionOwnerViewsWith(const Game& g, int faction, int atStar, const std::ve
                            std::vector<FactionOwnerView>& views) {
   views.assign(stars.size(), FactionOwnerView{});
   if (!g.validFaction(faction) || !g.validStar(atStar)) return;
-  const size_t row = tableRowOf(g, faction);
+  const OwnerSources sources(g);
+  const size_t row = sources.rowOf(faction);
+  const size_t reports = newestReports.size();
+  FactionOwnerView* out = views.data();
   for (size_t i = 0; i < stars.size(); ++i) {
-    if (!g.validStar(stars[i])) continue;
-    views[i] = ownerViewFrom(g, row, atStar, stars[i], i < newestReports.size() ? newestReports[i] : nullptr);
+    const int star = stars[i];
+    if (star < 0 || star >= sources.starCount) continue;
+    out[i] = sources.from(row, atStar, star, i < reports ? newestReports[i] : nullptr);
   }
 }
 
