@@ -87,6 +87,19 @@ double elementTrustTime(int element) {
   return table[static_cast<size_t>(element)];
 }
 
+const std::vector<double>& elementDoubtfulAges() {
+  // exp(-x) <= 0.05 for x >= ln 20 = 2.99573...; at 2.9958 trust times the
+  // confidence is below 0.049997, many roundings of the exponential (and of
+  // the age's division) under the threshold.
+  static_assert(LEAST_TRADED_CONFIDENCE == 0.05);
+  static const std::vector<double> table = [] {
+    std::vector<double> t(elementCount());
+    for (size_t e = 0; e < t.size(); ++e) t[e] = 2.9958 * elementTrustTime(static_cast<int>(e));
+    return t;
+  }();
+  return table;
+}
+
 // ---- tables --------------------------------------------------------------
 
 void Game::resizeFactionKnowledge() {
@@ -366,6 +379,40 @@ bool atArgumentsValid(const Game& g, int faction, int atStar, int star) {
 
 bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast<int>(g.markets.size()); }
 
+// What an owner view reads of the game, read once for many stars.
+struct OwnerSources {
+  const ClusterStar* stars;
+  int starCount;
+  const FactionStarKnowledge* table;
+  size_t tableSize;
+  double now;
+
+  explicit OwnerSources(const Game& g)
+      : stars(g.cluster.stars.data()),
+        starCount(g.starCount()),
+        table(g.factionStarKnowledge.data()),
+        tableSize(g.factionStarKnowledge.size()),
+        now(g.time) {}
+
+  // The first table entry of the faction's row (a good faction).
+  size_t rowOf(int faction) const { return static_cast<size_t>(faction) * starCount; }
+
+  // The owner view from the faction's table entry at `pair`:
+  // factionKnowsOwner, factionKnownOwner and factionKnownOwnerAge in one look.
+  FactionOwnerView inTable(size_t pair) const {
+    if (pair >= tableSize || !table[pair].known) return {};
+    return {true, table[pair].owner, std::max(0.0, now - table[pair].time)};
+  }
+
+  // factionOwnerViewWith once its arguments are found good, the faction's
+  // table row given by its first entry.
+  FactionOwnerView from(size_t row, int atStar, int star, const SignalMemoryRecord* r) const {
+    if (atStar == star) return {true, stars[star].owner, 0.0};
+    if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, now - r->sentTime)};
+    return inTable(row + static_cast<size_t>(star));
+  }
+};
+
 }  // namespace
 
 FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int star) {
@@ -378,14 +425,30 @@ FactionOwnerView factionOwnerViewAt(const Game& g, int faction, int atStar, int 
 FactionOwnerView factionOwnerViewWith(const Game& g, int faction, int atStar, int star,
                                       const SignalMemoryRecord* r) {
   if (!atArgumentsValid(g, faction, atStar, star)) return {};
-  if (atStar == star) return {true, g.cluster.stars[star].owner, 0.0};
-  if (r != nullptr) return {true, r->reportedOwner, std::max(0.0, g.time - r->sentTime)};
-  return factionOwnerViewInTables(g, faction, star);
+  const OwnerSources sources(g);
+  return sources.from(sources.rowOf(faction), atStar, star, r);
 }
 
 FactionOwnerView factionOwnerViewInTables(const Game& g, int faction, int star) {
-  if (!g.factionKnowsOwner(faction, star)) return {};
-  return {true, g.factionKnownOwner(faction, star), g.factionKnownOwnerAge(faction, star)};
+  if (!g.validFaction(faction) || !g.validStar(star)) return {};
+  const OwnerSources sources(g);
+  return sources.inTable(sources.rowOf(faction) + static_cast<size_t>(star));
+}
+
+void factionOwnerViewsWith(const Game& g, int faction, int atStar, const std::vector<int>& stars,
+                           const std::vector<const SignalMemoryRecord*>& newestReports,
+                           std::vector<FactionOwnerView>& views) {
+  views.assign(stars.size(), FactionOwnerView{});
+  if (!g.validFaction(faction) || !g.validStar(atStar)) return;
+  const OwnerSources sources(g);
+  const size_t row = sources.rowOf(faction);
+  const size_t reports = newestReports.size();
+  FactionOwnerView* out = views.data();
+  for (size_t i = 0; i < stars.size(); ++i) {
+    const int star = stars[i];
+    if (star < 0 || star >= sources.starCount) continue;
+    out[i] = sources.from(row, atStar, star, i < reports ? newestReports[i] : nullptr);
+  }
 }
 
 bool Game::factionKnowsOwnerAt(int faction, int atStar, int star) const {

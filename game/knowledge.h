@@ -51,6 +51,11 @@ FactionOwnerView factionOwnerViewWith(const Game& game, int faction, int atStar,
                                       const SignalMemoryRecord* newestReport);
 // The same from the faction's own table alone.
 FactionOwnerView factionOwnerViewInTables(const Game& game, int faction, int star);
+// factionOwnerViewWith of many stars at once, the newest owner report about
+// each (null for none) found by position, into `views` by position.
+void factionOwnerViewsWith(const Game& game, int faction, int atStar, const std::vector<int>& stars,
+                           const std::vector<const SignalMemoryRecord*>& newestReports,
+                           std::vector<FactionOwnerView>& views);
 
 // What the player knows of a star's owner: known false and owner -2 when
 // nothing, as Game::playerKnowsOwner and Game::playerKnownOwner answer.
@@ -117,3 +122,12 @@ FactionMarketView factionMarketViewWith(const Game& game, int faction, int atSta
 
 // How many years a known price of the element stays trustworthy (4..42).
 double elementTrustTime(int element);
+
+// The least confidence in a known price that a trader acts on.
+inline constexpr double LEAST_TRADED_CONFIDENCE = 0.05;
+// An age, by element, past which the confidence in a known price of the
+// element (away from the star itself) is sure to be at most
+// LEAST_TRADED_CONFIDENCE: a little over ln 20 trust times, so that the
+// rounding of the exponential cannot take it across. The trade planner
+// passes over such prices without working out their confidence.
+const std::vector<double>& elementDoubtfulAges();

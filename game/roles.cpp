@@ -118,6 +118,9 @@ int chooseJob(const Game& game, const Agent& agent) {
   int best = -1;
   double bestScore = 0.0;
   Ship trial = agent.ship;  // one scratch hull, its hold set per offer
+  // The consumables' prices here: they depend on the hull's tanks and drive,
+  // not on its hold, so one look serves every offer.
+  const ConsumableWeights weights = shipConsumableWeights(game, trial, origin);
   visitIndexedContracts(game, IndexedBy::PostingStar, origin, [&](std::size_t k) {
     const Contract& c = game.contracts[k];
     if (!jobCandidate(game, agent, c)) return false;
@@ -127,13 +130,12 @@ int chooseJob(const Game& game, const Agent& agent) {
     if (contractTypeIsCargo(c.type)) {
       trial.cargo.emplace_back(elementDefinitions()[c.element].symbol, c.amount);
     }
-    const double straight = distanceBetween(game, origin, c.targetStar);
-    const double length = shipCanFlyDirect(trial, straight) ? straight : cachedRouteDistanceFrom(game, origin, c.targetStar);
-    if (!(length > 0.0)) return false;
-    const RouteCost cost = plannedRouteCost(game, trial, origin, c.targetStar);
+    const PlannedTrip trip = plannedTrip(game, trial, origin, c.targetStar, weights);
+    if (!(trip.distance > 0.0)) return false;
+    const RouteCost& cost = trip.cost;
     if (!cost.feasible) return false;
-    const double refill = refillCost(game, trial, origin, cost);
-    const double T = plannedRouteTravelTime(game, trial, origin, c.targetStar);
+    const double refill = refillCostWith(trial, weights, cost);
+    const double T = trip.time;
     const double late = game.time + T > c.dueTime ? 0.55 * c.reward : 0.0;
     const double threat = game.factionRouteThreatRisk(owner, origin, c.targetStar);
     double h = std::max(w, 0.1);

@@ -19,6 +19,7 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
+#include "game/knowledge.h"
 #include "game/relations.h"
 #include "game/routecost.h"
 #include "game/threats.h"
@@ -229,6 +230,7 @@ struct PlanScratch {
   std::vector<int> drawn;
   std::vector<const SignalMemoryRecord*> ownerReports;
   std::vector<const SignalMemoryRecord*> marketReports;
+  std::vector<FactionOwnerView> owners;  // what the faction knows of each drawn star's owner
   std::vector<Candidate> candidates;
   std::vector<int> targets;
   std::vector<double> threats;
@@ -271,10 +273,11 @@ void drawDestinations(const Game& game, int s, int f, std::mt19937& engine, Plan
 // faction knows, with the weights of those reports' ages.
 void gatherCandidates(const Game& game, int s, int f, PlanScratch& w) {
   w.candidates.clear();
+  factionOwnerViewsWith(game, f, s, w.drawn, w.ownerReports, w.owners);
   for (size_t i = 0; i < w.drawn.size(); ++i) {
     const int g = w.drawn[i];
     if (g == s || static_cast<size_t>(g) >= game.markets.size()) continue;
-    const FactionOwnerView owner = factionOwnerViewWith(game, f, s, g, w.ownerReports[i]);
+    const FactionOwnerView& owner = w.owners[i];
     if (!owner.known) continue;
     Candidate c;
     c.market = factionMarketViewWith(game, f, s, g, w.marketReports[i]);
@@ -479,7 +482,7 @@ struct TradeSearch {
     t.candidate = &c;
     t.element = e;
     t.B = c.market.confidence(e);
-    if (!(t.B > 0.05)) return false;
+    if (!(t.B > LEAST_TRADED_CONFIDENCE)) return false;
     t.m = market.prices[static_cast<size_t>(e)];
     t.price = c.prices.at(static_cast<size_t>(e));
     t.full = w.fullOf[static_cast<size_t>(e)];
@@ -537,17 +540,22 @@ struct TradeSearch {
   }
 
   // Every pair other than `top` whose quick bound reaches the best so far,
-  // in line by bound.
+  // in line by bound. A pair whose price is too old to trust would only be
+  // turned down when it came up: it is left out, which changes nothing for
+  // the others, as the line's order is their own.
   void queuePairs(const Pair& top, const QuickBounds& quick) {
     const std::vector<Candidate>& candidates = w.candidates;
     const size_t C = candidates.size();
+    const std::vector<double>& doubtfulAge = elementDoubtfulAges();
     std::vector<Pair>& pairs = w.pairs;
     pairs.clear();
     for (size_t ci = 0; ci < C; ++ci) {
       if (w.highest[ci] < best.score) continue;
       const KnownPriceRow& row = candidates[ci].prices;
       const double factor = w.quickFactor[ci];
+      const double age = candidates[ci].market.age;
       for (size_t e = 0; e < quick.elements; ++e) {
+        if (age > doubtfulAge[e]) continue;
         const double bound = quick.at(row, factor, e);
         if (bound < best.score || bound < 0.0) continue;
         const size_t order = e * C + ci;

@@ -342,6 +342,27 @@ TEST(KnowledgeQueries, AgesAndTrust) {
   EXPECT_EQ(g.factionKnownMarketConfidence(1, 2, 0), 0.0);
 }
 
+TEST(KnowledgeQueries, DoubtfulAgesLeaveTooLittleConfidenceToTrade) {
+  // Past its doubtful age no known price of an element is trusted enough to
+  // trade on, seen from the star itself or from another; a little before it
+  // every one still is, so the age is no loose guess.
+  Game g = knowledgeLineWorld();
+  g.applyMarketKnowledge(0, 2, filled(1.0), {}, {}, 0.0);
+  const std::vector<double>& doubtful = elementDoubtfulAges();
+  ASSERT_EQ(doubtful.size(), elementCount());
+  for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+    const double age = doubtful[static_cast<size_t>(e)];
+    for (double at : {age, std::nextafter(age, 1e300), 1.5 * age}) {
+      g.time = at;
+      EXPECT_LE(g.factionKnownMarketConfidence(0, 2, e), LEAST_TRADED_CONFIDENCE) << e << " at " << at;
+      EXPECT_LE(g.factionKnownMarketConfidenceAt(0, 1, 2, e), LEAST_TRADED_CONFIDENCE) << e << " at " << at;
+    }
+    g.time = 0.9999 * age;
+    EXPECT_GT(g.factionKnownMarketConfidence(0, 2, e), LEAST_TRADED_CONFIDENCE) << e;
+    EXPECT_GT(g.factionKnownMarketConfidenceAt(0, 1, 2, e), LEAST_TRADED_CONFIDENCE) << e;
+  }
+}
+
 TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
   Game g = knowledgeLineWorld();
   g.time = 10.0;
@@ -402,7 +423,8 @@ TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
 TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
   // A generated world whose stars remember reports that travelled and aged:
   // the newest reports found for many subjects at once, the views built on
-  // them and their price arrays answer as the one-star queries do.
+  // them (one star at a time, and the owners of all at once) and their price
+  // arrays answer as the one-star queries do.
   Game g;
   g.seed = 5;
   g.init(120);
@@ -421,24 +443,31 @@ TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
       }
     }
   }
-  int reports = 0;
+  int reports = 0, ownerReports = 0;
   for (int at : ats) {
     for (int f = -1; f <= static_cast<int>(g.factions.size()); ++f) {
       std::vector<const SignalMemoryRecord*> owners, markets;
       latestSignalMemoryRecords(g, at, SignalType::OwnerReport, f, subjects, owners);
       latestSignalMemoryRecords(g, at, SignalType::MarketReport, f, subjects, markets);
       ASSERT_EQ(owners.size(), subjects.size());
+      std::vector<FactionOwnerView> ownerViews;
+      factionOwnerViewsWith(g, f, at, subjects, owners, ownerViews);
+      ASSERT_EQ(ownerViews.size(), subjects.size());
       for (size_t i = 0; i < subjects.size(); ++i) {
         const int s = subjects[i];
         const std::string where = std::to_string(at) + " " + std::to_string(f) + " " + std::to_string(s);
         EXPECT_EQ(owners[i], latestSignalMemoryRecord(g, at, SignalType::OwnerReport, f, s)) << where;
         EXPECT_EQ(markets[i], latestSignalMemoryRecord(g, at, SignalType::MarketReport, f, s)) << where;
         reports += markets[i] != nullptr ? 1 : 0;
+        ownerReports += owners[i] != nullptr ? 1 : 0;
         const FactionOwnerView o = factionOwnerViewWith(g, f, at, s, owners[i]);
         const FactionOwnerView oAt = factionOwnerViewAt(g, f, at, s);
         EXPECT_EQ(o.known, oAt.known) << where;
         EXPECT_EQ(o.owner, oAt.owner) << where;
         EXPECT_EQ(o.age, oAt.age) << where;
+        EXPECT_EQ(ownerViews[i].known, oAt.known) << where;
+        EXPECT_EQ(ownerViews[i].owner, oAt.owner) << where;
+        EXPECT_EQ(ownerViews[i].age, oAt.age) << where;
         const FactionMarketView m = factionMarketViewWith(g, f, at, s, markets[i]);
         const FactionMarketView mAt = factionMarketViewAt(g, f, at, s);
         EXPECT_EQ(m.known, mAt.known) << where;
@@ -453,6 +482,7 @@ TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
     }
   }
   EXPECT_GT(reports, 0);  // the comparison covers reports, not only the tables
+  EXPECT_GT(ownerReports, 0);
 }
 
 TEST(KnowledgeQueries, OwnerLookupAnswersAsTheOneStarQueries) {
