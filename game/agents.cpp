@@ -198,10 +198,14 @@ thread_local std::vector<Resource> ashScratch;
 
 double consumeAndStoreAsh(Ship& ship, double deltaV) {
   ashScratch.clear();
-  const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch);
+  double holdMass = 0.0;
+  const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch, &holdMass);
+  if (ashScratch.empty()) return achieved;
   // The hold keeps what ash it has room for; the rest goes out with the
-  // exhaust, so that a burn never leaves a hull too heavy to fly again.
-  double room = ship.cargoCapacity - shipCargoMass(ship);
+  // exhaust, so that a burn never leaves a hull too heavy to fly again. Ash
+  // comes only from a burn that summed the hold, and the burn leaves the
+  // hold as it was.
+  double room = ship.cargoCapacity - holdMass;
   for (const Resource& ash : ashScratch) {
     if (!(ash.amount > 1e-9) || !(room > 0.0)) continue;
     const double unit = std::max(resourceUnitMass(ash.name), 1e-9);

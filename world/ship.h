@@ -218,7 +218,10 @@ bool shipCanFlyDistance(const Ship& s, double distance);
 // Chooses and stores the exhaust speed for the present load; returns it.
 double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight);
 // Burns for deltaV; returns the delta-v achieved. Ash goes to ashList if given.
-double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList = nullptr);
+// When holdMass is given, a burn that reached its terms sets it to the cargo
+// hold's mass (shipCargoMass), which the burn leaves as it was.
+double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList = nullptr,
+                            double* holdMass = nullptr);
 // Burns bunker fuel for energy (mass units x c^2); returns the energy delivered.
 double shipDrawReactorEnergy(Ship& s, double energy, std::vector<Resource>* ashList = nullptr);
 

@@ -281,9 +281,10 @@ double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight) {
   return s.tunedExhaustVelocity;
 }
 
-double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList) {
+double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList, double* holdMass) {
   if (deltaV <= 0.0) return 0.0;
   const BurnTerms b = burnTerms(s);
+  if (holdMass != nullptr) *holdMass = b.cargoMass;
   if (b.fuel.mass <= 0.0) return 0.0;
   if (!b.torch && b.propellant.mass <= 0.0) return 0.0;
   const RouteCost r = routeCost(s, b, deltaV, 1.0, 1.0);

@@ -537,10 +537,13 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
   list.emplace_back(name, amount);
 }
 
-void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
+namespace {
+
+// listConsumeMassInto with the list's consumable mass (listConsumableMass)
+// already summed by the caller.
+void consumeMassOfTotal(std::vector<Resource>& list, double mass, double total, std::vector<Resource>* taken,
+                        const ShipElementTable& t) {
   if (!(mass > 0.0) || list.empty()) return;
-  const ShipElementTable& t = shipElementTable();
-  const double total = listConsumableMass(list, t);
   if (!(total > 0.0)) return;
   const double f = std::min(mass / total, 1.0);
   // Walk by index: an emptied entry is erased and the next one moves into its place.
@@ -563,6 +566,14 @@ void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<R
   }
 }
 
+}  // namespace
+
+void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
+  if (!(mass > 0.0) || list.empty()) return;
+  const ShipElementTable& t = shipElementTable();
+  consumeMassOfTotal(list, mass, listConsumableMass(list, t), taken, t);
+}
+
 std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
   std::vector<Resource> taken;
   listConsumeMassInto(list, mass, &taken);
@@ -577,7 +588,7 @@ void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken) {
   if (!(a + b > 1e-12)) return;
   const double f = std::min(mass / (a + b), 1.0);
   if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
-  listConsumeMassInto(s.fuel, f * b, taken);
+  consumeMassOfTotal(s.fuel, f * b, b, taken, t);
 }
 
 std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
