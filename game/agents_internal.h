@@ -165,6 +165,9 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
 // the change achieved (less than asked when the tanks run short, 0 when
 // nothing burned).
 double consumeAndStoreAsh(Ship& ship, double deltaV);
+// The same for a hull whose hold the caller has summed: holdMass is its mass
+// (shipCargoMass) on entry and after the ash stored on return.
+double consumeAndStoreAsh(Ship& ship, double deltaV, double& holdMass);
 // A hull whose hold is over its rated capacity throws the excess overboard,
 // newest parcels first, and says so in its own status; false when nothing
 // had to go.

@@ -385,14 +385,36 @@ double shipInertExoticMass(const Ship& s) {
 
 namespace {
 
-// The total mass from tank masses already summed.
-double totalMassWithTanks(const Ship& s, double fuel, double propellant) {
-  return std::max(1.0, s.dryMass + shipCargoMass(s) + fuel + propellant + shipInertExoticMass(s));
+// The total mass from tank and hold masses already summed.
+double totalMassWithTanks(const Ship& s, double fuel, double propellant, double hold) {
+  return std::max(1.0, s.dryMass + hold + fuel + propellant + shipInertExoticMass(s));
+}
+
+// The acceleration of shipCurrentAcceleration and shipAccelerationWithHold:
+// holdMass() gives the hold's mass and is asked only of tanks that can thrust.
+template <class HoldMass>
+double accelerationOf(const Ship& s, HoldMass holdMass) {
+  // The flight law asks this of every hull in flight every tick: the tank
+  // masses are summed once and reused for the total mass.
+  const double fuel = shipFuelMass(s);
+  if (!(fuel > 0.0)) return 0.0;
+  const double propellant = shipPropellantMass(s);
+  if (!shipIsTorch(s) && !(propellant > 0.0)) return 0.0;
+  const auto& drives = driveDefs();
+  const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
+                            ? drives[s.driveIndex].thrustFactor
+                            : 1.0;
+  return std::max(0.0,
+                  std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant, holdMass()), s.maxAcceleration));
 }
 
 }  // namespace
 
-double shipTotalMass(const Ship& s) { return totalMassWithTanks(s, shipFuelMass(s), shipPropellantMass(s)); }
+double shipTotalMass(const Ship& s) {
+  const double fuel = shipFuelMass(s);
+  const double propellant = shipPropellantMass(s);
+  return totalMassWithTanks(s, fuel, propellant, shipCargoMass(s));
+}
 
 double shipExoticRoom(const Ship& s) {
   return std::max(0.0, s.exoticHoldCapacity - (s.antimatter + s.neutronium + s.condensate));
@@ -425,17 +447,11 @@ double shipMaxExhaustVelocity(const Ship& s) {
 }
 
 double shipCurrentAcceleration(const Ship& s) {
-  // The flight law asks this of every hull in flight every tick: the tank
-  // masses are summed once and reused for the total mass.
-  const double fuel = shipFuelMass(s);
-  if (!(fuel > 0.0)) return 0.0;
-  const double propellant = shipPropellantMass(s);
-  if (!shipIsTorch(s) && !(propellant > 0.0)) return 0.0;
-  const auto& drives = driveDefs();
-  const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
-                            ? drives[s.driveIndex].thrustFactor
-                            : 1.0;
-  return std::max(0.0, std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant), s.maxAcceleration));
+  return accelerationOf(s, [&s] { return shipCargoMass(s); });
+}
+
+double shipAccelerationWithHold(const Ship& s, double holdMass) {
+  return accelerationOf(s, [holdMass] { return holdMass; });
 }
 
 double shipReactorPower(const Ship& s) {
