@@ -93,8 +93,8 @@ void drift(Game& game, int index, double dt) {
     agent.status = "stopped in deep space";
     return;
   }
-  double hold = shipCargoMass(ship);
-  const double a = shipAccelerationWithHold(ship, hold);
+  double hold = 0.0;  // summed with any thrust at all, the only case that burns
+  const double a = shipAccelerationSummingHold(ship, hold);
   const double achieved = consumeAndStoreAsh(ship, std::min(speed, a * dt), hold);
   if (achieved > 0.0) {
     agent.waitTimer = 0.0;
@@ -125,9 +125,10 @@ void flyLeg(Game& game, int index, int s, double dt) {
   const double dist = norm(dx, dy, dz);
   const double speed = norm(ship.vx, ship.vy, ship.vz);
   // The hold is summed once for the acceleration, the burn and the
-  // acceleration after it; storing ash sums it again.
-  double hold = shipCargoMass(ship);
-  const double a = shipAccelerationWithHold(ship, hold);
+  // acceleration after it; storing ash sums it again. Only a hull with
+  // thrust burns, and its hold has been summed.
+  double hold = 0.0;  // summed with any thrust at all, the only case that burns
+  const double a = shipAccelerationSummingHold(ship, hold);
   if (dist < 1e-4 && speed <= a * dt) {
     arrive(game, index, s);
     return;
@@ -258,8 +259,8 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
   const double dz = tz - ship.z;
   const double dist = norm(dx, dy, dz);
   const double rel = norm(ship.vx - tvx, ship.vy - tvy, ship.vz - tvz);
-  double hold = shipCargoMass(ship);
-  const double a = shipAccelerationWithHold(ship, hold);
+  double hold = 0.0;  // summed with any thrust at all, the only case that burns
+  const double a = shipAccelerationSummingHold(ship, hold);
   if (dist <= std::max(dt * rel, 0.01)) {
     if (!matchVelocity) return true;
     if (rel <= std::max(a * dt, 1e-4)) {

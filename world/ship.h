@@ -137,6 +137,10 @@ double shipCurrentAcceleration(const Ship& s);
 // shipCurrentAcceleration of a ship whose hold the caller has summed
 // (holdMass is shipCargoMass(s) as the hold is now).
 double shipAccelerationWithHold(const Ship& s, double holdMass);
+// shipCurrentAcceleration, setting holdMass to shipCargoMass(s) when it sums
+// the hold: always when the answer is above 0, never for tanks that cannot
+// thrust (holdMass is left as it was).
+double shipAccelerationSummingHold(const Ship& s, double& holdMass);
 double shipReactorPower(const Ship& s);
 double shipDrillPower(const Ship& s);
 

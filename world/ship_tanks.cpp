@@ -454,6 +454,10 @@ double shipAccelerationWithHold(const Ship& s, double holdMass) {
   return accelerationOf(s, [holdMass] { return holdMass; });
 }
 
+double shipAccelerationSummingHold(const Ship& s, double& holdMass) {
+  return accelerationOf(s, [&s, &holdMass] { return holdMass = shipCargoMass(s); });
+}
+
 double shipReactorPower(const Ship& s) {
   if (!(shipFuelMass(s) > 0.0)) return 0.0;
   return driveReactorEfficiency(s.driveIndex) * std::max(s.power, 0.0);

@@ -250,6 +250,19 @@ TEST(ShipDrive, AccelerationWithTheHoldSummedIsTheSameDouble) {
     Ship s = tanksHauler();
     c.change(s);
     EXPECT_EQ(shipAccelerationWithHold(s, shipCargoMass(s)), shipCurrentAcceleration(s)) << c.what;
+    double hold = -1.0;
+    const double a = shipAccelerationSummingHold(s, hold);
+    EXPECT_EQ(a, shipCurrentAcceleration(s)) << c.what;
+    if (a > 0.0) {
+      EXPECT_EQ(hold, shipCargoMass(s)) << c.what;
+    }
+  }
+  {
+    Ship dry = tanksHauler();
+    dry.fuel.clear();
+    double hold = -1.0;
+    EXPECT_EQ(shipAccelerationSummingHold(dry, hold), 0.0);
+    EXPECT_EQ(hold, -1.0);  // tanks that cannot thrust leave the hold unsummed
   }
   // The hold given is the one weighed.
   Ship s = tanksHauler();
