@@ -93,8 +93,9 @@ void drift(Game& game, int index, double dt) {
     agent.status = "stopped in deep space";
     return;
   }
-  const double a = shipCurrentAcceleration(ship);
-  const double achieved = consumeAndStoreAsh(ship, std::min(speed, a * dt));
+  double hold = 0.0;  // summed with any thrust at all, the only case that burns
+  const double a = shipAccelerationSummingHold(ship, hold);
+  const double achieved = consumeAndStoreAsh(ship, std::min(speed, a * dt), hold);
   if (achieved > 0.0) {
     agent.waitTimer = 0.0;
     const double k = achieved / speed;
@@ -110,7 +111,7 @@ void drift(Game& game, int index, double dt) {
     }
   }
   coast(ship, dt);
-  if (!(achieved > 0.0 ? shipCurrentAcceleration(ship) > 0.0 : a > 0.0)) raiseDistress(game, index);
+  if (!(achieved > 0.0 ? shipAccelerationWithHold(ship, hold) > 0.0 : a > 0.0)) raiseDistress(game, index);
 }
 
 // One tick of a leg toward star s.
@@ -123,7 +124,11 @@ void flyLeg(Game& game, int index, int s, double dt) {
   const double dz = star.z - ship.z;
   const double dist = norm(dx, dy, dz);
   const double speed = norm(ship.vx, ship.vy, ship.vz);
-  const double a = shipCurrentAcceleration(ship);
+  // The hold is summed once for the acceleration, the burn and the
+  // acceleration after it; storing ash sums it again. Only a hull with
+  // thrust burns, and its hold has been summed.
+  double hold = 0.0;  // summed with any thrust at all, the only case that burns
+  const double a = shipAccelerationSummingHold(ship, hold);
   if (dist < 1e-4 && speed <= a * dt) {
     arrive(game, index, s);
     return;
@@ -135,7 +140,7 @@ void flyLeg(Game& game, int index, int s, double dt) {
     const double cruise = shipCruiseSpeed(ship);
     const double braking = speed * speed / (2.0 * a) + 0.5 * speed * dt;
     if (braking >= dist && speed > 0.0) {
-      const double r = consumeAndStoreAsh(ship, g * std::min(speed, a * dt));
+      const double r = consumeAndStoreAsh(ship, g * std::min(speed, a * dt), hold);
       ship.legDeltaVSpent += r;
       burned = r;
       const double k = r / g / speed;
@@ -143,7 +148,7 @@ void flyLeg(Game& game, int index, int s, double dt) {
       ship.vy -= ship.vy * k;
       ship.vz -= ship.vz * k;
     } else if (cruise - 1e-9 > speed) {
-      const double r = consumeAndStoreAsh(ship, g * std::min(cruise - speed, a * dt));
+      const double r = consumeAndStoreAsh(ship, g * std::min(cruise - speed, a * dt), hold);
       ship.legDeltaVSpent += r;
       burned = r;
       if (dist > 0.0) {
@@ -163,7 +168,7 @@ void flyLeg(Game& game, int index, int s, double dt) {
   }
 
   // Not arrived. The acceleration changes only when a burn changed the ship.
-  const double after = burned > 0.0 ? shipCurrentAcceleration(ship) : a;
+  const double after = burned > 0.0 ? shipAccelerationWithHold(ship, hold) : a;
   if (after <= 0.0) {
     strand(game, index, dt);
   } else {
@@ -196,12 +201,14 @@ thread_local std::vector<Resource> ashScratch;
 
 }  // namespace
 
-double consumeAndStoreAsh(Ship& ship, double deltaV) {
+double consumeAndStoreAsh(Ship& ship, double deltaV, double& holdMass) {
   ashScratch.clear();
-  const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch);
+  const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch, &holdMass);
   // The hold keeps what ash it has room for; the rest goes out with the
-  // exhaust, so that a burn never leaves a hull too heavy to fly again.
-  double room = ship.cargoCapacity - shipCargoMass(ship);
+  // exhaust, so that a burn never leaves a hull too heavy to fly again. The
+  // burn leaves the hold as it was.
+  double room = ship.cargoCapacity - holdMass;
+  bool stored = false;
   for (const Resource& ash : ashScratch) {
     if (!(ash.amount > 1e-9) || !(room > 0.0)) continue;
     const double unit = std::max(resourceUnitMass(ash.name), 1e-9);
@@ -209,8 +216,15 @@ double consumeAndStoreAsh(Ship& ship, double deltaV) {
     if (!(kept > 1e-9)) continue;
     listAdd(ship.cargo, ash.name, kept);
     room -= kept * unit;
+    stored = true;
   }
+  if (stored) holdMass = shipCargoMass(ship);
   return achieved;
+}
+
+double consumeAndStoreAsh(Ship& ship, double deltaV) {
+  double holdMass = shipCargoMass(ship);
+  return consumeAndStoreAsh(ship, deltaV, holdMass);
 }
 
 void sayToPlayer(Game& game, const Agent& agent, const std::string& text) {
@@ -245,7 +259,8 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
   const double dz = tz - ship.z;
   const double dist = norm(dx, dy, dz);
   const double rel = norm(ship.vx - tvx, ship.vy - tvy, ship.vz - tvz);
-  const double a = shipCurrentAcceleration(ship);
+  double hold = 0.0;  // summed with any thrust at all, the only case that burns
+  const double a = shipAccelerationSummingHold(ship, hold);
   if (dist <= std::max(dt * rel, 0.01)) {
     if (!matchVelocity) return true;
     if (rel <= std::max(a * dt, 1e-4)) {
@@ -272,7 +287,7 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
     if (D > 1e-12) {
       const double v = norm(ship.vx, ship.vy, ship.vz);
       const double g = 1.0 / std::max(1.0 - v * v, 1e-6);
-      const double r = consumeAndStoreAsh(ship, std::min(a * dt, D) * g);
+      const double r = consumeAndStoreAsh(ship, std::min(a * dt, D) * g, hold);
       const double k = r / g / D;
       ship.vx += wx * k;
       ship.vy += wy * k;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Agent;
@@ -29,6 +30,21 @@ bool startJourney(Game& game, Agent& agent, int star);
 // (or the autopilot of a player hull) that is docked, at rest in deep space
 // or drifting. A hull still in a leg does nothing here.
 void runRoleStep(Game& game, int index, double dt);
+
+// The roles a computer hull acts out ("adventurer" flies as a trader); any
+// other word, a rescue cutter's among them, is None.
+enum class Role { None, Trader, Pirate, Military, Colonist, Scout };
+
+// Every hull asks this every tick: the words are compared as views, which
+// test the length before any letter.
+inline Role roleOf(std::string_view word) {
+  if (word == "trader" || word == "adventurer") return Role::Trader;
+  if (word == "pirate") return Role::Pirate;
+  if (word == "military") return Role::Military;
+  if (word == "colonist") return Role::Colonist;
+  if (word == "scout") return Role::Scout;
+  return Role::None;
+}
 
 // ---- the contract index -----------------------------------------------------
 
@@ -149,6 +165,9 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
 // the change achieved (less than asked when the tanks run short, 0 when
 // nothing burned).
 double consumeAndStoreAsh(Ship& ship, double deltaV);
+// The same for a hull whose hold the caller has summed: holdMass is its mass
+// (shipCargoMass) on entry and after the ash stored on return.
+double consumeAndStoreAsh(Ship& ship, double deltaV, double& holdMass);
 // A hull whose hold is over its rated capacity throws the excess overboard,
 // newest parcels first, and says so in its own status; false when nothing
 // had to go.

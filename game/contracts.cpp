@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "game/agents_internal.h"
 #include "game/cargo_value.h"
@@ -47,7 +48,7 @@ double amountOf(const std::vector<Resource>& list, int e) {
 // Years an offer gives: at least 4, else two and a half trips.
 double dueYears(double y) { return std::max(4.0, 2.5 * y); }
 
-bool hostileRole(const Agent& a) { return a.role == "pirate"; }
+bool hostileRole(const Agent& a) { return roleOf(a.role) == Role::Pirate; }
 
 int openOffersAt(const Game& game, int star) {
   int n = 0;
@@ -336,8 +337,9 @@ void tryCreateEscortContract(Game& game, int s) {
     if (!game.validAgent(k)) return false;
     const Agent& ship = game.agents[k];
     if (ship.ship.inTransit || ship.star != s) return false;
-    const bool colonist = ship.role == "colonist";
-    if (!colonist && ship.role != "trader") return false;
+    // Exactly "trader": an adventurer flies as one but takes no escort.
+    const bool colonist = roleOf(ship.role) == Role::Colonist;
+    if (!colonist && std::string_view(ship.role) != "trader") return false;
     if (targetOfLiveJob(game, k, ContractType::Escort)) return false;
     score = 4.0 * std::max(0.0, 1.0 - ship.boldness) + (colonist ? 8.0 : 2.0) + 0.01 * cargoValueAt(game, ship, s) +
             5.5 * T;

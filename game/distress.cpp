@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/agents_internal.h"
@@ -183,7 +184,7 @@ bool rescuerCanReach(const Game& game, const Agent& agent, double range) {
 }
 
 bool answersDistressAsLooter(const Game& game, const Agent& responder, const Agent& victim) {
-  if (responder.role == "pirate" || responder.aggression > 0.55) return true;
+  if (roleOf(responder.role) == Role::Pirate || responder.aggression > 0.55) return true;
   const int a = responder.ship.owner;
   const int b = victim.ship.owner;
   return game.validFaction(a) && game.validFaction(b) && a != b && game.factionRelation(a, b) < -35;
@@ -263,7 +264,7 @@ int dispatchStateCutter(Game& game, int beacon, double driftSpeed, double& dista
   double bestEta = 0.0;
   for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
     const Agent& a = game.agents[i];
-    if (a.role != "rescue" || a.rescueTarget >= 0) continue;
+    if (std::string_view(a.role) != "rescue" || a.rescueTarget >= 0) continue;
     if (!distressHeardAt(b, game.time, a.ship.x, a.ship.y, a.ship.z)) continue;
     const double eta = rescueEtaYears(game, a, b, driftSpeed);
     if (best < 0 || eta < bestEta) {
@@ -533,17 +534,19 @@ int chooseResponder(const Game& game, int beacon, double driftSpeed, double& eta
   double bestEta = 0.0;
   for (int i = 0; i < static_cast<int>(game.agents.size()); ++i) {
     const Agent& a = game.agents[i];
-    // The cheap tests first: flags, then hearing, then thrust and the estimate.
+    // The cheap tests first: flags, then hearing, then the estimate. Thrust,
+    // the dear one (it sums the tanks and the hold), is asked only of a hull
+    // that would take the lead: a hull without it never leads, so skipping
+    // the question for the rest chooses the same responder.
     if (i == b.strandedAgent || a.rescueTarget >= 0 || a.playerSide) continue;
     if (b.looted && answersDistressAsLooter(game, a, victim)) continue;
     const Ship& s = a.ship;
     if (!distressHeardAt(b, game.time, s.x, s.y, s.z)) continue;
-    if (!(shipCurrentAcceleration(s) > 0.0)) continue;
     const double eta = rescueEtaYears(game, a, b, driftSpeed);
-    if (best < 0 || eta < bestEta) {
-      best = i;
-      bestEta = eta;
-    }
+    if (!(best < 0 || eta < bestEta)) continue;
+    if (!(shipCurrentAcceleration(s) > 0.0)) continue;
+    best = i;
+    bestEta = eta;
   }
   if (best < 0 || !(bestEta <= 100.0)) return -1;
   etaYears = bestEta;

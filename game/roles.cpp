@@ -525,19 +525,6 @@ void scoutStep(Game& game, int index) {
 
 // ---- the step --------------------------------------------------------------------
 
-enum class Role { None, Trader, Pirate, Military, Colonist, Scout };
-
-// Every hull asks this every tick: the words are compared as views, which
-// test the length before any letter.
-Role roleOf(std::string_view word) {
-  if (word == "trader" || word == "adventurer") return Role::Trader;
-  if (word == "pirate") return Role::Pirate;
-  if (word == "military") return Role::Military;
-  if (word == "colonist") return Role::Colonist;
-  if (word == "scout") return Role::Scout;
-  return Role::None;
-}
-
 // A hull at rest in deep space that decided on no journey heads for the star
 // it set aside, else the nearest one; refused, it rests half a year.
 void leaveDeepSpace(Game& game, Agent& agent) {

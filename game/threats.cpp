@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/agents_internal.h"
 #include "game/cargo_value.h"
 #include "game/game.h"
 
 double combatPower(const Game& game, const Agent& agent) {
   const Ship& ship = agent.ship;
   double power = 0.8 + 9.0 * ship.maxSpeed + 0.012 * ship.cargoCapacity + 0.004 * shipTotalMass(ship);
-  if (agent.role == "military") {
-    power *= 1.85;
-  } else if (agent.role == "colonist") {
-    power *= 0.72;
-  } else if (agent.role == "pirate") {
-    power *= 1.28;
+  switch (roleOf(agent.role)) {
+    case Role::Military: power *= 1.85; break;
+    case Role::Colonist: power *= 0.72; break;
+    case Role::Pirate: power *= 1.28; break;
+    default: break;
   }
   if (game.validFaction(ship.owner)) power += 0.42 * game.factions[ship.owner].armsLevel;
   return std::max(power, 0.1);
@@ -24,7 +24,7 @@ namespace {
 
 bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
 
-bool hostileShip(const Agent& a) { return a.role == "pirate" || a.aggression > 0.55; }
+bool hostileShip(const Agent& a) { return roleOf(a.role) == Role::Pirate || a.aggression > 0.55; }
 
 }  // namespace
 

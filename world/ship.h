@@ -134,6 +134,13 @@ bool shipIsTorch(const Ship& s);
 double shipCruiseSpeed(const Ship& s);
 double shipMaxExhaustVelocity(const Ship& s);
 double shipCurrentAcceleration(const Ship& s);
+// shipCurrentAcceleration of a ship whose hold the caller has summed
+// (holdMass is shipCargoMass(s) as the hold is now).
+double shipAccelerationWithHold(const Ship& s, double holdMass);
+// shipCurrentAcceleration, setting holdMass to shipCargoMass(s) when it sums
+// the hold: always when the answer is above 0, never for tanks that cannot
+// thrust (holdMass is left as it was).
+double shipAccelerationSummingHold(const Ship& s, double& holdMass);
 double shipReactorPower(const Ship& s);
 double shipDrillPower(const Ship& s);
 
@@ -218,7 +225,10 @@ bool shipCanFlyDistance(const Ship& s, double distance);
 // Chooses and stores the exhaust speed for the present load; returns it.
 double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight);
 // Burns for deltaV; returns the delta-v achieved. Ash goes to ashList if given.
-double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList = nullptr);
+// A caller that has summed the hold (shipCargoMass as it is now) gives its
+// mass in holdMass; the burn leaves the hold as it was.
+double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList = nullptr,
+                            const double* holdMass = nullptr);
 // Burns bunker fuel for energy (mass units x c^2); returns the energy delivered.
 double shipDrawReactorEnergy(Ship& s, double energy, std::vector<Resource>* ashList = nullptr);
 

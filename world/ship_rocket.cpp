@@ -35,7 +35,8 @@ struct BurnTerms {
   double load = 0.0;      // L: neither fuel nor propellant
 };
 
-BurnTerms burnTerms(const Ship& s) {
+// holdMass: the hold's mass when the caller has it, else null.
+BurnTerms burnTerms(const Ship& s, const double* holdMass = nullptr) {
   const ShipElementTable& t = shipElementTable();
   BurnTerms b;
   b.torch = shipIsTorch(s);
@@ -44,7 +45,7 @@ BurnTerms burnTerms(const Ship& s) {
   const MixSummary& exhaust = b.torch ? b.fuel : b.propellant;
   b.ceiling = exhaust.mass > 0.0 ? driveExhaustCeiling(s.driveIndex, exhaust) : 0.0;
   b.eta = b.fuel.specificEnergy / NUCLEON_REST_MEV * driveJetEfficiency(s.driveIndex, exhaust);
-  b.cargoMass = shipCargoMass(s);
+  b.cargoMass = holdMass != nullptr ? *holdMass : shipCargoMass(s);
   b.inertExoticMass = s.neutronium * t.neutroniumUnitMass + s.condensate * t.condensateUnitMass;
   b.load = s.dryMass + b.cargoMass + b.inertExoticMass;
   return b;
@@ -281,9 +282,9 @@ double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight) {
   return s.tunedExhaustVelocity;
 }
 
-double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList) {
+double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList, const double* holdMass) {
   if (deltaV <= 0.0) return 0.0;
-  const BurnTerms b = burnTerms(s);
+  const BurnTerms b = burnTerms(s, holdMass);
   if (b.fuel.mass <= 0.0) return 0.0;
   if (!b.torch && b.propellant.mass <= 0.0) return 0.0;
   const RouteCost r = routeCost(s, b, deltaV, 1.0, 1.0);

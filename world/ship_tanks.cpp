@@ -385,14 +385,36 @@ double shipInertExoticMass(const Ship& s) {
 
 namespace {
 
-// The total mass from tank masses already summed.
-double totalMassWithTanks(const Ship& s, double fuel, double propellant) {
-  return std::max(1.0, s.dryMass + shipCargoMass(s) + fuel + propellant + shipInertExoticMass(s));
+// The total mass from tank and hold masses already summed.
+double totalMassWithTanks(const Ship& s, double fuel, double propellant, double hold) {
+  return std::max(1.0, s.dryMass + hold + fuel + propellant + shipInertExoticMass(s));
+}
+
+// The acceleration of shipCurrentAcceleration and shipAccelerationWithHold:
+// holdMass() gives the hold's mass and is asked only of tanks that can thrust.
+template <class HoldMass>
+double accelerationOf(const Ship& s, HoldMass holdMass) {
+  // The flight law asks this of every hull in flight every tick: the tank
+  // masses are summed once and reused for the total mass.
+  const double fuel = shipFuelMass(s);
+  if (!(fuel > 0.0)) return 0.0;
+  const double propellant = shipPropellantMass(s);
+  if (!shipIsTorch(s) && !(propellant > 0.0)) return 0.0;
+  const auto& drives = driveDefs();
+  const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
+                            ? drives[s.driveIndex].thrustFactor
+                            : 1.0;
+  return std::max(0.0,
+                  std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant, holdMass()), s.maxAcceleration));
 }
 
 }  // namespace
 
-double shipTotalMass(const Ship& s) { return totalMassWithTanks(s, shipFuelMass(s), shipPropellantMass(s)); }
+double shipTotalMass(const Ship& s) {
+  const double fuel = shipFuelMass(s);
+  const double propellant = shipPropellantMass(s);
+  return totalMassWithTanks(s, fuel, propellant, shipCargoMass(s));
+}
 
 double shipExoticRoom(const Ship& s) {
   return std::max(0.0, s.exoticHoldCapacity - (s.antimatter + s.neutronium + s.condensate));
@@ -425,17 +447,15 @@ double shipMaxExhaustVelocity(const Ship& s) {
 }
 
 double shipCurrentAcceleration(const Ship& s) {
-  // The flight law asks this of every hull in flight every tick: the tank
-  // masses are summed once and reused for the total mass.
-  const double fuel = shipFuelMass(s);
-  if (!(fuel > 0.0)) return 0.0;
-  const double propellant = shipPropellantMass(s);
-  if (!shipIsTorch(s) && !(propellant > 0.0)) return 0.0;
-  const auto& drives = driveDefs();
-  const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
-                            ? drives[s.driveIndex].thrustFactor
-                            : 1.0;
-  return std::max(0.0, std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant), s.maxAcceleration));
+  return accelerationOf(s, [&s] { return shipCargoMass(s); });
+}
+
+double shipAccelerationWithHold(const Ship& s, double holdMass) {
+  return accelerationOf(s, [holdMass] { return holdMass; });
+}
+
+double shipAccelerationSummingHold(const Ship& s, double& holdMass) {
+  return accelerationOf(s, [&s, &holdMass] { return holdMass = shipCargoMass(s); });
 }
 
 double shipReactorPower(const Ship& s) {
@@ -537,10 +557,13 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
   list.emplace_back(name, amount);
 }
 
-void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
+namespace {
+
+// listConsumeMassInto with the list's consumable mass (listConsumableMass)
+// already summed by the caller.
+void consumeMassOfTotal(std::vector<Resource>& list, double mass, double total, std::vector<Resource>* taken,
+                        const ShipElementTable& t) {
   if (!(mass > 0.0) || list.empty()) return;
-  const ShipElementTable& t = shipElementTable();
-  const double total = listConsumableMass(list, t);
   if (!(total > 0.0)) return;
   const double f = std::min(mass / total, 1.0);
   // Walk by index: an emptied entry is erased and the next one moves into its place.
@@ -563,6 +586,14 @@ void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<R
   }
 }
 
+}  // namespace
+
+void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
+  if (!(mass > 0.0) || list.empty()) return;
+  const ShipElementTable& t = shipElementTable();
+  consumeMassOfTotal(list, mass, listConsumableMass(list, t), taken, t);
+}
+
 std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
   std::vector<Resource> taken;
   listConsumeMassInto(list, mass, &taken);
@@ -577,7 +608,7 @@ void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken) {
   if (!(a + b > 1e-12)) return;
   const double f = std::min(mass / (a + b), 1.0);
   if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
-  listConsumeMassInto(s.fuel, f * b, taken);
+  consumeMassOfTotal(s.fuel, f * b, b, taken, t);
 }
 
 std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {

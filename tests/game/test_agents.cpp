@@ -341,6 +341,22 @@ TEST(MotionPrimitives, BurningKeepsTheAshInTheHold) {
   EXPECT_EQ(consumeAndStoreAsh(s, 0.05), 0.0);
 }
 
+TEST(MotionPrimitives, BurningWithTheHoldSummedKeepsItsMassCurrent) {
+  Ship s = hullOfClass("Hauler", -1);
+  s.cargo.clear();
+  s.cargo.emplace_back("Fe", 5.0);
+  for (const double room : {1e6, 0.0}) {
+    s.cargoCapacity = room > 0.0 ? room : shipCargoMass(s);  // none: the ash is vented
+    Ship plain = s;
+    double hold = shipCargoMass(s);
+    const double achieved = consumeAndStoreAsh(s, 0.05, hold);
+    EXPECT_EQ(achieved, consumeAndStoreAsh(plain, 0.05)) << room;
+    EXPECT_EQ(hold, shipCargoMass(s)) << room;
+    EXPECT_EQ(s.cargo.size(), plain.cargo.size()) << room;
+    EXPECT_EQ(shipFuelMix(s).mass, shipFuelMix(plain).mass) << room;
+  }
+}
+
 TEST(MotionPrimitives, ChasingCatchesWithinReachAndMatchesVelocityWhenAsked) {
   Ship s = hullOfClass("Hauler", -1);
   const double a = shipCurrentAcceleration(s);

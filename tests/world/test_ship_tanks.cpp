@@ -221,6 +221,55 @@ TEST(ShipDrive, SpeedsAccelerationAndPower) {
   EXPECT_NEAR(shipMaxExhaustVelocity(p), driveExhaustCeiling(0, shipPropellantMix(p)), 1e-15);
 }
 
+// The flight pass sums the hold once and hands it on: with the hold's own
+// mass the answer is the same double, in every branch of the law.
+TEST(ShipDrive, AccelerationWithTheHoldSummedIsTheSameDouble) {
+  const struct {
+    const char* what;
+    void (*change)(Ship&);
+  } cases[] = {
+      {"as built", [](Ship&) {}},
+      {"weak reactor", [](Ship& s) { s.power = 1.0; }},
+      {"drive outside the table", [](Ship& s) { s.driveIndex = 77; }},
+      {"laden", [](Ship& s) {
+         s.cargo.emplace_back("Fe", 40.0);
+         s.cargo.emplace_back("Settlers", 3.0);
+       }},
+      {"no propellant", [](Ship& s) { s.propellant.clear(); }},
+      {"torch without propellant", [](Ship& s) {
+         s.propellant.clear();
+         s.driveIndex = TANKS_TORCH;
+       }},
+      {"dry bunker", [](Ship& s) { s.fuel.clear(); }},
+      {"heavy exotics", [](Ship& s) {
+         s.neutronium = 50.0;
+         s.condensate = 2.0;
+       }},
+  };
+  for (const auto& c : cases) {
+    Ship s = tanksHauler();
+    c.change(s);
+    EXPECT_EQ(shipAccelerationWithHold(s, shipCargoMass(s)), shipCurrentAcceleration(s)) << c.what;
+    double hold = -1.0;
+    const double a = shipAccelerationSummingHold(s, hold);
+    EXPECT_EQ(a, shipCurrentAcceleration(s)) << c.what;
+    if (a > 0.0) {
+      EXPECT_EQ(hold, shipCargoMass(s)) << c.what;
+    }
+  }
+  {
+    Ship dry = tanksHauler();
+    dry.fuel.clear();
+    double hold = -1.0;
+    EXPECT_EQ(shipAccelerationSummingHold(dry, hold), 0.0);
+    EXPECT_EQ(hold, -1.0);  // tanks that cannot thrust leave the hold unsummed
+  }
+  // The hold given is the one weighed.
+  Ship s = tanksHauler();
+  s.power = 1.0;
+  EXPECT_LT(shipAccelerationWithHold(s, shipCargoMass(s) + 1000.0), shipCurrentAcceleration(s));
+}
+
 TEST(ShipElements, DominantElementsAndFallbacks) {
   Ship s = tanksHauler();
   s.fuel.clear();
