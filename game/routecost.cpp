@@ -25,6 +25,14 @@ RouteCost combine(const RouteCost& a, const RouteCost& b) {
   return r;
 }
 
+// A hop's cost added to a route's, with the planning margin.
+void addHop(RouteCost& total, const RouteCost& r) {
+  total.feasible = total.feasible && r.feasible;
+  total.exhaustVelocity = std::max(total.exhaustVelocity, r.exhaustVelocity);
+  total.propellantMass += ROUTE_PLANNING_MARGIN * r.propellantMass;
+  total.fuelMass += ROUTE_PLANNING_MARGIN * r.fuelMass;
+}
+
 bool separatePropellant(const Ship& ship) { return !driveUsesFuelAsPropellant(ship.driveIndex); }
 
 double straight(const Game& game, int a, int b) {
@@ -252,13 +260,7 @@ RouteCost cachedRouteCost(const Game& game, const RouteEstimator& estimator, int
   if (!game.validStar(from) || !game.validStar(to)) return zeroResult();
   if (from == to) return freeResult();
   RouteCost total = freeResult();
-  const bool complete = hopWalk(game, from, to, [&](double leg) {
-    const RouteCost r = estimator.estimate(leg);
-    total.feasible = total.feasible && r.feasible;
-    total.exhaustVelocity = std::max(total.exhaustVelocity, r.exhaustVelocity);
-    total.propellantMass += ROUTE_PLANNING_MARGIN * r.propellantMass;
-    total.fuelMass += ROUTE_PLANNING_MARGIN * r.fuelMass;
-  });
+  const bool complete = hopWalk(game, from, to, [&](double leg) { addHop(total, estimator.estimate(leg)); });
   if (complete) return total;
   return withPlanningMargin(estimator.estimate(straight(game, from, to)));
 }
@@ -279,10 +281,28 @@ PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, co
     trip.distance = d;
     trip.time = travelTimeEstimate(d, ship);
     trip.cost = withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
+  } else if (from == to) {
+    trip.distance = 0.0;
+    trip.time = 0.0;
+    trip.cost = freeResult();
   } else {
-    trip.distance = cachedRouteDistanceFrom(game, from, to);
-    trip.time = hopTravelTime(game, shipDriveFigures(ship), from, to, d);
-    trip.cost = cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
+    // One walk of the cached route for all three figures, each summed leg
+    // by leg from the origin as its own walk would: the route read from the
+    // origin's row, or the destination's row followed to where it breaks
+    // off and then straight on; a route that loops, straight.
+    const DriveFigures drive = shipDriveFigures(ship);
+    const RouteEstimator estimator(ship, w.propellant, w.fuel);
+    double distance = 0.0;
+    double time = 0.0;
+    RouteCost total = freeResult();
+    const bool complete = hopWalk(game, from, to, [&](double leg) {
+      distance += leg;
+      time += travelTimeWith(leg, drive);
+      addHop(total, estimator.estimate(leg));
+    });
+    trip.distance = complete ? distance : d;
+    trip.time = complete ? time : travelTimeWith(d, drive);
+    trip.cost = complete ? total : withPlanningMargin(estimator.estimate(d));
   }
   return trip;
 }
