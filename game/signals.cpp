@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -607,31 +609,66 @@ struct SubjectRecord {
   const SignalMemoryRecord* record;
 };
 
-thread_local std::vector<SubjectRecord> subjectScratch;
+// The records of one type that can answer, in memory order, and a mask of
+// their subjects' low six bits: a subject whose bit is clear has none.
+struct AnsweringRecords {
+  std::vector<SubjectRecord> records;
+  uint64_t subjects = 0;
+
+  void clear() {
+    records.clear();
+    subjects = 0;
+  }
+  void add(const SignalMemoryRecord& r) {
+    records.push_back({r.subjectStar, &r});
+    subjects |= subjectBit(r.subjectStar);
+  }
+  static uint64_t subjectBit(int subject) { return uint64_t{1} << (static_cast<unsigned>(subject) & 63u); }
+
+  // For each subject the newest record (the first of the newest in memory
+  // order), null for none.
+  void answer(const std::vector<int>& subjectList, std::vector<const SignalMemoryRecord*>& newest) const {
+    if (records.empty()) return;
+    for (size_t i = 0; i < subjectList.size(); ++i) {
+      const int subject = subjectList[i];
+      if ((subjects & subjectBit(subject)) == 0) continue;
+      const SignalMemoryRecord* best = nullptr;
+      for (const SubjectRecord& a : records) {
+        if (a.subject == subject && (best == nullptr || a.record->sentTime > best->sentTime)) best = a.record;
+      }
+      newest[i] = best;
+    }
+  }
+};
+
+thread_local AnsweringRecords answeringScratch[2];
 
 }  // namespace
 
-void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,
-                               const std::vector<int>& subjects, std::vector<const SignalMemoryRecord*>& newest) {
-  newest.assign(subjects.size(), nullptr);
+void latestSignalMemoryRecords(const Game& game, int star, int faction, const std::vector<int>& subjects,
+                               const NewestRecordsOf* asked, size_t count) {
+  for (size_t t = 0; t < count; ++t) asked[t].newest->assign(subjects.size(), nullptr);
   if (faction >= static_cast<int>(game.factions.size())) return;
   if (star < 0 || star >= game.starCount() || star >= static_cast<int>(game.signalMemory.size())) return;
   // The memory holds a few dozen records at most: those that can answer are
-  // gathered once, in memory order, and searched for each subject.
-  std::vector<SubjectRecord>& answering = subjectScratch;
-  answering.clear();
+  // gathered once, in memory order, for every type asked, and searched for
+  // each subject.
+  const size_t types = std::min(count, std::size(answeringScratch));
+  for (size_t t = 0; t < types; ++t) answeringScratch[t].clear();
   for (const SignalMemoryRecord& r : game.signalMemory[star]) {
-    if (r.type != type || r.addresseeFaction != faction || !(r.sentTime >= 0.0)) continue;
-    if (r.subjectStar >= 0 && r.subjectStar < game.starCount()) answering.push_back({r.subjectStar, &r});
-  }
-  if (answering.empty()) return;
-  for (size_t i = 0; i < subjects.size(); ++i) {
-    const SignalMemoryRecord* best = nullptr;
-    for (const SubjectRecord& a : answering) {
-      if (a.subject == subjects[i] && (best == nullptr || a.record->sentTime > best->sentTime)) best = a.record;
+    if (r.addresseeFaction != faction || !(r.sentTime >= 0.0)) continue;
+    if (!(r.subjectStar >= 0 && r.subjectStar < game.starCount())) continue;
+    for (size_t t = 0; t < types; ++t) {
+      if (r.type == asked[t].type) answeringScratch[t].add(r);
     }
-    newest[i] = best;
   }
+  for (size_t t = 0; t < types; ++t) answeringScratch[t].answer(subjects, *asked[t].newest);
+}
+
+void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,
+                               const std::vector<int>& subjects, std::vector<const SignalMemoryRecord*>& newest) {
+  const NewestRecordsOf asked{type, &newest};
+  latestSignalMemoryRecords(game, star, faction, subjects, &asked, 1);
 }
 
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& r) {

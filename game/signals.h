@@ -271,5 +271,13 @@ const SignalMemoryRecord* latestSignalMemoryRecord(const Game& game, int star, S
 // one answer per subject, in order.
 void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,
                                const std::vector<int>& subjects, std::vector<const SignalMemoryRecord*>& newest);
+// The same for up to two types at once, reading the memory once: each
+// `newest` gets one answer per subject, in order.
+struct NewestRecordsOf {
+  SignalType type;
+  std::vector<const SignalMemoryRecord*>* newest;
+};
+void latestSignalMemoryRecords(const Game& game, int star, int faction, const std::vector<int>& subjects,
+                               const NewestRecordsOf* asked, size_t count);
 // Whether the save file keeps the record.
 bool shouldSaveSignalMemoryRecord(const Game& game, int star, const SignalMemoryRecord& record);

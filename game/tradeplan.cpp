@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
@@ -260,8 +261,9 @@ void drawDestinations(const Game& game, int s, int f, std::mt19937& engine, Plan
     if (row + g < game.factionMarketKnowledge.size()) __builtin_prefetch(&game.factionMarketKnowledge[row + g]);
     if (row + g < game.knownPrices.size()) __builtin_prefetch(&game.knownPrices[row + g]);
   }
-  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, f, w.drawn, w.ownerReports);
-  latestSignalMemoryRecords(game, s, SignalType::MarketReport, f, w.drawn, w.marketReports);
+  const NewestRecordsOf reports[] = {{SignalType::OwnerReport, &w.ownerReports},
+                                     {SignalType::MarketReport, &w.marketReports}};
+  latestSignalMemoryRecords(game, s, f, w.drawn, reports, std::size(reports));
   // Each table row is reached through its list's storage: that is fetched
   // for all drawn stars at once, not one at a time while the views are built.
   for (int g : w.drawn) {
