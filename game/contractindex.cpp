@@ -30,8 +30,14 @@ const Game::ContractIndex& madeIndex(const Game& game) {
   index.next.resize(listed);
   index.listOf.resize(listed);
   index.taken.clear();
+  // The storage is read through local pointers: the compiler cannot tell
+  // that writing a link leaves the vectors themselves as they were.
+  const Contract* const contracts = game.contracts.data();
+  uint32_t* const first = index.first.data();
+  uint32_t* const next = index.next.data();
+  uint32_t* const listOf = index.listOf.data();
   for (std::size_t k = listed; k-- > 0;) {
-    const Contract& c = game.contracts[k];
+    const Contract& c = contracts[k];
     uint32_t list = NO_LINK;
     if (!c.completed && !c.failed) {
       if (c.takerAgent >= 0) {
@@ -46,10 +52,10 @@ const Game::ContractIndex& madeIndex(const Game& game) {
         list = static_cast<uint32_t>(holders + static_cast<std::size_t>(c.originStar));
       }
     }
-    index.listOf[k] = list;
+    listOf[k] = list;
     if (list == NO_LINK) continue;
-    index.next[k] = index.first[list];
-    index.first[list] = static_cast<uint32_t>(k);
+    next[k] = first[list];
+    first[list] = static_cast<uint32_t>(k);
   }
   std::sort(index.taken.begin(), index.taken.end());
   index.listed = listed;
