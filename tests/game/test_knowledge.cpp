@@ -422,9 +422,10 @@ TEST(KnowledgeQueries, PlayerDockedAndInTransit) {
 
 TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
   // A generated world whose stars remember reports that travelled and aged:
-  // the newest reports found for many subjects at once, the views built on
-  // them (one star at a time, and the owners of all at once) and their price
-  // arrays answer as the one-star queries do.
+  // the newest reports found for many subjects at once (of one type, or of
+  // two in one reading), the views built on them (one star at a time, and
+  // the owners of all at once) and their price arrays answer as the
+  // one-star queries do.
   Game g;
   g.seed = 5;
   g.init(120);
@@ -450,6 +451,12 @@ TEST(KnowledgeQueries, ManyStarsFromOneReadingOfTheMemory) {
       latestSignalMemoryRecords(g, at, SignalType::OwnerReport, f, subjects, owners);
       latestSignalMemoryRecords(g, at, SignalType::MarketReport, f, subjects, markets);
       ASSERT_EQ(owners.size(), subjects.size());
+      // Both types from one reading give what each gives alone.
+      std::vector<const SignalMemoryRecord*> bothOwners = {nullptr}, bothMarkets;
+      const NewestRecordsOf both[] = {{SignalType::OwnerReport, &bothOwners}, {SignalType::MarketReport, &bothMarkets}};
+      latestSignalMemoryRecords(g, at, f, subjects, both, 2);
+      EXPECT_EQ(bothOwners, owners);
+      EXPECT_EQ(bothMarkets, markets);
       std::vector<FactionOwnerView> ownerViews;
       factionOwnerViewsWith(g, f, at, subjects, owners, ownerViews);
       ASSERT_EQ(ownerViews.size(), subjects.size());
