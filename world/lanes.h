@@ -121,6 +121,13 @@ inline void splitHalves(const Four& v, Two& lo, Two& hi) {
   std::memcpy(&lo, &v, sizeof lo);
   std::memcpy(&hi, reinterpret_cast<const char*>(&v) + sizeof lo, sizeof hi);
 }
+// In place, lane by lane: the square root.
+inline void rootIn(double& v) { v = std::sqrt(v); }
+inline void rootIn(Four& v) {
+  Two lo, hi;
+  splitHalves(v, lo, hi);
+  joinHalves(v, rootOf(lo), rootOf(hi));
+}
 inline int laneBits(const FourMask& m) {
   Two lo, hi;
   splitHalves(reinterpret_cast<const Four&>(m), lo, hi);

@@ -51,7 +51,8 @@ using lanes::pick;
 using lanes::rootOf;
 using lanes::splat;
 
-Pair amountsAt(const Resource* r) { return Pair{r[0].amount, r[1].amount}; }
+// The amounts of four Resources in a row.
+void amountsInto(Quad& v, const Resource* r) { v = Quad{r[0].amount, r[1].amount, r[2].amount, r[3].amount}; }
 
 // The lanes of v whose share is above 0 and whose part is not below 0, +0
 // in the others.
@@ -68,11 +69,31 @@ void keepWherePositive(Quad& v, const Quad& share, const Quad& part) {
 
 double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
-// max(p, 0.02)^-3.5, the substitution weight of a price.
+// Four lanes are worked on with GCC's vector operations, where a plain
+// number stands for every lane and a comparison gives a mask that chooses
+// lane by lane; written with operators alone, one template serves a double
+// and four lanes. Four lanes come back through a reference, never as a
+// value (see lanes.h).
+
+// v held to lo..hi as std::min(std::max(v, lo), hi).
 template <class T>
-T priceWeight(T price) {
-  const T p = maxOf(price, splat<T>(0.02));
-  return splat<T>(1.0) / (p * p * p * rootOf(p));
+__attribute__((always_inline)) inline void holdTo(T& v, double lo, double hi) {
+  v = v < lo ? lo : v;
+  v = hi < v ? hi : v;
+}
+
+// max(price, 0.02)^-3.5, the substitution weight of a price.
+template <class T>
+__attribute__((always_inline)) inline void priceWeightOf(T& weight, const T& price) {
+  const T p = price < 0.02 ? 0.02 : price;
+  T root = p;
+  lanes::rootIn(root);
+  weight = 1.0 / (p * p * p * root);
+}
+double priceWeight(double price) {
+  double weight;
+  priceWeightOf(weight, price);
+  return weight;
 }
 
 // The functions' server lists walked two at a time: lane 0 of a pair runs
@@ -115,7 +136,9 @@ thread_local bool tBuildingReference = false;
 // market's lists while its own loops run over the elements, so that they
 // have arrived by the time the next update starts. Element pair k asks for
 // the line holding pair k of a list (lines of the lists of Resource hold two
-// pairs each, the others four), so every line is asked for at least once.
+// pairs each, the others four), so every line is asked for at least once
+// (a loop that takes four elements at a time asks for the lists of doubles
+// once for each four, for those of Resource twice).
 // A prefetch never faults, whatever the address; the addresses are worked
 // out as plain numbers.
 class Lookahead {
@@ -336,12 +359,15 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   const double* avail = m.availability.data();
   const double* wave = m.demandWave.data();
   size_t e = 0;
-  for (; e + 2 <= n; e += 2) {
+  for (; e + 4 <= n; e += 4) {
     if (ahead.on()) ahead.substitution(e / 2);
-    const Pair p = lanes::load<Pair>(marketPrices + e);
+    Quad p, a, w, weight;
+    lanes::loadInto(p, marketPrices + e);
+    lanes::loadInto(a, avail + e);
+    lanes::loadInto(w, wave + e);
     lanes::store(prices + e, p);
-    lanes::store(weights + e, priceWeight(p) * lanes::load<Pair>(avail + e) *
-                                  (splat<Pair>(1.0) + splat<Pair>(0.01) * lanes::load<Pair>(wave + e)));
+    priceWeightOf(weight, p);
+    lanes::store(weights + e, weight * a * (1.0 + 0.01 * w));
   }
   for (; e < n; ++e) {
     prices[e] = marketPrices[e];
@@ -613,20 +639,30 @@ WIDE void consumeAndProduce(Market& m, double dt, double* met, const Lookahead& 
   const double* made = m.production.data();
   Resource* held = m.stock.data();
   size_t e = 0;
-  for (; e + 2 <= n; e += 2) {
-    if (ahead.on()) ahead.consumption(e / 2);
-    const Pair want = lanes::load<Pair>(demand + e) * dt;
-    const Pair amount = amountsAt(held + e);
-    const Pair wanted = lessThan(splat<Pair>(1e-9), want);
-    const Pair taken = minOf(maxOf(amount, splat<Pair>(0.0)), want);
-    const Pair left = pick(wanted, maxOf(amount - taken, splat<Pair>(0.0)), amount);
-    lanes::store(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), splat<Pair>(-1.0)));
-    const Pair after = left + lanes::load<Pair>(made + e) * dt;
+  for (; e + 4 <= n; e += 4) {
+    if (ahead.on()) {
+      ahead.consumption(e / 2);
+      ahead.consumption(e / 2 + 1);
+    }
+    Quad want, production;
+    lanes::loadInto(want, demand + e);
+    lanes::loadInto(production, made + e);
+    want = want * dt;
+    Quad amount;
+    amountsInto(amount, held + e);
+    const auto wanted = 1e-9 < want;
+    Quad taken = amount < 0.0 ? 0.0 : amount;
+    taken = want < taken ? want : taken;
+    Quad left = amount - taken;
+    left = left < 0.0 ? 0.0 : left;
+    Quad share = taken / want;
+    holdTo(share, 0.0, 1.0);
+    lanes::store(met + e, wanted ? share : -1.0);
+    const Quad after = (wanted ? left : amount) + production * dt;
     // A stock that would stop being a number keeps the one it had (x - x
     // is 0 only for a finite x).
-    const Pair kept = pick(lessEqual(after - after, splat<Pair>(0.0)), after, amount);
-    held[e].amount = kept[0];
-    held[e + 1].amount = kept[1];
+    const Quad kept = after - after <= 0.0 ? after : amount;
+    for (int lane = 0; lane < 4; ++lane) held[e + lane].amount = kept[lane];
   }
   for (; e < n; ++e) {
     const double want = demand[e] * dt;
@@ -667,17 +703,7 @@ void clampToBand(const PriceBounds& b, double& price, int e) {
 }
 
 // The price move's arithmetic is written with operators alone, so that
-// one template serves a double and four lanes (GCC's vector operations,
-// where a plain number stands for every lane and a comparison gives a mask
-// that chooses lane by lane). Four lanes come back through a reference,
-// never as a value (see lanes.h).
-
-// v held to lo..hi as std::min(std::max(v, lo), hi).
-template <class T>
-__attribute__((always_inline)) inline void holdTo(T& v, double lo, double hi) {
-  v = v < lo ? lo : v;
-  v = hi < v ? hi : v;
-}
+// one template serves a double and four lanes (see holdTo).
 
 // The part of an element's price move that needs no library call: demand
 // a, production b, stock held, shock factor.
@@ -706,7 +732,7 @@ __attribute__((always_inline)) inline void bandBound(T& bound, const T& p, const
 
 // The reference band's term of a price p lying beyond the band's bound:
 // above the band the bound over the price is at most 1, below it at least 1.
-double bandLogTerm(double bound, double p) {
+__attribute__((always_inline)) inline double bandLogTerm(double bound, double p) {
   const double x = bound / p;
   return x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
 }
@@ -756,7 +782,8 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, const L
       lanes::loadInto(shock, shocks + e);
       lanes::loadInto(floor, floors + e);
       lanes::loadInto(cap, caps + e);
-      const Quad held{stock[e].amount, stock[e + 1].amount, stock[e + 2].amount, stock[e + 3].amount};
+      Quad held;
+      amountsInto(held, stock + e);
       Quad drive;
       moveDrive(drive, a, b, held, shock, levelTerm);
       Quad bandTerm{0.0, 0.0, 0.0, 0.0};

@@ -568,8 +568,8 @@ TEST(MarketLanes, TwoLanesAgreeWithThePlainOperations) {
 
 // The four-lane helpers: lowering to the smaller lane by lane gives
 // std::min's answer for a NaN and for +0 against -0, a mask keeps a lane
-// whole or leaves +0, a four-lane value goes to two pairs and back, and a
-// mask's lanes read as bits.
+// whole or leaves +0, a four-lane value goes to two pairs and back, square
+// roots are taken in place, and a mask's lanes read as bits.
 TEST(MarketLanes, FourLanesAgreeWithThePlainOperations) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double as[] = {1.5, -2.0, 0.0, -0.0, nan, 3.0, nan, 7.25};
@@ -608,6 +608,14 @@ TEST(MarketLanes, FourLanesAgreeWithThePlainOperations) {
     EXPECT_EQ(halves[lane], halvesWant[lane]);
     EXPECT_EQ(back[lane], backWant[lane]);
   }
+  // Square roots in place, four lanes and one.
+  lanes::Four roots{2.0, 0.25, 0.0, 9.0};
+  lanes::rootIn(roots);
+  double root = 2.0;
+  lanes::rootIn(root);
+  const double rootsWant[4] = {std::sqrt(2.0), 0.5, 0.0, 3.0};
+  for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(roots[lane], rootsWant[lane]);
+  EXPECT_EQ(root, std::sqrt(2.0));
   // A comparison's lanes as bits, bit i for lane i: a NaN compares false.
   const lanes::Four x{1.0, nan, -0.0, 5.0};
   EXPECT_EQ(lanes::laneBits(x <= 0.0), 4);
