@@ -106,17 +106,16 @@ inline int laneBits(Two m) { return (bitsOf(m)[0] < 0 ? 1 : 0) | (bitsOf(m)[1] <
 // lanes 2 and 3 the high one. Like loadInto, these take four lanes by
 // reference only.
 inline void loadHalves(Four& v, const double* lo, const double* hi) {
-  std::memcpy(&v, lo, sizeof(Two));
-  std::memcpy(reinterpret_cast<char*>(&v) + sizeof(Two), hi, sizeof(Two));
+  Two low, high;
+  std::memcpy(&low, lo, sizeof low);
+  std::memcpy(&high, hi, sizeof high);
+  v = __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 inline void storeHalves(double* lo, double* hi, const Four& v) {
   std::memcpy(lo, &v, sizeof(Two));
   std::memcpy(hi, reinterpret_cast<const char*>(&v) + sizeof(Two), sizeof(Two));
 }
-inline void joinHalves(Four& v, const Two& lo, const Two& hi) {
-  std::memcpy(&v, &lo, sizeof lo);
-  std::memcpy(reinterpret_cast<char*>(&v) + sizeof lo, &hi, sizeof hi);
-}
+inline void joinHalves(Four& v, const Two& lo, const Two& hi) { v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 inline void splitHalves(const Four& v, Two& lo, Two& hi) {
   std::memcpy(&lo, &v, sizeof lo);
   std::memcpy(&hi, reinterpret_cast<const char*>(&v) + sizeof lo, sizeof hi);

@@ -329,20 +329,25 @@ template <class Wide, class Acc, class Both, class Split, class Step, class Done
 __attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists& servers, const Wide& wideStart,
                                                                const Acc& start, Both both, Split split, Step step,
                                                                Done done) {
+  // The pairs' extents are read once: the steps' stores could otherwise
+  // be taken to change them.
   for (size_t q = 0; q < FUNCTION_PAIRS; q += 2) {
-    const ServerPair& a = servers.pairs[q];
+    const size_t firstA = servers.pairs[q].first;
+    const size_t stepsA = servers.pairs[q].steps;
     Acc accA = start;
     size_t k = 0;
     if (q + 1 < FUNCTION_PAIRS) {
-      const ServerPair& b = servers.pairs[q + 1];
+      const size_t firstB = servers.pairs[q + 1].first;
+      const size_t stepsB = servers.pairs[q + 1].steps;
+      const size_t common = std::min(stepsA, stepsB);
       Wide wide = wideStart;
-      for (; k < a.steps && k < b.steps; ++k) both(q, 2 * (a.first + k), 2 * (b.first + k), wide);
+      for (; k < common; ++k) both(q, 2 * (firstA + k), 2 * (firstB + k), wide);
       Acc accB = start;
       split(wide, accA, accB);
-      for (size_t j = k; j < b.steps; ++j) step(q + 1, 2 * (b.first + j), accB);
+      for (size_t j = k; j < stepsB; ++j) step(q + 1, 2 * (firstB + j), accB);
       done(q + 1, accB);
     }
-    for (; k < a.steps; ++k) step(q, 2 * (a.first + k), accA);
+    for (; k < stepsA; ++k) step(q, 2 * (firstA + k), accA);
     done(q, accA);
   }
 }
@@ -422,6 +427,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
       [&](size_t q, const Walk& w) { walked[q] = w; });
   for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
     const ServerPair& pair = servers.pairs[q];
+    const size_t steps = pair.steps;  // read once, as in the walk
     const double* qualityInv = stepQualityInv + 2 * pair.first;
     double* shares = stepShares + 2 * pair.first;
     double* adds = s.pairDemand.data() + 2 * pair.first;
@@ -452,7 +458,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
       lanes::joinHalves(response4, response, response);
       lanes::joinHalves(need4, need, need);
       lanes::joinHalves(served4, served, served);
-      for (; k + 2 <= pair.steps; k += 2) {
+      for (; k + 2 <= steps; k += 2) {
         Quad share, qualityInv4;
         lanes::loadInto(share, shares + 2 * k);
         lanes::loadInto(qualityInv4, qualityInv + 2 * k);
@@ -463,7 +469,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
         lanes::store(adds + 2 * k, add);
       }
     }
-    for (; k < pair.steps; ++k) {
+    for (; k < steps; ++k) {
       const Pair share = lanes::load<Pair>(shares + 2 * k) / sum;
       lanes::store(shares + 2 * k, share);
       lanes::store(adds + 2 * k, allOf(served, share * response * need * lanes::load<Pair>(qualityInv + 2 * k)));
