@@ -59,7 +59,8 @@ inline V splat(double x) {
 
 // Lane by lane: std::max and std::min (NaN and equal operands included),
 // the comparisons as masks (a lane all ones where true), and a choice by
-// mask. The one-lane forms are the plain operations.
+// mask. The one-lane forms are the plain operations. laneBits gives the
+// lanes of a mask as the bits of a number, bit i for lane i.
 inline double maxOf(double a, double b) { return std::max(a, b); }
 inline double minOf(double a, double b) { return std::min(a, b); }
 inline bool lessThan(double a, double b) { return a < b; }
@@ -83,6 +84,7 @@ inline Two allOf(Two a, Two b) { return _mm_and_pd(a, b); }
 inline Two anyOf(Two a, Two b) { return _mm_or_pd(a, b); }
 inline Two pick(Two m, Two x, Two y) { return _mm_or_pd(_mm_and_pd(m, x), _mm_andnot_pd(m, y)); }
 inline Two rootOf(Two v) { return _mm_sqrt_pd(v); }
+inline int laneBits(Two m) { return _mm_movemask_pd(m); }
 #else
 inline TwoMask bitsOf(Two v) { return reinterpret_cast<TwoMask>(v); }
 inline Two maxOf(Two a, Two b) { return Two{std::max(a[0], b[0]), std::max(a[1], b[1])}; }
@@ -97,26 +99,38 @@ inline Two allOf(Two a, Two b) { return reinterpret_cast<Two>(bitsOf(a) & bitsOf
 inline Two anyOf(Two a, Two b) { return reinterpret_cast<Two>(bitsOf(a) | bitsOf(b)); }
 inline Two pick(Two m, Two x, Two y) { return reinterpret_cast<Two>((bitsOf(m) & bitsOf(x)) | (~bitsOf(m) & bitsOf(y))); }
 inline Two rootOf(Two v) { return Two{std::sqrt(v[0]), std::sqrt(v[1])}; }
+inline int laneBits(Two m) { return (bitsOf(m)[0] < 0 ? 1 : 0) | (bitsOf(m)[1] < 0 ? 2 : 0); }
 #endif
 
 // Four lanes from two pairs and back: lanes 0 and 1 are the low pair,
 // lanes 2 and 3 the high one. Like loadInto, these take four lanes by
 // reference only.
 inline void loadHalves(Four& v, const double* lo, const double* hi) {
-  std::memcpy(&v, lo, sizeof(Two));
-  std::memcpy(reinterpret_cast<char*>(&v) + sizeof(Two), hi, sizeof(Two));
+  Two low, high;
+  std::memcpy(&low, lo, sizeof low);
+  std::memcpy(&high, hi, sizeof high);
+  v = __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 inline void storeHalves(double* lo, double* hi, const Four& v) {
   std::memcpy(lo, &v, sizeof(Two));
   std::memcpy(hi, reinterpret_cast<const char*>(&v) + sizeof(Two), sizeof(Two));
 }
-inline void joinHalves(Four& v, const Two& lo, const Two& hi) {
-  std::memcpy(&v, &lo, sizeof lo);
-  std::memcpy(reinterpret_cast<char*>(&v) + sizeof lo, &hi, sizeof hi);
-}
+inline void joinHalves(Four& v, const Two& lo, const Two& hi) { v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3); }
 inline void splitHalves(const Four& v, Two& lo, Two& hi) {
   std::memcpy(&lo, &v, sizeof lo);
   std::memcpy(&hi, reinterpret_cast<const char*>(&v) + sizeof lo, sizeof hi);
+}
+// In place, lane by lane: the square root.
+inline void rootIn(double& v) { v = std::sqrt(v); }
+inline void rootIn(Four& v) {
+  Two lo, hi;
+  splitHalves(v, lo, hi);
+  joinHalves(v, rootOf(lo), rootOf(hi));
+}
+inline int laneBits(const FourMask& m) {
+  Two lo, hi;
+  splitHalves(reinterpret_cast<const Four&>(m), lo, hi);
+  return laneBits(lo) | (laneBits(hi) << 2);
 }
 
 // In place, lane by lane: a = std::min(a, b), NaN and equal operands

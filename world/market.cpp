@@ -51,7 +51,8 @@ using lanes::pick;
 using lanes::rootOf;
 using lanes::splat;
 
-Pair amountsAt(const Resource* r) { return Pair{r[0].amount, r[1].amount}; }
+// The amounts of four Resources in a row.
+void amountsInto(Quad& v, const Resource* r) { v = Quad{r[0].amount, r[1].amount, r[2].amount, r[3].amount}; }
 
 // The lanes of v whose share is above 0 and whose part is not below 0, +0
 // in the others.
@@ -68,11 +69,31 @@ void keepWherePositive(Quad& v, const Quad& share, const Quad& part) {
 
 double clampd(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
-// max(p, 0.02)^-3.5, the substitution weight of a price.
+// Four lanes are worked on with GCC's vector operations, where a plain
+// number stands for every lane and a comparison gives a mask that chooses
+// lane by lane; written with operators alone, one template serves a double
+// and four lanes. Four lanes come back through a reference, never as a
+// value (see lanes.h).
+
+// v held to lo..hi as std::min(std::max(v, lo), hi).
 template <class T>
-T priceWeight(T price) {
-  const T p = maxOf(price, splat<T>(0.02));
-  return splat<T>(1.0) / (p * p * p * rootOf(p));
+__attribute__((always_inline)) inline void holdTo(T& v, double lo, double hi) {
+  v = v < lo ? lo : v;
+  v = hi < v ? hi : v;
+}
+
+// max(price, 0.02)^-3.5, the substitution weight of a price.
+template <class T>
+__attribute__((always_inline)) inline void priceWeightOf(T& weight, const T& price) {
+  const T p = price < 0.02 ? 0.02 : price;
+  T root = p;
+  lanes::rootIn(root);
+  weight = 1.0 / (p * p * p * root);
+}
+double priceWeight(double price) {
+  double weight;
+  priceWeightOf(weight, price);
+  return weight;
 }
 
 // The functions' server lists walked two at a time: lane 0 of a pair runs
@@ -102,9 +123,6 @@ struct SubstitutionScratch {
   std::array<bool, 10> served{};
   std::vector<double> prices;     // the market's prices and the padding slot's 1
   std::vector<double> met;        // share of each element's wanted amount that consumption met
-  std::vector<double> drive;      // the price move's exponent before the reference band
-  std::vector<double> bandBound;  // the reference band's bound beyond the price; -1 inside the band
-  std::vector<double> factor;     // the price move's factor before its clamp
 };
 thread_local SubstitutionScratch tScratch;
 
@@ -118,7 +136,9 @@ thread_local bool tBuildingReference = false;
 // market's lists while its own loops run over the elements, so that they
 // have arrived by the time the next update starts. Element pair k asks for
 // the line holding pair k of a list (lines of the lists of Resource hold two
-// pairs each, the others four), so every line is asked for at least once.
+// pairs each, the others four), so every line is asked for at least once
+// (a loop that takes four elements at a time asks for the lists of doubles
+// once for each four, for those of Resource twice).
 // A prefetch never faults, whatever the address; the addresses are worked
 // out as plain numbers.
 class Lookahead {
@@ -309,20 +329,25 @@ template <class Wide, class Acc, class Both, class Split, class Step, class Done
 __attribute__((always_inline)) inline void walkPairsSideBySide(const ServerLists& servers, const Wide& wideStart,
                                                                const Acc& start, Both both, Split split, Step step,
                                                                Done done) {
+  // The pairs' extents are read once: the steps' stores could otherwise
+  // be taken to change them.
   for (size_t q = 0; q < FUNCTION_PAIRS; q += 2) {
-    const ServerPair& a = servers.pairs[q];
+    const size_t firstA = servers.pairs[q].first;
+    const size_t stepsA = servers.pairs[q].steps;
     Acc accA = start;
     size_t k = 0;
     if (q + 1 < FUNCTION_PAIRS) {
-      const ServerPair& b = servers.pairs[q + 1];
+      const size_t firstB = servers.pairs[q + 1].first;
+      const size_t stepsB = servers.pairs[q + 1].steps;
+      const size_t common = std::min(stepsA, stepsB);
       Wide wide = wideStart;
-      for (; k < a.steps && k < b.steps; ++k) both(q, 2 * (a.first + k), 2 * (b.first + k), wide);
+      for (; k < common; ++k) both(q, 2 * (firstA + k), 2 * (firstB + k), wide);
       Acc accB = start;
       split(wide, accA, accB);
-      for (size_t j = k; j < b.steps; ++j) step(q + 1, 2 * (b.first + j), accB);
+      for (size_t j = k; j < stepsB; ++j) step(q + 1, 2 * (firstB + j), accB);
       done(q + 1, accB);
     }
-    for (; k < a.steps; ++k) step(q, 2 * (a.first + k), accA);
+    for (; k < stepsA; ++k) step(q, 2 * (firstA + k), accA);
     done(q, accA);
   }
 }
@@ -339,12 +364,15 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
   const double* avail = m.availability.data();
   const double* wave = m.demandWave.data();
   size_t e = 0;
-  for (; e + 2 <= n; e += 2) {
+  for (; e + 4 <= n; e += 4) {
     if (ahead.on()) ahead.substitution(e / 2);
-    const Pair p = lanes::load<Pair>(marketPrices + e);
+    Quad p, a, w, weight;
+    lanes::loadInto(p, marketPrices + e);
+    lanes::loadInto(a, avail + e);
+    lanes::loadInto(w, wave + e);
     lanes::store(prices + e, p);
-    lanes::store(weights + e, priceWeight(p) * lanes::load<Pair>(avail + e) *
-                                  (splat<Pair>(1.0) + splat<Pair>(0.01) * lanes::load<Pair>(wave + e)));
+    priceWeightOf(weight, p);
+    lanes::store(weights + e, weight * a * (1.0 + 0.01 * w));
   }
   for (; e < n; ++e) {
     prices[e] = marketPrices[e];
@@ -399,6 +427,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
       [&](size_t q, const Walk& w) { walked[q] = w; });
   for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
     const ServerPair& pair = servers.pairs[q];
+    const size_t steps = pair.steps;  // read once, as in the walk
     const double* qualityInv = stepQualityInv + 2 * pair.first;
     double* shares = stepShares + 2 * pair.first;
     double* adds = s.pairDemand.data() + 2 * pair.first;
@@ -429,7 +458,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
       lanes::joinHalves(response4, response, response);
       lanes::joinHalves(need4, need, need);
       lanes::joinHalves(served4, served, served);
-      for (; k + 2 <= pair.steps; k += 2) {
+      for (; k + 2 <= steps; k += 2) {
         Quad share, qualityInv4;
         lanes::loadInto(share, shares + 2 * k);
         lanes::loadInto(qualityInv4, qualityInv + 2 * k);
@@ -440,7 +469,7 @@ WIDE void computePairedSubstitution(Market& m, SubstitutionScratch& s, const Ser
         lanes::store(adds + 2 * k, add);
       }
     }
-    for (; k < pair.steps; ++k) {
+    for (; k < steps; ++k) {
       const Pair share = lanes::load<Pair>(shares + 2 * k) / sum;
       lanes::store(shares + 2 * k, share);
       lanes::store(adds + 2 * k, allOf(served, share * response * need * lanes::load<Pair>(qualityInv + 2 * k)));
@@ -616,20 +645,30 @@ WIDE void consumeAndProduce(Market& m, double dt, double* met, const Lookahead& 
   const double* made = m.production.data();
   Resource* held = m.stock.data();
   size_t e = 0;
-  for (; e + 2 <= n; e += 2) {
-    if (ahead.on()) ahead.consumption(e / 2);
-    const Pair want = lanes::load<Pair>(demand + e) * dt;
-    const Pair amount = amountsAt(held + e);
-    const Pair wanted = lessThan(splat<Pair>(1e-9), want);
-    const Pair taken = minOf(maxOf(amount, splat<Pair>(0.0)), want);
-    const Pair left = pick(wanted, maxOf(amount - taken, splat<Pair>(0.0)), amount);
-    lanes::store(met + e, pick(wanted, clampOf(taken / want, 0.0, 1.0), splat<Pair>(-1.0)));
-    const Pair after = left + lanes::load<Pair>(made + e) * dt;
+  for (; e + 4 <= n; e += 4) {
+    if (ahead.on()) {
+      ahead.consumption(e / 2);
+      ahead.consumption(e / 2 + 1);
+    }
+    Quad want, production;
+    lanes::loadInto(want, demand + e);
+    lanes::loadInto(production, made + e);
+    want = want * dt;
+    Quad amount;
+    amountsInto(amount, held + e);
+    const auto wanted = 1e-9 < want;
+    Quad taken = amount < 0.0 ? 0.0 : amount;
+    taken = want < taken ? want : taken;
+    Quad left = amount - taken;
+    left = left < 0.0 ? 0.0 : left;
+    Quad share = taken / want;
+    holdTo(share, 0.0, 1.0);
+    lanes::store(met + e, wanted ? share : -1.0);
+    const Quad after = (wanted ? left : amount) + production * dt;
     // A stock that would stop being a number keeps the one it had (x - x
     // is 0 only for a finite x).
-    const Pair kept = pick(lessEqual(after - after, splat<Pair>(0.0)), after, amount);
-    held[e].amount = kept[0];
-    held[e + 1].amount = kept[1];
+    const Quad kept = after - after <= 0.0 ? after : amount;
+    for (int lane = 0; lane < 4; ++lane) held[e + lane].amount = kept[lane];
   }
   for (; e < n; ++e) {
     const double want = demand[e] * dt;
@@ -669,38 +708,46 @@ void clampToBand(const PriceBounds& b, double& price, int e) {
   }
 }
 
+// The price move's arithmetic is written with operators alone, so that
+// one template serves a double and four lanes (see holdTo).
+
 // The part of an element's price move that needs no library call: demand
-// a, production b, stock held st, shock factor sh.
+// a, production b, stock held, shock factor.
 template <class T>
-T moveDrive(T a, T b, T held, T shock, double levelTerm) {
-  const T balance = (a - b) / (a + b + splat<T>(1e-9));
+__attribute__((always_inline)) inline void moveDrive(T& drive, const T& a, const T& b, const T& held, const T& shock,
+                                                     double levelTerm) {
+  const T balance = (a - b) / (a + b + 1e-9);
   const T years = held / a;
-  const T cover =
-      pick(allOf(lessThan(splat<T>(1e-9), a), lessEqual(years, splat<T>(MAX_COVER))), years, splat<T>(MAX_COVER));
-  const T coverage = clampOf((splat<T>(TARGET) - cover) / splat<T>(TARGET), -1.0, 1.0);
-  return splat<T>(0.55) * balance + splat<T>(0.45) * coverage +
-         splat<T>(0.5) * clampOf(shock - splat<T>(1.0), -0.85, 3.0) + splat<T>(levelTerm);
+  T coverage = (TARGET - (1e-9 < a && years <= MAX_COVER ? years : MAX_COVER)) / TARGET;
+  holdTo(coverage, -1.0, 1.0);
+  T shockTerm = shock - 1.0;
+  holdTo(shockTerm, -0.85, 3.0);
+  drive = 0.55 * balance + 0.45 * coverage + 0.5 * shockTerm + levelTerm;
 }
 
 // The bound of the reference band that a price lies beyond (the upper one
 // above it, the lower one below it), -1 inside the band. A bound is never
 // below 0.
 template <class T>
-T bandBound(T p, T ref, double band) {
-  const T above = splat<T>(band) * ref;
-  const T below = ref / splat<T>(band);
-  const auto isAbove = lessThan(above, p);
-  const auto outside =
-      allOf(allOf(lessThan(splat<T>(0.0), ref), lessThan(splat<T>(0.0), p)), anyOf(isAbove, lessThan(p, below)));
-  return pick(outside, pick(isAbove, above, below), splat<T>(-1.0));
+__attribute__((always_inline)) inline void bandBound(T& bound, const T& p, const T& ref, double band) {
+  const T above = band * ref;
+  const T below = ref / band;
+  const auto isAbove = above < p;
+  bound = 0.0 < ref && 0.0 < p && (isAbove || p < below) ? (isAbove ? above : below) : -1.0;
+}
+
+// The reference band's term of a price p lying beyond the band's bound:
+// above the band the bound over the price is at most 1, below it at least 1.
+__attribute__((always_inline)) inline double bandLogTerm(double bound, double p) {
+  const double x = bound / p;
+  return x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
 }
 
 // Moves the price of every element. updateDt > 0: the move of an update over
 // that many years; updateDt <= 0: the gentler move of a price pass. Every
 // list is read only as far as it reaches (a missing entry counts as 0, a
 // missing shock as none).
-WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, SubstitutionScratch& scratch,
-                const Lookahead& ahead) {
+WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, const Lookahead& ahead) {
   const size_t n = m.prices.size();
   double* prices = m.prices.data();
   const double* demand = m.demandRate.data();
@@ -726,47 +773,55 @@ WIDE void movePrices(const MoveContext& ctx, Market& m, double updateDt, Substit
 
   if (demandN >= n && productionN >= n && stockN >= n && shocksN >= n && boundsN >= n &&
       (reference == nullptr || referenceN >= n)) {
-    // Every list reaches: first the arithmetic of every move, then the
-    // library calls, then the clamps.
-    scratch.drive.resize(n);
-    scratch.bandBound.resize(n);
-    scratch.factor.resize(n);
-    double* drive = scratch.drive.data();
-    double* beyond = scratch.bandBound.data();
-    double* factor = scratch.factor.data();
+    // Every list reaches: four elements at a time, then the rest one by
+    // one. A price at (or below) its floor that would move down, by a
+    // factor of at most 1, ends at the floor whatever the factor: a factor
+    // of 1 leaves it there without the exponential (a third of the elements
+    // of a settled cluster).
     size_t e = 0;
-    for (; e + 2 <= n; e += 2) {
+    for (; e + 4 <= n; e += 4) {
       if (ahead.on()) ahead.move(e / 2);
-      lanes::store(drive + e, moveDrive(lanes::load<Pair>(demand + e), lanes::load<Pair>(production + e),
-                                        amountsAt(stock + e), lanes::load<Pair>(shocks + e), levelTerm));
-      if (reference != nullptr)
-        lanes::store(beyond + e, bandBound(lanes::load<Pair>(prices + e), lanes::load<Pair>(reference + e), band));
-    }
-    for (; e < n; ++e) {
-      drive[e] = moveDrive(demand[e], production[e], stock[e].amount, shocks[e], levelTerm);
-      if (reference != nullptr) beyond[e] = bandBound(prices[e], reference[e], band);
-    }
-    for (e = 0; e < n; ++e) {
-      double bandTerm = 0.0;
-      if (reference != nullptr && beyond[e] >= 0.0) {
-        // Above the band the bound over the price is at most 1, below it at least 1.
-        const double x = beyond[e] / prices[e];
-        bandTerm = x < 1.0 ? clampd(std::log(x), -2.5, 0.0) : clampd(std::log(x), 0.0, 2.5);
+      Quad price, a, b, shock, floor, cap;
+      lanes::loadInto(price, prices + e);
+      lanes::loadInto(a, demand + e);
+      lanes::loadInto(b, production + e);
+      lanes::loadInto(shock, shocks + e);
+      lanes::loadInto(floor, floors + e);
+      lanes::loadInto(cap, caps + e);
+      Quad held;
+      amountsInto(held, stock + e);
+      Quad drive;
+      moveDrive(drive, a, b, held, shock, levelTerm);
+      Quad bandTerm{0.0, 0.0, 0.0, 0.0};
+      if (reference != nullptr) {
+        Quad ref, bound;
+        lanes::loadInto(ref, reference + e);
+        bandBound(bound, price, ref, band);
+        const int beyond = lanes::laneBits(0.0 <= bound);
+        for (int lane = 0; beyond != 0 && lane < 4; ++lane) {
+          if ((beyond >> lane) & 1) bandTerm[lane] = bandLogTerm(bound[lane], price[lane]);
+        }
       }
-      const double exponent = rate * (drive[e] + 1.1 * bandTerm);
-      // A price at (or below) its floor that would move down, by a factor
-      // of at most 1, ends at the floor whatever the factor: a factor of 1
-      // leaves it there without the exponential (a third of the elements
-      // of a settled cluster).
-      factor[e] = exponent <= 0.0 && prices[e] <= floors[e] ? 1.0 : std::exp(exponent);
-    }
-    for (e = 0; e + 2 <= n; e += 2) {
-      const Pair moved = lanes::load<Pair>(prices + e) * clampOf(lanes::load<Pair>(factor + e), low, high);
-      lanes::store(prices + e, maxOf(minOf(moved, lanes::load<Pair>(caps + e)), lanes::load<Pair>(floors + e)));
+      const Quad exponent = rate * (drive + 1.1 * bandTerm);
+      const int kept = lanes::laneBits(exponent <= 0.0 && price <= floor);
+      Quad factor{1.0, 1.0, 1.0, 1.0};
+      for (int lane = 0; lane < 4; ++lane) {
+        if (!((kept >> lane) & 1)) factor[lane] = std::exp(exponent[lane]);
+      }
+      holdTo(factor, low, high);
+      Quad moved = price * factor;
+      moved = cap < moved ? cap : moved;
+      lanes::store(prices + e, moved < floor ? floor : moved);
     }
     for (; e < n; ++e) {
-      const double moved = prices[e] * clampd(factor[e], low, high);
-      prices[e] = std::max(std::min(moved, caps[e]), floors[e]);
+      const double p = prices[e];
+      double drive, bound = -1.0;
+      moveDrive(drive, demand[e], production[e], stock[e].amount, shocks[e], levelTerm);
+      if (reference != nullptr) bandBound(bound, p, reference[e], band);
+      const double bandTerm = bound >= 0.0 ? bandLogTerm(bound, p) : 0.0;
+      const double exponent = rate * (drive + 1.1 * bandTerm);
+      const double factor = exponent <= 0.0 && p <= floors[e] ? 1.0 : std::exp(exponent);
+      prices[e] = std::max(std::min(p * clampd(factor, low, high), caps[e]), floors[e]);
     }
     return;
   }
@@ -980,7 +1035,7 @@ void Market::update(double dt, const Market* next) {
   }
   strain = needTotal > 1e-9 ? clampd(1.0 - satisfiedTotal / needTotal, 0.0, 1.0) : 0.0;
 
-  movePrices(ctx, *this, dt, s, ahead);
+  movePrices(ctx, *this, dt, ahead);
   const size_t reserveCount = std::min(reserve.size(), n);
   Resource* asked = reserve.data();
   const double* demand = demandRate.data();
@@ -992,7 +1047,7 @@ void Market::updatePrices() {
   bringToLength(*this);
   const Lookahead none;
   computeSubstitution(*this, tScratch, none);
-  movePrices(moveContext(), *this, 0.0, tScratch, none);
+  movePrices(moveContext(), *this, 0.0, none);
 }
 
 double Market::pricePressure() const {

@@ -558,11 +558,18 @@ TEST(MarketLanes, TwoLanesAgreeWithThePlainOperations) {
   EXPECT_EQ(clamped[0], -1.0);
   EXPECT_EQ(clamped[1], 0.5);
   EXPECT_EQ(lanes::clampOf(4.0, -1.0, 1.0), 1.0);
+  // A mask's lanes as bits: bit 0 for lane 0, bit 1 for lane 1.
+  const struct {
+    bool lane0, lane1;
+    int bits;
+  } masks[] = {{false, false, 0}, {true, false, 1}, {false, true, 2}, {true, true, 3}};
+  for (const auto& m : masks) EXPECT_EQ(lanes::laneBits(lanes::laneMask(m.lane0, m.lane1)), m.bits);
 }
 
 // The four-lane helpers: lowering to the smaller lane by lane gives
 // std::min's answer for a NaN and for +0 against -0, a mask keeps a lane
-// whole or leaves +0, and a four-lane value goes to two pairs and back.
+// whole or leaves +0, a four-lane value goes to two pairs and back, square
+// roots are taken in place, and a mask's lanes read as bits.
 TEST(MarketLanes, FourLanesAgreeWithThePlainOperations) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double as[] = {1.5, -2.0, 0.0, -0.0, nan, 3.0, nan, 7.25};
@@ -601,4 +608,19 @@ TEST(MarketLanes, FourLanesAgreeWithThePlainOperations) {
     EXPECT_EQ(halves[lane], halvesWant[lane]);
     EXPECT_EQ(back[lane], backWant[lane]);
   }
+  // Square roots in place, four lanes and one.
+  lanes::Four roots{2.0, 0.25, 0.0, 9.0};
+  lanes::rootIn(roots);
+  double root = 2.0;
+  lanes::rootIn(root);
+  const double rootsWant[4] = {std::sqrt(2.0), 0.5, 0.0, 3.0};
+  for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(roots[lane], rootsWant[lane]);
+  EXPECT_EQ(root, std::sqrt(2.0));
+  // A comparison's lanes as bits, bit i for lane i: a NaN compares false.
+  const lanes::Four x{1.0, nan, -0.0, 5.0};
+  EXPECT_EQ(lanes::laneBits(x <= 0.0), 4);
+  EXPECT_EQ(lanes::laneBits(0.0 <= x), 13);
+  EXPECT_EQ(lanes::laneBits(x < 10.0), 13);
+  EXPECT_EQ(lanes::laneBits(x > 10.0), 0);
+  EXPECT_EQ(lanes::laneBits(x == x || x != x), 15);
 }
