@@ -315,6 +315,17 @@ TEST(ShipElements, CachedViewsFollowTheCatalogueRules) {
       }
     }
     EXPECT_EQ(driveBestFuelElement(d), best) << "drive " << d;
+    // Torch and thrust as the drive catalogue has them; a hull on a drive
+    // outside it throws no fuel and thrusts at factor 1.
+    Ship s = tanksHauler();
+    s.driveIndex = d;
+    EXPECT_EQ(shipIsTorch(s), driveUsesFuelAsPropellant(d)) << "drive " << d;
+    s.fuel = {Resource("H", 100.0)};
+    s.propellant = {Resource("H", 100.0)};
+    s.cargo.clear();
+    s.maxAcceleration = 1e9;
+    const double thrust = d >= 0 && d < DRIVE_COUNT ? driveDefs()[d].thrustFactor : 1.0;
+    EXPECT_EQ(shipCurrentAcceleration(s), std::max(0.0, thrust * s.power / shipTotalMass(s))) << "drive " << d;
   }
   int lightest = -1;
   double lightestA = 1e18;
@@ -333,6 +344,7 @@ TEST(ShipElements, CachedViewsFollowTheCatalogueRules) {
       if (defs[j].atomicNumber == target) ash = static_cast<int>(j);
     }
     EXPECT_EQ(elementAshProduct(static_cast<int>(i)), ash) << defs[i].symbol;
+    EXPECT_EQ(shipElementTable().symbolNames[i], defs[i].symbol);
     // Symbols and English names weigh and count alike.
     EXPECT_EQ(resourceUnitMass(defs[i].symbol), elementUnitMass(static_cast<int>(i)));
     EXPECT_EQ(resourceUnitMass(defs[i].name), elementUnitMass(static_cast<int>(i)));
