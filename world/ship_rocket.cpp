@@ -89,14 +89,20 @@ namespace {
 // ones, so the last few grids made are kept (per thread), and the speeds and
 // their gamma, which hang on the ceiling alone, are kept apart for the next
 // trip at that ceiling.
+// An unused slot's keys are NaN, which no key asked for equals.
+constexpr double NO_KEY = std::numeric_limits<double>::quiet_NaN();
+
 struct SpeedRow {
-  double c = -1.0;
+  double c = NO_KEY;
   double w[EXHAUST_GRID_POINTS] = {}, gamma[EXHAUST_GRID_POINTS] = {};
 };
 
+// k, the fuel per unit of end mass of each speed, is kept for the last
+// usable energy fraction eta asked of the grid.
 struct SpeedGrid {
-  double c = -1.0, dr = -1.0;
-  double w[EXHAUST_GRID_POINTS] = {}, gamma[EXHAUST_GRID_POINTS] = {}, r[EXHAUST_GRID_POINTS] = {};
+  double c = NO_KEY, dr = NO_KEY, eta = NO_KEY;
+  double w[EXHAUST_GRID_POINTS] = {}, gamma[EXHAUST_GRID_POINTS] = {}, r[EXHAUST_GRID_POINTS] = {},
+         k[EXHAUST_GRID_POINTS] = {};
 };
 
 constexpr int KEPT_SPEED_GRIDS = 8;
@@ -124,20 +130,29 @@ const SpeedRow& speedRow(SpeedGridCache& cache, double c) {
   return row;
 }
 
-const SpeedGrid& speedGrid(double c, double dr) {
-  thread_local SpeedGridCache cache;
-  for (const SpeedGrid& grid : cache.grids) {
+SpeedGrid& speedGridOfTrip(SpeedGridCache& cache, double c, double dr) {
+  for (SpeedGrid& grid : cache.grids) {
     if (grid.c == c && grid.dr == dr) return grid;
   }
   const SpeedRow& row = speedRow(cache, c);
   SpeedGrid& grid = cache.grids[cache.nextGrid];
   cache.nextGrid = (cache.nextGrid + 1) % KEPT_SPEED_GRIDS;
-  grid.c = c, grid.dr = dr;
+  grid.c = c, grid.dr = dr, grid.eta = NO_KEY;
   for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
     const double w = row.w[i];
     grid.w[i] = w;
     grid.gamma[i] = row.gamma[i];
     grid.r[i] = std::exp(std::min(dr / w, MAX_EXPONENT));
+  }
+  return grid;
+}
+
+const SpeedGrid& speedGrid(double c, double dr, double eta) {
+  thread_local SpeedGridCache cache;
+  SpeedGrid& grid = speedGridOfTrip(cache, c, dr);
+  if (!(grid.eta == eta)) {
+    grid.eta = eta;
+    for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) grid.k[i] = (grid.gamma[i] - 1.0) * (grid.r[i] - 1.0) / eta;
   }
   return grid;
 }
@@ -166,11 +181,11 @@ double chooseSpeed(const Ship& s, const BurnTerms& b, double pw, double fw, doub
   double highEnd = 0.0;
   double best = 0.0;
   double bestCost = 0.0;
-  const SpeedGrid& grid = speedGrid(c, dr);
+  const SpeedGrid& grid = speedGrid(c, dr, eta);
   for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
     const double w = grid.w[i];
     const double r = grid.r[i];
-    const double k = (grid.gamma[i] - 1.0) * (r - 1.0) / eta;  // fuel per unit of end mass
+    const double k = grid.k[i];
     if (k >= 0.999) continue;
     const double fuel = k * endMass / (1.0 - k);
     const double propellant = (endMass + fuel) * (r - 1.0);

@@ -330,6 +330,24 @@ TEST(ShipRocket, TuningIsTheSameWhateverWasTunedBefore) {
   for (size_t i = ships.size(); i-- > 0;) EXPECT_EQ(shipTuneDrive(ships[i], 1.3, 2.1), alone[i]) << i;
 }
 
+TEST(ShipRocket, OddCeilingsAndEnergyFractionsAreWorkedOutAfresh) {
+  // Ceilings and energy fractions no hull has, asked one after the other at
+  // one ceiling and trip: each answer is the one a thread of its own gives.
+  const Ship s = hauler();
+  const struct {
+    double ceiling, eta;
+  } cases[] = {{0.05, 0.01}, {0.05, -1.0}, {0.05, 0.0}, {0.05, 0.01}, {-1.0, 0.01}, {-1.0, -1.0}, {0.0, 0.01}};
+  for (const auto& c : cases) {
+    double alone = 0.0;
+    std::thread([&] { alone = chosenExhaustVelocity(s, 1.0, 1.0, c.ceiling, c.eta, 100.0); }).join();
+    const double here = chosenExhaustVelocity(s, 1.0, 1.0, c.ceiling, c.eta, 100.0);
+    EXPECT_EQ(std::isnan(here), std::isnan(alone)) << c.ceiling << " " << c.eta;
+    if (!std::isnan(alone)) {
+      EXPECT_EQ(here, alone) << c.ceiling << " " << c.eta;
+    }
+  }
+}
+
 TEST(ShipRocket, FlightBurnShortOfPropellant) {
   Ship s = hauler();
   s.fuel = {Resource("H", 2000.0)};
