@@ -290,7 +290,8 @@ namespace {
 // summarize, and with Noting each entry's element row (-1 for none) and the
 // tank's consumable mass written to noted.
 template <bool Noting>
-inline __attribute__((always_inline)) MixSummary summarizeList(const std::vector<Resource>& list, int drive, NotedTank* noted) {
+inline __attribute__((always_inline)) MixSummary summarizeList(const std::vector<Resource>& list, int drive,
+                                                               NotedTank* noted) {
   const ShipElementTable& t = shipElementTable();
   const double* ignition = nullptr;  // null with drive < 0: every weight is 1
   bool noIgnition = false;           // a drive outside the table ignites nothing
