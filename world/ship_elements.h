@@ -4,6 +4,9 @@
 // that resolves the one- and two-letter symbols the tanks hold without
 // hashing. Built once on first use, read-only afterwards.
 #include <string>
+#include <vector>
+
+#include "world/ship.h"
 
 struct ShipElementRow {
   double unitMass = 1.0;
@@ -23,6 +26,9 @@ struct ShipElementTable {
   const ShipElementRow* rows = nullptr;
   const double* ignition = nullptr;  // [drive * count + element]
   const int* bestFuel = nullptr;     // [drive]
+  const unsigned char* torch = nullptr;  // [drive]: 1 when the drive throws its fuel
+  const double* thrust = nullptr;        // [drive]: the drive's thrust factor
+  const std::string* symbolNames = nullptr;  // [element]: the symbol as a resource name
   int lightest = 0;
   double antimatterUnitMass = 0.0;
   double neutroniumUnitMass = 0.0;
@@ -34,3 +40,26 @@ const ShipElementTable& shipElementTable();
 // Element index of a resource name (symbol or English name), -1 when the name
 // is no element. Same answer as elementIndex, faster for symbols.
 int shipElementLookup(const std::string& name);
+
+// ---- The flight burn's own passes over the tanks ----------------------------
+// A burn summarises its tanks once and takes its share of them right after,
+// the lists unchanged in between: the element rows found by name for the
+// summary serve the taking too.
+
+// A tank list as a burn summarised it: each entry's element row (-1 for an
+// entry that is no element) and the mass its share is taken of (amount x unit
+// mass over every element entry, as listConsumeMass sums it).
+struct NotedTank {
+  std::vector<int> rows;
+  double consumable = 0.0;
+};
+
+// summarize, noting the list in noted.
+MixSummary summarizeNoting(const std::vector<Resource>& list, int drive, NotedTank& noted);
+// A bunker summary with the ship's antimatter mixed in, as shipFuelMix gives it.
+MixSummary mixInAntimatter(const Ship& s, MixSummary bunker);
+// listConsumeMassInto(list, mass, nullptr) for a list as noted.
+void consumeNotedTank(std::vector<Resource>& list, const NotedTank& noted, double mass);
+// consumeBunkerMassInto for a bunker as noted, then spillAsh of the portions
+// burned into ashList (when it is not null).
+void consumeNotedBunker(Ship& s, const NotedTank& fuel, double mass, std::vector<Resource>* ashList);

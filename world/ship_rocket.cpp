@@ -20,8 +20,14 @@ namespace {
 constexpr double MAX_EXPONENT = 60.0;
 constexpr double SPEED_CAP = 0.999999;
 
-// The portions of one burn, before their ash is spilled.
+// The portions of one reactor draw, before their ash is spilled.
 thread_local std::vector<Resource> burnedScratch;
+
+// The tanks as a flight burn summarised them.
+struct BurnNotes {
+  NotedTank fuel;
+  NotedTank propellant;
+};
 
 // Everything a burn needs to know about the ship, summarised once.
 struct BurnTerms {
@@ -35,13 +41,19 @@ struct BurnTerms {
   double load = 0.0;      // L: neither fuel nor propellant
 };
 
-// holdMass: the hold's mass when the caller has it, else null.
-BurnTerms burnTerms(const Ship& s, const double* holdMass = nullptr) {
+// holdMass: the hold's mass when the caller has it, else null; notes, when
+// given, takes the tanks' element rows and consumable masses.
+BurnTerms burnTerms(const Ship& s, const double* holdMass = nullptr, BurnNotes* notes = nullptr) {
   const ShipElementTable& t = shipElementTable();
   BurnTerms b;
   b.torch = shipIsTorch(s);
-  b.fuel = shipFuelMix(s);
-  b.propellant = shipPropellantMix(s);
+  if (notes != nullptr) {
+    b.fuel = mixInAntimatter(s, summarizeNoting(s.fuel, s.driveIndex, notes->fuel));
+    b.propellant = summarizeNoting(s.propellant, -1, notes->propellant);
+  } else {
+    b.fuel = shipFuelMix(s);
+    b.propellant = shipPropellantMix(s);
+  }
   const MixSummary& exhaust = b.torch ? b.fuel : b.propellant;
   b.ceiling = exhaust.mass > 0.0 ? driveExhaustCeiling(s.driveIndex, exhaust) : 0.0;
   b.eta = b.fuel.specificEnergy / NUCLEON_REST_MEV * driveJetEfficiency(s.driveIndex, exhaust);
@@ -70,26 +82,77 @@ double exhaustGridSpeed(double ceiling, int i) {
 
 namespace {
 
-// The candidate exhaust speeds of chooseSpeed with the mass ratio r and the
-// fuel per unit of end mass k of each, for a ceiling c, a trip's rapidity dr
-// and a usable energy fraction eta: the same for every load of one drive and
-// tanks, so the last grid made is kept (one per thread) for the next ship.
-struct SpeedGrid {
-  double c = -1.0, dr = -1.0, eta = -1.0;
-  double w[EXHAUST_GRID_POINTS] = {}, r[EXHAUST_GRID_POINTS] = {}, k[EXHAUST_GRID_POINTS] = {};
+// The candidate exhaust speeds of chooseSpeed with gamma and the mass ratio
+// r of each, for a ceiling c and a trip's rapidity dr: the same for every
+// load and fuel of one drive and propellant. A hull choosing its cruise asks
+// for five trips in a row and hulls of one class and tanks ask for the same
+// ones, so the last few grids made are kept (per thread), and the speeds and
+// their gamma, which hang on the ceiling alone, are kept apart for the next
+// trip at that ceiling.
+// An unused slot's keys are NaN, which no key asked for equals.
+constexpr double NO_KEY = std::numeric_limits<double>::quiet_NaN();
+
+struct SpeedRow {
+  double c = NO_KEY;
+  double w[EXHAUST_GRID_POINTS] = {}, gamma[EXHAUST_GRID_POINTS] = {};
 };
 
-const SpeedGrid& speedGrid(double c, double dr, double eta) {
-  thread_local SpeedGrid grid;
-  if (grid.c == c && grid.dr == dr && grid.eta == eta) return grid;
-  grid.c = c, grid.dr = dr, grid.eta = eta;
+// k, the fuel per unit of end mass of each speed, is kept for the last
+// usable energy fraction eta asked of the grid.
+struct SpeedGrid {
+  double c = NO_KEY, dr = NO_KEY, eta = NO_KEY;
+  double w[EXHAUST_GRID_POINTS] = {}, gamma[EXHAUST_GRID_POINTS] = {}, r[EXHAUST_GRID_POINTS] = {},
+         k[EXHAUST_GRID_POINTS] = {};
+};
+
+constexpr int KEPT_SPEED_GRIDS = 8;
+constexpr int KEPT_SPEED_ROWS = 4;
+
+struct SpeedGridCache {
+  SpeedGrid grids[KEPT_SPEED_GRIDS];
+  SpeedRow rows[KEPT_SPEED_ROWS];
+  int nextGrid = 0;
+  int nextRow = 0;
+};
+
+const SpeedRow& speedRow(SpeedGridCache& cache, double c) {
+  for (const SpeedRow& row : cache.rows) {
+    if (row.c == c) return row;
+  }
+  SpeedRow& row = cache.rows[cache.nextRow];
+  cache.nextRow = (cache.nextRow + 1) % KEPT_SPEED_ROWS;
+  row.c = c;
   for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
     const double w = exhaustGridSpeed(c, i);
-    const double r = std::exp(std::min(dr / w, MAX_EXPONENT));
-    const double gamma = w > 0.0 ? gammaOf(w) : 1.0;
+    row.w[i] = w;
+    row.gamma[i] = w > 0.0 ? gammaOf(w) : 1.0;
+  }
+  return row;
+}
+
+SpeedGrid& speedGridOfTrip(SpeedGridCache& cache, double c, double dr) {
+  for (SpeedGrid& grid : cache.grids) {
+    if (grid.c == c && grid.dr == dr) return grid;
+  }
+  const SpeedRow& row = speedRow(cache, c);
+  SpeedGrid& grid = cache.grids[cache.nextGrid];
+  cache.nextGrid = (cache.nextGrid + 1) % KEPT_SPEED_GRIDS;
+  grid.c = c, grid.dr = dr, grid.eta = NO_KEY;
+  for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) {
+    const double w = row.w[i];
     grid.w[i] = w;
-    grid.r[i] = r;
-    grid.k[i] = (gamma - 1.0) * (r - 1.0) / eta;
+    grid.gamma[i] = row.gamma[i];
+    grid.r[i] = std::exp(std::min(dr / w, MAX_EXPONENT));
+  }
+  return grid;
+}
+
+const SpeedGrid& speedGrid(double c, double dr, double eta) {
+  thread_local SpeedGridCache cache;
+  SpeedGrid& grid = speedGridOfTrip(cache, c, dr);
+  if (!(grid.eta == eta)) {
+    grid.eta = eta;
+    for (int i = 0; i < EXHAUST_GRID_POINTS; ++i) grid.k[i] = (grid.gamma[i] - 1.0) * (grid.r[i] - 1.0) / eta;
   }
   return grid;
 }
@@ -217,9 +280,14 @@ RouteEstimator::Terms termsOf(const BurnTerms& b) {
 // Whether a burn would ask for an exhaust speed at all.
 bool needsSpeed(const BurnTerms& b) { return !b.torch && b.ceiling > 1e-6 && b.eta > 1e-12; }
 
-RouteCost routeCost(const Ship& s, const BurnTerms& b, double deltaV, double pw, double fw) {
+// The burn's cost; gammaLess1, when given, takes gamma - 1 of the exhaust
+// speed of a non-torch burn (0 when there is none).
+RouteCost routeCost(const Ship& s, const BurnTerms& b, double deltaV, double pw, double fw,
+                    double* gammaLess1 = nullptr) {
   const double v = deltaV > 0.0 && needsSpeed(b) ? burnSpeed(s, b, pw, fw) : 0.0;
-  return burnFor(termsOf(b), v, v > 0.0 ? gammaOf(v) - 1.0 : 0.0, deltaV);
+  const double g = v > 0.0 ? gammaOf(v) - 1.0 : 0.0;
+  if (gammaLess1 != nullptr) *gammaLess1 = g;
+  return burnFor(termsOf(b), v, g, deltaV);
 }
 
 }  // namespace
@@ -284,10 +352,12 @@ double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight) {
 
 double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList, const double* holdMass) {
   if (deltaV <= 0.0) return 0.0;
-  const BurnTerms b = burnTerms(s, holdMass);
+  thread_local BurnNotes notes;
+  const BurnTerms b = burnTerms(s, holdMass, &notes);
   if (b.fuel.mass <= 0.0) return 0.0;
   if (!b.torch && b.propellant.mass <= 0.0) return 0.0;
-  const RouteCost r = routeCost(s, b, deltaV, 1.0, 1.0);
+  double speedGammaLess1 = 0.0;
+  const RouteCost r = routeCost(s, b, deltaV, 1.0, 1.0, &speedGammaLess1);
   if (!r.feasible) return 0.0;
   const double v = r.exhaustVelocity;
   if (v <= 1e-9 || b.eta <= 1e-12) return 0.0;
@@ -295,7 +365,8 @@ double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashLi
   const double d = DELTAV_SCALE * deltaV;
   const double m = totalMass(s, b);
   const double need = (1.0 - std::exp(-std::min(d / v, MAX_EXPONENT))) * m;  // mass to throw
-  const double g = gammaOf(v) - 1.0;
+  // A non-torch burn runs at the speed it was costed at, v.
+  const double g = b.torch ? gammaOf(v) - 1.0 : speedGammaLess1;
   const double throwable =
       b.torch ? b.fuel.mass : std::min(b.propellant.mass, b.eta * b.fuel.mass / std::max(g, 1e-12));
   const double thrown = std::min(std::min(0.999 * m, throwable), need);
@@ -303,15 +374,14 @@ double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashLi
   const double achieved = thrown >= need - 1e-12
                               ? deltaV
                               : -std::log(std::max(1.0 - thrown / m, 1e-12)) * v / DELTAV_SCALE;
+  // The tanks are as the terms noted them: the propellant is taken before the
+  // bunker is touched.
   if (b.torch) {
     // The fuel leaves as exhaust: no ash.
-    consumeBunkerMassInto(s, thrown, nullptr);
+    consumeNotedBunker(s, notes.fuel, thrown, nullptr);
   } else {
-    listConsumeMassInto(s.propellant, thrown, nullptr);
-    std::vector<Resource>& burned = burnedScratch;
-    burned.clear();
-    consumeBunkerMassInto(s, std::min(g * thrown / b.eta, b.fuel.mass), &burned);
-    spillAsh(burned, ashList);
+    consumeNotedTank(s.propellant, notes.propellant, thrown);
+    consumeNotedBunker(s, notes.fuel, std::min(g * thrown / b.eta, b.fuel.mass), ashList);
   }
   return achieved;
 }

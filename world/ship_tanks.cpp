@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "world/drive.h"
@@ -71,10 +72,25 @@ __attribute__((noinline)) int lookupElementSlowly(const std::string& name) {
   return elementIndex(name);
 }
 
+// The lookup of shipElementLookup, written into the loops over the lists
+// that every hull in flight runs every tick.
+inline __attribute__((always_inline)) int findElement(const std::string& name) {
+  const SymbolIndex* table = builtSymbolIndex.load(std::memory_order_acquire);
+  const int key = symbolKey(name);
+  if (table != nullptr && key >= 0) {
+    const int e = table->index[key];
+    if (e >= 0) return e;
+  }
+  return lookupElementSlowly(name);
+}
+
 struct ElementTableStore {
   std::vector<ShipElementRow> rows;
   std::vector<double> ignition;
   std::vector<int> bestFuel;
+  std::vector<unsigned char> torch;
+  std::vector<double> thrust;
+  std::vector<std::string> symbols;
   int lightest = 0;
   double antimatterUnitMass = 0.0;
   double neutroniumUnitMass = 0.0;
@@ -128,9 +144,15 @@ const ElementTableStore& elementStore() {
       r.ash = computeAsh(defs, i);
       r.symbol = defs[i].symbol;
     }
+    s.symbols.assign(n, std::string());
+    for (int i = 0; i < n; ++i) s.symbols[i] = defs[i].symbol;
     s.ignition.assign(static_cast<std::size_t>(nd) * n, 0.0);
     s.bestFuel.assign(nd, 0);
+    s.torch.assign(nd, 0);
+    s.thrust.assign(nd, 0.0);
     for (int d = 0; d < nd; ++d) {
+      s.torch[d] = driveUsesFuelAsPropellant(d) ? 1 : 0;
+      s.thrust[d] = driveDefs()[d].thrustFactor;
       for (int i = 0; i < n; ++i) s.ignition[static_cast<std::size_t>(d) * n + i] = driveIgnitionFraction(d, i);
       s.bestFuel[d] = computeBestFuel(d);
     }
@@ -156,7 +178,7 @@ const ElementTableStore& elementStore() {
 double listElementMass(const std::vector<Resource>& list, const ShipElementTable& t) {
   double mass = 0.0;
   for (const Resource& r : list) {
-    const int e = shipElementLookup(r.name);
+    const int e = findElement(r.name);
     if (e < 0 || e >= t.count) continue;
     const double m = r.amount * t.rows[e].unitMass;
     if (!(m > 0.0)) continue;
@@ -169,7 +191,7 @@ double listElementMass(const std::vector<Resource>& list, const ShipElementTable
 double listElementVolume(const std::vector<Resource>& list, const ShipElementTable& t) {
   double volume = 0.0;
   for (const Resource& r : list) {
-    const int e = shipElementLookup(r.name);
+    const int e = findElement(r.name);
     if (e < 0 || e >= t.count) continue;
     volume += r.amount * t.rows[e].unitVolume;
   }
@@ -180,7 +202,7 @@ double listElementVolume(const std::vector<Resource>& list, const ShipElementTab
 double listConsumableMass(const std::vector<Resource>& list, const ShipElementTable& t) {
   double mass = 0.0;
   for (const Resource& r : list) {
-    const int e = shipElementLookup(r.name);
+    const int e = findElement(r.name);
     if (e < 0 || e >= t.count) continue;
     mass += r.amount * t.rows[e].unitMass;
   }
@@ -249,6 +271,9 @@ const ShipElementTable& shipElementTable() {
     v.rows = s.rows.data();
     v.ignition = s.ignition.data();
     v.bestFuel = s.bestFuel.data();
+    v.torch = s.torch.data();
+    v.thrust = s.thrust.data();
+    v.symbolNames = s.symbols.data();
     v.lightest = s.lightest;
     v.antimatterUnitMass = s.antimatterUnitMass;
     v.neutroniumUnitMass = s.neutroniumUnitMass;
@@ -258,17 +283,15 @@ const ShipElementTable& shipElementTable() {
   return view;
 }
 
-int shipElementLookup(const std::string& name) {
-  const SymbolIndex* table = builtSymbolIndex.load(std::memory_order_acquire);
-  const int key = symbolKey(name);
-  if (table != nullptr && key >= 0) {
-    const int e = table->index[key];
-    if (e >= 0) return e;
-  }
-  return lookupElementSlowly(name);
-}
+int shipElementLookup(const std::string& name) { return findElement(name); }
 
-MixSummary summarize(const std::vector<Resource>& list, int drive) {
+namespace {
+
+// summarize, and with Noting each entry's element row (-1 for none) and the
+// tank's consumable mass written to noted.
+template <bool Noting>
+inline __attribute__((always_inline)) MixSummary summarizeList(const std::vector<Resource>& list, int drive,
+                                                               NotedTank* noted) {
   const ShipElementTable& t = shipElementTable();
   const double* ignition = nullptr;  // null with drive < 0: every weight is 1
   bool noIgnition = false;           // a drive outside the table ignites nothing
@@ -277,11 +300,20 @@ MixSummary summarize(const std::vector<Resource>& list, int drive) {
     else noIgnition = true;
   }
   double mass = 0.0, volume = 0.0, sumA = 0.0, sumIon = 0.0, sumHazard = 0.0, energy = 0.0;
+  double consumable = 0.0;
+  if constexpr (Noting) noted->rows.clear();
   for (const Resource& r : list) {
-    const int e = shipElementLookup(r.name);
-    if (e < 0 || e >= t.count) continue;
+    const int e = findElement(r.name);
+    if (e < 0 || e >= t.count) {
+      if constexpr (Noting) noted->rows.push_back(-1);
+      continue;
+    }
     const ShipElementRow& row = t.rows[e];
     const double m = r.amount * row.unitMass;
+    if constexpr (Noting) {
+      noted->rows.push_back(e);
+      consumable += m;
+    }
     if (!(m > 0.0)) continue;
     mass += m;
     volume += r.amount * row.unitVolume;
@@ -291,6 +323,7 @@ MixSummary summarize(const std::vector<Resource>& list, int drive) {
     const double w = ignition ? ignition[e] : (noIgnition ? 0.0 : 1.0);
     energy += m * row.specificEnergy * w;
   }
+  if constexpr (Noting) noted->consumable = consumable;
   MixSummary s{};
   if (mass > 0.0) {
     s.mass = mass;
@@ -310,8 +343,17 @@ MixSummary summarize(const std::vector<Resource>& list, int drive) {
   return s;
 }
 
-MixSummary shipFuelMix(const Ship& s) {
-  MixSummary m = summarize(s.fuel, s.driveIndex);
+}  // namespace
+
+MixSummary summarize(const std::vector<Resource>& list, int drive) {
+  return summarizeList<false>(list, drive, nullptr);
+}
+
+MixSummary summarizeNoting(const std::vector<Resource>& list, int drive, NotedTank& noted) {
+  return summarizeList<true>(list, drive, &noted);
+}
+
+MixSummary mixInAntimatter(const Ship& s, MixSummary m) {
   // Antimatter is a catalyst mixed into element fuel, never a fuel by itself.
   if (s.antimatter > 0.0 && m.mass > 0.0) {
     const double a = s.antimatter * shipElementTable().antimatterUnitMass;
@@ -321,20 +363,36 @@ MixSummary shipFuelMix(const Ship& s) {
   return m;
 }
 
+MixSummary shipFuelMix(const Ship& s) { return mixInAntimatter(s, summarize(s.fuel, s.driveIndex)); }
+
 MixSummary shipPropellantMix(const Ship& s) { return summarize(s.propellant, -1); }
 
-bool shipIsTorch(const Ship& s) { return driveUsesFuelAsPropellant(s.driveIndex); }
+namespace {
+
+// driveUsesFuelAsPropellant from the table.
+bool torchDrive(int drive, const ShipElementTable& t) {
+  return drive >= 0 && drive < t.driveCount && t.torch[drive] != 0;
+}
+
+}  // namespace
+
+bool shipIsTorch(const Ship& s) { return torchDrive(s.driveIndex, shipElementTable()); }
 
 MixSummary shipExhaustMix(const Ship& s) {
   return shipIsTorch(s) ? shipFuelMix(s) : shipPropellantMix(s);
 }
 
-double shipFuelMass(const Ship& s) {
-  const ShipElementTable& t = shipElementTable();
+namespace {
+
+double fuelMassOf(const Ship& s, const ShipElementTable& t) {
   const double m = listElementMass(s.fuel, t);
   if (s.antimatter > 0.0 && m > 0.0) return m + s.antimatter * t.antimatterUnitMass;
   return m;
 }
+
+}  // namespace
+
+double shipFuelMass(const Ship& s) { return fuelMassOf(s, shipElementTable()); }
 
 double shipPropellantMass(const Ship& s) { return listElementMass(s.propellant, shipElementTable()); }
 
@@ -346,7 +404,7 @@ double resourceUnitMass(const std::string& name) {
       if (m.name == moduleName) return m.mass;
     }
   }
-  const int e = shipElementLookup(name);
+  const int e = findElement(name);
   if (e >= 0) return elementUnitMass(e);
   return 1.0;
 }
@@ -362,7 +420,7 @@ double shipCargoMass(const Ship& s) {
   for (const Resource& r : s.cargo) {
     double unit;
     if (r.name.size() <= 2) {
-      const int e = shipElementLookup(r.name);
+      const int e = findElement(r.name);
       unit = e >= 0 && e < t.count ? t.rows[e].unitMass : resourceUnitMass(r.name);
     } else {
       unit = resourceUnitMass(r.name);
@@ -378,16 +436,21 @@ double shipExoticMass(const Ship& s) {
          s.condensate * t.condensateUnitMass;
 }
 
-double shipInertExoticMass(const Ship& s) {
-  const ShipElementTable& t = shipElementTable();
+namespace {
+
+double inertExoticMassOf(const Ship& s, const ShipElementTable& t) {
   return s.neutronium * t.neutroniumUnitMass + s.condensate * t.condensateUnitMass;
 }
+
+}  // namespace
+
+double shipInertExoticMass(const Ship& s) { return inertExoticMassOf(s, shipElementTable()); }
 
 namespace {
 
 // The total mass from tank and hold masses already summed.
-double totalMassWithTanks(const Ship& s, double fuel, double propellant, double hold) {
-  return std::max(1.0, s.dryMass + hold + fuel + propellant + shipInertExoticMass(s));
+double totalMassWithTanks(const Ship& s, double fuel, double propellant, double hold, const ShipElementTable& t) {
+  return std::max(1.0, s.dryMass + hold + fuel + propellant + inertExoticMassOf(s, t));
 }
 
 // The acceleration of shipCurrentAcceleration and shipAccelerationWithHold:
@@ -395,25 +458,25 @@ double totalMassWithTanks(const Ship& s, double fuel, double propellant, double 
 template <class HoldMass>
 double accelerationOf(const Ship& s, HoldMass holdMass) {
   // The flight law asks this of every hull in flight every tick: the tank
-  // masses are summed once and reused for the total mass.
-  const double fuel = shipFuelMass(s);
+  // masses are summed once and reused for the total mass, and the drive's
+  // numbers come from the ships' own table.
+  const ShipElementTable& t = shipElementTable();
+  const double fuel = fuelMassOf(s, t);
   if (!(fuel > 0.0)) return 0.0;
-  const double propellant = shipPropellantMass(s);
-  if (!shipIsTorch(s) && !(propellant > 0.0)) return 0.0;
-  const auto& drives = driveDefs();
-  const double thrust = (s.driveIndex >= 0 && s.driveIndex < static_cast<int>(drives.size()))
-                            ? drives[s.driveIndex].thrustFactor
-                            : 1.0;
-  return std::max(0.0,
-                  std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant, holdMass()), s.maxAcceleration));
+  const double propellant = listElementMass(s.propellant, t);
+  if (!torchDrive(s.driveIndex, t) && !(propellant > 0.0)) return 0.0;
+  const double thrust = s.driveIndex >= 0 && s.driveIndex < t.driveCount ? t.thrust[s.driveIndex] : 1.0;
+  return std::max(
+      0.0, std::min(thrust * s.power / totalMassWithTanks(s, fuel, propellant, holdMass(), t), s.maxAcceleration));
 }
 
 }  // namespace
 
 double shipTotalMass(const Ship& s) {
-  const double fuel = shipFuelMass(s);
-  const double propellant = shipPropellantMass(s);
-  return totalMassWithTanks(s, fuel, propellant, shipCargoMass(s));
+  const ShipElementTable& t = shipElementTable();
+  const double fuel = fuelMassOf(s, t);
+  const double propellant = listElementMass(s.propellant, t);
+  return totalMassWithTanks(s, fuel, propellant, shipCargoMass(s), t);
 }
 
 double shipExoticRoom(const Ship& s) {
@@ -481,7 +544,7 @@ int dominantElement(const std::vector<Resource>& list, int fallback) {
   int best = -1;
   double bestMass = 0.0;
   for (const Resource& r : list) {
-    const int e = shipElementLookup(r.name);
+    const int e = findElement(r.name);
     if (e < 0 || e >= t.count) continue;
     const double m = r.amount * t.rows[e].unitMass;
     if (m > 0.0 && m > bestMass) {
@@ -559,24 +622,27 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
 
 namespace {
 
-// listConsumeMassInto with the list's consumable mass (listConsumableMass)
-// already summed by the caller.
-void consumeMassOfTotal(std::vector<Resource>& list, double mass, double total, std::vector<Resource>* taken,
-                        const ShipElementTable& t) {
+// Takes the share mass / total of every element entry of the list, erasing
+// what empties. rowOf(j, entry) is the element row of the list's j-th entry
+// as it was before the walk (-1 for none); taken(entry, row, portion) hears of
+// every portion above 1e-12 before it leaves the entry.
+template <class RowOf, class Taken>
+void consumeShare(std::vector<Resource>& list, double mass, double total, RowOf rowOf, Taken taken) {
   if (!(mass > 0.0) || list.empty()) return;
   if (!(total > 0.0)) return;
   const double f = std::min(mass / total, 1.0);
   // Walk by index: an emptied entry is erased and the next one moves into its place.
   std::size_t i = 0;
+  std::size_t j = 0;
   while (i < list.size()) {
     Resource& r = list[i];
-    const int e = shipElementLookup(r.name);
-    if (e < 0 || e >= t.count) {
+    const int e = rowOf(j++, r);
+    if (e < 0) {
       ++i;
       continue;
     }
     const double take = r.amount * f;
-    if (taken && take > 1e-12) taken->emplace_back(r.name, take);
+    if (take > 1e-12) taken(r, e, take);
     r.amount -= take;
     if (r.amount <= 1e-9) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -586,12 +652,61 @@ void consumeMassOfTotal(std::vector<Resource>& list, double mass, double total, 
   }
 }
 
+// The share of the bunker and the antimatter a mass is of both, taken from
+// each; b is the bunker's consumable mass (listConsumableMass).
+template <class RowOf, class Taken>
+void consumeBunkerShare(Ship& s, double mass, double b, RowOf rowOf, Taken taken) {
+  if (!(mass > 0.0)) return;
+  const double a = s.antimatter * shipElementTable().antimatterUnitMass;
+  if (!(a + b > 1e-12)) return;
+  const double f = std::min(mass / (a + b), 1.0);
+  if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
+  consumeShare(s.fuel, f * b, b, rowOf, taken);
+}
+
+// The element row of an entry looked up by its name, -1 for none.
+struct RowByName {
+  const ShipElementTable& t;
+  int operator()(std::size_t, const Resource& r) const {
+    const int e = findElement(r.name);
+    return e >= 0 && e < t.count ? e : -1;
+  }
+};
+
+// The element row a burn noted for the j-th entry.
+struct NotedRow {
+  const NotedTank& noted;
+  int operator()(std::size_t j, const Resource&) const { return noted.rows[j]; }
+};
+
+// Appends each portion taken to a list (nothing when it is null).
+struct TakenInto {
+  std::vector<Resource>* taken;
+  void operator()(const Resource& r, int, double take) const {
+    if (taken) taken->emplace_back(r.name, take);
+  }
+};
+
+// Appends to ashList the ash of a portion of element b (burned units).
+void spillAshOf(int b, double burned, std::vector<Resource>* ashList, const ShipElementTable& t) {
+  const int j = t.rows[b].ash;
+  if (j < 0) return;
+  const ShipElementRow& burnedRow = t.rows[b];
+  const double ash = burned * burnedRow.unitMass * std::max(0.0, 1.0 - burnedRow.specificEnergy / NUCLEON_REST_MEV) /
+                     std::max(t.rows[j].unitMass, 1e-6);
+  if (ash > 1e-9) ashList->emplace_back(t.symbolNames[j], ash);
+}
+
+// The element and amount of each portion of one noted bunker burn, before
+// their ash is spilled.
+thread_local std::vector<std::pair<int, double>> burnedPortions;
+
 }  // namespace
 
 void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
   if (!(mass > 0.0) || list.empty()) return;
   const ShipElementTable& t = shipElementTable();
-  consumeMassOfTotal(list, mass, listConsumableMass(list, t), taken, t);
+  consumeShare(list, mass, listConsumableMass(list, t), RowByName{t}, TakenInto{taken});
 }
 
 std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
@@ -603,18 +718,30 @@ std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) 
 void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken) {
   if (!(mass > 0.0)) return;
   const ShipElementTable& t = shipElementTable();
-  const double a = s.antimatter * t.antimatterUnitMass;
-  const double b = listConsumableMass(s.fuel, t);
-  if (!(a + b > 1e-12)) return;
-  const double f = std::min(mass / (a + b), 1.0);
-  if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
-  consumeMassOfTotal(s.fuel, f * b, b, taken, t);
+  consumeBunkerShare(s, mass, listConsumableMass(s.fuel, t), RowByName{t}, TakenInto{taken});
 }
 
 std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
   std::vector<Resource> taken;
   consumeBunkerMassInto(s, mass, &taken);
   return taken;
+}
+
+void consumeNotedTank(std::vector<Resource>& list, const NotedTank& noted, double mass) {
+  consumeShare(list, mass, noted.consumable, NotedRow{noted}, [](const Resource&, int, double) {});
+}
+
+void consumeNotedBunker(Ship& s, const NotedTank& fuel, double mass, std::vector<Resource>* ashList) {
+  if (!ashList) {
+    consumeBunkerShare(s, mass, fuel.consumable, NotedRow{fuel}, [](const Resource&, int, double) {});
+    return;
+  }
+  std::vector<std::pair<int, double>>& burned = burnedPortions;
+  burned.clear();
+  consumeBunkerShare(s, mass, fuel.consumable, NotedRow{fuel},
+                     [&burned](const Resource&, int e, double take) { burned.emplace_back(e, take); });
+  const ShipElementTable& t = shipElementTable();
+  for (const auto& [e, take] : burned) spillAshOf(e, take, ashList, t);
 }
 
 int elementAshProduct(int element) {
@@ -627,14 +754,8 @@ void spillAsh(const std::vector<Resource>& burned, std::vector<Resource>* ashLis
   if (!ashList) return;
   const ShipElementTable& t = shipElementTable();
   for (const Resource& r : burned) {
-    const int b = shipElementLookup(r.name);
+    const int b = findElement(r.name);
     if (b < 0 || b >= t.count) continue;
-    const int j = t.rows[b].ash;
-    if (j < 0) continue;
-    const ShipElementRow& burnedRow = t.rows[b];
-    const double ash = r.amount * burnedRow.unitMass *
-                       std::max(0.0, 1.0 - burnedRow.specificEnergy / NUCLEON_REST_MEV) /
-                       std::max(t.rows[j].unitMass, 1e-6);
-    if (ash > 1e-9) ashList->emplace_back(t.rows[j].symbol, ash);
+    spillAshOf(b, r.amount, ashList, t);
   }
 }

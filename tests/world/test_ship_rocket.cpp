@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "world/drive.h"
@@ -300,6 +301,51 @@ TEST(ShipRocket, TuningFollowsTheLoad) {
   torch.driveIndex = ROCKET_TORCH;
   torch.fuel = {Resource("H", 5000.0)};
   EXPECT_GT(shipTuneDrive(torch, 1.0, 1.0), 0.0);
+}
+
+TEST(ShipRocket, TuningIsTheSameWhateverWasTunedBefore) {
+  // More trips and exhaust ceilings than a thread keeps grids of, tuned in
+  // one order and then in the other: every hull gets the same double as a
+  // copy of it tuned alone on a thread of its own, which keeps no grid yet.
+  std::vector<Ship> ships;
+  for (const char* propellant : {"H", "He", "Li", "C", "N", "O"}) {
+    for (const double cruise : {0.2, 0.4, 0.6, 0.8, 1.0}) {
+      Ship s = hauler();
+      s.propellant = {Resource(propellant, 150.0)};
+      s.cruiseFraction = cruise;
+      ships.push_back(s);
+    }
+  }
+  std::vector<double> alone(ships.size(), 0.0);
+  for (size_t i = 0; i < ships.size(); ++i) {
+    Ship copy = ships[i];
+    std::thread([&copy, &alone, i] { alone[i] = shipTuneDrive(copy, 1.3, 2.1); }).join();
+    EXPECT_GT(alone[i], 0.0) << i;
+  }
+  std::vector<double> ceilings;
+  for (const Ship& s : ships) ceilings.push_back(shipMaxExhaustVelocity(s));
+  std::sort(ceilings.begin(), ceilings.end());
+  EXPECT_GT(std::unique(ceilings.begin(), ceilings.end()) - ceilings.begin(), 4);
+  for (size_t i = 0; i < ships.size(); ++i) EXPECT_EQ(shipTuneDrive(ships[i], 1.3, 2.1), alone[i]) << i;
+  for (size_t i = ships.size(); i-- > 0;) EXPECT_EQ(shipTuneDrive(ships[i], 1.3, 2.1), alone[i]) << i;
+}
+
+TEST(ShipRocket, OddCeilingsAndEnergyFractionsAreWorkedOutAfresh) {
+  // Ceilings and energy fractions no hull has, asked one after the other at
+  // one ceiling and trip: each answer is the one a thread of its own gives.
+  const Ship s = hauler();
+  const struct {
+    double ceiling, eta;
+  } cases[] = {{0.05, 0.01}, {0.05, -1.0}, {0.05, 0.0}, {0.05, 0.01}, {-1.0, 0.01}, {-1.0, -1.0}, {0.0, 0.01}};
+  for (const auto& c : cases) {
+    double alone = 0.0;
+    std::thread([&] { alone = chosenExhaustVelocity(s, 1.0, 1.0, c.ceiling, c.eta, 100.0); }).join();
+    const double here = chosenExhaustVelocity(s, 1.0, 1.0, c.ceiling, c.eta, 100.0);
+    EXPECT_EQ(std::isnan(here), std::isnan(alone)) << c.ceiling << " " << c.eta;
+    if (!std::isnan(alone)) {
+      EXPECT_EQ(here, alone) << c.ceiling << " " << c.eta;
+    }
+  }
 }
 
 TEST(ShipRocket, FlightBurnShortOfPropellant) {

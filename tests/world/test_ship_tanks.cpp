@@ -11,6 +11,7 @@
 #include "world/exotic.h"
 #include "world/modules.h"
 #include "world/ship.h"
+#include "world/ship_elements.h"
 
 namespace {
 
@@ -314,6 +315,17 @@ TEST(ShipElements, CachedViewsFollowTheCatalogueRules) {
       }
     }
     EXPECT_EQ(driveBestFuelElement(d), best) << "drive " << d;
+    // Torch and thrust as the drive catalogue has them; a hull on a drive
+    // outside it throws no fuel and thrusts at factor 1.
+    Ship s = tanksHauler();
+    s.driveIndex = d;
+    EXPECT_EQ(shipIsTorch(s), driveUsesFuelAsPropellant(d)) << "drive " << d;
+    s.fuel = {Resource("H", 100.0)};
+    s.propellant = {Resource("H", 100.0)};
+    s.cargo.clear();
+    s.maxAcceleration = 1e9;
+    const double thrust = d >= 0 && d < DRIVE_COUNT ? driveDefs()[d].thrustFactor : 1.0;
+    EXPECT_EQ(shipCurrentAcceleration(s), std::max(0.0, thrust * s.power / shipTotalMass(s))) << "drive " << d;
   }
   int lightest = -1;
   double lightestA = 1e18;
@@ -332,6 +344,7 @@ TEST(ShipElements, CachedViewsFollowTheCatalogueRules) {
       if (defs[j].atomicNumber == target) ash = static_cast<int>(j);
     }
     EXPECT_EQ(elementAshProduct(static_cast<int>(i)), ash) << defs[i].symbol;
+    EXPECT_EQ(shipElementTable().symbolNames[i], defs[i].symbol);
     // Symbols and English names weigh and count alike.
     EXPECT_EQ(resourceUnitMass(defs[i].symbol), elementUnitMass(static_cast<int>(i)));
     EXPECT_EQ(resourceUnitMass(defs[i].name), elementUnitMass(static_cast<int>(i)));
@@ -527,6 +540,76 @@ TEST(ShipAsh, SpillCarriesTheMassNotTurnedIntoEnergy) {
                   elementUnitMass(HE),
               1e-12);
   spillAsh({Resource("H", 2.0)}, nullptr);  // no list: nothing happens
+}
+
+// A burn's noted passes take and spill exactly what the plain ones do, entry
+// for entry and bit for bit.
+void expectSameList(const std::vector<Resource>& got, const std::vector<Resource>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].name, want[i].name) << what << " " << i;
+    EXPECT_EQ(got[i].amount, want[i].amount) << what << " " << i;
+  }
+}
+
+TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
+  const struct {
+    const char* what;
+    std::vector<Resource> list;
+    double antimatter;
+    double share;  // of the list's element mass
+  } cases[] = {
+      {"one element", {Resource("H", 100.0)}, 0.0, 0.1},
+      {"several, one emptied", {Resource("H", 100.0), Resource("He", 25.0), Resource("Fe", 1e-9)}, 0.0, 0.3},
+      {"a module among them", {Resource("He", 3.0), Resource("Module: Survey Array", 1.0), Resource("U", 2.0)},
+       0.0, 0.5},
+      {"an unknown name", {Resource("Xq", 4.0), Resource("C", 7.0)}, 0.0, 0.25},
+      {"with antimatter", {Resource("H", 50.0), Resource("Li", 5.0)}, 3.0, 0.2},
+      {"all of it", {Resource("H", 10.0), Resource("O", 2.0)}, 1.0, 2.0},
+      {"a zero entry", {Resource("H", 0.0), Resource("C", 7.0)}, 0.0, 0.5},
+      {"a negative entry", {Resource("H", -1.0), Resource("C", 7.0)}, 0.0, 0.5},
+      {"nothing asked", {Resource("H", 10.0)}, 0.0, 0.0},
+      {"empty", {}, 0.0, 0.5},
+  };
+  for (const auto& c : cases) {
+    Ship plain = tanksHauler();
+    plain.fuel = c.list;
+    plain.propellant = c.list;
+    plain.antimatter = c.antimatter;
+    Ship noted = plain;
+    NotedTank fuel, propellant;
+    const MixSummary fuelMix = mixInAntimatter(noted, summarizeNoting(noted.fuel, noted.driveIndex, fuel));
+    const MixSummary propellantMix = summarizeNoting(noted.propellant, -1, propellant);
+    const MixSummary plainFuel = shipFuelMix(plain);
+    const MixSummary plainPropellant = shipPropellantMix(plain);
+    EXPECT_EQ(fuelMix.mass, plainFuel.mass) << c.what;
+    EXPECT_EQ(fuelMix.specificEnergy, plainFuel.specificEnergy) << c.what;
+    EXPECT_EQ(propellantMix.mass, plainPropellant.mass) << c.what;
+    EXPECT_EQ(propellantMix.volume, plainPropellant.volume) << c.what;
+    ASSERT_EQ(fuel.rows.size(), c.list.size()) << c.what;
+    for (size_t i = 0; i < c.list.size(); ++i) {
+      const int e = elementIndex(c.list[i].name);
+      EXPECT_EQ(fuel.rows[i], e) << c.what << " " << i;
+    }
+
+    const double mass = c.share * shipPropellantMass(plain);
+    listConsumeMassInto(plain.propellant, mass, nullptr);
+    consumeNotedTank(noted.propellant, propellant, mass);
+    expectSameList(noted.propellant, plain.propellant, c.what);
+
+    for (const bool withAsh : {true, false}) {
+      Ship plainBunker = plain;
+      Ship notedBunker = noted;
+      std::vector<Resource> burned, plainAsh = {Resource("Kept", 1.0)}, notedAsh = plainAsh;
+      const double bunkerMass = c.share * shipFuelMass(plainBunker);
+      consumeBunkerMassInto(plainBunker, bunkerMass, &burned);
+      spillAsh(burned, withAsh ? &plainAsh : nullptr);
+      consumeNotedBunker(notedBunker, fuel, bunkerMass, withAsh ? &notedAsh : nullptr);
+      expectSameList(notedBunker.fuel, plainBunker.fuel, c.what);
+      EXPECT_EQ(notedBunker.antimatter, plainBunker.antimatter) << c.what;
+      expectSameList(notedAsh, plainAsh, c.what);
+    }
+  }
 }
 
 TEST(ShipTanks, EmergencyPrime) {
