@@ -230,6 +230,51 @@ int pickNeededResource(const Game& game, int fromStar, int toStar, double mass) 
   return best;
 }
 
+namespace {
+
+// While the contract pass posts its offers: the highest id the list held
+// when it began (`any` false for an empty list). Every offer posted since
+// took the game's next id, each above the one before, so an offer whose id
+// is above that highest one is the first of its id in the list.
+struct PostingIds {
+  bool on = false;
+  bool any = false;
+  int32_t highest = 0;
+};
+thread_local PostingIds postingIds;
+
+class PostingIdsSpan {
+ public:
+  explicit PostingIdsSpan(const Game& game) {
+    PostingIds& ids = postingIds;
+    ids = PostingIds();
+    for (const Contract& c : game.contracts) {
+      ids.highest = ids.any ? std::max(ids.highest, c.id) : c.id;
+      ids.any = true;
+    }
+    ids.on = true;
+  }
+  ~PostingIdsSpan() { postingIds.on = false; }
+  PostingIdsSpan(const PostingIdsSpan&) = delete;
+  PostingIdsSpan& operator=(const PostingIdsSpan&) = delete;
+};
+
+// Tells a faction of the offer just appended: the report carries the first
+// contract of its id, found without a search of the list where the pass
+// knows it is the offer itself.
+void reportPostedOffer(Game& game, int faction, const Contract& c) {
+  const PostingIds& ids = postingIds;
+  const bool first = ids.on && (!ids.any || c.id > ids.highest) && !game.contracts.empty() &&
+                     game.contracts.back().id == c.id;
+  if (first) {
+    game.queueContractSignal(faction, c.id, &game.contracts.back(), c.originStar, c.targetStar);
+  } else {
+    game.queueContractSignal(faction, c.id, c.originStar, c.targetStar);
+  }
+}
+
+}  // namespace
+
 void finishContract(Game& game, Contract& c) {
   const bool issuer = game.validFaction(c.issuerFaction);
   const double cap = issuer ? std::max(0.0, 0.35 * game.factions[c.issuerFaction].treasury) : 0.0;
@@ -242,9 +287,9 @@ void finishContract(Game& game, Contract& c) {
     c.dueTime = game.time + std::max(3.0, 0.8 * std::max(0.0, c.dueTime - game.time));
   }
   game.contracts.push_back(c);
-  game.queueContractSignal(c.issuerFaction, c.id, c.originStar, c.targetStar);
+  reportPostedOffer(game, c.issuerFaction, c);
   if (game.validFaction(game.playerFaction) && game.playerFaction != c.issuerFaction) {
-    game.queueContractSignal(game.playerFaction, c.id, c.originStar, c.targetStar);
+    reportPostedOffer(game, game.playerFaction, c);
   }
 }
 
@@ -625,6 +670,7 @@ void Game::updateContracts(double dt) {
   if (N == 0) return;
 
   failOverdueJobs(*this);
+  const PostingIdsSpan posting(*this);
   const int step = randomer(10);
   contractTimer = 0.75 + 0.05 * step;
 
