@@ -107,13 +107,32 @@ void BM_TickOfSavedYear(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) g.update(0.01);
   g.tickTimes.timed = true;
   double passSeconds[Game::TickTimes::PASSES] = {};
+  // The slowest tick by the sum of its passes: its game time and its passes.
+  double slowest = 0.0, slowestAt = 0.0;
+  Game::TickTimes slowestTimes;
   timespec c0{}, c1{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
   timePerCall(state, [&] {
     g.update(0.01);
-    for (int p = 0; p < Game::TickTimes::PASSES; ++p) passSeconds[p] += g.tickTimes.seconds[p];
+    double tick = 0.0;
+    for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+      passSeconds[p] += g.tickTimes.seconds[p];
+      tick += g.tickTimes.seconds[p];
+    }
+    if (tick > slowest) {
+      slowest = tick;
+      slowestAt = g.time;
+      slowestTimes = g.tickTimes;
+    }
   });
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+  // The slowest tick and each of its passes of 0.1 ms or more.
+  state.counters["slowest_us"] = 1e6 * slowest;
+  state.counters["slowest_at_year"] = slowestAt;
+  for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+    if (slowestTimes.seconds[p] < 1e-4) continue;
+    state.counters[std::string("slowest_") + Game::TickTimes::NAMES[p] + "_us"] = 1e6 * slowestTimes.seconds[p];
+  }
   // The mean of each pass that takes a noticeable share of the tick.
   for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
     const double us = 1e6 * passSeconds[p] / static_cast<double>(state.iterations());

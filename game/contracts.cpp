@@ -11,6 +11,7 @@
 // last the rush draw. A generator that stops early draws nothing more.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,9 +20,11 @@
 #include "game/cargo_value.h"
 #include "game/game.h"
 #include "game/jobboard.h"
+#include "game/knowledge.h"
 #include "game/relations.h"
 #include "game/routecost.h"
 #include "game/routes.h"
+#include "game/signals.h"
 #include "game/threats.h"
 #include "world/element.h"
 #include "world/market.h"
@@ -83,26 +86,103 @@ Contract newOffer(Game& game, ContractType type, int origin, int target, double 
   return c;
 }
 
-// The sample loop: n draws of a candidate in 0..range-1, each scored by
-// score(candidate, value), which returns false for a candidate that fails the
-// generator's test. A later candidate replaces the best only when it scores
-// strictly higher; with anyScore the first valid candidate takes the lead
-// whatever its score, else only a score above 0 counts. -1 when none won.
+// The sample loop's draws: n candidates in 0..range-1, all drawn before any
+// is scored (no score draws).
+std::vector<int> sampleDraws(int n, int range) {
+  std::vector<int> drawn(static_cast<size_t>(std::max(n, 0)));
+  for (int& k : drawn) k = randomer(range - 1);
+  return drawn;
+}
+
+// The sample loop over drawn candidates, each scored by score(position,
+// value), which returns false for a candidate that fails the generator's
+// test. A later candidate replaces the best only when it scores strictly
+// higher; with anyScore the first valid candidate takes the lead whatever
+// its score, else only a score above 0 counts. -1 when none won.
 template <typename Score>
-int sampleBest(int n, int range, bool anyScore, double& best, Score score) {
+int bestDrawn(const std::vector<int>& drawn, bool anyScore, double& best, Score score) {
   int winner = -1;
   best = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const int k = randomer(range - 1);
+  for (size_t i = 0; i < drawn.size(); ++i) {
     double v = 0.0;
-    if (!score(k, v) || std::isnan(v)) continue;
+    if (!score(i, v) || std::isnan(v)) continue;
     if ((anyScore && winner < 0) || v > best) {
-      winner = k;
+      winner = drawn[i];
       best = v;
     }
   }
   return winner;
 }
+
+// The sample loop: n draws of a candidate in 0..range-1, each scored by
+// score(candidate, value), as bestDrawn scores them.
+template <typename Score>
+int sampleBest(int n, int range, bool anyScore, double& best, Score score) {
+  const std::vector<int> drawn = sampleDraws(n, range);
+  return bestDrawn(drawn, anyScore, best, [&](size_t i, double& v) { return score(drawn[i], v); });
+}
+
+// Route distances from one origin to the stars a sample loop draws, each the
+// one cachedRouteDistanceFrom gives. Where the origin's row is built and sure
+// of a star's route, that route is the one either walk takes, and its legs
+// are summed from the origin in route order, as the walks sum them; the sum
+// up to each star of the origin's tree is kept, so a later route through it
+// adds only the legs beyond. Anything else is left to
+// cachedRouteDistanceFrom.
+class RouteDistancesFrom {
+ public:
+  RouteDistancesFrom(const Game& game, int origin) : game_(game), origin_(origin) {
+    if (!game.routeTableUsable() || game.routeTable->builtRow(origin) == nullptr) return;
+    table_ = game.routeTable.get();
+    std::vector<uint32_t>& stamps = stampScratch();
+    stamps.resize(static_cast<size_t>(game.starCount()), 0);
+    sumScratch().resize(stamps.size(), 0.0);
+    if (++stampNow() == 0) {
+      std::fill(stamps.begin(), stamps.end(), 0);
+      stampNow() = 1;
+    }
+    stamp_ = stampNow();
+  }
+
+  double operator()(int to) {
+    if (table_ == nullptr || to == origin_ || !table_->routeFromOrigin(origin_, to, false, route_)) {
+      return cachedRouteDistanceFrom(game_, origin_, to);
+    }
+    std::vector<uint32_t>& stamps = stampScratch();
+    std::vector<double>& sums = sumScratch();
+    // The farthest star of the route whose sum is kept (the origin's is 0).
+    size_t kept = route_.size() - 1;
+    while (kept > 0 && stamps[static_cast<size_t>(route_[kept])] != stamp_) --kept;
+    double sum = kept > 0 ? sums[static_cast<size_t>(route_[kept])] : 0.0;
+    const std::vector<ClusterStar>& stars = game_.cluster.stars;
+    for (size_t i = kept + 1; i < route_.size(); ++i) {
+      sum += distanceBetween(stars[route_[i - 1]], stars[route_[i]]);
+      stamps[static_cast<size_t>(route_[i])] = stamp_;
+      sums[static_cast<size_t>(route_[i])] = sum;
+    }
+    return sum;
+  }
+
+ private:
+  static std::vector<uint32_t>& stampScratch() {
+    thread_local std::vector<uint32_t> stamps;
+    return stamps;
+  }
+  static std::vector<double>& sumScratch() {
+    thread_local std::vector<double> sums;
+    return sums;
+  }
+  static uint32_t& stampNow() {
+    thread_local uint32_t now = 0;
+    return now;
+  }
+
+  const Game& game_;
+  int origin_;
+  const RouteTable* table_ = nullptr;
+  uint32_t stamp_ = 0;
+  std::vector<int> route_;
+};
 
 int sampleCount(int of, int low, int high) { return std::clamp(of, low, high); }
 
@@ -150,6 +230,51 @@ int pickNeededResource(const Game& game, int fromStar, int toStar, double mass) 
   return best;
 }
 
+namespace {
+
+// While the contract pass posts its offers: the highest id the list held
+// when it began (`any` false for an empty list). Every offer posted since
+// took the game's next id, each above the one before, so an offer whose id
+// is above that highest one is the first of its id in the list.
+struct PostingIds {
+  bool on = false;
+  bool any = false;
+  int32_t highest = 0;
+};
+thread_local PostingIds postingIds;
+
+class PostingIdsSpan {
+ public:
+  explicit PostingIdsSpan(const Game& game) {
+    PostingIds& ids = postingIds;
+    ids = PostingIds();
+    for (const Contract& c : game.contracts) {
+      ids.highest = ids.any ? std::max(ids.highest, c.id) : c.id;
+      ids.any = true;
+    }
+    ids.on = true;
+  }
+  ~PostingIdsSpan() { postingIds.on = false; }
+  PostingIdsSpan(const PostingIdsSpan&) = delete;
+  PostingIdsSpan& operator=(const PostingIdsSpan&) = delete;
+};
+
+// Tells a faction of the offer just appended: the report carries the first
+// contract of its id, found without a search of the list where the pass
+// knows it is the offer itself.
+void reportPostedOffer(Game& game, int faction, const Contract& c) {
+  const PostingIds& ids = postingIds;
+  const bool first = ids.on && (!ids.any || c.id > ids.highest) && !game.contracts.empty() &&
+                     game.contracts.back().id == c.id;
+  if (first) {
+    game.queueContractSignal(faction, c.id, &game.contracts.back(), c.originStar, c.targetStar);
+  } else {
+    game.queueContractSignal(faction, c.id, c.originStar, c.targetStar);
+  }
+}
+
+}  // namespace
+
 void finishContract(Game& game, Contract& c) {
   const bool issuer = game.validFaction(c.issuerFaction);
   const double cap = issuer ? std::max(0.0, 0.35 * game.factions[c.issuerFaction].treasury) : 0.0;
@@ -162,9 +287,9 @@ void finishContract(Game& game, Contract& c) {
     c.dueTime = game.time + std::max(3.0, 0.8 * std::max(0.0, c.dueTime - game.time));
   }
   game.contracts.push_back(c);
-  game.queueContractSignal(c.issuerFaction, c.id, c.originStar, c.targetStar);
+  reportPostedOffer(game, c.issuerFaction, c);
   if (game.validFaction(game.playerFaction) && game.playerFaction != c.issuerFaction) {
-    game.queueContractSignal(game.playerFaction, c.id, c.originStar, c.targetStar);
+    reportPostedOffer(game, game.playerFaction, c);
   }
 }
 
@@ -176,10 +301,11 @@ void tryCreateDeliveryContract(Game& game, int s) {
   const double R = game.cluster.radius;
   const double r = R > 0.0 ? R / std::cbrt(static_cast<double>(N)) : 6.0;
   const double v = std::max(0.0, R - r) * (0.9 * p + 0.1) + r;
+  RouteDistancesFrom routeFrom(game, s);
   double best = 0.0;
   const int g = sampleBest(sampleCount(N, 12, 72), N, false, best, [&](int k, double& score) {
     if (k == s || !hasMarket(game, k)) return false;
-    const double d = cachedRouteDistanceFrom(game, s, k);
+    const double d = routeFrom(k);
     if (!(d > 0.0)) return false;
     const double z = (d - v) / v;
     const Market& m = game.markets[k];
@@ -219,12 +345,13 @@ void tryCreateCourierContract(Game& game, int s) {
   if (!boardHasRoom(game, s)) return;
   const int N = game.starCount();
   const double tier = rollContractTier(game, game.cluster.stars[s].owner);
+  RouteDistancesFrom routeFrom(game, s);
   double best = 0.0;
   const int b = sampleBest(sampleCount(N, 12, 64), N, true, best, [&](int k, double& score) {
     if (k == s) return false;
     const ClusterStar& star = game.cluster.stars[k];
     score = 0.66 * weightOf(game, k) + 0.8 * star.industry + (game.validFaction(star.owner) ? 2.0 : 0.0) -
-            0.025 * cachedRouteDistanceFrom(game, s, k) * (1.0 - tier);
+            0.025 * routeFrom(k) * (1.0 - tier);
     return true;
   });
   if (b < 0) return;
@@ -247,19 +374,29 @@ void tryCreateScoutContract(Game& game, int s) {
   const double tier = rollContractTier(game, issuer);
   double best = 0.0;
   const int n = N <= 18 ? 18 : std::min(N, 96);
-  const int r = sampleBest(n, N, false, best, [&](int k, double& score) {
+  // What the issuer knows of each candidate's owner and market, as seen at
+  // s: the star's memory is searched once for all the candidates.
+  const std::vector<int> drawn = sampleDraws(n, N);
+  std::vector<const SignalMemoryRecord*> ownerReports, marketReports;
+  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, issuer, drawn, ownerReports);
+  latestSignalMemoryRecords(game, s, SignalType::MarketReport, issuer, drawn, marketReports);
+  RouteDistancesFrom routeFrom(game, s);
+  const int r = bestDrawn(drawn, false, best, [&](size_t i, double& score) {
+    const int k = drawn[i];
     if (k == s) return false;
-    const bool owner = game.factionKnowsOwnerAt(issuer, s, k);
-    const bool market = game.factionKnowsMarketAt(issuer, s, k);
+    const FactionOwnerView ownerView = factionOwnerViewWith(game, issuer, s, k, ownerReports[i]);
+    const FactionMarketView marketView = factionMarketViewWith(game, issuer, s, k, marketReports[i]);
+    const bool owner = ownerView.known;
+    const bool market = marketView.known;
     double D = 48.0;
     if (owner || market) {
-      const double F = owner ? game.factionKnownOwnerAgeAt(issuer, s, k) : 0.0;
-      const double H = market ? game.factionKnownMarketAgeAt(issuer, s, k) : 0.0;
+      const double F = owner ? ownerView.age : 0.0;
+      const double H = market ? marketView.age : 0.0;
       if (owner && market && F < 10.0 && H < 10.0) return false;  // known well enough
       D = (owner ? std::min(0.24 * F, 18.0) : 28.0) + (market ? std::min(0.18 * H, 16.0) : 20.0);
     }
     const ClusterStar& star = game.cluster.stars[k];
-    score = D + 1.2 * star.industry + 3.0 * star.habitability - 0.12 * cachedRouteDistanceFrom(game, s, k) * (1.0 - tier);
+    score = D + 1.2 * star.industry + 3.0 * star.habitability - 0.12 * routeFrom(k) * (1.0 - tier);
     return true;
   });
   if (r < 0) return;
@@ -347,10 +484,11 @@ void tryCreateEscortContract(Game& game, int s) {
   });
   if (escortee < 0) return;
   const int N = game.starCount();
+  RouteDistancesFrom routeFrom(game, s);
   double unused = 0.0;
   const int b = sampleBest(sampleCount(N, 12, 64), N, true, unused, [&](int k, double& score) {
     if (k == s) return false;
-    score = 0.79 * weightOf(game, k) + 1.3 * game.cluster.stars[k].industry - 0.04 * cachedRouteDistanceFrom(game, s, k);
+    score = 0.79 * weightOf(game, k) + 1.3 * game.cluster.stars[k].industry - 0.04 * routeFrom(k);
     return true;
   });
   if (b < 0) return;
@@ -373,6 +511,7 @@ void tryCreateRaidContract(Game& game, int s) {
   const double tier = rollContractTier(game, f);
   const double aggression = game.factions[f].aggression;
   const int N = game.starCount();
+  RouteDistancesFrom routeFrom(game, s);
   double best = 0.0;
   int targetOwner = -1;
   const int target = sampleBest(sampleCount(N, 18, 96), N, false, best, [&](int k, double& score) {
@@ -390,7 +529,7 @@ void tryCreateRaidContract(Game& game, int s) {
     }
     const ClusterStar& star = game.cluster.stars[k];
     score = 0.45 * star.defense + 3.2 * star.industry + 0.92 * weightOf(game, k) + 18.0 * m + 8.0 * aggression -
-            0.11 * cachedRouteDistanceFrom(game, s, k) - std::min(0.1 * game.factionKnownOwnerAgeAt(f, s, k), 12.0) -
+            0.11 * routeFrom(k) - std::min(0.1 * game.factionKnownOwnerAgeAt(f, s, k), 12.0) -
             6.0 * game.factionRouteThreatRisk(f, s, k);
     // The owner goes with the candidate only when it takes the lead.
     if (score > best) targetOwner = H;
@@ -417,6 +556,7 @@ void tryCreateColonySupplyContract(Game& game, int s) {
   const double tier = rollContractTier(game, a);
   const int o = randomer(500);
   const int N = game.starCount();
+  RouteDistancesFrom routeFrom(game, s);
   double best = 0.0;
   const int q = sampleBest(sampleCount(N, 18, 96), N, false, best, [&](int k, double& score) {
     if (k == s || !hasMarket(game, k)) return false;
@@ -424,7 +564,7 @@ void tryCreateColonySupplyContract(Game& game, int s) {
                                     [k](const Colony& c) { return c.star == k; });
     if (!colony) return false;
     score = 1.4 * game.cluster.stars[k].industry + 0.53 * weightOf(game, k) + 18.0 * (0.25 + game.markets[k].strain) -
-            0.11 * cachedRouteDistanceFrom(game, s, k) * (1.0 - tier);
+            0.11 * routeFrom(k) * (1.0 - tier);
     return true;
   });
   if (q < 0) return;
@@ -530,6 +670,7 @@ void Game::updateContracts(double dt) {
   if (N == 0) return;
 
   failOverdueJobs(*this);
+  const PostingIdsSpan posting(*this);
   const int step = randomer(10);
   contractTimer = 0.75 + 0.05 * step;
 

@@ -6,6 +6,7 @@
 #include "game/factions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -37,18 +38,33 @@ bool validMarket(const Game& g, int star) {
 
 bool licenceRevoked(const Game& g, int f) { return g.licenceOf(f).revoked; }
 
+// Asks ahead for what a picker reads of candidate star s: the star's place
+// and figures and the faction's owner (and, with `market`, market) table
+// entry for it. A hint to the memory only: it reads and changes nothing.
+void fetchCandidate(const Game& g, int faction, int s, bool market) {
+  const ClusterStar& star = g.cluster.stars[s];
+  __builtin_prefetch(&star.x);
+  __builtin_prefetch(&star.population);
+  __builtin_prefetch(&star.owner);
+  const size_t pair = static_cast<size_t>(faction) * static_cast<size_t>(g.starCount()) + static_cast<size_t>(s);
+  if (pair < g.factionStarKnowledge.size()) __builtin_prefetch(&g.factionStarKnowledge[pair]);
+  if (market && pair < g.factionMarketKnowledge.size()) __builtin_prefetch(&g.factionMarketKnowledge[pair]);
+}
+
 // Visits the candidate stars of a picker: every star in index order when the
-// cluster holds at most `count`, else `count` draws from rng (repeats possible).
-template <class Visit>
-void forEachCandidate(int stars, int count, Visit visit) {
-  if (stars <= count) {
+// cluster holds at most COUNT, else COUNT draws from rng (repeats possible).
+// The draws are all made first (no visit draws) and `fetch` asks ahead for
+// each drawn star's memory, so the candidates' scattered reads overlap.
+template <int COUNT, class Fetch, class Visit>
+void forEachCandidate(int stars, Fetch fetch, Visit visit) {
+  if (stars <= COUNT) {
     for (int s = 0; s < stars; ++s) visit(s);
     return;
   }
-  for (int i = 0; i < count; ++i) {
-    const int s = randomer(stars - 1);
-    visit(s);
-  }
+  std::array<int, COUNT> drawn;
+  for (int& s : drawn) s = randomer(stars - 1);
+  for (const int s : drawn) fetch(s);
+  for (const int s : drawn) visit(s);
 }
 
 // The stars about which a star's signal memory holds owner or market
@@ -156,10 +172,11 @@ bool boundBelow(const ScoreBound& a, const ScoreBound& b) {
 // exact score to come up is the highest, so few routes are walked.
 template <class LineFor>
 int bestHoldingCandidate(const Game& g, int faction, bool plain, LineFor lineFor) {
+  const auto fetch = [&](int s) { fetchCandidate(g, faction, s, false); };
   if (plain) {
     int best = -1;
     double bestScore = -std::numeric_limits<double>::infinity();
-    forEachCandidate(g.starCount(), SETTLE_CANDIDATES, [&](int s) {
+    forEachCandidate<SETTLE_CANDIDATES>(g.starCount(), fetch, [&](int s) {
       ScoreLine line;
       if (!lineFor(s, line)) return;
       const double score = line.at(nearestOwnedDistance(g, s, faction));
@@ -174,7 +191,7 @@ int bestHoldingCandidate(const Game& g, int faction, bool plain, LineFor lineFor
   std::vector<ScoreBound> heap;
   candidates.reserve(SETTLE_CANDIDATES);
   heap.reserve(SETTLE_CANDIDATES);
-  forEachCandidate(g.starCount(), SETTLE_CANDIDATES, [&](int s) {
+  forEachCandidate<SETTLE_CANDIDATES>(g.starCount(), fetch, [&](int s) {
     ScoreLine line;
     if (!lineFor(s, line)) return;
     // A score that is NaN or minus infinity even at distance 0 never wins.
@@ -328,7 +345,8 @@ int pickScoutTarget(const Game& game, int faction, int fromStar) {
   double bestScore = -std::numeric_limits<double>::infinity();
   const ClusterStar& from = game.cluster.stars[fromStar];
   const ReportedStars reported(game, faction, fromStar);
-  forEachCandidate(game.starCount(), SCOUT_CANDIDATES, [&](int s) {
+  forEachCandidate<SCOUT_CANDIDATES>(
+      game.starCount(), [&](int s) { fetchCandidate(game, faction, s, true); }, [&](int s) {
     if (s == fromStar) return;
     const FactionOwnerView owner = ownerSeenFrom(game, reported, faction, fromStar, s);
     const bool askMemory = reported.market(s);

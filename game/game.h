@@ -363,6 +363,8 @@ struct Game {
   void queueOwnerSignal(int faction, int subjectStar, int fromStar);
   void queueMarketSignal(int faction, int subjectStar, int fromStar);
   void queueContractSignal(int faction, int contractId, int fromStar, int subjectStar);
+  // The same with the first contract of that id already found (null: none).
+  void queueContractSignal(int faction, int contractId, const Contract* contract, int fromStar, int subjectStar);
   void queueCombatSignal(int faction, int star, int attackerAgent, int victimAgent, double value, uint64_t eventId);
   void queueSettlementSignal(int faction, int star, double amount, uint64_t eventId);
   void queueDiplomacySignal(int faction, int star, int otherFaction, int relation);

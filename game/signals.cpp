@@ -356,14 +356,24 @@ void Game::queueMarketSignal(int faction, int subjectStar, int fromStar) {
 }
 
 void Game::queueContractSignal(int faction, int contractId, int fromStar, int subjectStar) {
+  const Contract* found = nullptr;
+  for (const Contract& c : contracts) {
+    if (c.id != contractId) continue;
+    found = &c;
+    break;
+  }
+  queueContractSignal(faction, contractId, found, fromStar, subjectStar);
+}
+
+void Game::queueContractSignal(int faction, int contractId, const Contract* contract, int fromStar, int subjectStar) {
   if (!validFaction(faction) || !validStar(fromStar)) return;
   if (!validStar(subjectStar)) subjectStar = fromStar;
   SignalPacket p = freshPacket(*this, SignalType::ContractReport, faction);
   p.subjectStar = subjectStar;
   p.contractId = contractId;
   p.actorFaction = faction;
-  for (const Contract& c : contracts) {
-    if (c.id != contractId) continue;
+  if (contract != nullptr) {
+    const Contract& c = *contract;
     p.actorFaction = c.issuerFaction;
     p.contract.type = static_cast<int>(c.type);
     p.contract.origin = c.originStar;
@@ -380,7 +390,6 @@ void Game::queueContractSignal(int faction, int contractId, int fromStar, int su
     p.contract.progress = c.progress;
     p.contract.completed = c.completed;
     p.contract.failed = c.failed;
-    break;
   }
   emitSignal(*this, p, faction, fromStar);
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/jobboard.h"
+#include "game/routes.h"
 #include "game/threats.h"
 #include "tests/game/hull_world.h"
 #include "world/element.h"
@@ -492,4 +494,51 @@ TEST(ContractPass, SameSeedSameOffersAndBoardsNeverOverflow) {
     kinds[static_cast<int>(a[i].type)] = true;
   }
   EXPECT_TRUE(kinds[0] && kinds[1] && kinds[2]);  // deliveries, couriers and scouts at least
+}
+
+// The generators' sample loops read route lengths from the origin's row
+// where it is built (summing each route once, sharing the sums of the legs
+// two routes share). With every row built a walk would read the
+// destination's row instead; with no row built each generator's walks search
+// the origin's row and sum its routes one by one. Every offer, its draws and
+// its figures are the same to the bit.
+TEST(ContractGenerators, OffersAreTheSameWhetherTheRowsAreBuiltOrSearchedAsAsked) {
+  Game built;
+  built.seed = 31;
+  built.init(500);
+  ASSERT_TRUE(built.routeTableUsable());
+  Game searched = built;
+  built.routeTable->buildAll(0);
+  const std::vector<std::vector<RouteEdge>> graph = routeBuildGraph(built.cluster.stars);
+  for (Game* g : {&built, &searched}) g->contracts.clear();
+  using Generator = void (*)(Game&, int);
+  const Generator generators[] = {tryCreateDeliveryContract, tryCreateCourierContract, tryCreateScoutContract,
+                                  tryCreateRaidContract,     tryCreateEscortContract,  tryCreateColonySupplyContract};
+  for (int s = 0; s < built.starCount(); s += 11) {
+    for (const Generator generate : generators) {
+      // A table of which no row is built yet.
+      searched.routeTable = std::make_shared<const RouteTable>(graph, built.routeTable->stars());
+      const std::mt19937 before = rng;
+      generate(built, s);
+      const std::mt19937 after = rng;
+      rng = before;
+      generate(searched, s);
+      ASSERT_EQ(rng, after) << s;
+    }
+  }
+  ASSERT_EQ(built.contracts.size(), searched.contracts.size());
+  EXPECT_GT(built.contracts.size(), 40u);
+  for (size_t i = 0; i < built.contracts.size(); ++i) {
+    const Contract& a = built.contracts[i];
+    const Contract& b = searched.contracts[i];
+    EXPECT_EQ(a.type, b.type) << i;
+    EXPECT_EQ(a.originStar, b.originStar) << i;
+    EXPECT_EQ(a.targetStar, b.targetStar) << i;
+    EXPECT_EQ(a.targetAgent, b.targetAgent) << i;
+    EXPECT_EQ(a.element, b.element) << i;
+    EXPECT_EQ(a.amount, b.amount) << i;
+    EXPECT_EQ(a.reward, b.reward) << i;
+    EXPECT_EQ(a.dueTime, b.dueTime) << i;
+    EXPECT_EQ(a.risk, b.risk) << i;
+  }
 }
