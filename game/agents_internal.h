@@ -50,10 +50,14 @@ inline Role roleOf(std::string_view word) {
 
 // Keeps Game::contractIndex live while it exists; a span opened inside
 // another leaves the index to the outer one. The agent pass opens one, and
-// the tick keeps one open from the agent pass to its end.
+// the tick keeps one open from the agent pass to its end. A span opened
+// `BySweep` takes the index the deadline sweep has just made, when the last
+// sweep made one and nothing has opened a span since; any other span makes
+// its own when first asked.
 class ContractIndexSpan {
  public:
-  explicit ContractIndexSpan(const Game& game);
+  enum class Made { OnFirstUse, BySweep };
+  explicit ContractIndexSpan(const Game& game, Made made = Made::OnFirstUse);
   ~ContractIndexSpan();
   ContractIndexSpan(const ContractIndexSpan&) = delete;
   ContractIndexSpan& operator=(const ContractIndexSpan&) = delete;
@@ -65,6 +69,12 @@ class ContractIndexSpan {
 
 // Whether the index may be read now (a span is open).
 bool contractIndexLive(const Game& game);
+
+// The contract pass's deadline sweep: every open offer whose deadline has
+// passed fails. With `makeIndexToo` (and no span open) the same walk also
+// makes the index, for a span opened `BySweep` right after it, when nothing
+// in between changes the list or the fleet.
+void failOffersPastDue(Game& game, bool makeIndexToo);
 
 // Calls visit(position) in list order for every contract that the index
 // keys under `owner` (an agent in the held keys, or a star in the offered

@@ -17,14 +17,17 @@ uint64_t keyOf(int owner, std::size_t position) {
 
 constexpr uint32_t NO_LINK = 0xffffffffu;
 
-const Game::ContractIndex& madeIndex(const Game& game) {
+// Makes the index of every contract in the list, in one walk from its end:
+// each list of the index is threaded through `next` from its lowest
+// position. `look(contract)` sees each contract just before it is listed
+// (the deadline sweep fails an offer past its deadline there).
+template <class C, class Look>
+void makeIndex(const Game& game, C* const contracts, Look look) {
   Game::ContractIndex& index = game.contractIndex;
-  if (index.built && index.listed <= game.contracts.size()) return index;
   const std::size_t stars = static_cast<std::size_t>(std::max(game.starCount(), 0));
   const std::size_t holders = game.agents.size();
   const std::size_t listed = game.contracts.size();
-  // One list a holder, then one a star; each is threaded through `next`
-  // from its lowest position, so the walk runs from the end of the list.
+  // One list a holder, then one a star.
   index.holders = holders;
   index.first.assign(holders + stars, NO_LINK);
   index.next.resize(listed);
@@ -32,12 +35,12 @@ const Game::ContractIndex& madeIndex(const Game& game) {
   index.taken.clear();
   // The storage is read through local pointers: the compiler cannot tell
   // that writing a link leaves the vectors themselves as they were.
-  const Contract* const contracts = game.contracts.data();
   uint32_t* const first = index.first.data();
   uint32_t* const next = index.next.data();
   uint32_t* const listOf = index.listOf.data();
   for (std::size_t k = listed; k-- > 0;) {
-    const Contract& c = contracts[k];
+    C& c = contracts[k];
+    look(c);
     uint32_t list = NO_LINK;
     if (!c.completed && !c.failed) {
       if (c.takerAgent >= 0) {
@@ -60,6 +63,13 @@ const Game::ContractIndex& madeIndex(const Game& game) {
   std::sort(index.taken.begin(), index.taken.end());
   index.listed = listed;
   index.built = true;
+}
+
+const Game::ContractIndex& madeIndex(const Game& game) {
+  Game::ContractIndex& index = game.contractIndex;
+  if (!(index.built && index.listed <= game.contracts.size())) {
+    makeIndex(game, game.contracts.data(), [](const Contract&) {});
+  }
   return index;
 }
 
@@ -83,10 +93,13 @@ std::size_t firstSortedKey(const std::vector<uint64_t>& keys, int owner, std::si
 
 }  // namespace
 
-ContractIndexSpan::ContractIndexSpan(const Game& game) : game_(game) {
-  if (game.contractIndex.live) return;
-  game.contractIndex.live = true;
-  game.contractIndex.built = false;
+ContractIndexSpan::ContractIndexSpan(const Game& game, Made made) : game_(game) {
+  Game::ContractIndex& index = game.contractIndex;
+  const bool prepared = index.prepared;
+  index.prepared = false;
+  if (index.live) return;
+  index.live = true;
+  index.built = made == Made::BySweep && prepared && index.built;
   opened_ = true;
 }
 
@@ -97,6 +110,20 @@ ContractIndexSpan::~ContractIndexSpan() {
 }
 
 bool contractIndexLive(const Game& game) { return game.contractIndex.live; }
+
+void failOffersPastDue(Game& game, bool makeIndexToo) {
+  const double now = game.time;
+  const auto failIfPastDue = [now](Contract& c) {
+    if (c.dueTime < now && contractIsOpen(c)) c.failed = true;
+  };
+  Game::ContractIndex& index = game.contractIndex;
+  index.prepared = makeIndexToo && !index.live;
+  if (!index.prepared) {
+    for (Contract& c : game.contracts) failIfPastDue(c);
+    return;
+  }
+  makeIndex(game, game.contracts.data(), failIfPastDue);
+}
 
 std::size_t nextIndexedContract(const Game& game, IndexedBy keys, int owner, std::size_t from) {
   const Game::ContractIndex& index = madeIndex(game);

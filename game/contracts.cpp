@@ -660,11 +660,11 @@ int contractPassRandomStars(int stars) {
 
 void Game::updateContracts(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
-  // Offers nobody took fail as soon as their deadline has passed.
-  for (Contract& c : contracts) {
-    if (c.dueTime < time && contractIsOpen(c)) c.failed = true;
-  }
   contractTimer -= dt;
+  // Offers nobody took fail as soon as their deadline has passed. When no
+  // offers are posted this tick, the same walk makes the agent pass's
+  // contract index.
+  failOffersPastDue(*this, contractTimer > 0.0);
   if (contractTimer > 0.0) return;
   const int N = starCount();
   if (N == 0) return;

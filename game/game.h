@@ -241,10 +241,13 @@ struct Game {
   // while the index is live joins `taken` (a holder in the high 32 bits and
   // a position in the low ones, sorted); contracts appended since are looked
   // at one by one. In that span nothing else gives a contract a holder and
-  // the list is never compacted. Not saved; never part of what a world is.
+  // the list is never compacted. `prepared`: the contract pass's deadline
+  // sweep has just made it, for the tick's span that follows. Not saved;
+  // never part of what a world is.
   struct ContractIndex {
     bool live = false;
     bool built = false;
+    bool prepared = false;
     std::size_t listed = 0;
     std::size_t holders = 0;
     std::vector<uint32_t> first;

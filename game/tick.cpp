@@ -133,7 +133,9 @@ void Game::update(double dt) {
   updateContracts(dt);
   clock.mark(6);
   // From here to the end of the tick no pass compacts the contract list.
-  const ContractIndexSpan contractIndexSpan(*this);
+  // The contract pass has just walked the list and, unless it posted
+  // offers, made the index on the way.
+  const ContractIndexSpan contractIndexSpan(*this, ContractIndexSpan::Made::BySweep);
   updateAgents(dt);
   clock.mark(7);
   updateDistress(dt);

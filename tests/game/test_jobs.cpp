@@ -361,3 +361,70 @@ TEST(JobIndex, NamesWhatAWalkFindsThroughTakesAndAppends) {
   // The span closed: the whole list again, the appended contracts too.
   EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, other).size(), list.size() + 2);
 }
+
+// The deadline sweep fails the open offers past their deadline, and when
+// asked makes the index on the way: a span opened by the sweep's side names
+// what a walk finds, the failed offers no longer under their stars. A span
+// opened any other way, or after a sweep that made none, makes its own, so
+// a list changed after the sweep is indexed as it is.
+TEST(JobIndex, TheDeadlineSweepMakesTheIndexOnlyForTheSpanAfterIt) {
+  JobWorld w;
+  const int other = addHull(w.g, "other", "Hauler", SOUTH, 0);
+  const auto fresh = [&] {
+    std::vector<Contract> list;
+    for (int id = 1; id <= 9; ++id) list.push_back(offer(id, ContractType::Scout, id % 3, (id + 1) % 4));
+    list[1].takerAgent = other;
+    list[4].takerAgent = w.player;
+    list[5].completed = true;
+    for (Contract& c : list) c.dueTime = 50.0;
+    list[0].dueTime = 9.0;  // past due: fails
+    list[3].dueTime = 10.0;  // due now: stays
+    list[4].dueTime = 9.0;   // held: the sweep leaves it
+    return list;
+  };
+  const auto coversAll = [&] {
+    for (int owner : {w.player, other}) {
+      if (!indexCoversWalk(w.g, IndexedBy::Holder, owner)) return false;
+    }
+    for (int star = 0; star < 4; ++star) {
+      if (!indexCoversWalk(w.g, IndexedBy::PostingStar, star)) return false;
+    }
+    return true;
+  };
+  w.g.time = 10.0;
+  for (bool makeIndex : {true, false}) {
+    w.g.contracts = fresh();
+    failOffersPastDue(w.g, makeIndex);
+    EXPECT_TRUE(w.g.contracts[0].failed);
+    EXPECT_FALSE(w.g.contracts[3].failed);
+    EXPECT_FALSE(w.g.contracts[4].failed);
+    EXPECT_EQ(w.g.contractIndex.built, makeIndex);
+    const ContractIndexSpan span(w.g, ContractIndexSpan::Made::BySweep);
+    EXPECT_TRUE(coversAll()) << makeIndex;
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::PostingStar, 1), (std::vector<size_t>{3, 6})) << makeIndex;
+  }
+
+  // The list changed after a sweep that made the index: a span opened on
+  // first use does not take it.
+  const auto change = [&] {
+    w.g.contracts[2].takerAgent = w.player;
+    w.g.contracts.push_back(offer(30, ContractType::Scout, 1, 2));
+  };
+  w.g.contracts = fresh();
+  failOffersPastDue(w.g, true);
+  change();
+  {
+    const ContractIndexSpan span(w.g);
+    EXPECT_TRUE(coversAll());
+    EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, w.player), (std::vector<size_t>{2, 4}));
+  }
+  // Nor does a later span opened by the sweep's side: the index is taken
+  // once, by the first span after the sweep.
+  w.g.contracts = fresh();
+  failOffersPastDue(w.g, true);
+  { const ContractIndexSpan first(w.g); }
+  change();
+  const ContractIndexSpan span(w.g, ContractIndexSpan::Made::BySweep);
+  EXPECT_TRUE(coversAll());
+  EXPECT_EQ(indexedPositions(w.g, IndexedBy::Holder, w.player), (std::vector<size_t>{2, 4}));
+}
