@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -378,8 +379,9 @@ void tryCreateScoutContract(Game& game, int s) {
   // s: the star's memory is searched once for all the candidates.
   const std::vector<int> drawn = sampleDraws(n, N);
   std::vector<const SignalMemoryRecord*> ownerReports, marketReports;
-  latestSignalMemoryRecords(game, s, SignalType::OwnerReport, issuer, drawn, ownerReports);
-  latestSignalMemoryRecords(game, s, SignalType::MarketReport, issuer, drawn, marketReports);
+  const NewestRecordsOf reports[] = {{SignalType::OwnerReport, &ownerReports},
+                                     {SignalType::MarketReport, &marketReports}};
+  latestSignalMemoryRecords(game, s, issuer, drawn, reports, std::size(reports));
   RouteDistancesFrom routeFrom(game, s);
   const int r = bestDrawn(drawn, false, best, [&](size_t i, double& score) {
     const int k = drawn[i];
