@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/appstate.h"
+#include "app/commands.h"
 #include "app/input.h"
 #include "app/localflight.h"
 #include "game/game.h"
@@ -168,10 +169,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
       enterLocalFlight(game, app);
       break;
     case ButtonAction::GoTo:
-      if (app.selectedStar >= 0 && game.commandAgentToStar(game.playerAgent, app.selectedStar)) {
-        app.selectedAgent = game.playerAgent;
-        app.followSelected = true;
-      }
+      sendShipToSelectedStar(game, app);
       break;
     case ButtonAction::Stop:
       if (game.playerAgent >= 0) game.abortAgentRoute(game.playerAgent);
@@ -186,10 +184,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
       switchToNextHull(game, app);
       break;
     case ButtonAction::Repair:
-      if (game.playerRepairHull()) {
-        app.selectedAgent = game.playerAgent;
-        app.titleCounter = 11;
-      }
+      runLoggedOrder(game, app, &Game::playerRepairHull);
       break;
     case ButtonAction::Colony:
       openAtActionStar(game, app, UI::openColonyWindow);

@@ -8,12 +8,27 @@
 #include "app/mainloop.h"
 #include "app/paths.h"
 #include "game/game.h"
+#include "game/robbery.h"
 #include "text/i18n.h"
 
 std::string robTargetTag(const Game& game, int agent) {
   if (!game.validAgent(agent)) return {};
   const Agent& a = game.agents[static_cast<std::size_t>(agent)];
   return a.ship.name + "|" + a.role + "|" + std::to_string(a.ship.owner) + "|" + std::to_string(a.homeStar);
+}
+
+bool isRobPrompt(const std::string& status) {
+  // The prompt robSelectedAgent writes: "rob: N% odds, press R again to attack".
+  const std::string tail = "% odds, press R again to attack";
+  return status.rfind("rob: ", 0) == 0 && status.size() >= tail.size() &&
+         status.compare(status.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void dropExpiredPrompts(Game& game, const AppState& app) {
+  const bool quitPrompt = game.statusText == QUIT_PROMPT;
+  if ((quitPrompt && !(app.escConfirmTimer > 0.0)) || (!(app.robConfirmTimer > 0.0) && isRobPrompt(game.statusText))) {
+    game.statusText.clear();
+  }
 }
 
 void robSelectedAgent(Game& game, AppState& app) {
@@ -23,7 +38,12 @@ void robSelectedAgent(Game& game, AppState& app) {
   const std::string tag = robTargetTag(game, target);
   if (app.robConfirmTimer > 0.0 && app.robTarget == target && app.robTargetTag == tag) {
     // The game reports the outcome, or why the attack could not be made.
-    if (game.robAgent(p, target)) app.followSelected = true;
+    RobberyLosses lost;
+    if (robAgentCountingLosses(game, p, target, lost)) app.followSelected = true;
+    if (lost.robber) {
+      app.selectedAgent = -1;
+      app.followSelected = false;
+    }
     app.robConfirmTimer = 0.0;
   } else {
     const double odds = game.robOdds(p, target);
@@ -35,6 +55,44 @@ void robSelectedAgent(Game& game, AppState& app) {
     app.robConfirmTimer = 4.0;
   }
   app.titleCounter = 11;
+}
+
+void sendShipToSelectedStar(Game& game, AppState& app) {
+  const int p = game.playerAgent;
+  if (!game.validAgent(p)) return;
+  if (!game.validStar(app.selectedStar)) {
+    game.statusText = "route blocked: no star selected";
+    return;
+  }
+  const Agent& a = game.agents[static_cast<std::size_t>(p)];
+  if (!a.ship.inTransit && a.star == app.selectedStar) {
+    game.statusText = "route blocked: already docked at " + game.cluster.stars[static_cast<std::size_t>(a.star)].name;
+    return;
+  }
+  if (game.commandAgentToStar(p, app.selectedStar)) {
+    app.selectedAgent = p;
+    app.followSelected = true;
+  }
+}
+
+bool runLoggedOrder(Game& game, AppState& app, bool (Game::*order)()) {
+  if (!(game.*order)()) return false;
+  if (!game.news.empty()) {
+    std::string said = game.news.back().text;
+    if (!said.empty() && said[0] >= 'A' && said[0] <= 'Z') said[0] = static_cast<char>(said[0] - 'A' + 'a');
+    game.statusText = said;
+  }
+  app.selectedAgent = game.playerAgent;
+  app.titleCounter = 11;
+  return true;
+}
+
+void toggleMining(Game& game, AppState& app) {
+  if (runLoggedOrder(game, app, &Game::playerToggleMining)) return;
+  const int p = game.playerAgent;
+  if (!game.validAgent(p)) return;
+  const Agent& a = game.agents[static_cast<std::size_t>(p)];
+  if (!a.ship.inTransit && !game.validStar(a.star)) game.statusText = "cannot mine in deep space";
 }
 
 void answerDistress(Game& game, AppState& app) {

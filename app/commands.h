@@ -7,10 +7,29 @@
 struct Game;
 struct AppState;
 
+// The prompts that arm a second press, each for its own window of time:
+// ESC's save and quit, and R's attack (after the odds).
+inline constexpr const char* QUIT_PROMPT = "press ESC again to save and quit";
+bool isRobPrompt(const std::string& status);
+// Takes an armed prompt off the status line once its window has run out
+// (a message that replaced it stays).
+void dropExpiredPrompts(Game& game, const AppState& app);
+
 // R: the first press on a selected hull that is not the player's shows the
 // odds and arms a four-second window; a second press on the same hull
-// inside it attacks. Nothing happens without a valid selection.
+// inside it attacks. Nothing happens without a valid selection. A hull of
+// the player's lost in the attack is no longer followed and the selection
+// is cleared.
 void robSelectedAgent(Game& game, AppState& app);
+// G and the GO TO button: the player's hull to the selected star, or why not.
+void sendShipToSelectedStar(Game& game, AppState& app);
+// M (mining on and off), J (repair) and K (scan): the game logs what the
+// order did, and the status line repeats that line in lower case. A success
+// selects the player's ship; returns the order's result.
+bool runLoggedOrder(Game& game, AppState& app, bool (Game::*order)());
+// M: mining switched on or off at the player's star; at rest in deep space
+// there is no star to mine, and the status line says so.
+void toggleMining(Game& game, AppState& app);
 // H: flies the player's hull to the first distress call it can hear.
 void answerDistress(Game& game, AppState& app);
 // F9: the save file from the preference folder, else from the working

@@ -97,7 +97,7 @@ void escapeOnMap(Game& game, AppState& app) {
     if (game.saveToFile(saveFileOf(app))) app.quitRequested = true;
     app.escConfirmTimer = 0.0;
   } else {
-    game.statusText = "press ESC again to save and quit";
+    game.statusText = QUIT_PROMPT;
     app.escConfirmTimer = 3.0;
   }
   refreshTitle(app);
@@ -157,9 +157,7 @@ bool selectionKey(Game& game, AppState& app, int key) {
 bool orderKey(Game& game, AppState& app, int key) {
   const int p = game.playerAgent;
   switch (key) {
-    case SDLK_g:
-      if (app.selectedStar >= 0 && game.commandAgentToStar(p, app.selectedStar)) selectPlayerShip(game, app, true);
-      break;
+    case SDLK_g: sendShipToSelectedStar(game, app); break;
     case SDLK_b:
       if (game.agentBuyElementAmount(p, app.selectedElement, UI::requestedAmount(app.windows)))
         selectPlayerShip(game, app, false);
@@ -176,15 +174,9 @@ bool orderKey(Game& game, AppState& app, int key) {
     case SDLK_h: answerDistress(game, app); break;
     case SDLK_r: robSelectedAgent(game, app); break;
     case SDLK_n: switchToNextHull(game, app); break;
-    case SDLK_m:
-      if (game.playerToggleMining()) refreshTitle(app), selectPlayerShip(game, app, false);
-      break;
-    case SDLK_j:
-      if (game.playerRepairHull()) refreshTitle(app), selectPlayerShip(game, app, false);
-      break;
-    case SDLK_k:
-      if (game.playerScanAnomaly()) refreshTitle(app), selectPlayerShip(game, app, false);
-      break;
+    case SDLK_m: toggleMining(game, app); break;
+    case SDLK_j: runLoggedOrder(game, app, &Game::playerRepairHull); break;
+    case SDLK_k: runLoggedOrder(game, app, &Game::playerScanAnomaly); break;
     default: return false;
   }
   return true;

@@ -80,7 +80,7 @@ void endLostShip(Game& game, AppState& app) {
     ship.hull = ship.maxHull;
   }
   game.statusText = "ship destroyed - using escape pod";
-  game.pushNews("Ship destroyed! Cargo lost, using escape pod.", 3);
+  game.pushNews(SHIP_LOST_NEWS, 3);
 }
 
 void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "app/commands.h"
 #include "app/input.h"
 #include "app/localflight.h"
 #include "app/mapview.h"
@@ -101,6 +102,7 @@ double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
 void stepFrame(Game& game, AppState& app, double dt) {
   app.escConfirmTimer = std::max(0.0, app.escConfirmTimer - dt);
   app.robConfirmTimer = std::max(0.0, app.robConfirmTimer - dt);
+  dropExpiredPrompts(game, app);
   if (app.local.active) {
     // Local flight runs on real seconds; the strategic clock stands still.
     int rx = 0, ry = 0;

@@ -24,10 +24,10 @@ AppState initialAppState(const Game& game, bool smokeMode, bool localSmokeMode, 
 // normal start unless the title shell loaded a save (it returned 2); a
 // loaded game starts as startLoadedAdvisor leaves it.
 void setUpAdvisorAtStart(UI::WindowState& windows, const Game& game, bool smokeMode, int shellResult);
-// A game that was loaded keeps its advisor: the tutorial counts as done and
-// the overlay starts hidden, so arrival reports, the high-tech introduction
-// and the deep model (V) work at once; the star the player is at counts as
-// seen.
+// A game that was loaded keeps its advisor: the tutorial and the high-tech
+// introduction count as done and the overlay starts hidden, so arrival
+// reports and the deep model (V) work at once; the star the player is at
+// counts as seen.
 void startLoadedAdvisor(UI::WindowState& windows, const Game& game);
 
 // SDL's keyboard state, indexed by scancode.

@@ -68,6 +68,23 @@ void arrive(Game& game, int index, int s) {
   if (game.validStar(target) && target != s) startJourney(game, agent, target);
 }
 
+}  // namespace
+
+void keepDockedAtStar(Game& game, int index) {
+  dropDistressCall(game, index);
+  closeDistressOf(game, index);
+  Agent& agent = game.agents[index];
+  const ClusterStar& star = game.cluster.stars[agent.star];
+  placeOnStar(agent.ship, star);
+  agent.ship.inTransit = false;
+  agent.ship.destination = -1;
+  agent.strandedTime = 0.0;
+  agent.status = "stayed docked";
+  sayToPlayer(game, agent, "stop: still docked at " + star.name);
+}
+
+namespace {
+
 // A ship without thrust in a leg: one beacon, the years adrift counted, a
 // tow at 100.
 void strand(Game& game, int index, double dt) {
@@ -86,6 +103,12 @@ void drift(Game& game, int index, double dt) {
   Ship& ship = agent.ship;
   const double speed = norm(ship.vx, ship.vy, ship.vz);
   if (speed < 1e-4) {
+    if (agent.playerSide && game.validStar(agent.star) &&
+        distanceShipToStar(ship, game.cluster.stars[agent.star]) <= STAR_DOCKING_RANGE) {
+      // The player's hull came to rest before it left its star.
+      keepDockedAtStar(game, index);
+      return;
+    }
     ship.vx = ship.vy = ship.vz = 0.0;
     ship.inTransit = false;
     ship.destination = -1;
@@ -129,7 +152,7 @@ void flyLeg(Game& game, int index, int s, double dt) {
   // thrust burns, and its hold has been summed.
   double hold = 0.0;  // summed with any thrust at all, the only case that burns
   const double a = shipAccelerationSummingHold(ship, hold);
-  if (dist < 1e-4 && speed <= a * dt) {
+  if (dist < STAR_ARRIVAL_AT_REST_RANGE && speed <= a * dt) {
     arrive(game, index, s);
     return;
   }
@@ -162,7 +185,7 @@ void flyLeg(Game& game, int index, int s, double dt) {
   }
   coast(ship, dt);
   const double newDist = norm(star.x - ship.x, star.y - ship.y, star.z - ship.z);
-  if (newDist > dist && dist < std::max(2.0 * speed * dt, 0.01) && a > 0.0) {
+  if (newDist > dist && dist < std::max(2.0 * speed * dt, STAR_DOCKING_RANGE) && a > 0.0) {
     arrive(game, index, s);
     return;
   }

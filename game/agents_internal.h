@@ -187,8 +187,20 @@ bool jettisonOverload(Agent& agent);
 // its position and velocity exactly).
 bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, double tvy, double tvz, double dt,
                      bool matchVelocity);
+// How near its star a hull still counts as there, in light years: a hull
+// passing its leg's star docks within it, and one set at rest within it of
+// the star it had keeps that star.
+inline constexpr double STAR_DOCKING_RANGE = 0.01;
+// A hull this near its leg's star, in light years, that can stop within the
+// tick docks there at rest.
+inline constexpr double STAR_ARRIVAL_AT_REST_RANGE = 1e-4;
+// A player's hull stopped before it left the star it was at stays docked
+// there: at rest on the star, no leg, no call answered and no beacon of its
+// own, with a status line that says so. The agent's star must be valid.
+void keepDockedAtStar(Game& game, int agent);
 // Sets a ship at rest where it is (not by arrival or a tow): no velocity, no
-// leg, and no current star when it lies more than 0.01 ly from the one it had.
+// leg, and no current star when it lies farther than STAR_DOCKING_RANGE from
+// the one it had.
 void settleShipAtRest(Game& game, Agent& agent);
 
 // ---- the player's status line ----------------------------------------------
@@ -208,6 +220,11 @@ void towStrandedShip(Game& game, int agent);
 // Removes a beacon, releases the agents answering it and renumbers the
 // agents answering later ones.
 void closeDistress(Game& game, int beacon);
+// Closes the beacon the agent raised, if it has one.
+void closeDistressOf(Game& game, int agent);
+// Takes a responder off the call it answers: no target, not reached, and a
+// beacon that still stands no longer counts it as its rescuer.
+void dropDistressCall(Game& game, int agent);
 
 struct DistressBeacon;
 // Where the beacon's hull would be at `time` if it kept its broadcast drift.

@@ -79,8 +79,7 @@ void towStrandedShip(Game& game, int agent) {
     shipEmergencyPrime(s, 0.25);
     a.strandedTime = 0.0;
   }
-  const int beacon = beaconOf(game, agent);
-  if (beacon >= 0) closeDistress(game, beacon);
+  closeDistressOf(game, agent);
   Agent& a = game.agents[agent];
   a.status = "towed in";
   if (a.playerSide) {
@@ -103,12 +102,19 @@ void closeDistress(Game& game, int beacon) {
   game.distressBeacons.erase(game.distressBeacons.begin() + beacon);
 }
 
+void closeDistressOf(Game& game, int agent) {
+  const int beacon = beaconOf(game, agent);
+  if (beacon >= 0) closeDistress(game, beacon);
+}
+
 void settleShipAtRest(Game& game, Agent& agent) {
   Ship& s = agent.ship;
   s.vx = s.vy = s.vz = 0.0;
   s.inTransit = false;
   s.destination = -1;
-  if (!game.validStar(agent.star) || distanceShipToStar(s, game.cluster.stars[agent.star]) > 0.01) agent.star = -1;
+  if (!game.validStar(agent.star) || distanceShipToStar(s, game.cluster.stars[agent.star]) > STAR_DOCKING_RANGE) {
+    agent.star = -1;
+  }
 }
 
 // ---- geometry and estimates -------------------------------------------------
@@ -422,6 +428,17 @@ void completeRescue(Game& game, int beacon, int rescuer) {
 
 // ---- the pursuit ------------------------------------------------------------
 
+void dropDistressCall(Game& game, int index) {
+  Agent& agent = game.agents[index];
+  const int beacon = agent.rescueTarget;
+  agent.rescueReached = false;
+  agent.rescueTarget = -1;
+  if (validBeacon(game, beacon)) {
+    DistressBeacon& b = game.distressBeacons[static_cast<size_t>(beacon)];
+    if (b.rescuerAgent == index) b.rescuerAgent = -1;
+  }
+}
+
 bool rescuePursuitStep(Game& game, int index, double dt) {
   Agent& agent = game.agents[index];
   const int beacon = agent.rescueTarget;
@@ -435,10 +452,8 @@ bool rescuePursuitStep(Game& game, int index, double dt) {
   DistressBeacon& b = game.distressBeacons[static_cast<size_t>(beacon)];
   if (agent.ship.destination == -2) {
     // Told to stop: the call is broken off and the travel step brakes.
-    agent.rescueReached = false;
-    agent.rescueTarget = -1;
+    dropDistressCall(game, index);
     agent.status = "broke off the call";
-    if (b.rescuerAgent == index) b.rescuerAgent = -1;
     return true;
   }
   if (!(shipCurrentAcceleration(agent.ship) > 0.0)) {

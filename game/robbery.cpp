@@ -34,23 +34,27 @@ void passCargo(Agent& from, Agent& to) {
   from.cargoCost = 0.0;
 }
 
-void becomePod(Game& game, int index) {
+// The hull is lost and an escape pod carries its crew on; the player hears
+// of a hull of theirs in the log, as of one lost in local flight.
+void becomePod(Game& game, int index, bool& lost) {
   downgradeAgentToEscapePod(game.agents[index]);
   game.rebakeBakedBonuses(index);
+  lost = true;
+  if (game.agents[index].playerSide) game.pushNews(SHIP_LOST_NEWS, 3);
 }
 
 // The ship's hull takes the damage (only when both the damage and its
 // maximum hull are above 0); at 0 or below it becomes an escape pod.
-void takeDamage(Game& game, int index, double damage) {
+void takeDamage(Game& game, int index, double damage, bool& lost) {
   Ship& ship = game.agents[index].ship;
   if (!(damage > 0.0) || !(ship.maxHull > 0.0)) return;
   ship.hull -= damage;
-  if (ship.hull <= 0.0) becomePod(game, index);
+  if (ship.hull <= 0.0) becomePod(game, index, lost);
 }
 
 // The attack itself, between two hulls docked side by side: true when the
 // robber robbed or destroyed the victim.
-bool fight(Game& game, int robber, int victim) {
+bool fight(Game& game, int robber, int victim, RobberyLosses& lost) {
   const int robberOwner = game.agents[robber].ship.owner;
   const int victimOwner = game.agents[victim].ship.owner;
   const bool factions = game.validFaction(robberOwner) && game.validFaction(victimOwner);
@@ -80,27 +84,27 @@ bool fight(Game& game, int robber, int victim) {
       game.agents[robber].status = "destroyed " + victimRole;
       game.agents[victim].status = "destroyed by " + robberRole;
       passCargo(game.agents[victim], game.agents[robber]);
-      becomePod(game, victim);
+      becomePod(game, victim, lost.victim);
       return true;
     }
     game.agents[robber].status = "robbed " + victimRole;
     game.agents[victim].status = "robbed by " + robberRole;
     passCargo(game.agents[victim], game.agents[robber]);
-    takeDamage(game, victim, dv);
-    takeDamage(game, robber, dr);
+    takeDamage(game, victim, dv, lost.victim);
+    takeDamage(game, robber, dr, lost.robber);
     return true;
   }
   if (dr > 1.5 * dv && roll > p + 0.3) {
     game.agents[victim].status = "destroyed pirate " + robberRole;
     game.agents[robber].status = "destroyed by " + victimRole;
     passCargo(game.agents[robber], game.agents[victim]);
-    becomePod(game, robber);
+    becomePod(game, robber, lost.robber);
     return false;
   }
   game.agents[robber].status = "repelled by " + victimRole;
   game.agents[victim].status = "repelled pirate " + robberRole;
-  takeDamage(game, robber, dr);
-  takeDamage(game, victim, dv);
+  takeDamage(game, robber, dr, lost.robber);
+  takeDamage(game, victim, dv, lost.victim);
   return false;
 }
 
@@ -129,23 +133,29 @@ double Game::robOdds(int robber, int victim) const {
 }
 
 bool Game::robAgent(int robber, int victim) {
-  if (!validAgent(robber) || !validAgent(victim) || robber == victim) return false;
+  RobberyLosses lost;
+  return robAgentCountingLosses(*this, robber, victim, lost);
+}
+
+bool robAgentCountingLosses(Game& game, int robber, int victim, RobberyLosses& lost) {
+  lost = RobberyLosses{};
+  if (!game.validAgent(robber) || !game.validAgent(victim) || robber == victim) return false;
   {
-    const Agent& r = agents[robber];
-    const Agent& v = agents[victim];
+    const Agent& r = game.agents[robber];
+    const Agent& v = game.agents[victim];
     // Both docked, at one real star: two hulls at rest in deep space are not
     // side by side merely because neither has a star.
-    if (r.ship.inTransit || !validStar(r.star)) {
-      sayToPlayer(*this, r, "rob blocked: dock in the system first");
+    if (r.ship.inTransit || !game.validStar(r.star)) {
+      sayToPlayer(game, r, "rob blocked: dock in the system first");
       return false;
     }
     if (v.ship.inTransit || v.star != r.star) {
-      sayToPlayer(*this, r, "rob blocked: target not docked here");
+      sayToPlayer(game, r, "rob blocked: target not docked here");
       return false;
     }
   }
-  const bool won = fight(*this, robber, victim);
-  const Agent& r = agents[robber];
-  sayToPlayer(*this, r, r.status);
+  const bool won = fight(game, robber, victim, lost);
+  const Agent& r = game.agents[robber];
+  sayToPlayer(game, r, r.status);
   return won;
 }

@@ -4,6 +4,20 @@
 // repulse, a robbery and the destruction of one side, whose hull becomes an
 // escape pod.
 struct Agent;
+struct Game;
+
+// The log line that tells the player a hull of theirs was lost and an
+// escape pod carries them on (in local flight and in a robbery alike).
+inline constexpr const char* SHIP_LOST_NEWS = "Ship destroyed! Cargo lost, using escape pod.";
+
+// Which of the two hulls a robbery turned into escape pods.
+struct RobberyLosses {
+  bool robber = false;
+  bool victim = false;
+};
+
+// Game::robAgent, telling the caller besides which hulls were lost.
+bool robAgentCountingLosses(Game& game, int robber, int victim, RobberyLosses& lost);
 
 // Turns the agent's ship into an escape pod: the name "Escape Pod", an empty
 // hold, no modules, the pod class's numbers, no refits and no exotic matter.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/routecost.h"
 #include "world/element.h"
@@ -29,6 +30,9 @@ Agent* dockedForCommand(Game& game, int agent, const char* lockedText) {
 }
 
 constexpr const char* DRIVE_LOCKED = "drive locked in flight - STOP first";
+
+// The longest step the main loop gives the tick, in years.
+constexpr double LONGEST_TICK_YEARS = 0.01;
 
 // Volume per mass unit of a tank's mix; 0 for an empty tank.
 double volumePerMass(const MixSummary& mix) { return mix.mass > 0.0 ? mix.volume / mix.mass : 0.0; }
@@ -115,7 +119,21 @@ bool Game::abortAgentRoute(int agent) {
     if (a.playerSide) statusText = "stop: ship is not under way";
     return false;
   }
-  // The travel step brakes a drifting hull to a stop in open space.
+  if (a.playerSide && validStar(a.star)) {
+    // A player's hull that has not yet moved off its star (no tick has flown
+    // it: it would dock there at rest) stays docked instead of braking to a
+    // stop beside the port it never left.
+    const Ship& ship = a.ship;
+    const double speed = std::sqrt(ship.vx * ship.vx + ship.vy * ship.vy + ship.vz * ship.vz);
+    if (distanceShipToStar(ship, cluster.stars[a.star]) < STAR_ARRIVAL_AT_REST_RANGE &&
+        speed <= shipCurrentAcceleration(ship) * LONGEST_TICK_YEARS) {
+      keepDockedAtStar(*this, agent);
+      return true;
+    }
+  }
+  // The travel step brakes a drifting hull to a stop in open space; a
+  // player's hull that comes to rest within its star's docking range stays
+  // docked there.
   a.ship.destination = -2;
   a.status = "emergency braking";
   if (a.playerSide) statusText = a.status;

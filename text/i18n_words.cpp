@@ -936,6 +936,18 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"COLLISION IMMINENT", "СТОЛКНОВЕНИЕ НЕИЗБЕЖНО"},
     {"FATAL COLLISION", "РОКОВОЕ СТОЛКНОВЕНИЕ"},
     {"HULL BREACH", "ПРОБОЙ КОРПУСА"},
+
+    // Orders that tell what they did: the stop beside the star the hull
+    // never left, a flight order with no star or to the star it is at,
+    // mining away from a star and the shipyard's hull purchases
+    {"stop: still docked at", "СТОП: КОРАБЛЬ ОСТАЛСЯ В ДОКЕ СИСТЕМЫ"},
+    {"stayed docked", "ОСТАЛСЯ В ДОКЕ"},
+    {"already docked at", "КОРАБЛЬ УЖЕ В ДОКЕ СИСТЕМЫ"},
+    {"no star selected", "ЗВЕЗДА НЕ ВЫБРАНА"},
+    {"cannot mine in deep space", "НЕЛЬЗЯ ВЕСТИ ДОБЫЧУ В ГЛУБОКОМ КОСМОСЕ"},
+    {"hull change needs", "ДЛЯ СМЕНЫ КОРПУСА НУЖНО"},
+    {"new hull needs", "ДЛЯ НОВОГО КОРПУСА НУЖНО"},
+    {"hull traded in for", "КОРПУС ОБМЕНЯН НА"},
 };
 // clang-format on
 

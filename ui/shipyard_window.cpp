@@ -5,6 +5,7 @@
 // shipyard.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "game/game.h"
 #include "text/render2d.h"
@@ -61,6 +62,30 @@ double tradeInValue(const Agent* a) {
   return 0.0;
 }
 
+// What changing into a class costs after the trade-in; never below 0.
+double hullChangeCost(const Agent* buyer, const ShipClass& k) { return std::max(0.0, k.price - tradeInValue(buyer)); }
+
+// The hull purchases tell on the status line what they did or why they
+// could not: the game keeps a short wallet to itself.
+void changeHull(Game& game, const Agent* buyer, int star, int c) {
+  const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
+  const std::string cost = creditsLabel(hullChangeCost(buyer, k));
+  if (game.buyShip(game.playerAgent, star, c)) {
+    game.statusText = std::string("hull traded in for ") + k.name + ": -" + cost + " Cr";
+  } else {
+    game.statusText = "hull change needs " + cost + " Cr";
+  }
+}
+
+void buyFurtherHull(Game& game, int star, int c) {
+  const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
+  // Without a free licence the game says so itself.
+  const bool licensed = game.playerFreeLicences() > 0;
+  if (!game.buyAdditionalShip(game.playerAgent, star, c) && licensed) {
+    game.statusText = "new hull needs " + creditsLabel(k.price) + " Cr";
+  }
+}
+
 int rowBase(const Window& window, int k) { return window.rect.y + 68 + kHullRowPitch * k; }
 int confirmCentre(const Window& window) { return window.rect.y + window.rect.h / 2; }
 
@@ -90,7 +115,7 @@ void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool
                         k.propellantVolume - ship.propellantVolume, k.fuelVolume - ship.fuelVolume),
              cargo >= 0.0 ? P::green : P::red, 1);
   }
-  const double cost = std::max(0.0, k.price - tradeInValue(&buyer));
+  const double cost = hullChangeCost(&buyer, k);
   drawButton(r, upgradeRect(window, base), formatLine("UPG %s CR", creditsLabel(cost).c_str()), P::green,
              wallet >= cost, mouse);
   if (!freeLicence) {
@@ -172,7 +197,8 @@ void drawShipyardWindow(SDL_Renderer* r, const Game& game, const Window& window,
 bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window& window, HudSelection& /*selection*/,
                                    const MousePress& press) {
   // Every button acts alike.
-  if (!liveBuyer(game, window)) return true;
+  const Agent* buyer = liveBuyer(game, window);
+  if (!buyer) return true;
   const int mx = press.x, my = press.y;
   const auto stored = std::find_if(state.windows.begin(), state.windows.end(),
                                    [&window](const Window& w) { return w.id == window.id; });
@@ -182,7 +208,7 @@ bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window&
   if (state.shipyardConfirmClass >= 0) {
     if (inRect(yesRect(window), mx, my)) {
       const int c = state.shipyardConfirmClass;
-      if (c < static_cast<int>(shipClasses().size())) game.buyShip(game.playerAgent, star, c);
+      if (c < static_cast<int>(shipClasses().size())) changeHull(game, buyer, star, c);
       state.shipyardConfirmClass = -1;
     } else if (inRect(noRect(window), mx, my)) {
       state.shipyardConfirmClass = -1;
@@ -206,7 +232,7 @@ bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window&
       if (inRect(upgradeRect(window, base), mx, my)) {
         state.shipyardConfirmClass = row;
       } else if (inRect(extraRect(window, base), mx, my)) {
-        game.buyAdditionalShip(game.playerAgent, star, row);
+        buyFurtherHull(game, star, row);
       }
     } else if (row > l.classes && inRect(extraRect(window, base), mx, my)) {
       game.buyModule(game.playerAgent, row - l.classes - 1);

@@ -79,3 +79,52 @@ TEST(AdvisorAtStart, ALoadedGameKeepsItsAdvisorPastTheTutorial) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loaded game counts the high-tech introduction as given: docked at a
+// high-tech port after F9 or LOAD GAME, no slide comes and no exchange
+// window opens over the map, however often the game is loaded.
+TEST(AdvisorAtStart, ALoadedGameAtAHighTechPortDoesNotReplayItsIntroduction) {
+  Game game = builtWorld();
+  int port = -1;
+  for (int s = 0; s < game.starCount() && port < 0; ++s) {
+    if (game.exoticMarketAt(s)) port = s;
+  }
+  ASSERT_GE(port, 0);
+  Agent& player = game.agents[static_cast<std::size_t>(game.playerAgent)];
+  player.star = port;
+  player.ship.inTransit = false;
+  const ClusterStar& at = game.cluster.stars[static_cast<std::size_t>(port)];
+  player.ship.x = at.x, player.ship.y = at.y, player.ship.z = at.z;
+  ASSERT_TRUE(game.playerAtStar(port));
+
+  struct Case {
+    const char* name;
+    void (*load)(Game&, AppState&);
+  };
+  const Case loads[] = {
+      {"F9", [](Game& g, AppState& app) {
+         resetSelectionAfterLoad(g, app.mapView, app.windows, 1200, 900, app.selectedStar, app.selectedAgent,
+                                 app.followSelected);
+       }},
+      {"LOAD GAME", [](Game& g, AppState& app) { setUpAdvisorAtStart(app.windows, g, false, 2); }},
+  };
+  for (const Case& c : loads) {
+    SCOPED_TRACE(c.name);
+    AppState app = initialAppState(game, false, false, 1200, 900);
+    app.paused = true;
+    for (int load = 0; load < 2; ++load) {
+      c.load(game, app);
+      for (int frame = 0; frame < 3; ++frame) {
+        stepFrame(game, app, 0.25);
+        handleKey(game, app, SDLK_RETURN);  // would page through the slides
+      }
+      EXPECT_FALSE(app.windows.visualNovel.visible);
+      EXPECT_LT(app.windows.visualNovel.slide, 110);
+      for (const UI::Window& w : app.windows.windows) EXPECT_NE(w.kind, UI::WindowKind::Exotics);
+    }
+  }
+}
+
+}  // namespace

@@ -4,17 +4,22 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "activities/anomaly.h"
 #include "app/buttons.h"
+#include "app/commands.h"
 #include "app/input.h"
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/title.h"
 #include "text/i18n.h"
 #include "game/game.h"
+#include "game/robbery.h"
 #include "sdl_window.h"
 #include "text/render2d.h"
 #include "world/element.h"
@@ -137,6 +142,44 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_FALSE(app.showControls);
   EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+}
+
+// A prompt that arms a second press leaves the status line when its window
+// runs out, so the line never offers what the next press no longer does; a
+// message that replaced the prompt stays.
+TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
+  struct Case {
+    const char* name;
+    int sym;
+    double window;  // seconds
+  };
+  for (const Case& c : {Case{"save and quit", SDLK_ESCAPE, 3.0}, Case{"rob", SDLK_r, 4.0}}) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    const int p = g.playerAgent;
+    Agent victim = g.agents[static_cast<std::size_t>(p)];
+    victim.playerSide = false;
+    victim.role = "trader";
+    g.agents.push_back(victim);
+    app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+    send(g, app, key(c.sym));
+    const std::string prompt = g.statusText;
+    ASSERT_TRUE(prompt == QUIT_PROMPT || isRobPrompt(prompt)) << prompt;
+    stepFrame(g, app, c.window - 0.25);
+    EXPECT_EQ(g.statusText, prompt);  // still armed
+    stepFrame(g, app, 0.25);
+    EXPECT_EQ(g.statusText, "");
+    // The next press arms the prompt again rather than acting.
+    send(g, app, key(c.sym));
+    EXPECT_EQ(g.statusText, prompt);
+    EXPECT_FALSE(app.quitRequested);
+    EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].status.find("rob"), std::string::npos);
+    // Another message in the meantime outlives the window.
+    g.statusText = "saved " + I18N::dataText("x.save");
+    stepFrame(g, app, c.window);
+    EXPECT_EQ(g.statusText, "saved " + I18N::dataText("x.save"));
+  }
 }
 
 // F5 saves to the save file; F9 loads it back, leaves local flight, closes
@@ -734,4 +777,99 @@ TEST(Keys, HeldTogglesDoNotRepeatButPanningAndTextFieldsDo) {
   send(g, app, held(SDLK_BACKSPACE));
   send(g, app, held(SDLK_BACKSPACE));
   EXPECT_EQ(app.windows.amountText, "1");
+}
+
+// The orders that used to say nothing: each tells on the status line what it
+// did or why it could not. M, J and K repeat their log line there.
+TEST(Keys, OrdersSayWhatTheyDidOrWhyNot) {
+  const auto starName = [](const Game& g, int s) { return g.cluster.stars[static_cast<std::size_t>(s)].name; };
+  const auto logLine = [](const Game& g) {
+    std::string line = g.news.empty() ? std::string() : g.news.back().text;
+    if (!line.empty()) line[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[0])));
+    return line;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Game&, AppState&, Agent&)> prepare;
+    std::vector<int> keys;
+    std::function<std::string(const Game&, const Agent&)> said;
+  };
+  const Case cases[] = {
+      {"G with no star selected", [](Game&, AppState& app, Agent&) { app.selectedStar = -1; }, {SDLK_g},
+       [](const Game&, const Agent&) { return std::string("route blocked: no star selected"); }},
+      {"G to the star the ship is docked at", [](Game&, AppState& app, Agent& ship) { app.selectedStar = ship.star; },
+       {SDLK_g}, [&](const Game& g, const Agent& ship) { return "route blocked: already docked at " + starName(g, ship.star); }},
+      {"G, then X before the clock runs",
+       [](Game& g, AppState& app, Agent& ship) {
+         app.selectedStar = g.typicalHopStar(ship.star);
+         ship.credits = 1e6;
+         shipEmergencyPrime(ship.ship, 1.0);
+       },
+       {SDLK_g, SDLK_x}, [&](const Game& g, const Agent& ship) { return "stop: still docked at " + starName(g, ship.star); }},
+      {"M starts mining", [](Game&, AppState&, Agent&) {}, {SDLK_m},
+       [&](const Game& g, const Agent& ship) { return "mining started at " + starName(g, ship.star); }},
+      {"M stops mining", [](Game&, AppState&, Agent&) {}, {SDLK_m, SDLK_m},
+       [](const Game&, const Agent&) { return std::string("mining halted"); }},
+      {"M at rest in deep space", [](Game&, AppState&, Agent& ship) { ship.star = -1; }, {SDLK_m},
+       [](const Game&, const Agent&) { return std::string("cannot mine in deep space"); }},
+      {"J mends the hull",
+       [](Game&, AppState&, Agent& ship) {
+         ship.ship.hull = 0.5 * ship.ship.maxHull;
+         ship.credits = 1e6;
+       },
+       {SDLK_j}, [&](const Game& g, const Agent&) { return logLine(g); }},
+      {"K scans a cache",
+       [](Game& g, AppState&, Agent& ship) {
+         Anomaly a;
+         a.type = static_cast<int>(AnomalyType::Cache);
+         a.detected = true;
+         a.x = ship.ship.x, a.y = ship.ship.y, a.z = ship.ship.z;
+         a.star = ship.star;
+         g.anomalies = {a};
+       },
+       {SDLK_k}, [](const Game&, const Agent&) { return std::string("cache recovered"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    Agent& ship = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    c.prepare(g, app, ship);
+    g.statusText = "before";
+    for (const int sym : c.keys) send(g, app, key(sym));
+    EXPECT_EQ(g.statusText, c.said(g, ship));
+  }
+  // J's line is the repair's own log line, figures and all.
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  Agent& ship = g.agents[static_cast<std::size_t>(g.playerAgent)];
+  ship.ship.hull = 0.5 * ship.ship.maxHull;
+  send(g, app, key(SDLK_j));
+  EXPECT_EQ(g.statusText.rfind("hull repaired +", 0), 0u) << g.statusText;
+}
+
+// Losing the ship in a robbery: the log says so as after a loss in local
+// flight, and the target's panel goes with the selection.
+TEST(Keys, LosingTheShipInARobberyIsToldAndEndsTheSelection) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const int p = g.playerAgent;
+  Agent& robber = g.agents[static_cast<std::size_t>(p)];
+  robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
+  Agent victim = robber;
+  victim.playerSide = false;
+  victim.role = "scout";
+  victim.ship.name = "Picket";
+  victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
+  g.agents.push_back(victim);
+  app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+  send(g, app, key(SDLK_r));
+  send(g, app, key(SDLK_r));
+  const Agent& lost = g.agents[static_cast<std::size_t>(p)];
+  EXPECT_EQ(lost.ship.name, "Escape Pod");
+  EXPECT_EQ(g.statusText, lost.status);
+  ASSERT_FALSE(g.news.empty());
+  EXPECT_EQ(g.news.back().text, SHIP_LOST_NEWS);
+  EXPECT_EQ(app.selectedAgent, -1);
+  EXPECT_FALSE(app.followSelected);
 }

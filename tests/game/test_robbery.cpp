@@ -278,3 +278,73 @@ TEST(Robbery, APlayerSidePodGetsItsBakedBonusesBack) {
   EXPECT_EQ(d.v().ship.antimatter, 0.0);
   EXPECT_EQ(d.v().ship.exoticHoldCapacity, 0.0);
 }
+
+// A hull lost in a robbery is told like one lost in local flight: a log line
+// when it is the player's, and the losses reach the caller either way.
+TEST(Robbery, APlayersHullLostInARobberyIsToldInTheLog) {
+  struct Case {
+    const char* what;
+    bool playerRobber;
+    bool playerVictim;
+    std::function<void(Duel&)> setup;
+    std::function<bool(int)> roll;
+    bool robberLost, victimLost;
+  };
+  // The unarmed robber against an armed victim, and the armed robber
+  // against an unarmed victim, as in the one-sided fights above.
+  const auto weakRobber = [](Duel& d) {
+    disarm(d.r().ship);
+    d.r().ship.maxAcceleration = d.v().ship.maxAcceleration;
+  };
+  const auto weakVictim = [](Duel& d) {
+    disarm(d.v().ship);
+    d.v().ship.maxAcceleration = d.r().ship.maxAcceleration;
+    d.r().ship.heavyWeapons = 40.0;
+  };
+  const auto above30 = [](int first) { return first > 30; };
+  const Case cases[] = {
+      {"the player destroyed by the victim", true, false, weakRobber, above30, true, false},
+      {"the player repelled on a broken hull",
+       true, false, [&](Duel& d) { weakRobber(d); d.r().ship.hull = 0.5; },
+       [](int first) { return first >= 15 && first <= 30; }, true, false},
+      {"the player wins but its hull breaks",
+       true, false,
+       [](Duel& d) {
+         for (Ship* s : {&d.v().ship, &d.r().ship}) {
+           s->heavyWeapons = 10.0;
+           s->lightWeapons = 5.0;
+           s->armor = 0.0;
+           s->sensors = 1.0;
+           s->hull = 0.5;
+         }
+         d.v().ship.maxAcceleration = d.r().ship.maxAcceleration;
+       },
+       [](int first) { return first == 0; }, true, true},
+      {"a hull of the player's fleet robbed to pieces", false, true, weakVictim,
+       [](int first) { return first < 90; }, false, true},
+      {"two computer hulls", false, false, weakRobber, above30, true, false},
+      {"the player repelled, hull intact", true, false, weakRobber,
+       [](int first) { return first >= 15 && first <= 30; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Duel d;
+    d.r().playerSide = c.playerRobber;
+    d.v().playerSide = c.playerVictim;
+    c.setup(d);
+    seedForRoll(c.roll);
+    RobberyLosses lost;
+    lost.robber = lost.victim = true;  // cleared by the call
+    robAgentCountingLosses(d.g, d.robber, d.victim, lost);
+    EXPECT_EQ(lost.robber, c.robberLost);
+    EXPECT_EQ(lost.victim, c.victimLost);
+    EXPECT_EQ(d.r().ship.name == "Escape Pod", c.robberLost);
+    EXPECT_EQ(d.v().ship.name == "Escape Pod", c.victimLost);
+    const bool told = (c.playerRobber && c.robberLost) || (c.playerVictim && c.victimLost);
+    ASSERT_EQ(d.g.news.size(), told ? 1u : 0u);
+    if (told) {
+      EXPECT_EQ(d.g.news.back().text, SHIP_LOST_NEWS);
+      EXPECT_EQ(d.g.news.back().kind, 3);
+    }
+  }
+}

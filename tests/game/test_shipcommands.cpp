@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "game/distress.h"
 #include "game/game.h"
 #include "game/routecost.h"
 #include "tests/game/hull_world.h"
@@ -294,6 +295,66 @@ TEST(ShipCommands, TheEmergencyStopBrakesTheHullToRestInOpenSpace) {
   EXPECT_EQ(speedOf(a.ship), 0.0);
   EXPECT_EQ(a.star, -1);
   EXPECT_LT(a.ship.x, 12.0);  // it never reached the target
+}
+
+// X at once after G: a player's hull that has not yet moved off its star
+// stays docked there, and one that comes to rest within the star's docking
+// range docks again; a computer hull keeps the plain stop in open space.
+TEST(ShipCommands, APlayersHullStoppedBeforeItLeavesItsStarStaysDocked) {
+  struct Case {
+    const char* name;
+    bool player;
+    bool answeringACall;  // sent to a beacon rather than to a star
+    int ticksFlown;       // of 0.01 years between the order and X
+    bool dockedAtOnce;
+  };
+  const Case cases[] = {
+      {"no time flown", true, false, 0, true},
+      {"answering a call, no time flown", true, true, 0, true},
+      {"three ticks flown", true, false, 3, false},
+      {"computer hull, no time flown", false, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandWorld w;
+    const int a = c.player ? w.player : w.trader;
+    Agent& hull = w.agent(a);
+    shipEmergencyPrime(hull.ship, 1.0);
+    if (c.answeringACall) {
+      // A computer hull adrift 1 ly out, its call answered by the player.
+      w.g.distressBeacons.push_back(DistressBeacon{w.trader, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, a, false, false});
+      hull.rescueTarget = 0;
+      hull.ship.inTransit = true;
+      hull.ship.destination = -3;
+    } else {
+      ASSERT_TRUE(w.g.commandAgentToStar(a, 4));
+    }
+    for (int i = 0; i < c.ticksFlown; ++i) w.g.updateAgents(0.01);
+    ASSERT_TRUE(hull.ship.inTransit);
+    w.g.statusText = "before";
+    EXPECT_TRUE(w.g.abortAgentRoute(a));
+    if (!c.dockedAtOnce) {
+      EXPECT_EQ(hull.ship.destination, -2);
+      EXPECT_EQ(hull.status, "emergency braking");
+      if (!c.player) continue;  // a computer hull's stop is the travel tick's own
+      for (int i = 0; i < 400 && hull.ship.inTransit; ++i) w.g.updateAgents(0.01);
+    }
+    const ClusterStar& star = w.g.cluster.stars[0];
+    EXPECT_FALSE(hull.ship.inTransit);
+    EXPECT_EQ(hull.star, 0);
+    EXPECT_EQ(hull.ship.destination, -1);
+    EXPECT_EQ(speedOf(hull.ship), 0.0);
+    EXPECT_EQ(hull.ship.x, star.x);
+    EXPECT_EQ(hull.ship.y, star.y);
+    EXPECT_EQ(hull.status, "stayed docked");
+    EXPECT_EQ(w.g.statusText, "stop: still docked at L0");
+    EXPECT_EQ(hull.rescueTarget, -1);
+    if (c.answeringACall) {
+      EXPECT_EQ(w.g.distressBeacons[0].rescuerAgent, -1);
+    }
+    // Docked: the next order finds the ship at its star.
+    EXPECT_TRUE(w.g.commandAgentToStar(a, 4));
+  }
 }
 
 TEST(ShipCommands, JettisonThrowsTheFirstParcelOverboard) {

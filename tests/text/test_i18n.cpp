@@ -93,6 +93,30 @@ TEST_F(Translator, WorkedExamples) {
   for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
 }
 
+// The status lines of the orders that tell what they did, as the game
+// fills them: the words around a star's name, a class name and a figure are
+// Russian, the name and the figure stay.
+TEST_F(Translator, OrderStatusLinesAroundNamesAndFigures) {
+  I18N::registerProperNoun("Vega", "Вега");
+  struct Case {
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"stop: still docked at Vega", "СТОП: КОРАБЛЬ ОСТАЛСЯ В ДОКЕ СИСТЕМЫ Вега"},
+      {"stayed docked", "ОСТАЛСЯ В ДОКЕ"},
+      {"route blocked: already docked at Vega", "МАРШРУТ ЗАКРЫТ: КОРАБЛЬ УЖЕ В ДОКЕ СИСТЕМЫ Вега"},
+      {"route blocked: no star selected", "МАРШРУТ ЗАКРЫТ: ЗВЕЗДА НЕ ВЫБРАНА"},
+      {"mining started at Vega", "ДОБЫЧА НАЧАТА В Вега"},
+      {"mining halted", "ДОБЫЧА ОСТАНОВЛЕНА"},
+      {"cannot mine in deep space", "НЕЛЬЗЯ ВЕСТИ ДОБЫЧУ В ГЛУБОКОМ КОСМОСЕ"},
+      {"hull change needs 190.0 K Cr", "ДЛЯ СМЕНЫ КОРПУСА НУЖНО 190.0 K Cr"},
+      {"new hull needs 12.5 K Cr", "ДЛЯ НОВОГО КОРПУСА НУЖНО 12.5 K Cr"},
+      {"hull traded in for Hauler: -190.0 K Cr", "КОРПУС ОБМЕНЯН НА ТЯГАЧ: -190.0 K Cr"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+}
+
 TEST_F(Translator, TextsNoDictionaryKnowsComeBackIdentical) {
   const std::string texts[] = {
       "",
@@ -136,7 +160,7 @@ TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
   EXPECT_EQ(s.sentenceKeys, 105u);
-  EXPECT_EQ(s.wordKeys, 863u);
+  EXPECT_EQ(s.wordKeys, 871u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);

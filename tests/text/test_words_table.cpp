@@ -138,10 +138,10 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 863u);
+  EXPECT_EQ(distinct.size(), 871u);
   EXPECT_EQ(single, 474);
-  EXPECT_EQ(twoWord, 211);
-  EXPECT_EQ(lowerCase, 141);
+  EXPECT_EQ(twoWord, 212);
+  EXPECT_EQ(lowerCase, 149);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
 }

@@ -284,6 +284,50 @@ TEST_F(ShopsTest, ShipyardNeedLicenceStillAsksAndLevelTooLowStillAsks) {
   EXPECT_EQ(game.statusText, "bought " + moduleDefs()[cheap].name);
 }
 
+// Buying a hull tells on the status line what it did or why it could not,
+// with the figure its button shows.
+TEST_F(ShopsTest, ShipyardHullPurchasesSayWhatTheyDidOrWhyNot) {
+  const int yacht = 5;
+  const ShipClass& k = shipClasses()[yacht];
+  const double change = k.price - shipClasses()[1].price;  // the Hauler is traded in
+  ASSERT_GT(change, 1.0);
+  struct Case {
+    const char* name;
+    bool further;   // the NEW button rather than a hull change
+    double wallet;  // credits
+    std::string said;
+    bool bought;
+  };
+  const std::string name = k.name;
+  const Case cases[] = {
+      {"hull change", false, change, "hull traded in for " + name + ": -" + UI::creditsLabel(change) + " Cr", true},
+      {"hull change one credit short", false, change - 1.0, "hull change needs " + UI::creditsLabel(change) + " Cr",
+       false},
+      {"further hull", true, k.price, "new hull docked here - N to switch, O CARGO to fund it", true},
+      {"further hull one credit short", true, k.price - 1.0, "new hull needs " + UI::creditsLabel(k.price) + " Cr",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game = uiworld::makeGame();
+    setYard(home, 3);
+    game.licence().licenceCount = 2;  // one free licence for a further hull
+    open(WindowKind::Shipyard, home);
+    player().credits = c.wallet;
+    game.statusText = "before";
+    const std::size_t agents = game.agents.size();
+    if (c.further) {
+      EXPECT_TRUE(press(extraButton(rect(), yacht)));
+    } else {
+      EXPECT_TRUE(press(upgradeButton(rect(), yacht)));
+      EXPECT_TRUE(press(yesButton(rect())));
+    }
+    EXPECT_EQ(game.statusText, c.said);
+    const bool changed = c.further ? game.agents.size() == agents + 1 : player().ship.name == name;
+    EXPECT_EQ(changed, c.bought);
+  }
+}
+
 // ---- Ship-fit -----------------------------------------------------------------
 
 int fitModuleAtLevel0(int skip) {
