@@ -236,7 +236,8 @@ void Game::rebuildRouteCache(unsigned workers) {
   if (!routeTableAllowed(n)) return;
   // The graph is all a new table needs: its rows are searched when they are
   // first asked for.
-  routeTable = std::make_shared<const RouteTable>(routeBuildGraph(cluster.stars, workers), starPositions(cluster.stars));
+  routeTable =
+      std::make_shared<const RouteTable>(routeBuildGraph(cluster.stars, workers), starPositions(cluster.stars));
 }
 
 void Game::setRouteTable(const std::vector<uint16_t>& entries) {
