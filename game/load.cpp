@@ -138,6 +138,7 @@ class Loader {
     r.message = message_;
     r.version = version_;
     r.marketClockComplete = marketClockComplete_;
+    r.marketsInPieces = marketsInPieces_;
     if (r.ok) r.generatedNames = std::move(generatedNames_);
     return r;
   }
@@ -263,15 +264,17 @@ class Loader {
     std::uint64_t n = 0;
     if (!section("MARKETS", n, 30) || n != starCount_) return fail("load failed: markets");
     // The lines are read first; every market is seeded from its star and
-    // role once the whole file has been read (buildWorld).
+    // role once the whole file has been read (buildWorld). They are read in
+    // pieces side by side while that works; from the first try that does
+    // not, the markets left are read one by one, and the window is not
+    // looked at again (a retry per market would scan it once per market).
     std::size_t done = 0;
-    while (done < g_.markets.size()) {
-      std::size_t oneByOne = 1;
-      const std::size_t taken = marketsSideBySide(done, oneByOne);
-      done += taken;
-      for (std::size_t k = 0; taken == 0 && k < oneByOne && done < g_.markets.size(); ++k, ++done) {
-        if (const char* problem = readMarketLines(in_, g_.markets[done])) return fail(problem);
-      }
+    for (std::size_t taken = 1; taken > 0 && done < g_.markets.size(); done += taken) {
+      taken = marketsSideBySide(done);
+      marketsInPieces_ += taken;
+    }
+    for (; done < g_.markets.size(); ++done) {
+      if (const char* problem = readMarketLines(in_, g_.markets[done])) return fail(problem);
     }
     return true;
   }
@@ -289,36 +292,24 @@ class Loader {
   }
 
   // Reads the markets from `first` on side by side, from the next several
-  // megabytes of the file: each line the writer begins with "MARKET" marks
-  // where a market may start, and pieces between such marks are read on the
-  // workers, each by a reader of its own. The pieces are kept only when
-  // each read exactly its markets and ended at the next piece's mark; then
-  // every mark was a market's true start, and the markets are what reading
-  // them one after another gives. Returns the markets read (all but the
-  // last market of the file come this way); 0 when the bytes do not allow
-  // it, with oneByOne the markets to read one by one before trying again
-  // (a failure among them then fails the load with its message).
-  std::size_t marketsSideBySide(std::size_t first, std::size_t& oneByOne) {
+  // megabytes of the file: each "MARKET" token (between whitespace of any
+  // kind) marks where a market may start, and pieces between such marks are
+  // read on the workers, each by a reader of its own. The pieces are kept
+  // only when each read exactly its markets and ended at the next piece's
+  // mark; then every mark was a market's true start, and the markets are
+  // what reading them one after another gives. Returns the markets read (all
+  // but the last market of the file come this way), or 0 when the bytes do
+  // not allow it and nothing was read.
+  std::size_t marketsSideBySide(std::size_t first) {
     constexpr std::size_t WINDOW = std::size_t{16} << 20;
     constexpr std::size_t FEWEST = 64;  // fewer markets are read one by one
     const std::size_t left = g_.markets.size() - first;
-    if (left <= FEWEST) {
-      oneByOne = left;
-      return 0;
-    }
+    if (left <= FEWEST) return 0;
     const std::string_view text = in_.ahead(WINDOW);
-    constexpr std::string_view MARK = "\nMARKET ";
-    if (text.substr(0, MARK.size() - 1) != MARK.substr(1)) return 0;
-    std::vector<std::size_t> starts{0};
-    for (std::size_t at = text.find(MARK); at != std::string_view::npos && starts.size() < left;
-         at = text.find(MARK, at + 1)) {
-      starts.push_back(at + 1);
-    }
-    const std::size_t count = starts.size() - 1;  // the last mark only closes the market before it
-    if (count < FEWEST) {
-      oneByOne = std::max<std::size_t>(count, 1);
-      return 0;
-    }
+    // The last mark only closes the market before it.
+    const std::vector<std::size_t> starts = tagOffsets(text, "MARKET", left);
+    if (starts.empty() || starts.front() != 0 || starts.size() - 1 < FEWEST) return 0;
+    const std::size_t count = starts.size() - 1;
     const int pieces = static_cast<int>(std::min<std::size_t>(count / 16, 256));
     std::atomic<bool> exact{true};
     const double limit = in_.doubleLimit();
@@ -333,10 +324,7 @@ class Loader {
       std::string_view more;
       if (piece.token(more)) exact = false;
     });
-    if (!exact) {
-      oneByOne = count;
-      return 0;
-    }
+    if (!exact) return 0;
     in_.skip(starts[count]);
     return count;
   }
@@ -940,6 +928,7 @@ class Loader {
   TradingLicence stagedLicence_;
   std::uint64_t clockCount_ = 0;
   bool marketClockComplete_ = false;
+  std::size_t marketsInPieces_ = 0;
   std::unordered_map<std::string, std::shared_ptr<const std::vector<double>>> payloads_;
   std::vector<std::string> generatedNames_;
   std::vector<MarketState> marketStates_;

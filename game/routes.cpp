@@ -1,9 +1,9 @@
 #include "game/routes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "game/game.h"
@@ -13,27 +13,27 @@
 
 namespace {
 
-// A fingerprint of the star positions a table was built for.
-uint64_t positionsKey(const std::vector<ClusterStar>& stars) {
-  uint64_t h = 1469598103934665603ull ^ stars.size();
-  auto mix = [&h](double v) {
-    uint64_t bits;
-    static_assert(sizeof bits == sizeof v);
-    std::memcpy(&bits, &v, sizeof bits);
-    h ^= bits;
-    h *= 1099511628211ull;
-  };
-  for (const ClusterStar& s : stars) {
-    mix(s.x);
-    mix(s.y);
-    mix(s.z);
-  }
-  return h == 0 ? 1 : h;
-}
-
 double straight(const std::vector<ClusterStar>& stars, int a, int b) { return distanceBetween(stars[a], stars[b]); }
 
 }  // namespace
+
+StarPositions starPositions(const std::vector<ClusterStar>& stars) {
+  StarPositions positions;
+  positions.reserve(stars.size() * 3);
+  for (const ClusterStar& s : stars) positions.insert(positions.end(), {s.x, s.y, s.z});
+  return positions;
+}
+
+bool RouteTable::madeFor(const std::vector<ClusterStar>& stars) const {
+  if (stars_.size() != stars.size() * 3) return false;
+  // Compared as bits: the table is a function of exactly these.
+  auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+  for (size_t i = 0; i < stars.size(); ++i) {
+    const ClusterStar& s = stars[i];
+    if (!same(stars_[3 * i], s.x) || !same(stars_[3 * i + 1], s.y) || !same(stars_[3 * i + 2], s.z)) return false;
+  }
+  return true;
+}
 
 double separation(double dx, double dy, double dz) { return std::sqrt(dx * dx + dy * dy + dz * dz); }
 
@@ -227,15 +227,17 @@ void Game::rebuildRouteCache() { rebuildRouteCache(0); }
 void Game::rebuildRouteCache(unsigned workers) {
   routeCacheTime = time;
   const int n = starCount();
-  const uint64_t key = positionsKey(cluster.stars);
-  // Star positions never change, so a table made for the same stars is still
-  // exact: only the stamp moves.
-  if (routeTableAllowed(n) && routeTable && routeTable->stars() == key && routeTable->size() == n) return;
+  // Star positions never change, so a table made for stars at the same
+  // positions is still exact: only the stamp moves. (A loaded file brings
+  // stars of its own; only the positions themselves can tell the tables
+  // apart, never a fingerprint of them that a file could be made to match.)
+  if (routeTableAllowed(n) && routeTable && routeTable->size() == n && routeTable->madeFor(cluster.stars)) return;
   routeTable.reset();
   if (!routeTableAllowed(n)) return;
   // The graph is all a new table needs: its rows are searched when they are
   // first asked for.
-  routeTable = std::make_shared<const RouteTable>(routeBuildGraph(cluster.stars, workers), key);
+  routeTable =
+      std::make_shared<const RouteTable>(routeBuildGraph(cluster.stars, workers), starPositions(cluster.stars));
 }
 
 void Game::setRouteTable(const std::vector<uint16_t>& entries) {

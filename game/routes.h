@@ -70,6 +70,10 @@ void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::v
 
 struct RouteGraph;
 
+// The star positions a table is made for: x, y and z of each star in turn.
+using StarPositions = std::vector<double>;
+StarPositions starPositions(const std::vector<ClusterStar>& stars);
+
 // The next-hop table of a cluster, one row per destination: entry `from` of
 // the row of `to` is the star that follows `from` on the shortest way to
 // `to`. A row is a pure function of the star graph, so it is built the first
@@ -80,8 +84,8 @@ struct RouteGraph;
 class RouteTable {
  public:
   // A table over a usable graph (routeGraphUsable), rows built on demand;
-  // `stars` is the fingerprint of the star positions it was made from.
-  RouteTable(const std::vector<std::vector<RouteEdge>>& adjacency, uint64_t stars);
+  // `stars` are the positions of the stars it was made from.
+  RouteTable(const std::vector<std::vector<RouteEdge>>& adjacency, StarPositions stars);
   // A table whose every entry is given, [from x n + to] (a table set up by
   // hand: it is never searched and never read from the origin's side).
   RouteTable(int n, const std::vector<uint16_t>& entries);
@@ -90,7 +94,10 @@ class RouteTable {
   RouteTable& operator=(const RouteTable&) = delete;
 
   int size() const { return n_; }
-  uint64_t stars() const { return stars_; }
+  const StarPositions& stars() const { return stars_; }
+  // Whether the table was made for stars at exactly these positions, bit for
+  // bit (a table given whole was made for no stars).
+  bool madeFor(const std::vector<ClusterStar>& stars) const;
   // The row of destination `to` (0..n-1): n entries, built now when it was
   // not yet.
   const uint16_t* row(int to) const;
@@ -127,7 +134,7 @@ class RouteTable {
   const Row* rowOf(int to, bool build) const;
 
   int n_ = 0;
-  uint64_t stars_ = 0;
+  StarPositions stars_;
   uint64_t id_ = 0;  // tells one table's search scratch from another's
   std::unique_ptr<RouteGraph> graph_;  // null for a table given whole
   std::unique_ptr<std::atomic<const Row*>[]> rows_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -391,8 +392,8 @@ bool routeGraphUsable(const std::vector<std::vector<RouteEdge>>& adjacency) {
   });
 }
 
-RouteTable::RouteTable(const std::vector<std::vector<RouteEdge>>& adjacency, uint64_t stars)
-    : stars_(stars), id_(nextTableId()) {
+RouteTable::RouteTable(const std::vector<std::vector<RouteEdge>>& adjacency, StarPositions stars)
+    : stars_(std::move(stars)), id_(nextTableId()) {
   // A graph that cannot be searched gives a table of no stars, which no game
   // takes for its own.
   if (!routeGraphUsable(adjacency)) return;
@@ -478,7 +479,7 @@ void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::v
     table.clear();
     return;
   }
-  const RouteTable routes(adjacency, 0);
+  const RouteTable routes(adjacency, StarPositions());
   routes.buildAll(workers);
   table.assign(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
   for (int to = 0; to < n; ++to) {

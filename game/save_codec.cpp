@@ -461,7 +461,9 @@ std::string_view SaveReader::ahead(std::size_t want) {
       }
     }
   }
-  return std::string_view(data_ + pos_, std::min(want, size_ - pos_));
+  const std::string_view view(data_ + pos_, std::min(want, size_ - pos_));
+  shownAhead_ += view.size();
+  return view;
 }
 
 bool SaveReader::readDouble(double& v) {
@@ -527,6 +529,17 @@ std::string loadToken(std::string_view token) {
 bool expectTag(SaveReader& in, const char* tag) {
   std::string_view t;
   return in.token(t) && (t == std::string_view(tag) || in.fail());
+}
+
+std::vector<std::size_t> tagOffsets(std::string_view text, std::string_view tag, std::size_t most) {
+  std::vector<std::size_t> offsets;
+  if (tag.empty()) return offsets;
+  for (std::size_t at = text.find(tag); at != std::string_view::npos && offsets.size() < most;
+       at = text.find(tag, at + 1)) {
+    const std::size_t end = at + tag.size();
+    if ((at == 0 || isSpace(text[at - 1])) && end < text.size() && isSpace(text[end])) offsets.push_back(at);
+  }
+  return offsets;
 }
 
 // ---- composite values ----

@@ -235,6 +235,9 @@ class SaveReader {
   std::string_view ahead(std::size_t want);
   // Consumes n bytes of what ahead() returned, as reading them would.
   void skip(std::size_t n) { pos_ += std::min(n, size_ - pos_); }
+  // Bytes ahead() has returned so far, all calls together: what callers
+  // that scan the view have looked at (a load looks at each byte about once).
+  std::uint64_t bytesShownAhead() const { return shownAhead_; }
 
   // From now on a double of a larger magnitude fails its read, as a value
   // that is not a number does (no limit at first).
@@ -285,6 +288,7 @@ class SaveReader {
   bool sourceDone_ = true;
   bool failed_ = false;
   double doubleLimit_ = std::numeric_limits<double>::max();
+  std::uint64_t shownAhead_ = 0;
 };
 
 // A record's fields as its field list gives them (game/save_fields.h): each
@@ -316,6 +320,10 @@ std::string saveToken(std::string_view s);
 std::string loadToken(std::string_view token);
 // Reads one token; true when it is exactly the tag.
 bool expectTag(SaveReader& in, const char* tag);
+// Where the tokens that are exactly the tag begin in a text that begins at a
+// token's start, in order, at most `most` of them. A token is bounded by
+// whitespace of any kind; one that the text's end cuts off does not count.
+std::vector<std::size_t> tagOffsets(std::string_view text, std::string_view tag, std::size_t most);
 
 // The count, then a blank, token name, blank and amount per item; no line feed.
 void writeResourceList(SaveWriter& out, const std::vector<Resource>& list);

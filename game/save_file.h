@@ -53,6 +53,7 @@ struct SaveReadResult {
   std::string message;
   int version = 0;
   bool marketClockComplete = false;  // a version-21 MARKETCLOCK with one value per market
+  std::size_t marketsInPieces = 0;   // markets read side by side rather than one by one
   // The names the cluster was generated with, before the file's names
   // replaced them: both go to the translator once the load has succeeded.
   std::vector<std::string> generatedNames;

@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "game/routes.h"
+#include "tests/game/position_twin.h"
 
 namespace {
 
@@ -363,6 +364,25 @@ TEST(RouteCache, RebuildForTheSameStarsOnlyRestamps) {
   std::vector<uint16_t> fresh;
   routeFillTable(routeBuildGraph(g.cluster.stars), fresh, 2);
   EXPECT_EQ(moved, fresh);
+}
+
+// Stars at other positions whose 64-bit fingerprint is that of the stars a
+// table was made for (as a crafted save brings them) get a table of their
+// own: the kept one would send some routes the old stars' way.
+TEST(RouteCache, OtherStarsWithTheSameFingerprintGetATableOfTheirOwn) {
+  Game g = gameWithStars(randomPositions(100, 43));
+  g.rebuildRouteCache();
+  const std::vector<uint16_t> first = g.routeTableEntries();
+  Game twin = g;  // shares the table, as a load hands it over
+  ASSERT_TRUE(positiontwin::moveLastStarKeepingFingerprint(twin.cluster.stars, 50.0));
+  ASSERT_EQ(positiontwin::fingerprint(twin.cluster.stars), positiontwin::fingerprint(g.cluster.stars));
+  EXPECT_FALSE(g.routeTable->madeFor(twin.cluster.stars));
+  twin.rebuildRouteCache();
+  EXPECT_NE(twin.routeTable, g.routeTable);
+  std::vector<uint16_t> fresh;
+  routeFillTable(routeBuildGraph(twin.cluster.stars), fresh, 2);
+  ASSERT_NE(fresh, first);  // the move changes routes, so a kept table would show
+  EXPECT_EQ(twin.routeTableEntries(), fresh);
 }
 
 // What cachedRouteDistance gives over a whole table, walked as plainly as
