@@ -936,6 +936,10 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"COLLISION IMMINENT", "СТОЛКНОВЕНИЕ НЕИЗБЕЖНО"},
     {"FATAL COLLISION", "РОКОВОЕ СТОЛКНОВЕНИЕ"},
     {"HULL BREACH", "ПРОБОЙ КОРПУСА"},
+
+    // Local flight: the height of a dockable body on the approach line
+    {"ABOVE", "ВЫШЕ"},
+    {"BELOW", "НИЖЕ"},
 };
 // clang-format on
 
