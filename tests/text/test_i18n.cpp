@@ -136,7 +136,7 @@ TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
   EXPECT_EQ(s.sentenceKeys, 105u);
-  EXPECT_EQ(s.wordKeys, 863u);
+  EXPECT_EQ(s.wordKeys, 865u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);

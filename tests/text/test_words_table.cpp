@@ -138,8 +138,8 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 863u);
-  EXPECT_EQ(single, 474);
+  EXPECT_EQ(distinct.size(), 865u);
+  EXPECT_EQ(single, 476);
   EXPECT_EQ(twoWord, 211);
   EXPECT_EQ(lowerCase, 141);
   EXPECT_EQ(maxWords, 27);
