@@ -156,6 +156,23 @@ DockCues dockCuesShown(const LocalScene& s, bool approachShown) {
   return c;
 }
 
+// The pilots' stick: yaw and pitch toward the point `to` (from the ship)
+// while the nose is more than 0.03 rad off it; `aimed` within 0.2 rad.
+LocalInput steerToward(const LocalScene& s, const LocalVec& to, bool& aimed) {
+  const LocalVec& f = s.forward;
+  const LocalVec& u = s.up;
+  const LocalVec right{f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
+  const auto along = [&](const LocalVec& axis) { return to[0] * axis[0] + to[1] * axis[1] + to[2] * axis[2]; };
+  const double x = along(right), y = along(u), z = along(f);
+  LocalInput in;
+  in.yawRight = std::atan2(x, z) > 0.03;
+  in.yawLeft = std::atan2(x, z) < -0.03;
+  in.pitchUp = std::atan2(y, z) > 0.03;
+  in.pitchDown = std::atan2(y, z) < -0.03;
+  aimed = std::atan2(std::hypot(x, y), z) < 0.2;
+  return in;
+}
+
 // The scripted pilot: it turns toward the nearest dockable body (the one
 // the green marker points at), thrusts while it points there, brakes to a
 // crawl once the screen shows it near and presses K once the prompt shows,
@@ -175,18 +192,8 @@ bool pilotDocks(Game& g, LocalScene& s, bool approachShown) {
     }
     if (target < 0) return false;
     const LocalBody& b = s.bodies[static_cast<std::size_t>(target)];
-    const LocalVec to{b.x - s.position[0], b.y - s.position[1], b.z - s.position[2]};
-    const LocalVec& f = s.forward;
-    const LocalVec& u = s.up;
-    const LocalVec right{f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
-    const auto along = [&](const LocalVec& axis) { return to[0] * axis[0] + to[1] * axis[1] + to[2] * axis[2]; };
-    const double x = along(right), y = along(u), z = along(f);
-    LocalInput in;
-    in.yawRight = std::atan2(x, z) > 0.03;
-    in.yawLeft = std::atan2(x, z) < -0.03;
-    in.pitchUp = std::atan2(y, z) > 0.03;
-    in.pitchDown = std::atan2(y, z) < -0.03;
-    const bool aimed = std::atan2(std::hypot(x, y), z) < 0.2;
+    bool aimed = false;
+    LocalInput in = steerToward(s, LocalVec{b.x - s.position[0], b.y - s.position[1], b.z - s.position[2]}, aimed);
     promptSince = seen.prompt ? (promptSince < 0.0 ? s.realTime : promptSince) : -1.0;
     nearSince = seen.near ? (nearSince < 0.0 ? s.realTime : nearSince) : -1.0;
     const double speed = std::hypot(s.velocity[0], s.velocity[1], s.velocity[2]);
@@ -584,17 +591,8 @@ TEST(LocalFirstLook, AStationAboveThePlaneIsFoundByItsHeightOnTheApproachLine) {
       // The goal: the station's place on the plane at the height told.
       const LocalVec to{st.x - f.scene.position[0], st.y - f.scene.position[1],
                         toldAtZ + climb - f.scene.position[2]};
-      const LocalVec& fw = f.scene.forward;
-      const LocalVec& u = f.scene.up;
-      const LocalVec right{fw[1] * u[2] - fw[2] * u[1], fw[2] * u[0] - fw[0] * u[2], fw[0] * u[1] - fw[1] * u[0]};
-      const auto along = [&](const LocalVec& a) { return to[0] * a[0] + to[1] * a[1] + to[2] * a[2]; };
-      const double x = along(right), y = along(u), z = along(fw);
-      LocalInput in;
-      in.yawRight = std::atan2(x, z) > 0.03;
-      in.yawLeft = std::atan2(x, z) < -0.03;
-      in.pitchUp = std::atan2(y, z) > 0.03;
-      in.pitchDown = std::atan2(y, z) < -0.03;
-      const bool aimed = std::atan2(std::hypot(x, y), z) < 0.2;
+      bool aimed = false;
+      LocalInput in = steerToward(f.scene, to, aimed);
       const double speed = std::hypot(f.scene.velocity[0], f.scene.velocity[1], f.scene.velocity[2]);
       in.dock = prompt;
       in.brake = near && speed > CRAWL;
