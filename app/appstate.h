@@ -17,6 +17,9 @@ struct AppState {
   View3D mapView;
   UI::WindowState windows;
   LocalScene local;  // the local-flight scene; active decides the mode of each frame
+  // Where local flight last docked: the star and the body. Entering local
+  // flight at that star again starts beside that body; -1 for none.
+  int localDockStar = -1, localDockBody = -1;
   View3D localView{0.0, 0.0, 0.0, 0.0, 0.0, 4.2, false, 800.0, 0.5};
   int selectedStar = -1;
   int selectedAgent = -1;

@@ -122,6 +122,7 @@ void loadSavedGame(Game& game, AppState& app) {
   if (ok) {
     game.statusText = "loaded " + I18N::dataText(SAVE_FILE_NAME);
     leaveLocalFlight(app);
+    app.localDockStar = app.localDockBody = -1;
     resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
                             app.selectedAgent, app.followSelected);
   }

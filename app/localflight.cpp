@@ -18,6 +18,11 @@ void enterLocalFlight(Game& game, AppState& app) {
     star = p.ship.inTransit ? -1 : p.star;
   }
   buildLocalScene(game, star, app.local);
+  if (star >= 0 && star == app.localDockStar) {
+    localStartBeside(app.local, app.localDockBody);
+  } else {
+    app.localDockStar = app.localDockBody = -1;
+  }
   app.local.active = true;
   game.enteredLocalFlight = true;
   game.statusText = "entered local flight";
@@ -92,6 +97,8 @@ void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double 
     return;
   }
   if (docked >= 0) {
+    app.localDockStar = docked;
+    app.localDockBody = app.local.dockableBody;
     leaveLocalFlight(app);
     app.selectedStar = docked;
     UI::openTradeWindow(app.windows, docked, app.windowWidth, app.windowHeight);

@@ -13,7 +13,9 @@ struct AppState;
 
 // Builds the scene of the player's star (deep space while the ship is in
 // transit; the selected star without a player ship), makes it active and
-// says so: status "entered local flight", title refreshed.
+// says so: status "entered local flight", title refreshed. At the star where
+// local flight last docked the ship starts beside the body it docked at;
+// anywhere else that memory is dropped.
 void enterLocalFlight(Game& game, AppState& app);
 // Leaves local flight: the scene becomes the default (inactive) one.
 void leaveLocalFlight(AppState& app);
@@ -36,7 +38,8 @@ LocalInput localFrameInput(const AppState& app, const std::uint8_t* keys, int mo
 // Runs the flight step for the frame and acts on what came of it: a lost
 // ship's wreck drifts on without input until the alert of its loss has run
 // its time, then local flight is left in an escape pod (endLostShip); a
-// docking leaves it with the star's Trade window open.
+// docking leaves it with the star's Trade window open and remembers the
+// star and the body.
 void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt);
 // Relative mouse mode follows the mode: on in the 3D view, off on the local
 // map overlay, on the strategic map and in a local smoke run. A failure to

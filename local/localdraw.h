@@ -179,6 +179,11 @@ bool localLeadTime(const LocalVec& d, const LocalVec& rv, double shotSpeed, doub
 // prompts, the alert line, the pack warning and the key help line.
 void localDrawHud(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                   const CameraBasis& basis, int w, int h);
+// The approach line of the HUD while a dockable body is near but out of
+// reach (localDockApproach), in English: "DOCK <name>  DIST <n> LU", and
+// "  ABOVE <n>" or "  BELOW <n>" with the body's height over the ship when
+// that is LOCAL_DOCK_HEIGHT_TOLD or more; empty without an approach.
+std::string localDockApproachLine(const LocalScene& scene);
 // An arrowhead on a frame 28 pixels inside the window pointing at a world
 // point that is off screen or behind the camera; nothing for a point on
 // screen. (cx, cy) is the screen centre.

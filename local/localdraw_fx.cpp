@@ -9,6 +9,7 @@
 #include <numbers>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "local/localdraw.h"
@@ -276,12 +277,143 @@ void localDrawMiningBeam(SDL_Renderer* renderer, const LocalScene& scene, const 
   UI::fillCircle(renderer, m.x, m.y, 2, K);
 }
 
+namespace {
+
+// What stands in front of the sky ring, as the frame draws it: the star's
+// disc and the stations' flat discs (screen circles), and the ray-traced
+// planets, moons and rocks (spheres, seen from the eye as cones of
+// directions).
+struct SkyDisc {
+  double x, y, r;
+};
+struct SkyCone {
+  double lx, ly, lz;  // the centre, from the eye
+  double minDot2;     // (d . l)^2 above this times |d|^2 (d . l > 0): the direction d is covered
+  double psi, beta;   // the ring's directions at angle psi +- beta are covered
+};
+struct SkyCovers {
+  std::vector<SkyDisc> discs;
+  std::vector<SkyCone> cones;
+};
+
+// Adds the sphere at (x, y, z) of radius r as a cone when the ring's plane
+// passes through it (seen from outside it).
+void addSkyCone(SkyCovers& covers, const View3D& view, double x, double y, double z, double r) {
+  const double lx = x - view.x, ly = y - view.y, lz = z - view.z;
+  const double len2 = lx * lx + ly * ly + lz * lz, r2 = r * r;
+  if (!(len2 > r2)) return;  // the eye inside sees out
+  const double rho = std::sqrt(lx * lx + ly * ly);
+  const double ratio = std::sqrt(len2 - r2) / rho;
+  if (!(ratio < 1.0)) return;  // the ring's directions all pass beside it
+  covers.cones.push_back(SkyCone{lx, ly, lz, len2 - r2, std::atan2(ly, lx), std::acos(ratio)});
+}
+
+void gatherSkyCovers(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                     SkyCovers& covers) {
+  covers.discs.clear();
+  covers.cones.clear();
+  const double ex = view.x, ey = view.y, ez = view.z;
+  if (basis.forward[0] * -ex + basis.forward[1] * -ey + basis.forward[2] * -ez > view.nearPlane) {
+    const ProjectedPoint c = projectPointWithBasis(0.0, 0.0, 0.0, w, h, view, basis);
+    const double R = std::clamp(std::trunc(scene.starRadius * view.focal / c.depth), 3.0, 2000.0);
+    covers.discs.push_back(SkyDisc{static_cast<double>(c.x), static_cast<double>(c.y), R});
+  }
+  for (const LocalBody& b : scene.bodies) {
+    const ProjectedPoint p = projectPointWithBasis(b.x, b.y, b.z, w, h, view, basis);
+    if (!p.finite || p.behind || !(p.depth > view.nearPlane)) continue;
+    if (localHiddenByStar(scene, view, b.x, b.y, b.z)) continue;
+    if (b.kind == LocalBodyKind::Station) {
+      const double r = std::clamp(std::trunc(b.radius * view.focal / p.depth), 2.0, 1200.0);
+      covers.discs.push_back(SkyDisc{static_cast<double>(p.x), static_cast<double>(p.y), r});
+    } else {
+      addSkyCone(covers, view, b.x, b.y, b.z, b.radius);
+    }
+  }
+  for (const LocalRock& rock : scene.rocks) {
+    if (rock.destroyed || rock.breakTimer > 0.0) continue;
+    const ProjectedPoint p = projectPointWithBasis(rock.x, rock.y, rock.z, w, h, view, basis);
+    if (!p.finite || p.behind || !(p.depth > view.nearPlane) || offScreen(p, w, h, 100)) continue;
+    if (localHidden(scene, view, rock.x, rock.y, rock.z)) continue;
+    addSkyCone(covers, view, rock.x, rock.y, rock.z, rock.radius);
+  }
+}
+
+// Whether the sky seen through the pixel (x, y) is covered.
+bool skyCovered(const SkyCovers& covers, const View3D& view, const CameraBasis& basis, int w, int h, int x, int y) {
+  for (const SkyDisc& d : covers.discs) {
+    const double dx = x - d.x, dy = y - d.y;
+    if (dx * dx + dy * dy <= d.r * d.r) return true;
+  }
+  if (covers.cones.empty()) return false;
+  // The view ray through the pixel's middle.
+  const double a = (x + 0.5 - 0.5 * w) / view.focal, b = (0.5 * h - (y + 0.5)) / view.focal;
+  const double* f = basis.forward;
+  const double* r = basis.right;
+  const double* u = basis.up;
+  const double dx = f[0] + a * r[0] + b * u[0], dy = f[1] + a * r[1] + b * u[1], dz = f[2] + a * r[2] + b * u[2];
+  const double dd = dx * dx + dy * dy + dz * dz;
+  for (const SkyCone& c : covers.cones) {
+    const double t = dx * c.lx + dy * c.ly + dz * c.lz;
+    if (t > 0.0 && t * t > c.minDot2 * dd) return true;
+  }
+  return false;
+}
+
+// Whether anything may cover the ring's segment from angle a0 to a1 between
+// the screen points (x0, y0) and (x1, y1).
+bool skySegmentMayBeCovered(const SkyCovers& covers, double a0, double a1, int x0, int y0, int x1, int y1) {
+  const double mid = 0.5 * (a0 + a1), half = 0.5 * (a1 - a0);
+  for (const SkyCone& c : covers.cones)
+    if (std::fabs(std::remainder(mid - c.psi, 2.0 * std::numbers::pi)) < c.beta + half) return true;
+  const double sx = x1 - x0, sy = y1 - y0, s2 = sx * sx + sy * sy;
+  for (const SkyDisc& d : covers.discs) {
+    const double t = s2 > 0.0 ? std::clamp(((d.x - x0) * sx + (d.y - y0) * sy) / s2, 0.0, 1.0) : 0.0;
+    const double qx = x0 + t * sx - d.x, qy = y0 + t * sy - d.y;
+    if (qx * qx + qy * qy <= (d.r + 2.0) * (d.r + 2.0)) return true;
+  }
+  return false;
+}
+
+// One segment of the ring: whole where nothing covers it, else the runs of
+// its pixels that stay in sight.
+void drawSkySegment(SDL_Renderer* renderer, const SkyCovers& covers, const View3D& view, const CameraBasis& basis,
+                    int w, int h, double a0, double a1, int x0, int y0, int x1, int y1) {
+  if (!skySegmentMayBeCovered(covers, a0, a1, x0, y0, x1, y1)) {
+    SDL_RenderDrawLine(renderer, x0, y0, x1, y1);
+    return;
+  }
+  const int n = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+  const auto at = [&](int i, int& x, int& y) {
+    x = x0 + static_cast<int>(std::lround(static_cast<double>(x1 - x0) * i / n));
+    y = y0 + static_cast<int>(std::lround(static_cast<double>(y1 - y0) * i / n));
+  };
+  int runStart = -1;
+  for (int i = 0; i <= n + 1; ++i) {
+    int x = 0, y = 0;
+    if (i <= n) at(i, x, y);
+    const bool open = i <= n && !skyCovered(covers, view, basis, w, h, x, y);
+    if (open && runStart < 0) runStart = i;
+    if (!open && runStart >= 0) {
+      int ax = 0, ay = 0, bx = 0, by = 0;
+      at(runStart, ax, ay);
+      at(i - 1, bx, by);
+      SDL_RenderDrawLine(renderer, ax, ay, bx, by);
+      runStart = -1;
+    }
+  }
+}
+
+}  // namespace
+
 void localDrawEclipticRing(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view,
                            const CameraBasis& basis, int w, int h) {
   if (renderer == nullptr || w < 1 || h < 1 || !view.perspective || !scene.hasStar) return;
+  static SkyCovers covers;  // scratch, main thread only
+  gatherSkyCovers(scene, view, basis, w, h, covers);
   UI::color(renderer, rgba(120, 150, 190, 70));
   bool pen = false;
   int lastX = 0, lastY = 0;
+  double lastA = 0.0;
   for (int j = 0; j <= 84; ++j) {
     const double a = 2.0 * std::numbers::pi * j / 84.0;
     const double dx = std::cos(a), dy = std::sin(a);
@@ -294,9 +426,9 @@ void localDrawEclipticRing(SDL_Renderer* renderer, const LocalScene& scene, cons
     const int sx = pixel(fz * (basis.right[0] * dx + basis.right[1] * dy) + 0.5 * w);
     const int sy = pixel(0.5 * h - fz * (basis.up[0] * dx + basis.up[1] * dy));
     const bool visible = z > 0.14 && sx > -w && sx < 2 * w && sy > -h && sy < 2 * h;
-    if (visible && pen) SDL_RenderDrawLine(renderer, lastX, lastY, sx, sy);
+    if (visible && pen) drawSkySegment(renderer, covers, view, basis, w, h, lastA, a, lastX, lastY, sx, sy);
     pen = visible;
-    lastX = sx, lastY = sy;
+    lastX = sx, lastY = sy, lastA = a;
   }
 }
 

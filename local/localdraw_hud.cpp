@@ -239,8 +239,26 @@ int clearAbove(Box box, const Box* panels, int count) {
 // The texts cut like every text of the HUD.
 std::string cutText(const std::string& text) { return text.size() < TEXT_CAP ? text : text.substr(0, TEXT_CAP - 1); }
 
+}  // namespace
+
+std::string localDockApproachLine(const LocalScene& s) {
+  const LocalDockApproach a = localDockApproach(s);
+  if (a.body < 0) return "";
+  char buf[TEXT_CAP];
+  const char* name = s.bodies[static_cast<size_t>(a.body)].name.c_str();
+  if (std::fabs(a.height) >= LOCAL_DOCK_HEIGHT_TOLD) {
+    std::snprintf(buf, sizeof buf, a.height > 0.0 ? "DOCK %s  DIST %.0F LU  ABOVE %.0F" : "DOCK %s  DIST %.0F LU  BELOW %.0F",
+                  name, a.distance, std::fabs(a.height));
+  } else {
+    std::snprintf(buf, sizeof buf, "DOCK %s  DIST %.0F LU", name, a.distance);
+  }
+  return buf;
+}
+
+namespace {
+
 // The drilling readout, the docking prompt (or, on the approach, the
-// distance still to fly) and the drilling prompt, each on a dark panel,
+// distance still to fly and the body's height) and the drilling prompt, each on a dark panel,
 // stacked upward from their places above the bottom edge and lifted above
 // the flight panel and the radar wherever they would run under them.
 void prompts(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int h) {
@@ -264,10 +282,8 @@ void prompts(SDL_Renderer* r, const Game& game, const LocalScene& s, int w, int 
   if (s.dockableBody >= 0 && static_cast<size_t>(s.dockableBody) < s.bodies.size()) {
     slots[n++] = Slot{{cutText("PRESS K TO DOCK " + s.bodies[static_cast<size_t>(s.dockableBody)].name), UI::P::green},
                       h - 158};
-  } else if (const LocalDockApproach a = localDockApproach(s); a.body >= 0) {
-    std::snprintf(buf, sizeof buf, "DOCK %s  DIST %.0F LU", s.bodies[static_cast<size_t>(a.body)].name.c_str(),
-                  a.distance);
-    slots[n++] = Slot{{buf, UI::P::green}, h - 158};
+  } else if (const std::string approach = localDockApproachLine(s); !approach.empty()) {
+    slots[n++] = Slot{{approach, UI::P::green}, h - 158};
   }
   if (const LocalRock* rock = rockAt(s.miningRock)) {
     const Ship* ship = playerShip(game);

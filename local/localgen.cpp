@@ -781,6 +781,17 @@ void buildDeepSpace(const Game& game, LocalRandom& random, LocalScene& scene) {
 
 }  // namespace
 
+void localStartBeside(LocalScene& scene, int body) {
+  if (body < 0 || static_cast<size_t>(body) >= scene.bodies.size()) return;
+  const LocalBody& b = scene.bodies[static_cast<size_t>(body)];
+  if (!b.dockable) return;
+  scene.position = {b.x, b.y, b.z + b.radius + LOCAL_BESIDE_GAP};
+  const double len = std::hypot(b.x, b.y);
+  scene.forward = len > 1e-9 ? LocalVec{-b.y / len, b.x / len, 0.0} : LocalVec{1.0, 0.0, 0.0};
+  scene.up = {0.0, 0.0, 1.0};
+  scene.velocity = {0.0, 0.0, 0.0};
+}
+
 int rockClassFor(int atomicNumber, double metalFraction) {
   switch (atomicNumber) {
     case 1:

@@ -13,6 +13,15 @@ struct Game;
 // the flown ship, then the system or deep space. Cannot fail.
 void buildLocalScene(const Game& game, int star, LocalScene& scene);
 
+// How far above a body's surface the ship starts beside it.
+inline constexpr double LOCAL_BESIDE_GAP = 16.0;
+// Puts the ship at rest beside a dockable body of the scene (as the ship
+// left it after docking there): straight above the body's centre, its
+// radius and LOCAL_BESIDE_GAP higher (within the docking reach, clear of
+// its moons' orbits and of its own path), level, the nose along the body's
+// orbit. Nothing changes for an index that is no dockable body.
+void localStartBeside(LocalScene& scene, int body);
+
 // The rock class of an element (a RockClass value); indices below the
 // catalogue count as its first element, beyond it as its last.
 int rockClass(int element);

@@ -686,6 +686,7 @@ LocalDockApproach localDockApproach(const LocalScene& scene) {
   const double range = scene.maxSpeed * scene.maxSpeed / (2.0 * acceleration) + scene.maxSpeed * 1.0;
   if (out.body < 0 || !(nearest > 0.0) || !(nearest <= range)) return LocalDockApproach{};
   out.distance = nearest;
+  out.height = scene.bodies[static_cast<size_t>(out.body)].z - scene.position[2];
   return out;
 }
 

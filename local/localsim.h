@@ -101,13 +101,18 @@ double localTimeToImpact(const LocalScene& scene, const LocalVec& p, const Local
 
 // How far beyond a dockable body's surface the dock key works.
 inline constexpr double LOCAL_DOCK_REACH = 26.0;
-// The approach to the nearest dockable body as the HUD shows it: that body
-// and the distance still to fly into its docking reach, while the ship is
-// outside the reach but nearer than braking from top speed takes, with a
-// second to spare. Body -1 otherwise, and for a lost ship.
+// A dockable body this far or more above or below the ship has its height
+// told on the approach line: the top view cannot show it.
+inline constexpr double LOCAL_DOCK_HEIGHT_TOLD = 10.0;
+// The approach to the nearest dockable body as the HUD shows it: that body,
+// the distance still to fly into its docking reach and how far its centre
+// lies above the ship (below when negative), while the ship is outside the
+// reach but nearer than braking from top speed takes, with a second to
+// spare. Body -1 otherwise, and for a lost ship.
 struct LocalDockApproach {
   int body = -1;
   double distance = 0.0;
+  double height = 0.0;
 };
 LocalDockApproach localDockApproach(const LocalScene& scene);
 

@@ -16,7 +16,7 @@ extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 
 // Words, phrases, names and short labels translated wherever they occur in a
 // longer text. Some keys repeat; the last row with a key wins.
-inline constexpr int WORDS_PAIR_COUNT = 897;
+inline constexpr int WORDS_PAIR_COUNT = 899;
 extern const DictPair WORDS[WORDS_PAIR_COUNT];
 
 }  // namespace I18N

@@ -948,6 +948,9 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"hull change needs", "ДЛЯ СМЕНЫ КОРПУСА НУЖНО"},
     {"new hull needs", "ДЛЯ НОВОГО КОРПУСА НУЖНО"},
     {"hull traded in for", "КОРПУС ОБМЕНЯН НА"},
+    // Local flight: the height of a dockable body on the approach line
+    {"ABOVE", "ВЫШЕ"},
+    {"BELOW", "НИЖЕ"},
 };
 // clang-format on
 

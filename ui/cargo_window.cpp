@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/shop_parts.h"
 #include "ui/textfield.h"
@@ -57,6 +58,40 @@ const RowButtonLook* rowButtonLook(int column, int button) {
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// The lit width of a translated text at scale 1.
+long long litWidth(const std::string& shown) { return static_cast<long long>(textWidthRaw(shown, 1)) - 1; }
+
+// The translated text with every run of three or more blanks made two, for
+// a line that must make room.
+std::string closeUp(const std::string& shown) {
+  std::string out;
+  int run = 0;
+  for (char ch : shown) {
+    run = ch == ' ' ? run + 1 : 0;
+    if (run <= 2) out += ch;
+  }
+  return out;
+}
+
+// The destination line, left of the transfer buttons: a line too long for
+// that room goes on below them at its last blank that fits (the rest cut
+// with a "~" should even that not fit).
+void drawDestinationLine(SDL_Renderer* r, int x, int y, const std::string& text, int room) {
+  const std::string shown = I18N::tr(text);
+  std::string first = shown, rest;
+  if (litWidth(shown) > room) {
+    for (std::size_t cut = shown.rfind(' '); cut != std::string::npos && cut > 0; cut = shown.rfind(' ', cut - 1)) {
+      if (litWidth(shown.substr(0, cut)) <= room) {
+        first = shown.substr(0, cut);
+        rest = shown.substr(cut + 1);
+        break;
+      }
+    }
+  }
+  drawTextRaw(r, x, y, fitText(first, room, true), P::muted, 1);
+  if (!rest.empty()) drawTextRaw(r, x, y + 12, fitText(rest, room, true), P::muted, 1);
+}
+
 // The rapidity of one hop: up to top speed u and down again, ln((1+u)/(1-u)).
 // u is held below light speed; a top speed that is not finite gives none.
 bool hopRapidity(const Ship& ship, double& rapidity) {
@@ -96,12 +131,19 @@ void drawBottomStrip(SDL_Renderer* r, const Game& game, const Window& window, co
     drawText(r, w.x + 12, B - 58,
              formatLine("PER HOP  PROPELLANT %.1F   FUEL %.1F  (MASS)", hop.propellantMass, hop.fuelMass), P::muted, 1);
   }
-  drawText(r, w.x + 12, B - 42, "<  LOAD FUEL      X JETTISON      LOAD PROPELLANT  >", P::muted, 1);
+  // The legend and the destination line end 6 pixels short of the transfer
+  // column (the other hull's wallet line and the GIVE button).
+  const int room = (R - 406 - 6) - (w.x + 12);
+  const int other = game.playerOtherShipHere();
+  const std::string legend = I18N::tr("<  LOAD FUEL      X JETTISON      LOAD PROPELLANT  >");
+  drawTextRaw(r, w.x + 12, B - 42,
+              other >= 0 && litWidth(legend) > room ? fitText(closeUp(legend), room, true) : legend, P::muted, 1);
   const int target = player.journeyTarget;
-  drawText(r, w.x + 12, B - 28,
-           game.validStar(target) ? "DESTINATION: " + game.cluster.stars[static_cast<std::size_t>(target)].name
-                                  : std::string("NO DESTINATION - OPEN A SYSTEM AND PRESS DESTINATION"),
-           P::muted, 1);
+  drawDestinationLine(r, w.x + 12, B - 28,
+                      game.validStar(target)
+                          ? "DESTINATION: " + game.cluster.stars[static_cast<std::size_t>(target)].name
+                          : std::string("NO DESTINATION - OPEN A SYSTEM AND PRESS DESTINATION"),
+                      room);
 
   const char* lockSuffix = locked ? "  LOCKED" : "";
   const SDL_Color labelColour = locked ? P::muted : P::text;
@@ -132,7 +174,6 @@ void drawBottomStrip(SDL_Renderer* r, const Game& game, const Window& window, co
 
   const bool canTune = target >= 0 && !locked && player.star != target;
   drawButton(r, l.optimal, "OPTIMAL", P::green, canTune, mouse);
-  const int other = game.playerOtherShipHere();
   drawButton(r, l.give, "GIVE", P::amber, other >= 0, mouse);
   drawButton(r, l.take, "TAKE", P::green, other >= 0, mouse);
   if (other >= 0) {

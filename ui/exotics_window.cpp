@@ -79,7 +79,7 @@ ExoticsLayout exoticsLayout(const Window& window) {
   }
   l.amount = SDL_Rect{X + 10, Y + H - 64, 110, 22};
   l.containment = SDL_Rect{X + 130, Y + H - 64, 190, 22};
-  l.plating = SDL_Rect{X + 328, Y + H - 64, 190, 22};
+  l.plating = SDL_Rect{X + 328, Y + H - 64, 194, 22};  // room for the longest label in Russian
   const int b = W < 443 ? 56 : (W - 44) / 7;
   for (int s = 0; s < 7; ++s) l.forge[s] = SDL_Rect{X + 10 + s * (b + 4), Y + H - 34, b, 24};
   return l;

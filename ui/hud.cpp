@@ -211,6 +211,21 @@ HudLine hudStatCell(const Game& game, int stat) {
   return HudLine{buf, colour};
 }
 
+std::array<int, 3> hudStatColumns(const Game& game, int tw) {
+  std::array<int, 3> widest{};
+  for (int j = 0; j < 7; ++j) widest[j % 3] = std::max(widest[j % 3], textWidth(hudStatCell(game, j).text, 1));
+  // A cell's advance width ends in one blank column; lines end 10 pixels
+  // inside the panel.
+  const int right = 12 + tw - 10;
+  std::array<int, 3> x{};
+  for (int gap = GLYPH_ADVANCE; gap >= 1; --gap) {
+    x[0] = 22;
+    for (int k = 1; k < 3; ++k) x[k] = std::max(22 + k * ((tw - 20) / 3), x[k - 1] + widest[k - 1] + gap);
+    if (x[2] + widest[2] - 1 <= right) break;
+  }
+  return x;
+}
+
 std::string hudStatusLine(const std::string& status, int panelWidth) {
   // The text starts 10 pixels into the panel and keeps 13 clear on the right.
   return fitText(I18N::tr(status), panelWidth - 23, true);
@@ -284,9 +299,10 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   drawText(r, 22, sy + 40, research.text, P::amber, 1);
   drawText(r, 104, sy + 40, "RSCH", P::muted, 1);
   bar(r, 140, sy + 39, tw - 138, 7, research.fraction, research.colour);
+  const std::array<int, 3> columns = hudStatColumns(game, tw);
   for (int j = 0; j < 7; ++j) {
     const HudLine cell = hudStatCell(game, j);
-    drawText(r, 22 + (j % 3) * ((tw - 20) / 3), sy + 56 + 12 * (j / 3), cell.text, cell.colour, 1);
+    drawText(r, columns[static_cast<std::size_t>(j % 3)], sy + 56 + 12 * (j / 3), cell.text, cell.colour, 1);
   }
   if (hudSpeedCapped(game)) drawText(r, 22, sy + 92, "* HULL AT 0.5C LIMIT", P::amber, 1);
 

@@ -71,6 +71,11 @@ HudBar hudResearchBar(const Game& game);  // text: "CORES %d"
 HudLine hudStatCell(const Game& game, int stat);
 // True when the "* HULL AT 0.5C LIMIT" note is drawn.
 bool hudSpeedCapped(const Game& game);
+// The x of the three columns of the stat grid in a left column tw wide: at
+// the panel's thirds, each moved right as far as the widest cell of the
+// column before it needs to keep a blank character between them (less, down
+// to two pixels, where the panel has no room for that).
+std::array<int, 3> hudStatColumns(const Game& game, int tw);
 
 // One news line: the text cut to maxChars bytes with "~", in its kind's colour.
 HudLine hudNewsLine(const NewsItem& item, int maxChars);

@@ -93,8 +93,11 @@ SDL_Rect upRect(const Window& w) { return SDL_Rect{w.rect.x + w.rect.w - 50, w.r
 SDL_Rect downRect(const Window& w) { return SDL_Rect{w.rect.x + w.rect.w - 50, w.rect.y + w.rect.h - 26, 40, 20}; }
 SDL_Rect yesRect(const Window& w) { return SDL_Rect{w.rect.x + 30, confirmCentre(w) + 10, 60, 20}; }
 SDL_Rect noRect(const Window& w) { return SDL_Rect{w.rect.x + 100, confirmCentre(w) + 10, 60, 20}; }
-SDL_Rect upgradeRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 215, base - 14, 100, 24}; }
-SDL_Rect extraRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 110, base - 14, 100, 24}; }
+// The two buttons of a row are wide enough for the longest price label
+// ("UPG 440.0 K CR" and its Russian) with room at both ends; a label stands
+// where it would in a button a pixel narrower at each end.
+SDL_Rect upgradeRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 216, base - 14, 102, 24}; }
+SDL_Rect extraRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 111, base - 14, 102, 24}; }
 
 void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool freeLicence, int c, int base,
                  const MouseState& mouse) {

@@ -35,7 +35,7 @@ std::string focusList(const std::vector<int>& elements, int count) {
 
 SDL_Rect systemButtonRect(const Window& window, SystemButton button) {
   static constexpr std::array<SDL_Rect, 8> kButtons = {{
-      {8, 38, 70, 24},    // destination: room for "DESTINATION", a pixel clear of each edge
+      {6, 38, 72, 24},    // destination: room for "DESTINATION", two pixels clear of each edge
       {80, 38, 60, 24},   // trade
       {145, 38, 55, 24},  // jobs
       {205, 38, 80, 24},  // colony

@@ -84,7 +84,9 @@ void drawCell(SDL_Renderer* r, const TradeLayout& l, const Market* live, const C
   if (held > 0.0) strokeRect(r, cell.x + 1, cell.y + 1, l.cellW - 4, l.cellH - 4, P::green);
 
   drawText(r, cell.x + 3, cell.y + 3, def.symbol, selected ? P::amber : P::text, 1);
-  if (l.cellW >= 28 && l.cellH >= 26) {
+  // The function's code under the symbol where the cell is tall enough for
+  // it to stand clear above the atomic number.
+  if (l.cellW >= 28 && l.cellH >= 31) {
     const int f = econPrimaryFunction(e);
     if (f >= 0) {
       drawText(r, cell.x + 3, cell.y + 12, econFunctionCode(f), P::muted, 1);

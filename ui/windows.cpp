@@ -135,9 +135,9 @@ SDL_Rect defaultWindowRect(WindowKind kind, int W, int H, int n) {
   }
   SDL_Rect r;
   r.w = std::min(std::max(W - 24, 80), tw);
-  r.h = std::min(std::max(H - 24, 80), th);
+  r.h = std::min(std::max(H - 8 - WINDOW_FOOT_ROOM, 80), th);
   r.x = std::min(std::max(W - r.w - 8, 8), ax);
-  r.y = std::min(std::max(H - r.h - 8, 8), ay);
+  r.y = std::min(std::max(H - r.h - WINDOW_FOOT_ROOM, 8), ay);
   return r;
 }
 
@@ -146,10 +146,10 @@ SDL_Rect shipyardWindowRect(int W, int H) {
   H = clampScreen(H);
   SDL_Rect r;
   r.w = std::min(std::max(W - 24, 80), 600);
-  r.h = std::min(std::max(H - 24, 80), 700);
+  r.h = std::min(std::max(H - 8 - WINDOW_FOOT_ROOM, 80), 700);
   r.x = W <= 615 ? 8 : std::min(half(W) - 300, W - r.w - 8);
   const int a = H <= 741 ? 20 : half(H) - 350;
-  r.y = std::min(a, std::max(H - r.h - 8, 8));
+  r.y = std::min(a, std::max(H - r.h - WINDOW_FOOT_ROOM, 8));
   return r;
 }
 

@@ -16,10 +16,18 @@ namespace UI {
 // right and bottom edges excluded. No sum overflows.
 bool inRect(const SDL_Rect& r, int x, int y);
 
+// A window opens with at least this many pixels of the screen below it: the
+// map draws its row of action buttons there, over the windows, and a
+// window's controls (at least 6 pixels above its bottom edge) stay above
+// that row.
+inline constexpr int WINDOW_FOOT_ROOM = 28;
+
 // Where a new window of the kind opens on a screen of w by h pixels, the
-// cascade index n counting the windows it steps away from.
+// cascade index n counting the windows it steps away from. It keeps 8
+// pixels from the top and the sides and WINDOW_FOOT_ROOM from the bottom,
+// growing shorter where the screen is too low for it.
 SDL_Rect defaultWindowRect(WindowKind kind, int w, int h, int cascade);
-// The shipyard's own placement (no cascade).
+// The shipyard's own placement (no cascade), within the same margins.
 SDL_Rect shipyardWindowRect(int w, int h);
 
 // Moves the window with that id to the top (unless it is there already) and

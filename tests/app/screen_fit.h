@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -155,6 +156,59 @@ inline std::vector<std::string> titleSpacingFaults(const std::vector<UI::DrawnIt
     if (above >= 0 && below >= 0 && above < below)
       faults.push_back(describe(*t) + " stands " + std::to_string(above) + " px below the text above it and " +
                        std::to_string(below) + " above its own first line");
+  }
+  return faults;
+}
+
+// A window's own texts, boxes and gauges (every item it drew but its frame
+// and the fills behind them) end above `rowTop`, the top of the map's row of
+// action buttons, which the map draws over the windows.
+inline std::vector<std::string> underRowFaults(const std::vector<UI::DrawnItem>& windowItems, const SDL_Rect& frame,
+                                               int rowTop) {
+  std::vector<std::string> faults;
+  for (const UI::DrawnItem& d : windowItems) {
+    int bottom = 0;
+    if (d.kind == UI::DrawnItem::Text) {
+      const LitBox b = litBoxOf(d);
+      if (b.empty()) continue;
+      bottom = b.y1;
+    } else if (d.kind == UI::DrawnItem::Outline || d.kind == UI::DrawnItem::Bar) {
+      const SDL_Rect& r = d.rect;
+      if (r.x == frame.x && r.y == frame.y && r.w == frame.w && r.h == frame.h) continue;
+      bottom = r.y + r.h - 1;
+    } else {
+      continue;
+    }
+    if (bottom >= rowTop)
+      faults.push_back((d.kind == UI::DrawnItem::Text ? describe(d) : describeRect("a box", d.rect)) +
+                       " lies under the button row at y " + std::to_string(rowTop));
+  }
+  return faults;
+}
+
+// A label centred in a button (a box at most 32 pixels high) keeps two
+// blank pixels between its lit pixels and each side of the box, so that it
+// does not read as filling the button from edge to edge.
+inline std::vector<std::string> labelRoomFaults(const std::vector<UI::DrawnItem>& items) {
+  std::vector<std::string> faults;
+  for (const UI::DrawnItem& t : items) {
+    if (t.kind != UI::DrawnItem::Text) continue;
+    const LitBox b = litBoxOf(t);
+    if (b.empty()) continue;
+    const UI::DrawnItem* own = nullptr;
+    for (const UI::DrawnItem& d : items) {
+      if ((d.kind != UI::DrawnItem::Panel && d.kind != UI::DrawnItem::Outline) || d.rect.w <= 2 || d.rect.h <= 2)
+        continue;
+      const SDL_Rect& r = d.rect;
+      if (b.x0 < r.x || b.x0 >= r.x + r.w || b.y0 < r.y || b.y0 >= r.y + r.h) continue;
+      if (!own || static_cast<long long>(r.w) * r.h < static_cast<long long>(own->rect.w) * own->rect.h) own = &d;
+    }
+    if (!own || own->kind != UI::DrawnItem::Outline || own->rect.h > 32) continue;
+    const SDL_Rect& r = own->rect;
+    const int left = b.x0 - r.x - 1, right = r.x + r.w - 2 - b.x1;
+    if (std::abs(left - right) > 2) continue;  // not centred: a cell's or a field's text
+    if (left < 2 || right < 2)
+      faults.push_back(describe(t) + " fills " + describeRect("its box", r) + " from edge to edge");
   }
   return faults;
 }

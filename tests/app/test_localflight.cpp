@@ -16,6 +16,7 @@
 #include "app/localflight.h"
 #include "app/mainloop.h"
 #include "game/game.h"
+#include "local/localgen.h"
 #include "local/localsim.h"
 #include "sdl_window.h"
 #include "text/render2d.h"
@@ -137,6 +138,62 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
   EXPECT_EQ(app.windows.windows.back().kind, UI::WindowKind::Trade);
   EXPECT_EQ(app.windows.windows.back().star, star);
   EXPECT_FALSE(app.pendingDock);
+}
+
+// After docking in local flight, entering it again at that star starts
+// beside the body docked at (the station, or the dockable planet): within
+// its docking reach, level, at rest, the same each time; elsewhere the
+// scene starts where it is built to.
+TEST(LocalFlight, EnteringAgainAfterDockingStartsBesideTheBodyDockedAt) {
+  const Game& w = world();
+  LocalScene probe;
+  buildLocalScene(w, w.agents[static_cast<std::size_t>(w.playerAgent)].star, probe);
+  std::vector<int> docks;
+  for (std::size_t i = 0; i < probe.bodies.size(); ++i)
+    if (probe.bodies[i].dockable) docks.push_back(static_cast<int>(i));
+  ASSERT_FALSE(docks.empty());
+  for (const int target : docks) {
+    SCOPED_TRACE(probe.bodies[static_cast<std::size_t>(target)].name);
+    Game g = w;
+    AppState app = initialAppState(g, false, false, 1200, 900);
+    enterLocalFlight(g, app);
+    const LocalScene built = app.local;
+    const LocalBody& b = app.local.bodies[static_cast<std::size_t>(target)];
+    app.local.position = {b.x + b.radius + 6.0, b.y, b.z};  // in reach of this body alone
+    app.pendingDock = true;
+    stepFrame(g, app, 0.001);
+    ASSERT_FALSE(app.local.active);
+    ASSERT_EQ(g.statusText, "docked - market open");
+
+    sendLocal(g, app, keyDown(SDLK_l));
+    ASSERT_TRUE(app.local.active);
+    const LocalScene first = app.local;
+    const LocalBody& at = first.bodies[static_cast<std::size_t>(target)];
+    const double gap = std::hypot(first.position[0] - at.x, first.position[1] - at.y, first.position[2] - at.z);
+    EXPECT_LE(gap, at.radius + LOCAL_DOCK_REACH);
+    EXPECT_GT(gap, at.radius);
+    EXPECT_EQ(first.velocity, (LocalVec{0.0, 0.0, 0.0}));
+    EXPECT_DOUBLE_EQ(first.forward[2], 0.0);
+    EXPECT_EQ(first.up, (LocalVec{0.0, 0.0, 1.0}));
+    // The prompt shows at once; K docks again.
+    stepFrame(g, app, 0.001);
+    EXPECT_EQ(app.local.dockableBody, target);
+    // Left and entered again: the same start.
+    sendLocal(g, app, keyDown(SDLK_l));
+    ASSERT_FALSE(app.local.active);
+    sendLocal(g, app, keyDown(SDLK_l));
+    EXPECT_EQ(app.local, first);
+    // In flight between stars the memory goes: back at the star the scene
+    // starts as built.
+    leaveLocalFlight(app);
+    player(g).ship.inTransit = true;
+    enterLocalFlight(g, app);
+    EXPECT_EQ(app.local.star, -1);
+    leaveLocalFlight(app);
+    player(g).ship.inTransit = false;
+    enterLocalFlight(g, app);
+    EXPECT_EQ(app.local, built);
+  }
 }
 
 namespace {

@@ -1,11 +1,14 @@
 // Every screen's texts fit their places, in English and in Russian, at
-// 1200x900 and 800x600: the HUD with its panels and the map's button row,
-// every window kind (docked and remote, the brokerage's three pages), the
+// 800x600, 1024x768, 1200x900 and 1920x1080: the HUD with its panels and
+// the map's button row, every window kind (docked and remote, the
+// brokerage's three pages) under the button row as the map draws it, the
 // controls card, the advisor's box, and the local-flight HUD with its
 // button row. Each screen is drawn once into a recording (text/draw_record.h)
 // and its texts are checked against the panels, buttons and gauges drawn
-// with them (screen_fit.h). With VANTORELLIS_HUD_PNG set to a folder the
-// frames are written there as PNG files to look at.
+// with them (screen_fit.h); a window's texts, boxes and gauges also end
+// above the button row, and a button's label keeps room at both ends. With
+// VANTORELLIS_HUD_PNG set to a folder the frames are written there as PNG
+// files to look at.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,17 +93,19 @@ AppState appFor(const Game& g, int W, int H) {
   return app;
 }
 
-void drawButtonRow(SDL_Renderer* r, const Game& g, const AppState& app) {
+// Draws the row of action buttons; returns the top of the row.
+int drawButtonRow(SDL_Renderer* r, const Game& g, const AppState& app) {
   std::vector<ActionButton> row;
   buildActionButtons(g, app, row);
   drawActionButtons(r, row, UI::MouseState{-1000, -1000, false});
+  return row.empty() ? app.windowHeight : row.front().y;
 }
 
 // One window of the kind at the star, drawn alone; the brokerage on the
-// page asked for.
+// page asked for. Returns the window's rectangle.
 enum class Page { Deals, Picker, Shares };
-void drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star, int W, int H,
-                   Page page = Page::Deals) {
+SDL_Rect drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star, int W, int H,
+                       Page page = Page::Deals) {
   UI::WindowState st;
   switch (kind) {
     case UI::WindowKind::System: UI::openSystemWindow(st, star, W, H); break;
@@ -119,6 +124,28 @@ void drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star
   st.exchangeFilter = page == Page::Picker ? kIron : -1;
   UI::updateExchangeBoard(st, g);
   UI::drawWindows(r, g, W, H, selectionAt(g, star), st, UI::MouseState{});
+  return st.windows.empty() ? SDL_Rect{} : st.windows.back().rect;
+}
+
+// The busy world with nowhere to go and a second hull of the player's
+// docked beside the first (the hold window's longest bottom lines).
+const Game& secondHullWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    p.journeyTarget = -1;
+    for (Agent& a : g.agents) {
+      if (&a == &p) continue;
+      a.playerSide = true;
+      a.star = p.star;
+      a.ship.inTransit = false;
+      a.ship.name = "Long Haul Tanker";
+      a.credits = 9876543.0;
+      break;
+    }
+    return g;
+  }();
+  return world;
 }
 
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
@@ -158,6 +185,9 @@ struct Screen {
   std::string name;
   std::function<void(SDL_Renderer*, const Game&, int W, int H)> draw;
   bool titled = false;  // a card of titled groups: the titles' spacing is checked too
+  // A window screen: draws the window and returns its rectangle; the map's
+  // button row is then drawn over it, as the map draws it.
+  std::function<SDL_Rect(SDL_Renderer*, const Game&, int W, int H)> window = nullptr;
 };
 
 std::vector<Screen> screens() {
@@ -182,13 +212,18 @@ std::vector<Screen> screens() {
        [](SDL_Renderer* r, const Game& g, int W, int H) { drawBusyFrame(r, g, appFor(g, W, H), UI::MouseState{}, 0, "saving..."); }},
       {"busy_loading",
        [](SDL_Renderer* r, const Game& g, int W, int H) { drawBusyFrame(r, g, appFor(g, W, H), UI::MouseState{}, 0, "loading..."); }},
-      {"brokerage_picker",
+      {"brokerage_picker", nullptr, false,
        [](SDL_Renderer* r, const Game& g, int W, int H) {
-         drawOneWindow(r, g, K::Exchange, homeStar(g), W, H, Page::Picker);
+         return drawOneWindow(r, g, K::Exchange, homeStar(g), W, H, Page::Picker);
        }},
-      {"brokerage_shares",
+      {"brokerage_shares", nullptr, false,
        [](SDL_Renderer* r, const Game& g, int W, int H) {
-         drawOneWindow(r, g, K::Exchange, homeStar(g), W, H, Page::Shares);
+         return drawOneWindow(r, g, K::Exchange, homeStar(g), W, H, Page::Shares);
+       }},
+      {"cargo_second_hull", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = secondHullWorld();
+         return drawOneWindow(r, g, K::Cargo, homeStar(g), W, H);
        }},
   };
   const struct {
@@ -201,26 +236,35 @@ std::vector<Screen> screens() {
   for (const auto& k : kinds)
     for (bool home : {true, false}) {
       const K kind = k.kind;
-      list.push_back({std::string(k.name) + (home ? "_home" : "_away"),
+      list.push_back({std::string(k.name) + (home ? "_home" : "_away"), nullptr, false,
                       [kind, home](SDL_Renderer* r, const Game& g, int W, int H) {
-                        drawOneWindow(r, g, kind, home ? homeStar(g) : awayStar(g), W, H);
+                        return drawOneWindow(r, g, kind, home ? homeStar(g) : awayStar(g), W, H);
                       }});
     }
   return list;
 }
 
-// Draws the screen in both languages at both sizes and reports every fault.
-void expectScreenFits(const Screen& screen) {
+// Draws the screen in both languages at each size and reports every fault.
+void expectScreenFits(const Screen& screen, const std::vector<std::pair<int, int>>& sizes) {
   const Game& g = busyWorld();
   for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
     I18N::setLang(lang);
     const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
-    for (auto [W, H] : {std::pair{1200, 900}, std::pair{800, 600}}) {
+    for (auto [W, H] : sizes) {
       testing_text::Canvas canvas(W, H);
       UI::DrawRecording recording;
-      screen.draw(canvas.r(), g, W, H);
+      std::vector<std::string> faults;
+      if (screen.window) {
+        const SDL_Rect frame = screen.window(canvas.r(), g, W, H);
+        const std::vector<UI::DrawnItem> windowItems = recording.items();
+        const int rowTop = drawButtonRow(canvas.r(), g, appFor(g, W, H));
+        faults = screenfit::underRowFaults(windowItems, frame, rowTop);
+      } else {
+        screen.draw(canvas.r(), g, W, H);
+      }
       framechecks::savePng(canvas, "fit_" + screen.name + "_" + tag + "_" + std::to_string(W) + ".png");
-      std::vector<std::string> faults = screenfit::fitFaults(recording.items(), W, H);
+      for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
+      for (const std::string& f : screenfit::labelRoomFaults(recording.items())) faults.push_back(f);
       if (screen.titled)
         for (const std::string& f : screenfit::titleSpacingFaults(recording.items(), UI::P::accent)) faults.push_back(f);
       std::string list;
@@ -235,15 +279,30 @@ void expectScreenFits(const Screen& screen) {
 }  // namespace fitscreens
 
 TEST(ScreenFit, EveryScreenInBothLanguagesAtBothSizes) {
-  for (const fitscreens::Screen& s : fitscreens::screens()) fitscreens::expectScreenFits(s);
+  for (const fitscreens::Screen& s : fitscreens::screens())
+    fitscreens::expectScreenFits(s, {{1200, 900}, {800, 600}});
 }
 
+// The same at the other common sizes, one size a test.
+class ScreenFitAtSize : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ScreenFitAtSize, EveryScreenInBothLanguages) {
+  for (const fitscreens::Screen& s : fitscreens::screens()) fitscreens::expectScreenFits(s, {GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitAtSize, ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // The docking and mining prompts of local flight stand clear of the flight
-// panel and the radar at both sizes.
+// panel and the radar at every size.
 TEST(ScreenFit, LocalFlightPromptsClearThePanels) {
-  fitscreens::expectScreenFits({"local_prompts", [](SDL_Renderer* r, const Game& g, int W, int H) {
+  fitscreens::expectScreenFits({"local_prompts",
+                                [](SDL_Renderer* r, const Game& g, int W, int H) {
                                   fitscreens::drawLocal(r, g, W, H, true);
-                                }});
+                                }},
+                               {{1200, 900}, {800, 600}, {1024, 768}, {1920, 1080}});
 }
 
 // The line of a save or a load stands in the middle of the frame, in its

@@ -793,6 +793,60 @@ TEST(LocalRenderer, ABodyHidesRocksCraftAndEffectsBehindIt) {
   }
 }
 
+// The ring of the system plane lies on the sky: where the star, a station, a
+// planet or a rock stands on the horizon, the pixel on the horizon row is
+// the body's own, not the ring's over it; beside them the ring shows.
+TEST(LocalRenderer, TheHorizonRingPassesBehindTheStarAndTheBodies) {
+  const Game g = threeStars();
+  struct Case {
+    const char* name;
+    double eyeX;
+    int kind;  // -1: the star alone, -2: a rock
+  } cases[] = {
+      {"star", -400.0, -1},
+      {"station", 1000.0, LocalBodyKind::Station},
+      {"planet", 1000.0, LocalBodyKind::RockyPlanet},
+      {"rock", 1000.0, -2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    LocalScene s;
+    s.star = 0;
+    s.hasStar = true;
+    s.starRadius = 40.0;
+    if (k.kind >= 0) s.bodies = {body(k.kind, 1400.0, 0.0, 0.0, 30.0, {60, 200, 60})};
+    if (k.kind == -2) {
+      LocalRock rock;
+      rock.x = 1400.0, rock.radius = 30.0, rock.ore = 10.0, rock.color = {200, 120, 60};
+      s.rocks = {rock};
+    }
+    const Eye e = eyeAt(k.eyeX, 0, 0, 400.0);  // level with the plane: the horizon is row 150
+    LocalCanvas c(400, 300);
+    renderLocalWorld(c.r(), g, s, e.view, e.basis, 400, 300);
+    localDrawWorldLayers(c.r(), g, s, e.view, e.basis, 400, 300);
+    // The body's own pixel, 15 to the right of the centre (clear of the
+    // boresight's ticks), drawn alone.
+    LocalCanvas alone(400, 300);
+    const ProjectedPoint centre = projectPointWithBasis(1400.0, 0.0, 0.0, 400, 300, e.view, e.basis);
+    if (k.kind == -1) {
+      UI::fillRect(alone.r(), 215, 150, 1, 1, rgba(s.starColor[0], s.starColor[1], s.starColor[2], 255));
+    } else if (k.kind == -2) {
+      ASSERT_TRUE(renderRockLit(alone.r(), s, e.view, e.basis, 400, 300, s.rocks[0], centre,
+                                localDistanceShade(true, 400.0), 0, 0.0));
+    } else if (k.kind == LocalBodyKind::Station) {
+      const LocalRgb& col = s.bodies[0].color;
+      UI::fillRect(alone.r(), 215, 150, 1, 1, fade(col[0], col[1], col[2], 255, localDistanceShade(true, 400.0)));
+    } else {
+      ASSERT_TRUE(renderBodySphere(alone.r(), s, e.view, e.basis, 400, 300, s.bodies[0], centre,
+                                   localDistanceShade(true, 400.0)));
+    }
+    EXPECT_EQ(c.at(215, 150), alone.at(215, 150));
+    // Beyond the disc, the ring itself.
+    EXPECT_TRUE(c.lit(300, 150));
+    EXPECT_FALSE(c.lit(300, 140));
+  }
+}
+
 TEST(LocalRenderer, StarFieldDiscAndDeepSpace) {
   const Game g = threeStars();
   const Eye e = eyeAt(-500, 0, 0, 400.0);

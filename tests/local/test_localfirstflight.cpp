@@ -1,11 +1,13 @@
 // First flights in generated systems: from the start, with the stick held
 // forward or left alone, a new pilot lives through the first minute unless
 // pirates shoot the ship down; a collision warning leaves time to brake; and
-// a pilot who reads only the screen docks in most systems. Time is the
-// scene's own clock, stepped by fixed values. Then what the pilot sees of
-// it: the start facing the star, a loss and a docking, in both languages
-// at two window sizes (with VANTORELLIS_HUD_PNG set to a folder the frames
-// are written there as PNG files).
+// a pilot who reads only the screen docks in most systems, and one who
+// flies by the top view finds a station above the plane by the height the
+// approach line tells. Time is the scene's own clock, stepped by fixed
+// values. Then what the pilot sees of it: the start facing the star, a loss
+// and a docking, in both languages at two window sizes (with
+// VANTORELLIS_HUD_PNG set to a folder the frames are written there as PNG
+// files).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "frame_checks.h"
 #include "game/game.h"
@@ -21,6 +25,7 @@
 #include "local/localdraw_hudkit.h"
 #include "local/localgen.h"
 #include "local/localsim.h"
+#include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 
@@ -151,6 +156,23 @@ DockCues dockCuesShown(const LocalScene& s, bool approachShown) {
   return c;
 }
 
+// The pilots' stick: yaw and pitch toward the point `to` (from the ship)
+// while the nose is more than 0.03 rad off it; `aimed` within 0.2 rad.
+LocalInput steerToward(const LocalScene& s, const LocalVec& to, bool& aimed) {
+  const LocalVec& f = s.forward;
+  const LocalVec& u = s.up;
+  const LocalVec right{f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
+  const auto along = [&](const LocalVec& axis) { return to[0] * axis[0] + to[1] * axis[1] + to[2] * axis[2]; };
+  const double x = along(right), y = along(u), z = along(f);
+  LocalInput in;
+  in.yawRight = std::atan2(x, z) > 0.03;
+  in.yawLeft = std::atan2(x, z) < -0.03;
+  in.pitchUp = std::atan2(y, z) > 0.03;
+  in.pitchDown = std::atan2(y, z) < -0.03;
+  aimed = std::atan2(std::hypot(x, y), z) < 0.2;
+  return in;
+}
+
 // The scripted pilot: it turns toward the nearest dockable body (the one
 // the green marker points at), thrusts while it points there, brakes to a
 // crawl once the screen shows it near and presses K once the prompt shows,
@@ -170,18 +192,8 @@ bool pilotDocks(Game& g, LocalScene& s, bool approachShown) {
     }
     if (target < 0) return false;
     const LocalBody& b = s.bodies[static_cast<std::size_t>(target)];
-    const LocalVec to{b.x - s.position[0], b.y - s.position[1], b.z - s.position[2]};
-    const LocalVec& f = s.forward;
-    const LocalVec& u = s.up;
-    const LocalVec right{f[1] * u[2] - f[2] * u[1], f[2] * u[0] - f[0] * u[2], f[0] * u[1] - f[1] * u[0]};
-    const auto along = [&](const LocalVec& axis) { return to[0] * axis[0] + to[1] * axis[1] + to[2] * axis[2]; };
-    const double x = along(right), y = along(u), z = along(f);
-    LocalInput in;
-    in.yawRight = std::atan2(x, z) > 0.03;
-    in.yawLeft = std::atan2(x, z) < -0.03;
-    in.pitchUp = std::atan2(y, z) > 0.03;
-    in.pitchDown = std::atan2(y, z) < -0.03;
-    const bool aimed = std::atan2(std::hypot(x, y), z) < 0.2;
+    bool aimed = false;
+    LocalInput in = steerToward(s, LocalVec{b.x - s.position[0], b.y - s.position[1], b.z - s.position[2]}, aimed);
     promptSince = seen.prompt ? (promptSince < 0.0 ? s.realTime : promptSince) : -1.0;
     nearSince = seen.near ? (nearSince < 0.0 ? s.realTime : nearSince) : -1.0;
     const double speed = std::hypot(s.velocity[0], s.velocity[1], s.velocity[2]);
@@ -469,5 +481,127 @@ TEST(LocalFirstLook, TheDockingApproachShowsTheDistanceThenThePrompt) {
         }
       }
     }
+  }
+}
+
+namespace {
+
+// The station of the scene (the only body to dock at) lifted `height` units
+// above the plane and held still there, and the ship 300 units out from it
+// along the plane, level.
+void liftStation(FirstLook& f, double height) {
+  for (LocalBody& b : f.scene.bodies) b.dockable = false;
+  LocalBody& st = f.scene.bodies[static_cast<std::size_t>(f.station)];
+  st.dockable = true;
+  st.angularSpeed = 0.0;
+  st.phase = 0.5 * std::numbers::pi;
+  st.inclination = std::asin(height / st.orbitRadius);
+  localPlaceBody(f.scene.bodies, st, f.scene.time);
+  f.scene.position = {0.0, st.y + 300.0, 0.0};
+  f.scene.forward = {0.0, -1.0, 0.0};
+  f.scene.up = {0.0, 0.0, 1.0};
+  f.scene.craft.clear();
+}
+
+// The texts the HUD draws this frame.
+std::vector<std::string> hudTexts(FirstLook& f, int w, int h) {
+  LocalCanvas c(w, h);
+  UI::DrawRecording recording;
+  f.draw(c);
+  std::vector<std::string> texts;
+  for (const UI::DrawnItem& d : recording.items())
+    if (d.kind == UI::DrawnItem::Text) texts.push_back(d.text);
+  return texts;
+}
+
+}  // namespace
+
+// The approach line tells how far above or below the ship the station
+// lies, in either language, when that is 10 units or more.
+TEST(LocalFirstLook, TheApproachLineTellsTheStationsHeight) {
+  const struct {
+    double dz;           // the station's centre over the ship
+    const char* height;  // what the line ends in ("" nothing)
+    const char* russian;
+  } cases[] = {
+      {40.0, "  ABOVE 40", "ВЫШЕ 40"},
+      {-40.0, "  BELOW 40", "НИЖЕ 40"},
+      {5.0, "", nullptr},
+  };
+  for (const I18N::Lang lang : FIRST_LOOK_LANGS) {
+    const FirstLookLang guard(lang);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::to_string(k.dz) + (lang == I18N::Lang::Russian ? " ru" : " en"));
+      FirstLook f;
+      ASSERT_GE(f.station, 0);
+      const LocalBody& st = f.scene.bodies[static_cast<std::size_t>(f.station)];
+      // 60 units out from the station along +x, k.dz below its centre.
+      f.scene.position = {st.x + 60.0, st.y, st.z - k.dz};
+      f.face(st.x, st.y, st.z);
+      f.scene.craft.clear();
+      updateLocalScene(f.game, f.scene, LocalInput{}, 0.0);
+      const double gap = std::hypot(60.0, k.dz) - st.radius - LOCAL_DOCK_REACH;
+      char text[192];
+      std::snprintf(text, sizeof text, "DOCK %s  DIST %.0F LU%s", st.name.c_str(), gap, k.height);
+      LocalCanvas c(1200, 900);
+      f.draw(c);
+      savePng(c, std::string("first_height_") + std::to_string(static_cast<int>(k.dz)) +
+                     (lang == I18N::Lang::Russian ? "_ru" : "_en") + ".png");
+      EXPECT_TRUE(showsText(c, 600 - UI::textWidth(text, 2) / 2, 900 - 152, text, UI::P::green, 2)) << text;
+      if (lang == I18N::Lang::Russian && k.russian) {
+        const std::string shown = I18N::tr(text);
+        EXPECT_NE(shown.find(k.russian), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("ABOVE"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("BELOW"), std::string::npos) << shown;
+      }
+    }
+  }
+}
+
+// A pilot who flies by the top view: it steers level to where the station
+// lies on the plane, climbs or dives only as far as the approach line on
+// the screen tells it, brakes to a crawl while that line shows and presses
+// K at the prompt. A station lifted 60 units above the plane (beyond the
+// docking reach straight under it) is docked at within a minute.
+TEST(LocalFirstLook, AStationAboveThePlaneIsFoundByItsHeightOnTheApproachLine) {
+  for (const double lift : {60.0, -60.0}) {
+    SCOPED_TRACE(lift);
+    FirstLook f;
+    ASSERT_GE(f.station, 0);
+    liftStation(f, lift);
+    const LocalBody& st = f.scene.bodies[static_cast<std::size_t>(f.station)];
+    constexpr double DT = 0.05, CRAWL = 10.0;
+    double climb = 0.0;  // what the line last told, from where the ship was then
+    double toldAtZ = f.scene.position[2];
+    bool near = false, prompt = false, docked = false;
+    for (int frame = 0; frame < 1200 && !docked && !f.scene.destroyed; ++frame) {
+      if (frame % 5 == 0) {  // the pilot reads the screen four times a second
+        near = prompt = false;
+        for (const std::string& t : hudTexts(f, 800, 600)) {
+          prompt = prompt || t.rfind("PRESS K TO DOCK", 0) == 0;
+          if (t.rfind("DOCK ", 0) != 0) continue;
+          near = true;
+          int n = 0;
+          const std::size_t above = t.find("ABOVE "), below = t.find("BELOW ");
+          if (above != std::string::npos && std::sscanf(t.c_str() + above + 6, "%d", &n) == 1) climb = n;
+          if (below != std::string::npos && std::sscanf(t.c_str() + below + 6, "%d", &n) == 1) climb = -n;
+          toldAtZ = f.scene.position[2];
+        }
+      }
+      // The goal: the station's place on the plane at the height told.
+      const LocalVec to{st.x - f.scene.position[0], st.y - f.scene.position[1],
+                        toldAtZ + climb - f.scene.position[2]};
+      bool aimed = false;
+      LocalInput in = steerToward(f.scene, to, aimed);
+      const double speed = std::hypot(f.scene.velocity[0], f.scene.velocity[1], f.scene.velocity[2]);
+      in.dock = prompt;
+      in.brake = near && speed > CRAWL;
+      in.thrust = !in.brake && aimed && std::hypot(to[0], to[1], to[2]) > 2.0;
+      if (!aimed || std::hypot(to[0], to[1], to[2]) <= 2.0) in.brake = speed > 0.5;
+      docked = updateLocalScene(f.game, f.scene, in, DT) >= 0;
+    }
+    EXPECT_TRUE(docked) << "the ship ended " << std::hypot(st.x - f.scene.position[0], st.y - f.scene.position[1])
+                        << " units from the station on the plane, the station " << st.z - f.scene.position[2]
+                        << " units above it";
   }
 }

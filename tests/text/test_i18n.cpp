@@ -160,7 +160,7 @@ TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
   EXPECT_EQ(s.sentenceKeys, 105u);
-  EXPECT_EQ(s.wordKeys, 871u);
+  EXPECT_EQ(s.wordKeys, 873u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);

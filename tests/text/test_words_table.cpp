@@ -138,8 +138,8 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 871u);
-  EXPECT_EQ(single, 474);
+  EXPECT_EQ(distinct.size(), 873u);
+  EXPECT_EQ(single, 476);
   EXPECT_EQ(twoWord, 212);
   EXPECT_EQ(lowerCase, 149);
   EXPECT_EQ(maxWords, 27);

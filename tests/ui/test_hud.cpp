@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
@@ -278,6 +281,41 @@ TEST_F(HudTest, ResearchStatGridAndSpeedCap) {
   EXPECT_EQ(UI::hudMinedLine(game).text, "MINED 12.3 U");
   game.miningActive = false;
   EXPECT_EQ(UI::hudMinedLine(game).text, "");
+}
+
+// The cells of one row of the stat grid stand a blank character apart, and
+// the last ends inside the panel, in either language and with the longest
+// cell (the capped speed's "*"), at each common screen width.
+TEST_F(HudTest, StatGridCellsKeepABlankCharacterApart) {
+  game.speedBonus = 1.06;
+  ship().maxSpeed = 0.5;
+  ASSERT_TRUE(UI::hudSpeedCapped(game));
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    for (int W : {800, 1024, 1200, 1920}) {
+      SCOPED_TRACE(std::to_string(W) + (lang == I18N::Lang::Russian ? " ru" : " en"));
+      Canvas canvas(W, 600);
+      UI::DrawRecording recording;
+      UI::drawHud(canvas.r(), game, W, 600, sel);
+      // Each cell as drawn: its left edge and its advance width.
+      std::vector<std::pair<int, int>> cells;
+      for (int j = 0; j < 7; ++j) {
+        const std::string shown = I18N::tr(UI::hudStatCell(game, j).text);
+        for (const UI::DrawnItem& d : recording.items())
+          if (d.kind == UI::DrawnItem::Text && d.text == shown) cells.emplace_back(d.rect.x, UI::textWidthRaw(shown, 1));
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(j + 1)) << shown;
+      }
+      for (int j = 0; j < 7; ++j) {
+        const auto [x, width] = cells[static_cast<std::size_t>(j)];
+        if (j % 3 > 0) {
+          const auto [before, beforeWidth] = cells[static_cast<std::size_t>(j - 1)];
+          EXPECT_GE(x - (before + beforeWidth), UI::GLYPH_ADVANCE) << j;
+        }
+        EXPECT_LE(x + width - 1, 12 + UI::hudColumnWidth(W) - 10) << j;
+      }
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
 }
 
 TEST(HudNews, CutAndKindColours) {

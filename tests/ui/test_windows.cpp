@@ -123,7 +123,8 @@ TEST(WindowPlacement, DefaultRectangles) {
         << "kind " << static_cast<int>(c.kind) << " at " << c.W << "x" << c.H << " n " << c.n;
   }
   EXPECT_TRUE(rectIs(UI::shipyardWindowRect(1200, 900), 300, 100, 600, 700));
-  EXPECT_TRUE(rectIs(UI::shipyardWindowRect(800, 600), 100, 16, 600, 576));
+  // At 800x600 the shipyard ends 28 pixels above the bottom, clear of the map's button row.
+  EXPECT_TRUE(rectIs(UI::shipyardWindowRect(800, 600), 100, 8, 600, 564));
 }
 
 TEST_F(WindowsTest, PerStarKindsReopenWithoutANewId) {
