@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
 #if defined(__linux__)
 #include <fcntl.h>
 #endif
@@ -42,6 +41,17 @@ void sectionLine(SaveWriter& out, const char* tag, std::size_t count, const Valu
   out.put(tag);
   out.fields(static_cast<std::uint64_t>(count), values...);
   out.endLine();
+}
+
+// The TIME row's fields with the status line as the player read it: the
+// marks that keep a path or a name from being translated belong to the
+// translator, not to the file.
+template <class... Fields>
+auto timeFieldsAsShown(const std::tuple<Fields...>& fields, const std::string& status) {
+  static_assert(sizeof...(Fields) == TIME_STATUS_FIELD + 1, "the status line is the TIME row's last field");
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return std::tie(std::get<I>(fields)..., status);
+  }(std::make_index_sequence<TIME_STATUS_FIELD>{});
 }
 
 void writeMarket(SaveWriter& out, const Market& m) {
@@ -113,7 +123,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   out.putU32(index);
   out.endLine();
 
-  row(out, "TIME", savedTimeFields(g));
+  row(out, "TIME", timeFieldsAsShown(savedTimeFields(g), I18N::plainText(g.statusText)));
 
   row(out, "LICENCE", savedLicenceLineFields(g.licenceOf(g.playerFaction), g));
 
@@ -390,15 +400,9 @@ void startWriteback(std::FILE* file, std::uint64_t from, std::uint64_t bytes) {
 #endif
 }
 
-// Writes the whole save text to the staging file at the path: every write,
-// the final flush, the sync to disk (where the platform has one) and the
-// close are checked. False on any failure; opened tells whether the staging
-// file was the game's to write (a regular file, now emptied or created), so
-// that only then is it removed after a failure.
-bool writeSaveFile(Game& game, const std::string& path, bool& opened) {
-  std::FILE* file = openRegularStream(path, RegularFileMode::Write);
-  opened = file != nullptr;
-  if (file == nullptr) return false;
+// Writes the whole save text to the open staging file: every write and the
+// last flush are checked (the sync and the close are the caller's).
+bool writeSaveStream(Game& game, std::FILE* file) {
   // The disk starts on each few megabytes as soon as they are written, so
   // that the sync at the end waits for little more than the last of them.
   std::uint64_t written = 0, started = 0;
@@ -413,25 +417,16 @@ bool writeSaveFile(Game& game, const std::string& path, bool& opened) {
     return true;
   });
   writeSaveText(game, out);
-  bool ok = out.flush();
-  ok = std::fflush(file) == 0 && ok;
-#if defined(__unix__) || defined(__APPLE__)
-  ok = ok && ::fsync(::fileno(file)) == 0;
-#endif
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  return out.flush();
 }
 
 }  // namespace
 
 bool Game::saveToFile(const std::string& path) {
   // The file is written beside its final name and moved into place only when
-  // every byte reached the disk, so a failed save keeps the previous one.
-  const std::string staging = path + ".tmp";
-  bool opened = false;
-  bool ok = writeSaveFile(*this, staging, opened) && std::rename(staging.c_str(), path.c_str()) == 0;
-  // A staging name held by something else (a FIFO, a folder) is left alone.
-  if (!ok && opened) std::remove(staging.c_str());
+  // every byte reached the disk, so a failed save keeps the previous one; a
+  // link or anything but a stale file of ours at the staging name fails it.
+  const bool ok = writeFileStaged(path, [this](std::FILE* file) { return writeSaveStream(*this, file); });
   statusText = ok ? "saved " + I18N::dataText(path) : "save failed";
   return ok;
 }
