@@ -1,8 +1,10 @@
 // Saving the game: the whole state in one text file, always the newest
 // version with every section, in one pass through a buffered writer.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -59,10 +61,12 @@ void writeMarket(SaveWriter& out, const Market& m) {
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
-// side in pieces of a few dozen markets, a batch of pieces at a time, and
-// the pieces are written in market order, so the file is the same as one
-// written market by market. While one batch is made, the batch before it
-// goes to the file (one worker's item), so formatting and writing overlap.
+// side in pieces of a few dozen markets and written in market order, so the
+// file is the same as one written market by market. Pieces are taken in
+// order by every worker, each into one of a ring of buffers (a piece waits
+// only for the buffer's last piece to reach the file); whoever finishes the
+// piece the file waits for writes it and every finished piece after it,
+// while the others go on making pieces. No worker waits for a whole batch.
 void writeMarkets(const Game& g, SaveWriter& out) {
   constexpr std::size_t PIECE = 64;  // markets per piece, about 0.8 MB of text
   const std::size_t n = g.markets.size();
@@ -71,38 +75,41 @@ void writeMarkets(const Game& g, SaveWriter& out) {
     for (const Market& m : g.markets) writeMarket(out, m);
     return;
   }
-  const std::size_t perBatch = static_cast<std::size_t>(std::max(2, usableProcessors()));
-  using Batch = std::vector<std::unique_ptr<SaveWriter>>;
-  Batch made, writing;
-  // Hands a finished batch to the file; a piece that could not be written
-  // (a value that is no number) fails the whole save.
-  const auto writeOut = [&out](const Batch& batch) {
-    for (const auto& piece : batch) {
-      out.put(piece->text());
-      if (!piece->good()) out.refuse();
+  const std::size_t ring = std::min(pieces, 2 * static_cast<std::size_t>(std::max(2, usableProcessors())));
+  std::vector<std::unique_ptr<SaveWriter>> texts;
+  for (std::size_t i = 0; i < ring; ++i) texts.push_back(std::make_unique<SaveWriter>());
+  std::mutex lock;
+  std::condition_variable written;  // a piece reached the file
+  std::vector<char> made(pieces, 0);
+  std::size_t nextToWrite = 0;
+  bool writing = false;
+  runOnWorkers(static_cast<int>(pieces), 0, 1, [&](int item) {
+    const std::size_t piece = static_cast<std::size_t>(item);
+    SaveWriter& text = *texts[piece % ring];
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      written.wait(hold, [&] { return piece < nextToWrite + ring; });
     }
-  };
-  for (std::size_t first = 0; first < pieces; first += perBatch) {
-    const std::size_t count = std::min(perBatch, pieces - first);
-    // The writers of the batch before last are used again: their buffers
-    // have grown to a piece's size already.
-    while (made.size() < count) made.push_back(std::make_unique<SaveWriter>());
-    made.resize(count);
-    for (auto& piece : made) piece->clear();
-    const int extra = writing.empty() ? 0 : 1;  // item 0 writes the batch before
-    runOnWorkers(static_cast<int>(count) + extra, 0, 1, [&](int item) {
-      if (item < extra) {
-        writeOut(writing);
-        return;
-      }
-      const std::size_t piece = first + static_cast<std::size_t>(item - extra);
-      SaveWriter& text = *made[piece - first];
-      const std::size_t to = std::min(n, (piece + 1) * PIECE);
-      for (std::size_t i = piece * PIECE; i < to; ++i) writeMarket(text, g.markets[i]);
-    });
-    std::swap(made, writing);
-  }
-  writeOut(writing);
+    text.clear();
+    const std::size_t to = std::min(n, (piece + 1) * PIECE);
+    for (std::size_t i = piece * PIECE; i < to; ++i) writeMarket(text, g.markets[i]);
+    std::unique_lock<std::mutex> hold(lock);
+    made[piece] = 1;
+    if (writing) return;  // the writer takes this piece when its turn comes
+    writing = true;
+    while (nextToWrite < pieces && made[nextToWrite] != 0) {
+      const SaveWriter& next = *texts[nextToWrite % ring];
+      hold.unlock();
+      // A piece that could not be written (a value that is no number) fails
+      // the whole save.
+      out.put(next.text());
+      if (!next.good()) out.refuse();
+      hold.lock();
+      ++nextToWrite;
+      written.notify_all();
+    }
+    writing = false;
+  });
 }
 
 void writeHeaderAndWorld(Game& g, SaveWriter& out) {
