@@ -64,6 +64,7 @@ bool clearStagingEntry(const std::string& staging) {
 }  // namespace
 
 bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE*)>& write, unsigned permissions) {
+  if (path.empty()) return false;  // its staging name would be ".tmp" of the working folder
   const std::string staging = stagingPath(path);
   if (!replaceableEntry(path) || !clearStagingEntry(staging)) return false;
   // Made new: should anything take the name meanwhile, the open fails
