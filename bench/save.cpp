@@ -2,8 +2,9 @@
 // and after some game years with every pass running (the age is read from
 // VANTORELLIS_SAVE_BENCH_YEARS, 100 by default, in steps of a whole year as
 // the economy report takes them). Reported beside each time:
-//   - the save, and a plain write of the same bytes to the same folder with
-//     the same sync to disk, and the ratio of the two;
+//   - the save, and a plain write of the same bytes to the same folder the
+//     way the save writes them (a new file, synced to disk and renamed over
+//     the previous one), and the ratio of the two;
 //   - the load, split into reading and parsing, cluster generation with
 //     market seeding, and the route table;
 //   - what a load adds to the resident peak (VmHWM after resetting it, less
@@ -29,6 +30,7 @@
 #include "bench/standard_world.h"
 #include "game/game.h"
 #include "game/save_file.h"
+#include "text/regular_file.h"
 #include "world/market.h"
 
 namespace {
@@ -127,21 +129,18 @@ void printSectionSizes(const char* label, const std::string& text) {
   }
 }
 
-// Writes the bytes to the path as the save writes its file: in chunks of
-// 1 MiB through a C stream, flushed, synced to disk and closed; false when
-// any of it fails.
+// Writes the bytes to the path as the save writes its file: a new file
+// beside it, in chunks of 1 MiB through a C stream, flushed, synced to disk
+// and renamed over the previous one; false when any of it fails.
 bool plainWrite(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = true;
-  constexpr std::size_t CHUNK = 1 << 20;
-  for (std::size_t done = 0; done < bytes.size() && ok; done += CHUNK) {
-    const std::size_t n = std::min(CHUNK, bytes.size() - done);
-    ok = std::fwrite(bytes.data() + done, 1, n, f) == n;
-  }
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  return std::fclose(f) == 0 && ok;
+  return writeFileStaged(path, [&bytes](std::FILE* f) {
+    constexpr std::size_t CHUNK = 1 << 20;
+    for (std::size_t done = 0; done < bytes.size(); done += CHUNK) {
+      const std::size_t n = std::min(CHUNK, bytes.size() - done);
+      if (std::fwrite(bytes.data() + done, 1, n, f) != n) return false;
+    }
+    return true;
+  });
 }
 
 std::string fileText(const std::string& path) {
@@ -155,7 +154,7 @@ std::string fileText(const std::string& path) {
 void saveBenchmark(benchmark::State& state, Game& world, const char* label) {
   const std::string path = benchFile("vantorellis_bench.save");
   const std::string plain = benchFile("vantorellis_bench.plain");
-  const RemovedAtEnd cleanup{{path, path + ".tmp", plain}};
+  const RemovedAtEnd cleanup{{path, stagingPath(path), plain, stagingPath(plain)}};
   double saveSeconds = 0.0, plainSeconds = 0.0, saveCpu = 0.0;
   std::size_t bytes = 0;
   for (auto _ : state) {

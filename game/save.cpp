@@ -1,14 +1,15 @@
 // Saving the game: the whole state in one text file, always the newest
 // version with every section, in one pass through a buffered writer.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
 #if defined(__linux__)
 #include <fcntl.h>
 #endif
@@ -44,15 +45,28 @@ void sectionLine(SaveWriter& out, const char* tag, std::size_t count, const Valu
   out.endLine();
 }
 
+// The TIME row's fields with the status line as the player read it: the
+// marks that keep a path or a name from being translated belong to the
+// translator, not to the file.
+template <class... Fields>
+auto timeFieldsAsShown(const std::tuple<Fields...>& fields, const std::string& status) {
+  static_assert(sizeof...(Fields) == TIME_STATUS_FIELD + 1, "the status line is the TIME row's last field");
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return std::tie(std::get<I>(fields)..., status);
+  }(std::make_index_sequence<TIME_STATUS_FIELD>{});
+}
+
 void writeMarket(SaveWriter& out, const Market& m) {
   row(out, "MARKET", savedFields(m));
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
-// side in pieces of a few dozen markets, a batch of pieces at a time, and
-// the pieces are written in market order, so the file is the same as one
-// written market by market. While one batch is made, the batch before it
-// goes to the file (one worker's item), so formatting and writing overlap.
+// side in pieces of a few dozen markets and written in market order, so the
+// file is the same as one written market by market. Pieces are taken in
+// order by every worker, each into one of a ring of buffers (a piece waits
+// only for the buffer's last piece to reach the file); whoever finishes the
+// piece the file waits for writes it and every finished piece after it,
+// while the others go on making pieces. No worker waits for a whole batch.
 void writeMarkets(const Game& g, SaveWriter& out) {
   constexpr std::size_t PIECE = 64;  // markets per piece, about 0.8 MB of text
   const std::size_t n = g.markets.size();
@@ -61,38 +75,41 @@ void writeMarkets(const Game& g, SaveWriter& out) {
     for (const Market& m : g.markets) writeMarket(out, m);
     return;
   }
-  const std::size_t perBatch = static_cast<std::size_t>(std::max(2, usableProcessors()));
-  using Batch = std::vector<std::unique_ptr<SaveWriter>>;
-  Batch made, writing;
-  // Hands a finished batch to the file; a piece that could not be written
-  // (a value that is no number) fails the whole save.
-  const auto writeOut = [&out](const Batch& batch) {
-    for (const auto& piece : batch) {
-      out.put(piece->text());
-      if (!piece->good()) out.refuse();
+  const std::size_t ring = std::min(pieces, 2 * static_cast<std::size_t>(std::max(2, usableProcessors())));
+  std::vector<std::unique_ptr<SaveWriter>> texts;
+  for (std::size_t i = 0; i < ring; ++i) texts.push_back(std::make_unique<SaveWriter>());
+  std::mutex lock;
+  std::condition_variable written;  // a piece reached the file
+  std::vector<char> made(pieces, 0);
+  std::size_t nextToWrite = 0;
+  bool writing = false;
+  runOnWorkers(static_cast<int>(pieces), 0, 1, [&](int item) {
+    const std::size_t piece = static_cast<std::size_t>(item);
+    SaveWriter& text = *texts[piece % ring];
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      written.wait(hold, [&] { return piece < nextToWrite + ring; });
     }
-  };
-  for (std::size_t first = 0; first < pieces; first += perBatch) {
-    const std::size_t count = std::min(perBatch, pieces - first);
-    // The writers of the batch before last are used again: their buffers
-    // have grown to a piece's size already.
-    while (made.size() < count) made.push_back(std::make_unique<SaveWriter>());
-    made.resize(count);
-    for (auto& piece : made) piece->clear();
-    const int extra = writing.empty() ? 0 : 1;  // item 0 writes the batch before
-    runOnWorkers(static_cast<int>(count) + extra, 0, 1, [&](int item) {
-      if (item < extra) {
-        writeOut(writing);
-        return;
-      }
-      const std::size_t piece = first + static_cast<std::size_t>(item - extra);
-      SaveWriter& text = *made[piece - first];
-      const std::size_t to = std::min(n, (piece + 1) * PIECE);
-      for (std::size_t i = piece * PIECE; i < to; ++i) writeMarket(text, g.markets[i]);
-    });
-    std::swap(made, writing);
-  }
-  writeOut(writing);
+    text.clear();
+    const std::size_t to = std::min(n, (piece + 1) * PIECE);
+    for (std::size_t i = piece * PIECE; i < to; ++i) writeMarket(text, g.markets[i]);
+    std::unique_lock<std::mutex> hold(lock);
+    made[piece] = 1;
+    if (writing) return;  // the writer takes this piece when its turn comes
+    writing = true;
+    while (nextToWrite < pieces && made[nextToWrite] != 0) {
+      const SaveWriter& next = *texts[nextToWrite % ring];
+      hold.unlock();
+      // A piece that could not be written (a value that is no number) fails
+      // the whole save.
+      out.put(next.text());
+      if (!next.good()) out.refuse();
+      hold.lock();
+      ++nextToWrite;
+      written.notify_all();
+    }
+    writing = false;
+  });
 }
 
 void writeHeaderAndWorld(Game& g, SaveWriter& out) {
@@ -113,7 +130,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   out.putU32(index);
   out.endLine();
 
-  row(out, "TIME", savedTimeFields(g));
+  row(out, "TIME", timeFieldsAsShown(savedTimeFields(g), I18N::plainText(g.statusText)));
 
   row(out, "LICENCE", savedLicenceLineFields(g.licenceOf(g.playerFaction), g));
 
@@ -390,15 +407,9 @@ void startWriteback(std::FILE* file, std::uint64_t from, std::uint64_t bytes) {
 #endif
 }
 
-// Writes the whole save text to the staging file at the path: every write,
-// the final flush, the sync to disk (where the platform has one) and the
-// close are checked. False on any failure; opened tells whether the staging
-// file was the game's to write (a regular file, now emptied or created), so
-// that only then is it removed after a failure.
-bool writeSaveFile(Game& game, const std::string& path, bool& opened) {
-  std::FILE* file = openRegularStream(path, RegularFileMode::Write);
-  opened = file != nullptr;
-  if (file == nullptr) return false;
+// Writes the whole save text to the open staging file: every write and the
+// last flush are checked (the sync and the close are the caller's).
+bool writeSaveStream(Game& game, std::FILE* file) {
   // The disk starts on each few megabytes as soon as they are written, so
   // that the sync at the end waits for little more than the last of them.
   std::uint64_t written = 0, started = 0;
@@ -413,25 +424,16 @@ bool writeSaveFile(Game& game, const std::string& path, bool& opened) {
     return true;
   });
   writeSaveText(game, out);
-  bool ok = out.flush();
-  ok = std::fflush(file) == 0 && ok;
-#if defined(__unix__) || defined(__APPLE__)
-  ok = ok && ::fsync(::fileno(file)) == 0;
-#endif
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  return out.flush();
 }
 
 }  // namespace
 
 bool Game::saveToFile(const std::string& path) {
   // The file is written beside its final name and moved into place only when
-  // every byte reached the disk, so a failed save keeps the previous one.
-  const std::string staging = path + ".tmp";
-  bool opened = false;
-  bool ok = writeSaveFile(*this, staging, opened) && std::rename(staging.c_str(), path.c_str()) == 0;
-  // A staging name held by something else (a FIFO, a folder) is left alone.
-  if (!ok && opened) std::remove(staging.c_str());
+  // every byte reached the disk, so a failed save keeps the previous one; a
+  // link or anything but a stale file of ours at the staging name fails it.
+  const bool ok = writeFileStaged(path, [this](std::FILE* file) { return writeSaveStream(*this, file); });
   statusText = ok ? "saved " + I18N::dataText(path) : "save failed";
   return ok;
 }

@@ -29,8 +29,6 @@ constexpr std::array<bool, 256> SPACE_TABLE = [] {
   return t;
 }();
 
-bool isSpace(char c) { return SPACE_TABLE[static_cast<unsigned char>(c)]; }
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -38,8 +36,18 @@ int hexValue(char c) {
   return -1;
 }
 
-// Bytes that saveToken must escape.
-bool needsEscape(char c) { return c == '%' || isSpace(c); }
+// Bytes that saveToken escapes: "%", the C-locale whitespace, so that a
+// token stays one token, and every other control byte, so that the file is
+// plain text.
+constexpr std::array<bool, 256> ESCAPED_TABLE = [] {
+  std::array<bool, 256> t = SPACE_TABLE;
+  for (unsigned c = 0; c < 0x20; ++c) t[c] = true;
+  t[0x7F] = true;
+  t['%'] = true;
+  return t;
+}();
+
+bool needsEscape(char c) { return ESCAPED_TABLE[static_cast<unsigned char>(c)]; }
 
 // Appends the escaped form of s; calls put(bytes) for plain runs and escapes.
 template <class Put>

@@ -313,8 +313,10 @@ bool readFields(SaveReader& in, const std::tuple<Fields...>& fields) {
   }(std::make_index_sequence<end - First>{});
 }
 
-// Escapes a string into one token: "" is "%", and "%" and the six C-locale
-// whitespace bytes become "%" and two upper-case hex digits.
+// Escapes a string into one token: "" is "%", and "%" and every control byte
+// (0x00-0x1F, the six C-locale whitespace bytes among them, and 0x7F) become
+// "%" and two upper-case hex digits. Every other byte, UTF-8 included, is
+// kept as it is.
 std::string saveToken(std::string_view s);
 // Undoes saveToken; a "%" without two hex digits after it is kept as it is.
 std::string loadToken(std::string_view token);

@@ -37,9 +37,10 @@ void setLang(Lang language);
 // language unchanged. Only the first bytes are ever read, whatever the
 // file's size or content.
 void loadPreference(const std::string& path);
-// Writes "ru\n" or "en\n" for the current language, creating or emptying the
-// file. A file that cannot be written, or a path that names no regular file,
-// is left alone without a message.
+// Writes "ru\n" or "en\n" for the current language as a new file moved over
+// the old one (writeFileStaged: a link at the path is replaced, not
+// followed). A file that cannot be written, or a path that names no regular
+// file or link, is left alone without a message.
 void savePreference(const std::string& path);
 
 // -------------------------------------------------------------- translator

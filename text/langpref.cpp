@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "text/i18n.h"
 #include "text/regular_file.h"
@@ -32,13 +33,9 @@ void loadPreference(const std::string& path) {
 }
 
 void savePreference(const std::string& path) {
-  // Emptied only once it is known to be a regular file.
-  const int fd = openRegularFile(path, RegularFileMode::Write, nullptr, 0644);
-  if (fd < 0) return;
+  // Staged as the save is: a link at the path is replaced, never followed.
   const char* text = lang() == Lang::Russian ? "ru\n" : "en\n";
-  const ssize_t wrote = ::write(fd, text, 3);
-  static_cast<void>(wrote);
-  ::close(fd);
+  writeFileStaged(path, [text](std::FILE* file) { return std::fwrite(text, 1, 3, file) == 3; }, 0644);
 }
 
 }  // namespace I18N

@@ -8,20 +8,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 enum class RegularFileMode {
-  Read,   // an existing file
-  Write,  // created when missing, emptied only once it is known to be a regular file
+  Read,  // an existing file
 };
 
 // A descriptor of the path when it names a regular file, else -1. size, when
-// given, receives the file's length in bytes. permissions are those of a
-// file the write mode creates (before the process's umask).
-int openRegularFile(const std::string& path, RegularFileMode mode, std::uint64_t* size = nullptr,
-                    unsigned permissions = 0666);
+// given, receives the file's length in bytes.
+int openRegularFile(const std::string& path, RegularFileMode mode, std::uint64_t* size = nullptr);
 // The same as a stdio stream of binary bytes; null when the path is not a
 // regular file or cannot be opened.
 std::FILE* openRegularStream(const std::string& path, RegularFileMode mode, std::uint64_t* size = nullptr);
 // True when the path names a regular file that opens for reading.
 bool isReadableRegularFile(const std::string& path);
+
+// The name a file is written under before it is moved to its own: the path
+// with ".tmp" appended.
+std::string stagingPath(const std::string& path);
+
+// Writes a file whole or not at all, and never through a link. write(file)
+// puts the bytes into a staging file made new at stagingPath(path); once it
+// returns true and every byte is flushed and synced to the disk, the staging
+// file is renamed over the path. So:
+//   - a stale staging file that is a plain regular file (one left by a
+//     crash) is removed first; anything else there (a link of either kind, a
+//     folder, a FIFO, a device) fails the write and is left as it was;
+//   - the path itself may be missing, a regular file or a symbolic link; a
+//     link is replaced by the new file (what it points at is never opened),
+//     a hard link leaves the file's other names with their old bytes, and
+//     anything else (a folder, a FIFO, a device) fails the write untouched;
+//   - on any failure the file at the path stays as it was and the staging
+//     file made here is removed.
+// permissions are those of the new file (before the process's umask).
+bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                     unsigned permissions = 0666);

@@ -54,7 +54,8 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   const std::string again = readFile(second.path());
   EXPECT_NE(text, again);  // the status token differs
   EXPECT_EQ(firstDifference(withoutStatus(text), withoutStatus(again)), "");
-  EXPECT_EQ(tokenAfterTag(again, "TIME", 10), saveToken("loaded " + I18N::dataText(first.path())));
+  // The status as the player read it, without the translator's marks.
+  EXPECT_EQ(tokenAfterTag(again, "TIME", 10), saveToken("loaded " + first.path()));
 
   // The state, given what a load changes or forgets on purpose.
   asLoadGivesBack(g);

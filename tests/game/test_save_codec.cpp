@@ -36,7 +36,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // ---- tokens ----
 
-TEST(SaveToken, EscapesPercentAndWhitespaceOnly) {
+TEST(SaveToken, EscapesPercentAndControlBytesOnly) {
   struct Case {
     std::string text;
     std::string token;
@@ -50,8 +50,10 @@ TEST(SaveToken, EscapesPercentAndWhitespaceOnly) {
       {"\n\v\f\r", "%0A%0B%0C%0D"},
       {"  ", "%20%20"},
       {"Новая Надежда", "Новая%20Надежда"},
-      {std::string("a\0b", 3), std::string("a\0b", 3)},  // any other byte passes through
-      {"\x80\xFF", "\x80\xFF"},
+      {std::string("a\0b", 3), "a%00b"},  // every control byte is escaped
+      {"\x01\x1F\x7F", "%01%1F%7F"},
+      {"~ \x7E", "~%20~"},
+      {"\x80\xFF", "\x80\xFF"},  // any other byte passes through
       {"%41", "%2541"},  // text that looks escaped stays itself
   };
   for (const Case& c : cases) {
@@ -81,6 +83,7 @@ TEST(SaveToken, UnescapingKeepsWhatIsNotAnEscape) {
       {"%%41", "%A"},           // the first "%" is literal, the second escapes
       {"%", ""},
       {"%%", "%%"},
+      {"saved%20\x1F" "a\x01" "b\x1F", "saved \x1F" "a\x01" "b\x1F"},  // raw control bytes, as older files hold them
   };
   for (const auto& [token, text] : cases) {
     SCOPED_TRACE(token);

@@ -139,3 +139,30 @@ TEST(ThreadStartFailure, AWorldBuiltAndSavedWithThreadsMissingIsTheSame) {
   }
   workpool::setHelpers(-1);
 }
+
+// A save of more pieces of markets than the writer keeps buffers for, so
+// that the buffers go round: with every thread, with some missing and with
+// none (the markets one by one on the caller), the text is the same to the
+// byte. Each market differs from the others, so any piece out of order
+// shows.
+TEST(ThreadStartFailure, ASaveOfMorePiecesThanBuffersIsTheSameWithThreadsMissing) {
+  Game g = saveworld::richWorld();
+  const std::size_t wanted = 64 * (2 * static_cast<std::size_t>(usableProcessors()) + 3) + 5;
+  const std::vector<Market> originals = g.markets;
+  while (g.markets.size() < wanted) {
+    Market copy = originals[g.markets.size() % originals.size()];
+    copy.prices[0] = static_cast<double>(g.markets.size()) + 0.5;
+    g.markets.push_back(copy);
+  }
+  std::string alone;
+  {
+    RefusedStarts none(0, -1);
+    alone = saveworld::saveText(g);
+  }
+  ASSERT_NE(alone.find(" " + std::to_string(wanted - 1) + ".5 "), std::string::npos);
+  for (const auto& [succeed, fail] : {std::pair{0, 0}, std::pair{2, -1}, std::pair{0, 1}}) {
+    SCOPED_TRACE("succeed " + std::to_string(succeed) + ", fail " + std::to_string(fail));
+    RefusedStarts refused(succeed, fail);
+    EXPECT_TRUE(saveworld::saveText(g) == alone);
+  }
+}
