@@ -441,8 +441,7 @@ class Loader {
   // The refit levels of the player's ship on the EXOTIC line of a version-16
   // file, in the ranges of an EXOHOLD line.
   static bool refitHeld(int containment, int plating) {
-    double c = containment, p = plating;
-    return saverange::CONTAINMENT.admit(c) && saverange::PLATING.admit(p);
+    return saverange::CONTAINMENT.holds(containment) && saverange::PLATING.holds(plating);
   }
 
   bool agents() {

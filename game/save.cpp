@@ -57,9 +57,11 @@ void heldLine(SaveWriter& out, const char* tag, const char* part, const std::vec
   out.endLine();
 }
 
+// The checks that join several fields come after the values, so that a value
+// that is no number fails the save as such first.
 void writeMarket(SaveWriter& out, const Market& m) {
-  if (!saverange::marketListsHeld(m)) out.refuse("market vectors");
   row(out, "MARKET", "market vectors", savedFields(m));
+  if (!saverange::marketListsHeld(m)) out.refuse("market vectors");
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
@@ -202,20 +204,20 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     const Ship& s = a.ship;
     row(out, "AGENT", "agent", savedFields(a));
     row(out, "SHIP", "ship", savedFields(s));
-    if (!saverange::cargoHeld(s)) out.refuse("cargo");
     heldLine(out, "CARGO", "cargo", s.cargo);
+    if (!saverange::cargoHeld(s)) out.refuse("cargo");
     heldLine(out, "FUEL", "fuel", s.fuel);
     heldLine(out, "PROPELLANT", "propellant", s.propellant);
     line(out, "MODULES ", "modules");
     writeIntList(out, s.modules);
     out.endLine();
-    if (!saverange::exoticsHeld(s)) out.refuse("exotic hold");
     constexpr std::size_t amounts = HOLD_AMOUNT_FIELDS;
     line(out, "EXOHOLD", "exotic hold");
     writeFields<0, amounts>(out, savedHoldFields(a));
     out.part("refit block");
     writeFields<amounts>(out, savedHoldFields(a));
     out.endLine();
+    if (!saverange::exoticsHeld(s)) out.refuse("exotic hold");
   }
 
   // Knowledge: the pairs where the faction knows the star's owner or its
@@ -356,8 +358,8 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   out.part("faction share");
   writeClockBlock(out, g.factionShares);
 
-  if (!saverange::forgedCoresHeld(g.forgedCores, g.chromocoreCount)) out.refuse("forged cores");
   sectionLine(out, "EXOTIC", "forged cores", g.exoticStocks.size(), g.forgedCores);
+  if (!saverange::forgedCoresHeld(g.forgedCores, g.chromocoreCount)) out.refuse("forged cores");
   constexpr std::size_t exoticHead = EXOTIC_HEAD_FIELDS;
   for (const ExoticStock& e : g.exoticStocks) {
     line(out, "EX", "exotic entry");
@@ -390,8 +392,8 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   sectionLine(out, "MARKETCLOCK", "market clock", g.marketClock.size(), g.marketCursor, g.marketCarry,
               g.marketEventClock, g.anomalyClock);
   out.part("market clock row");
-  if (!saverange::marketClocksHeld(g.marketClock, g.time)) out.refuse("market clock row");
   writeClockBlock(out, g.marketClock);
+  if (!saverange::marketClocksHeld(g.marketClock, g.time)) out.refuse("market clock row");
 
   line(out, "LEAN", "research lean row");
   out.fields(static_cast<std::uint64_t>(g.researchLean.size()));

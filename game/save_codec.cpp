@@ -549,8 +549,8 @@ void writeResourceList(SaveWriter& out, const std::vector<Resource>& list, const
 
 bool readResourceList(SaveReader& in, std::vector<Resource>& list, const SaveRange& amount) {
   if (!readResourceList(in, list)) return false;
-  for (Resource& r : list) {
-    if (!amount.admit(r.amount)) return in.fail();
+  for (const Resource& r : list) {
+    if (!amount.holds(r.amount)) return in.fail();
   }
   return true;
 }

@@ -63,20 +63,14 @@ inline constexpr bool isSavedKind<SavedKind<E>> = true;
 // The range a saved number is kept in: lo to hi. A quantity that is never
 // negative (a wallet, a hold) may carry a rounding residue just below its
 // floor of 0; with a residue allowance, a value above -residue and below 0 is
-// written as 0 and read as 0. A value outside fails the writer and the read
-// alike, so the game never writes what it would refuse to read.
+// taken as it is, never refused (a load must give back the game that was
+// saved, residue and all, so that it goes on exactly as that game would).
+// A value outside fails the writer and the read alike, so the game never
+// writes what it would refuse to read.
 struct SaveRange {
   double lo, hi;
   double residue = 0.0;
-  // Brings v to what the file keeps; false when it lies outside the range.
-  bool admit(double& v) const {
-    if (v >= lo && v <= hi) return true;
-    if (v < 0.0 && v > -residue && lo == 0.0) {
-      v = 0.0;
-      return true;
-    }
-    return false;
-  }
+  bool holds(double v) const { return (v >= lo && v <= hi) || (lo == 0.0 && v < 0.0 && v > -residue); }
 };
 // A residue of rounding, as money and holds may carry after long play.
 inline constexpr double SAVE_RESIDUE = 1e-6;
@@ -199,11 +193,10 @@ class SaveWriter {
   // 0); one outside the range fails the writer with the part being written.
   template <class N>
   void putRanged(N v, const SaveRange& range) {
-    double kept = static_cast<double>(v);
+    const double number = static_cast<double>(v);
     // A value that is no number fails in putDouble, as it always has.
-    if (std::isfinite(kept) && !range.admit(kept)) refuseValue();
-    if constexpr (std::is_floating_point_v<N>) putDouble(kept);
-    else value(v);
+    if (std::isfinite(number) && !range.holds(number)) refuseValue();
+    value(v);
   }
 
   // From now on a double of a larger magnitude fails the writer, as the
@@ -358,11 +351,8 @@ class SaveReader {
   template <class N>
   bool readRanged(const SavedRanged<N>& ranged) {
     N v{};
-    if (!readField(v)) return false;
-    double kept = static_cast<double>(v);
-    if (!ranged.range.admit(kept)) return fail();
-    if constexpr (std::is_floating_point_v<N>) ranged.value = kept;
-    else ranged.value = v;
+    if (!readField(v) || !ranged.range.holds(static_cast<double>(v))) return fail();
+    ranged.value = v;
     return true;
   }
   // Brings more of the source into the window, keeping bytes from keep on.

@@ -43,6 +43,7 @@
 // narrower ranges; each names why the game never leaves it.
 namespace saverange {
 inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
+static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
 // Any number a file may hold.
 inline constexpr SaveRange ANY{-LIMIT, LIMIT};
 // Figures that are never below 0: goods held or flowing (stocks, reserves,
@@ -86,8 +87,14 @@ inline constexpr SaveRange GAME_TIME{0.0, TIME_LIMIT};
 // cost over the service price of a unit) and only ever moves halfway toward
 // a measured level.
 inline constexpr SaveRange CLUSTER_LEVEL{1e-6, LIMIT};
-// A market's scale is at least 0.5, as seeding and rescaling make it.
-inline constexpr SaveRange MARKET_SCALE{0.5, LIMIT};
+// A market's scale is at least 0.5, as seeding and rescaling make it, and
+// follows its star's population (a few parts in a thousand of it): a scale
+// past 10^30 would drive needs and demand past what a file holds.
+inline constexpr SaveRange MARKET_SCALE{0.5, MARKET_SCALE_LIMIT};
+// A hull's leanings (trade, diligence, aggression, curiosity, boldness) are
+// weights near 0 to 1; far larger ones would carry the money and reports
+// they weigh past what a file holds.
+inline constexpr SaveRange LEANING{0.0, 10.0};
 // Counts the game raises by one at a time from a floor of 0 or 1: refused at
 // the int limit, which would leave no room for the next one.
 inline constexpr SaveRange COUNT_FROM_0{0.0, INT_MAX - 1.0};
@@ -102,7 +109,8 @@ inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};
 inline constexpr SaveRange PLATING{0.0, PLATING_MAX_LEVEL};
 // Research: a bonus or a pool beyond these would make research grant cores
 // for ever. The pool stays below 10^9.
-inline constexpr SaveRange TECH_BONUS{-LIMIT, 1e6};
+// Bonuses start at 1 and only grow.
+inline constexpr SaveRange TECH_BONUS{1.0, 1e6};
 inline constexpr SaveRange CHROMOCORES{0.0, 100000.0};
 inline constexpr SaveRange RESEARCH_POOL{0.0, 0x1.dcd64ffffffffp+29};  // the double below 10^9
 
@@ -307,7 +315,9 @@ auto savedFields(R& a) {
   using savefields::ranged;
   return savefields::list(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, ranged(a.credits, HELD),
                           a.cargoCost, a.lastProfit, ranged(a.tradeCount, TRADE_COUNT), a.waitTimer, a.reservedIndex,
-                          a.playerSide, a.commerce, a.diligence, a.aggression, a.curiosity, a.boldness, a.status);
+                          a.playerSide, ranged(a.commerce, LEANING), ranged(a.diligence, LEANING),
+                          ranged(a.aggression, LEANING), ranged(a.curiosity, LEANING), ranged(a.boldness, LEANING),
+                          a.status);
 }
 
 // SHIP: an agent's ship; its CARGO, FUEL, PROPELLANT and MODULES lines follow.

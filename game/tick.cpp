@@ -68,14 +68,12 @@ class MoneyWall {
         double& value = slot(list[i]);
         if (!std::isfinite(value)) value = kept[i];
         // Beyond its range it stops at the end it passed (a residue stays).
-        double held = value;
-        if (!range.admit(held)) value = std::clamp(value, range.lo, range.hi);
+        if (!range.holds(value)) value = std::clamp(value, range.lo, range.hi);
       }
       // Records the tick added are held the same way.
       for (std::size_t i = n; i < list.size(); ++i) {
         double& value = slot(list[i]);
-        double held = value;
-        if (std::isfinite(value) && !range.admit(held)) value = std::clamp(value, range.lo, range.hi);
+        if (std::isfinite(value) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
       }
     });
   }

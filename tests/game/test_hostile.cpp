@@ -16,6 +16,7 @@
 
 #include "game/game.h"
 #include "game/routes.h"
+#include "game/save_file.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
 #include "text/render2d.h"
@@ -134,11 +135,14 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   Faction& owner = g.factions[colony.owner];
   owner.treasury = huge;
   g.update(0.01);
-  EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, huge);
+  // It stops at the largest amount a save file holds.
+  EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, SAVE_VALUE_LIMIT);
   EXPECT_EQ(firstNonFinite(g), "");
-  // The game still saves.
+  // The game still saves, and loads.
   const std::string path = ::testing::TempDir() + "hostile_money_" + std::to_string(::getpid()) + ".save";
   EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
+  Game loaded;
+  EXPECT_TRUE(loaded.loadFromFile(path)) << loaded.statusText;
   std::remove(path.c_str());
 }
 
