@@ -16,6 +16,7 @@
 
 #include "game/game.h"
 #include "game/routes.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
@@ -143,6 +144,36 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
   Game loaded;
   EXPECT_TRUE(loaded.loadFromFile(path)) << loaded.statusText;
+  std::remove(path.c_str());
+}
+
+// Values at the end of the range a save keeps them in stay within it as the
+// game plays on, and the game still saves: a hull drifting outward stops at
+// the cluster's reach, a market stock at the limit with production keeps its
+// stock, and the clock stops at its limit.
+TEST(HostileSteps, ValuesAtTheEndOfTheirRangesStayThereAsTheGamePlays) {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  Ship& drifter = g.agents[g.playerAgent].ship;
+  drifter.x = saverange::SHIP_REACH - 0.001;
+  drifter.vx = 0.5;
+  drifter.fuel.clear();
+  drifter.propellant.clear();
+  drifter.inTransit = true;
+  drifter.destination = -2;
+  Market& m = g.markets[0];
+  m.stock[0].amount = MARKET_STOCK_LIMIT;
+  m.production[0] = 1e48;
+  for (int i = 0; i < 50; ++i) g.update(0.1);
+  EXPECT_EQ(g.agents[g.playerAgent].ship.x, saverange::SHIP_REACH);
+  EXPECT_LE(g.markets[0].stock[0].amount, MARKET_STOCK_LIMIT);
+  g.time = saverange::TIME_LIMIT - 0.005;
+  g.marketClock.assign(g.markets.size(), g.time);
+  for (int i = 0; i < 3; ++i) g.update(0.01);
+  EXPECT_EQ(g.time, saverange::TIME_LIMIT);
+  const std::string path = ::testing::TempDir() + "hostile_ranges_" + std::to_string(::getpid()) + ".save";
+  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
   std::remove(path.c_str());
 }
 
