@@ -86,17 +86,6 @@ inline constexpr bool isSavedRanged = false;
 template <class T>
 inline constexpr bool isSavedRanged<SavedRanged<T>> = true;
 
-// A resource list whose amounts are kept in a range (a hold's contents).
-template <class V>
-struct SavedResources {
-  V& list;
-  SaveRange amount;
-};
-template <class T>
-inline constexpr bool isSavedResources = false;
-template <class V>
-inline constexpr bool isSavedResources<SavedResources<V>> = true;
-
 // A list of doubles that a row keeps on a line of its own after its fields:
 // the tag, the count and the values (a market's prices, for one). Written as
 // a field it begins that line; the reader, which reads tokens, takes it as
@@ -173,7 +162,6 @@ class SaveWriter {
     else if constexpr (isSavedKind<T>) putInt(v.written());
     else if constexpr (isSavedRanged<T>) putRanged(v.value, v.range);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) writeResourceList(*this, v);
-    else if constexpr (isSavedResources<T>) writeResourceList(*this, v.list, v.amount);
     else if constexpr (std::is_same_v<T, std::vector<int>>) writeIntList(*this, v);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
@@ -336,7 +324,6 @@ class SaveReader {
     else if constexpr (isSavedKind<std::remove_const_t<T>>) return readKind(v);
     else if constexpr (isSavedRanged<std::remove_const_t<T>>) return readRanged(v);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
-    else if constexpr (isSavedResources<std::remove_const_t<T>>) return readResourceList(*this, v.list, v.amount);
     else if constexpr (std::is_same_v<T, std::vector<int>>) return readIntList(*this, v);
     else if constexpr (isSavedLine<std::remove_const_t<T>>) return readDoubleVector(*this, v.tag, v.values);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");

@@ -118,6 +118,15 @@ TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   EXPECT_EQ(g.anomalyClock, 0.0);
 }
 
+// The game saves to a file of its own, which then loads.
+void expectSavesAndLoads(Game& g, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name + std::to_string(::getpid()) + ".save";
+  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
+  Game loaded;
+  EXPECT_TRUE(loaded.loadFromFile(path)) << loaded.statusText;
+  std::remove(path.c_str());
+}
+
 // A tick that would leave money that is no number keeps the last finite
 // value instead: a colony vault at the largest double pays its surplus into
 // a treasury already there, which would overflow.
@@ -140,11 +149,7 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, SAVE_VALUE_LIMIT);
   EXPECT_EQ(firstNonFinite(g), "");
   // The game still saves, and loads.
-  const std::string path = ::testing::TempDir() + "hostile_money_" + std::to_string(::getpid()) + ".save";
-  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
-  Game loaded;
-  EXPECT_TRUE(loaded.loadFromFile(path)) << loaded.statusText;
-  std::remove(path.c_str());
+  expectSavesAndLoads(g, "hostile_money_");
 }
 
 // Values at the end of the range a save keeps them in stay within it as the
@@ -172,9 +177,7 @@ TEST(HostileSteps, ValuesAtTheEndOfTheirRangesStayThereAsTheGamePlays) {
   g.marketClock.assign(g.markets.size(), g.time);
   for (int i = 0; i < 3; ++i) g.update(0.01);
   EXPECT_EQ(g.time, saverange::TIME_LIMIT);
-  const std::string path = ::testing::TempDir() + "hostile_ranges_" + std::to_string(::getpid()) + ".save";
-  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
-  std::remove(path.c_str());
+  expectSavesAndLoads(g, "hostile_ranges_");
 }
 
 // A trade count at the largest int (a save may hold one) stays there when
