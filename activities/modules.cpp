@@ -181,7 +181,7 @@ bool Game::buyShip(int agent, int star, int shipClass) {
   // The hold goes to the new hull: one it could not keep in the range a save
   // keeps holds in is refused (sell first).
   if (!saverange::holdFits(shipCargoMass(a.ship), k.cargoCapacity)) {
-    statusText = "hold too full for that hull";
+    statusText = "buy blocked: overloaded";
     return false;
   }
   if (!walletCovers(a.credits, cost)) return false;

@@ -43,7 +43,7 @@ TEST(HullPurchase, AHoldTheNewHullCouldNotKeepRefusesThePurchase) {
     const Ship before = p.ship;
     EXPECT_EQ(g.buyShip(g.playerAgent, YARD, shipClassIndex("Hauler")), fits);
     if (fits) continue;
-    EXPECT_EQ(g.statusText, "hold too full for that hull");
+    EXPECT_EQ(g.statusText, "buy blocked: overloaded");
     EXPECT_EQ(p.ship.cargo[0].amount, before.cargo[0].amount);
     EXPECT_EQ(p.ship.cargoCapacity, before.cargoCapacity);
   }
