@@ -52,7 +52,7 @@ inline constexpr SaveRange ANY{-LIMIT, LIMIT};
 inline constexpr SaveRange NOT_NEGATIVE{0.0, LIMIT};
 // Money in a wallet, a treasury or a vault and the contents of a hold: never
 // spent or taken below 0 (payments stop at what is there), though long play
-// leaves rounding residues a little below 0, which read as 0.
+// leaves rounding residues a little below 0, which are kept as they are.
 inline constexpr SaveRange HELD{0.0, LIMIT, SAVE_RESIDUE};
 // Shares of a whole: a strain, a stability, a habitability.
 inline constexpr SaveRange SHARE{0.0, 1.0};
@@ -107,17 +107,17 @@ inline constexpr SaveRange CONTRACT_ID{INT_MIN, INT_MAX - 1.0};
 // maxima.
 inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};
 inline constexpr SaveRange PLATING{0.0, PLATING_MAX_LEVEL};
-// Research: a bonus or a pool beyond these would make research grant cores
-// for ever. The pool stays below 10^9.
-// Bonuses start at 1 and only grow.
+// Research: bonuses start at 1 and only grow, and a bonus or a pool beyond
+// these would make research grant cores for ever. The pool stays below 10^9.
 inline constexpr SaveRange TECH_BONUS{1.0, 1e6};
 inline constexpr SaveRange CHROMOCORES{0.0, 100000.0};
 inline constexpr SaveRange RESEARCH_POOL{0.0, 0x1.dcd64ffffffffp+29};  // the double below 10^9
 
-// A hull's hold, bunker, tank or exotic hold may run a little past what it
-// carries (the ash of a burn, a haul taken on at a dock), never to many
-// times it: holds above this many times their room, plus the allowance for
-// a hull with hardly any, are no hold the game makes.
+// A hull's hold or exotic hold may run a little past what it carries (a
+// refit that shrank it, a haul taken on at a dock), never to many times it:
+// holds above this many times their room, plus the allowance for a hull with
+// hardly any, are no hold the game makes (a robbery or a new hull that would
+// pass it stops there).
 inline constexpr double HOLD_MULTIPLE = 10.0;
 inline constexpr double HOLD_ALLOWANCE = 1000.0;
 inline bool holdFits(double held, double room) {
