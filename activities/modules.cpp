@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "game/holdings.h"
+#include "game/save_fields.h"
 #include "world/agent.h"
 #include "world/colony.h"
 #include "world/drive.h"
@@ -177,6 +178,12 @@ bool Game::buyShip(int agent, int star, int shipClass) {
   const int current = currentShipClass(a.ship);
   const double tradeIn = current >= 0 ? shipClasses()[current].price : 0.0;
   const double cost = std::max(0.0, k.price - tradeIn);
+  // The hold goes to the new hull: one it could not keep in the range a save
+  // keeps holds in is refused (sell first).
+  if (!saverange::holdFits(shipCargoMass(a.ship), k.cargoCapacity)) {
+    statusText = "buy blocked: overloaded";
+    return false;
+  }
   if (!walletCovers(a.credits, cost)) return false;
   a.credits -= cost;
 

@@ -14,17 +14,20 @@
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/routecost.h"
+#include "game/save_fields.h"
 #include "world/ship.h"
 
 namespace {
 
 double norm(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
-// One step of free flight.
+// One step of free flight, never beyond the reach of the cluster that a save
+// keeps hulls in.
 void coast(Ship& ship, double dt) {
-  ship.x += ship.vx * dt;
-  ship.y += ship.vy * dt;
-  ship.z += ship.vz * dt;
+  constexpr double reach = saverange::SHIP_REACH;
+  ship.x = std::clamp(ship.x + ship.vx * dt, -reach, reach);
+  ship.y = std::clamp(ship.y + ship.vy * dt, -reach, reach);
+  ship.z = std::clamp(ship.z + ship.vz * dt, -reach, reach);
 }
 
 // Never faster than cruise (cruise speed is at least 0.02).

@@ -72,61 +72,8 @@ int reducedCursor(int cursor, std::size_t count) {
   return static_cast<int>(((cursor % n) + n) % n);
 }
 
-// ---- the ranges the game keeps values in ----
-// Every double of a file is at most SAVE_VALUE_LIMIT in size (the reader
-// refuses a larger one). A field the game holds in a narrower range has it
-// stated beside its reader below; a value outside fails that line's read.
-
-struct ValueRange {
-  double lo, hi;
-  bool holds(double v) const { return v >= lo && v <= hi; }
-};
-
-// Figures that are never below 0: goods held or flowing (stocks, reserves,
-// production, demand; consumption and sales stop at 0), populations,
-// defenses (raids stop at a floor), service costs.
-constexpr ValueRange NOT_NEGATIVE{0.0, SAVE_VALUE_LIMIT};
-// Shares of a whole: a strain, a stability, a habitability.
-constexpr ValueRange SHARE{0.0, 1.0};
-// A star's industry and a colony's infrastructure and automation, which feed
-// each other's growth: never below 0, and grown by a few parts in ten
-// thousand a year (the full world keeps industry below 3 for a century, a
-// smaller one below 5 and automation below 0.7 for two millennia), so this
-// takes tens of thousands of years of play; from it the tick's growth stays
-// finite for thousands of years more.
-constexpr ValueRange DEVELOPMENT{0.0, 1e6};
-
-bool within(const ValueRange& r, std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [&r](double v) { return r.holds(v); });
-}
-bool valuesWithin(const ValueRange& r, const std::vector<double>& values) {
-  return std::all_of(values.begin(), values.end(), [&r](double v) { return r.holds(v); });
-}
-bool amountsWithin(const ValueRange& r, const std::vector<Resource>& list) {
-  return std::all_of(list.begin(), list.end(), [&r](const Resource& x) { return r.holds(x.amount); });
-}
-// Every price move and trade ends with the price inside its element's band
-// (the floor wins where an element's cap lies below it), and seeding starts
-// inside it.
-bool pricesInBand(const std::vector<double>& prices) {
-  for (std::size_t e = 0; e < prices.size(); ++e) {
-    const int element = static_cast<int>(e);
-    const double floor = marketPriceFloor(element);
-    if (!(prices[e] >= floor && prices[e] <= std::max(marketPriceCap(element), floor))) return false;
-  }
-  return true;
-}
-
-// A count the game raises by one at a time from its floor: it never lies
-// below the floor, and is refused at the int limit, which would leave no
-// room for the next one.
-bool countHeld(int count, int floor) { return count >= floor && count < std::numeric_limits<int>::max(); }
-
-// Bounds of the research values: a pool or a bonus beyond them would make
-// research grant cores for ever.
-constexpr double TECH_BONUS_LIMIT = 1e6;
-constexpr int TECH_CORE_LIMIT = 100000;
-constexpr double TECH_POOL_LIMIT = 1e9;
+// The ranges the game keeps values in are those of the field lists
+// (game/save_fields.h): a value outside fails its line's read.
 
 class Loader {
  public:
@@ -210,36 +157,16 @@ class Loader {
 
   bool timeLine() {
     if (!tagged("TIME") || !readFields(in_, savedTimeFields(g_))) return fail("load failed: time");
-    // Contract ids count up from 1; a counter below that or at the int
-    // limit could only give a repeated or overflowing id.
-    if (g_.nextContractId < 1 || g_.nextContractId == std::numeric_limits<int>::max()) return fail("load failed: time");
-    // Systems founded and captured are counted up from 0.
-    if (!countHeld(g_.foundedCount, 0) || !countHeld(g_.captureCount, 0)) return fail("load failed: time");
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }
-
-  // The cluster price level is measured as at least 10^-6 (a median service
-  // cost over the service price of a unit) and only ever moves halfway
-  // toward a measured level.
-  static constexpr ValueRange CLUSTER_LEVEL{1e-6, SAVE_VALUE_LIMIT};
-  // A licence book entry holds at least the one licence every power starts
-  // with, one more a purchase, and counts its renewals up from 0.
-  static bool licenceHeld(const TradingLicence& l) { return countHeld(l.licenceCount, 1) && countHeld(l.renewals, 0); }
 
   bool licenceLine() {
     if (!tagged("LICENCE") || !readFields(in_, savedLicenceLineFields(stagedLicence_, g_))) {
       return fail("load failed: licence");
     }
-    if (!within(CLUSTER_LEVEL, {g_.clusterLevel, g_.baseClusterLevel}) || !licenceHeld(stagedLicence_)) {
-      return fail("load failed: licence");
-    }
     return true;
   }
-
-  // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
-  // the origin. Habitability is generated and never changes.
-  static constexpr ValueRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
 
   bool stars() {
     // The rows fill stars of their own; the generated cluster takes their
@@ -251,11 +178,7 @@ class Loader {
     g_.markets.assign(count, Market());
     g_.playerKnowledge.assign(count, FactionStarKnowledge());
     for (ClusterStar& s : g_.cluster.stars) {
-      if (!tagged("STAR") || !readFields(in_, savedFields(s)) ||
-          !within(STAR_COORDINATE, {s.x, s.y, s.z}) || !SHARE.holds(s.habitability) ||
-          !within(NOT_NEGATIVE, {s.population, s.defense}) || !DEVELOPMENT.holds(s.industry)) {
-        return fail("load failed: star");
-      }
+      if (!tagged("STAR") || !readFields(in_, savedFields(s))) return fail("load failed: star");
     }
     return true;
   }
@@ -283,11 +206,7 @@ class Loader {
   static const char* readMarketLines(SaveReader& in, Market& m) {
     constexpr std::size_t role = 1;
     if (!expectTag(in, "MARKET") || !readFields<0, role>(in, savedFields(m))) return "load failed: market";
-    if (!readFields<role>(in, savedFields(m)) || !amountsWithin(NOT_NEGATIVE, m.stock) ||
-        !amountsWithin(NOT_NEGATIVE, m.reserve) || !pricesInBand(m.prices) ||
-        !valuesWithin(NOT_NEGATIVE, m.production) || !valuesWithin(NOT_NEGATIVE, m.demandRate)) {
-      return "load failed: market vectors";
-    }
+    if (!readFields<role>(in, savedFields(m)) || !saverange::marketListsHeld(m)) return "load failed: market vectors";
     return nullptr;
   }
 
@@ -421,9 +340,6 @@ class Loader {
     return true;
   }
 
-  // A colony's raid damage is capped at 0.95.
-  static constexpr ValueRange RAID_DAMAGE{0.0, 0.95};
-
   bool colonies() {
     std::uint64_t n = 0;
     if (!section("COLONIES", n, 50)) return fail("load failed: colonies");
@@ -433,11 +349,7 @@ class Loader {
       Colony c("", 0, "");
       constexpr std::size_t identity = COLONY_IDENTITY_FIELDS;
       if (!tagged("COLONY") || !readFields<0, identity>(in_, savedFields(c))) return fail("load failed: colony");
-      if (!readFields<identity>(in_, savedFields(c)) ||
-          !within(DEVELOPMENT, {c.infrastructure, c.automation}) || !NOT_NEGATIVE.holds(c.defense) || !SHARE.holds(c.stability) || !RAID_DAMAGE.holds(c.raidDamage) ||
-          !countHeld(c.shipyardLevel, 0)) {
-        return fail("load failed: colony state");
-      }
+      if (!readFields<identity>(in_, savedFields(c))) return fail("load failed: colony state");
       if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
       std::uint64_t items = 0;
       if (!section("QUEUE", items, 10)) return fail("load failed: queue");
@@ -461,8 +373,6 @@ class Loader {
     for (std::uint64_t i = 0; i < n; ++i) {
       Contract c;
       if (!tagged("CONTRACT") || !readFields(in_, savedFields(c))) return fail("load failed: contract");
-      // An id at the int limit leaves no id above it for the next contract.
-      if (c.id == std::numeric_limits<int>::max()) return fail("load failed: contract");
       // New contracts take ids above every loaded one, so that no lookup by
       // id finds an older contract first.
       if (c.id >= g_.nextContractId) g_.nextContractId = c.id + 1;
@@ -516,10 +426,10 @@ class Loader {
     return true;
   }
 
-  // Containment bays and plating are fitted one level at a time up to their
-  // maxima.
+  // The refit levels of the player's ship on the EXOTIC line of a version-16
+  // file, in the ranges of an EXOHOLD line.
   static bool refitHeld(int containment, int plating) {
-    return containment >= 0 && containment <= CONTAINMENT_MAX_LEVEL && plating >= 0 && plating <= PLATING_MAX_LEVEL;
+    return saverange::CONTAINMENT.holds(containment) && saverange::PLATING.holds(plating);
   }
 
   bool agents() {
@@ -531,22 +441,24 @@ class Loader {
       Agent a("loaded", blank);
       Ship& s = a.ship;
       if (!tagged("AGENT") || !readFields(in_, savedFields(a))) return fail("load failed: agent");
-      // Trades are counted up from 0.
-      if (a.tradeCount < 0) return fail("load failed: agent");
       if (!tagged("SHIP") || !readFields(in_, savedFields(s))) return fail("load failed: ship");
-      if (!tagged("CARGO") || !readResourceList(in_, s.cargo)) return fail("load failed: cargo");
-      if (!tagged("FUEL") || !readResourceList(in_, s.fuel)) return fail("load failed: fuel");
-      if (!tagged("PROPELLANT") || !readResourceList(in_, s.propellant)) return fail("load failed: propellant");
+      if (!tagged("CARGO") || !readResourceList(in_, s.cargo, saverange::HELD) || !saverange::cargoHeld(s)) {
+        return fail("load failed: cargo");
+      }
+      if (!tagged("FUEL") || !readResourceList(in_, s.fuel, saverange::HELD)) return fail("load failed: fuel");
+      if (!tagged("PROPELLANT") || !readResourceList(in_, s.propellant, saverange::HELD)) {
+        return fail("load failed: propellant");
+      }
       if (!tagged("MODULES") || !readIntList(in_, s.modules)) return fail("load failed: modules");
       if (version_ >= 16) {
         constexpr std::size_t amounts = HOLD_AMOUNT_FIELDS;
         if (!tagged("EXOHOLD") || !readFields<0, amounts>(in_, savedHoldFields(a))) {
           return fail("load failed: exotic hold");
         }
-        if (version_ >= 17 && (!readFields<amounts>(in_, savedHoldFields(a)) ||
-                                !refitHeld(s.containmentLevel, s.platingLevel))) {
-          return fail("load failed: refit block");
-        }
+        if (version_ >= 17 && !readFields<amounts>(in_, savedHoldFields(a))) return fail("load failed: refit block");
+        // The hold fits the room of the bays just read (a version-16 file
+        // gives the player's levels only on its EXOTIC line).
+        if (version_ >= 17 && !saverange::exoticsHeld(s)) return fail("load failed: exotic hold");
       }
       g_.agents.push_back(std::move(a));
     }
@@ -676,14 +588,6 @@ class Loader {
 
   bool tech() {
     if (!tagged("TECH") || !readFields(in_, savedTechFields(g_))) return fail("load failed: tech");
-    for (double bonus : {g_.mindBonus, g_.charmBonus, g_.frameBonus, g_.tacticsBonus, g_.speedBonus, g_.sensorBonus,
-                         g_.luckBonus}) {
-      if (!(bonus <= TECH_BONUS_LIMIT)) return fail("load failed: tech");
-    }
-    if (g_.chromocoreCount < 0 || g_.chromocoreCount > TECH_CORE_LIMIT || !(g_.researchPoints >= 0.0) ||
-        !(g_.researchPoints < TECH_POOL_LIMIT)) {
-      return fail("load failed: tech");
-    }
     return true;
   }
 
@@ -790,7 +694,6 @@ class Loader {
       if (!tagged("LB") || !readFields(in_, savedFields(l))) {
         return fail("load failed: licence row");
       }
-      if (!licenceHeld(l)) return fail("load failed: licence row");
       if (i < g_.licenceBook.size()) g_.licenceBook[i] = l;
     }
     return true;
@@ -826,8 +729,7 @@ class Loader {
         g_.agents[g_.playerAgent].ship.containmentLevel = containment;
         g_.agents[g_.playerAgent].ship.platingLevel = plating;
       }
-    } else if (!in_.readInt(g_.forgedCores) || g_.forgedCores < 0 || g_.forgedCores > g_.chromocoreCount) {
-      // Each forged core is one of the chromocores counted on the TECH line.
+    } else if (!in_.readInt(g_.forgedCores) || !saverange::forgedCoresHeld(g_.forgedCores, g_.chromocoreCount)) {
       return fail("load failed: forged cores");
     }
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));
@@ -882,7 +784,9 @@ class Loader {
     if (!section("MARKETCLOCK", n, 2, g_.marketCursor, g_.marketCarry, g_.marketEventClock, g_.anomalyClock)) {
       return fail("load failed: market clock");
     }
-    if (!readDoubles(in_, n, g_.marketClock)) return fail("load failed: market clock row");
+    if (!readDoubles(in_, n, g_.marketClock) || !saverange::marketClocksHeld(g_.marketClock, g_.time)) {
+      return fail("load failed: market clock row");
+    }
     clockCount_ = n;
     return true;
   }
@@ -899,19 +803,12 @@ class Loader {
     return true;
   }
 
-  // A market's scale is at least 0.5, as seeding and rescaling make it.
-  static constexpr ValueRange MARKET_SCALE{0.5, SAVE_VALUE_LIMIT};
-
   bool marketState() {
     std::uint64_t n = 0;
     if (!section("MARKETSTATE", n, 6)) return fail("load failed: market state");
     for (std::uint64_t i = 0; i < n; ++i) {
       MarketState state;
-      // A strain is a share of the needs, a service cost a price.
-      if (!readFields(in_, savedStateFields(state)) || !SHARE.holds(state.strain) ||
-          !NOT_NEGATIVE.holds(state.meanServiceCost) || !MARKET_SCALE.holds(state.scale)) {
-        return fail("load failed: market state row");
-      }
+      if (!readFields(in_, savedStateFields(state))) return fail("load failed: market state row");
       // Applied to the markets once they are seeded (buildWorld).
       if (i < g_.markets.size()) marketStates_.push_back(state);
     }

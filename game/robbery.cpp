@@ -11,6 +11,7 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
+#include "game/save_fields.h"
 #include "game/threats.h"
 #include "world/ship.h"
 
@@ -28,9 +29,23 @@ double damageTo(const Ship& defender, const Ship& attacker) {
 
 // Every cargo entry of from passes to to, merged into to's first entry of
 // the same name or appended; from's hold is emptied and its cost basis goes.
+// What would take to's hold past the range a save keeps holds in stays
+// behind with from.
 void passCargo(Agent& from, Agent& to) {
-  for (const Resource& r : from.ship.cargo) listAdd(to.ship.cargo, r.name, r.amount);
-  from.ship.cargo.clear();
+  const double limit = saverange::HOLD_MULTIPLE * std::max(to.ship.cargoCapacity, 0.0) + saverange::HOLD_ALLOWANCE;
+  double room = limit - shipCargoMass(to.ship);
+  std::vector<Resource> left;
+  for (const Resource& r : from.ship.cargo) {
+    const double unit = resourceUnitMass(r.name);
+    const double mass = std::max(r.amount, 0.0) * unit;
+    if (mass <= room) {
+      listAdd(to.ship.cargo, r.name, r.amount);
+      room -= mass;
+    } else {
+      left.push_back(r);
+    }
+  }
+  from.ship.cargo = std::move(left);
   from.cargoCost = 0.0;
 }
 

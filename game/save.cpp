@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,14 +25,18 @@
 
 namespace {
 
-void line(SaveWriter& out, const char* tag) {
+// Each line is written as the part of the file that a load failure would
+// name (the message after "load failed: "): a value the reader would refuse
+// fails the save with the same name.
+void line(SaveWriter& out, const char* tag, const char* part) {
+  out.part(part);
   out.put(tag);
 }
 
 // A row of a record: the tag, then the fields of its list.
 template <class... Fields>
-void row(SaveWriter& out, const char* tag, const std::tuple<Fields...>& fields) {
-  out.put(tag);
+void row(SaveWriter& out, const char* tag, const char* part, const std::tuple<Fields...>& fields) {
+  line(out, tag, part);
   writeFields(out, fields);
   out.endLine();
 }
@@ -39,8 +44,8 @@ void row(SaveWriter& out, const char* tag, const std::tuple<Fields...>& fields) 
 // A section's first line: the tag, the count of what follows, then any
 // values the section keeps beside it.
 template <class... Values>
-void sectionLine(SaveWriter& out, const char* tag, std::size_t count, const Values&... values) {
-  out.put(tag);
+void sectionLine(SaveWriter& out, const char* tag, const char* part, std::size_t count, const Values&... values) {
+  line(out, tag, part);
   out.fields(static_cast<std::uint64_t>(count), values...);
   out.endLine();
 }
@@ -56,8 +61,19 @@ auto timeFieldsAsShown(const std::tuple<Fields...>& fields, const std::string& s
   }(std::make_index_sequence<TIME_STATUS_FIELD>{});
 }
 
+// A resource list on a line of its own under the tag, its amounts held.
+void heldLine(SaveWriter& out, const char* tag, const char* part, const std::vector<Resource>& list) {
+  line(out, tag, part);
+  out.blank();
+  writeResourceList(out, list, saverange::HELD);
+  out.endLine();
+}
+
+// The checks that join several fields come after the values, so that a value
+// that is no number fails the save as such first.
 void writeMarket(SaveWriter& out, const Market& m) {
-  row(out, "MARKET", savedFields(m));
+  row(out, "MARKET", "market vectors", savedFields(m));
+  if (!saverange::marketListsHeld(m)) out.refuse("market vectors");
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
@@ -91,6 +107,7 @@ void writeMarkets(const Game& g, SaveWriter& out) {
       written.wait(hold, [&] { return piece < nextToWrite + ring; });
     }
     text.clear();
+    text.limitDoubles(out.doubleLimit());
     const std::size_t to = std::min(n, (piece + 1) * PIECE);
     for (std::size_t i = piece * PIECE; i < to; ++i) writeMarket(text, g.markets[i]);
     std::unique_lock<std::mutex> hold(lock);
@@ -103,7 +120,7 @@ void writeMarkets(const Game& g, SaveWriter& out) {
       // A piece that could not be written (a value that is no number) fails
       // the whole save.
       out.put(next.text());
-      if (!next.good()) out.refuse();
+      if (!next.good()) out.refuse(next.failedPart());
       hold.lock();
       ++nextToWrite;
       written.notify_all();
@@ -113,16 +130,20 @@ void writeMarkets(const Game& g, SaveWriter& out) {
 }
 
 void writeHeaderAndWorld(Game& g, SaveWriter& out) {
-  out.put("VANTORELLIS_SAVE 21 ");
+  line(out, "VANTORELLIS_SAVE 21 ", "version");
   out.putCount(g.cluster.stars.size());
   out.endLine();
+  // Larger worlds than a file may hold are refused by the reader.
+  if (g.cluster.stars.size() > SAVE_MAX_STARS) out.refuse("version");
+  if (g.factions.size() > SAVE_MAX_FACTIONS) out.refuse("factions");
+  out.limitDoubles(SAVE_VALUE_LIMIT);
 
-  row(out, "SEED", std::tie(g.seed));
+  row(out, "SEED", "seed", std::tie(g.seed));
 
   std::array<std::uint32_t, MT_STATE_WORDS> words{};
   std::uint32_t index = 0;
   rngState(rng, words, index);
-  out.put("RNG ");
+  line(out, "RNG ", "rng");
   for (std::uint32_t w : words) {
     out.putU32(w);
     out.blank();
@@ -130,87 +151,88 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   out.putU32(index);
   out.endLine();
 
-  row(out, "TIME", timeFieldsAsShown(savedTimeFields(g), I18N::plainText(g.statusText)));
+  row(out, "TIME", "time", timeFieldsAsShown(savedTimeFields(g), I18N::plainText(g.statusText)));
 
-  row(out, "LICENCE", savedLicenceLineFields(g.licenceOf(g.playerFaction), g));
+  row(out, "LICENCE", "licence", savedLicenceLineFields(g.licenceOf(g.playerFaction), g));
 
-  sectionLine(out, "STARS", g.cluster.stars.size());
+  sectionLine(out, "STARS", "stars", g.cluster.stars.size());
   for (const ClusterStar& s : g.cluster.stars) {
-    row(out, "STAR", savedFields(s));
+    row(out, "STAR", "star", savedFields(s));
   }
 
-  sectionLine(out, "MARKETS", g.markets.size());
+  sectionLine(out, "MARKETS", "markets", g.markets.size());
   writeMarkets(g, out);
 
-  sectionLine(out, "FACTIONS", g.factions.size());
+  sectionLine(out, "FACTIONS", "factions", g.factions.size());
   for (const Faction& f : g.factions) {
-    row(out, "FACTION", savedFields(f));
-    out.put("CONTROLLED ");
+    row(out, "FACTION", "faction", savedFields(f));
+    line(out, "CONTROLLED ", "faction lists");
     writeIntList(out, f.controlled);
     out.endLine();
     out.put("FLEETS ");
     writeIntList(out, f.fleets);
     out.endLine();
-    sectionLine(out, "ORDERS", f.orders.size());
+    sectionLine(out, "ORDERS", "orders", f.orders.size());
     for (const FactionOrder& o : f.orders) {
-      row(out, "ORDER", savedFields(o));
+      row(out, "ORDER", "order", savedFields(o));
     }
   }
 
-  row(out, "RELATIONS", std::tie(g.relations));
+  row(out, "RELATIONS", "relation", std::tie(g.relations));
 
-  sectionLine(out, "COLONIES", g.colonies.size());
+  sectionLine(out, "COLONIES", "colonies", g.colonies.size());
   for (const Colony& c : g.colonies) {
-    row(out, "COLONY", savedFields(c));
-    out.put("STOCKPILE ");
+    row(out, "COLONY", "colony state", savedFields(c));
+    line(out, "STOCKPILE ", "stockpile");
     writeResourceList(out, c.stockpile);
     out.endLine();
-    sectionLine(out, "QUEUE", c.queue.size());
+    sectionLine(out, "QUEUE", "queue", c.queue.size());
     for (const ConstructionItem& item : c.queue) {
-      row(out, "ITEM", savedFields(item));
+      row(out, "ITEM", "item", savedFields(item));
     }
   }
 }
 
 void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
-  sectionLine(out, "CONTRACTS", g.contracts.size());
+  sectionLine(out, "CONTRACTS", "contracts", g.contracts.size());
   for (const Contract& c : g.contracts) {
-    row(out, "CONTRACT", savedFields(c));
+    row(out, "CONTRACT", "contract", savedFields(c));
   }
-  sectionLine(out, "JOBEXTRA", g.contracts.size());
+  sectionLine(out, "JOBEXTRA", "job tiers", g.contracts.size());
   for (const Contract& c : g.contracts) {
-    row(out, "JOBX", savedExtraFields(c));
+    row(out, "JOBX", "job tier", savedExtraFields(c));
   }
 
-  sectionLine(out, "REPUTATION", g.reputation.size());
+  sectionLine(out, "REPUTATION", "reputation value", g.reputation.size());
   for (double v : g.reputation) {
     out.putDouble(v);
     out.endLine();
   }
 
-  sectionLine(out, "JOURNAL", g.journal.size());
+  sectionLine(out, "JOURNAL", "journal", g.journal.size());
   for (const Transaction& t : g.journal) {
-    row(out, "JLINE", savedFields(t));
+    row(out, "JLINE", "journal line", savedFields(t));
   }
 
-  sectionLine(out, "AGENTS", g.agents.size());
+  sectionLine(out, "AGENTS", "agents", g.agents.size());
   for (const Agent& a : g.agents) {
     const Ship& s = a.ship;
-    row(out, "AGENT", savedFields(a));
-    row(out, "SHIP", savedFields(s));
-    out.put("CARGO ");
-    writeResourceList(out, s.cargo);
-    out.endLine();
-    out.put("FUEL ");
-    writeResourceList(out, s.fuel);
-    out.endLine();
-    out.put("PROPELLANT ");
-    writeResourceList(out, s.propellant);
-    out.endLine();
-    out.put("MODULES ");
+    row(out, "AGENT", "agent", savedFields(a));
+    row(out, "SHIP", "ship", savedFields(s));
+    heldLine(out, "CARGO", "cargo", s.cargo);
+    if (!saverange::cargoHeld(s)) out.refuse("cargo");
+    heldLine(out, "FUEL", "fuel", s.fuel);
+    heldLine(out, "PROPELLANT", "propellant", s.propellant);
+    line(out, "MODULES ", "modules");
     writeIntList(out, s.modules);
     out.endLine();
-    row(out, "EXOHOLD", savedHoldFields(a));
+    constexpr std::size_t amounts = HOLD_AMOUNT_FIELDS;
+    line(out, "EXOHOLD", "exotic hold");
+    writeFields<0, amounts>(out, savedHoldFields(a));
+    out.part("refit block");
+    writeFields<amounts>(out, savedHoldFields(a));
+    out.endLine();
+    if (!saverange::exoticsHeld(s)) out.refuse("exotic hold");
   }
 
   // Knowledge: the pairs where the faction knows the star's owner or its
@@ -222,7 +244,7 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   for (std::size_t i = 0; i < pairs; ++i) {
     if (g.factionStarKnowledge[i].known || g.factionMarketKnowledge[i].known) ++knownPairs;
   }
-  sectionLine(out, "KNOWLEDGE", knownPairs);
+  sectionLine(out, "KNOWLEDGE", "knowledge", knownPairs);
   const std::size_t elements = elementCount();
   // A part not known is written as the unknown entry.
   const FactionStarKnowledge unknownStar;
@@ -233,12 +255,13 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     if (!sk.known && !mk.known) continue;
     const int f = static_cast<int>(i / stars);
     const int s = static_cast<int>(i % stars);
-    line(out, "K");
+    line(out, "K", "knowledge entry");
     out.fields(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(s));
     writeFields(out, savedFields(sk.known ? sk : unknownStar));
     writeFields(out, savedFields(mk.known ? mk : unknownMarket));
     out.endLine();
     if (!mk.known) continue;
+    out.part("market knowledge");
     // A full row is written from its shared list (formatted once however many
     // pairs share it); a partial one through the row query.
     auto row = [&](const char* tag, const std::vector<SharedDoubles>& table,
@@ -253,19 +276,20 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
 
   std::size_t knownStars = 0;
   for (const FactionStarKnowledge& k : g.playerKnowledge) knownStars += k.known ? 1 : 0;
-  sectionLine(out, "PLAYER_KNOWLEDGE", knownStars);
+  sectionLine(out, "PLAYER_KNOWLEDGE", "player knowledge", knownStars);
   for (std::size_t s = 0; s < g.playerKnowledge.size(); ++s) {
     const FactionStarKnowledge& k = g.playerKnowledge[s];
     if (!k.known) continue;
-    line(out, "PK");
+    line(out, "PK", "player knowledge entry");
     out.fields(static_cast<std::uint64_t>(s));
     writeFields<1>(out, savedFields(k));
     out.endLine();
   }
 
-  sectionLine(out, "SIGNALS", g.pendingSignals.size());
+  sectionLine(out, "SIGNALS", "signals", g.pendingSignals.size());
   for (const SignalPacket& p : g.pendingSignals) {
-    row(out, "SIGNAL", savedFields(p));
+    row(out, "SIGNAL", "signal", savedFields(p));
+    out.part("signal payload");
     writeDoubleVector(out, "MP", p.prices);
     writeDoubleVector(out, "MS", p.supplyPressure);
     writeDoubleVector(out, "MD", p.demandPressure);
@@ -277,114 +301,130 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
       if (shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r)) ++remembered;
     }
   }
-  sectionLine(out, "SIGNAL_MEMORY", remembered);
+  sectionLine(out, "SIGNAL_MEMORY", "signal memory", remembered);
   for (std::size_t s = 0; s < g.signalMemory.size(); ++s) {
     for (const SignalMemoryRecord& r : g.signalMemory[s]) {
-      if (shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r)) writeSignalMemoryRecord(out, static_cast<int>(s), r);
+      if (!shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r)) continue;
+      out.part("signal memory entry");
+      writeSignalMemoryRecord(out, static_cast<int>(s), r);
     }
   }
 }
 
 void writeLaterSections(Game& g, SaveWriter& out) {
-  row(out, "TECH", savedTechFields(g));
+  row(out, "TECH", "tech", savedTechFields(g));
 
-  sectionLine(out, "MARKET_EVENTS", g.marketEvents.size());
+  sectionLine(out, "MARKET_EVENTS", "market events", g.marketEvents.size());
   for (const MarketEvent& e : g.marketEvents) {
-    line(out, "MEV");
+    line(out, "MEV", "market event");
     writeFields(out, savedFields(e));
     out.blank();
     writeIntList(out, e.elements);
     out.endLine();
   }
 
-  sectionLine(out, "ANOMALIES", g.anomalies.size());
+  sectionLine(out, "ANOMALIES", "anomalies", g.anomalies.size());
   for (const Anomaly& a : g.anomalies) {
-    row(out, "ANOM", savedFields(a));
+    row(out, "ANOM", "anomaly", savedFields(a));
   }
 
-  sectionLine(out, "NEWS", g.news.size());
+  sectionLine(out, "NEWS", "news", g.news.size());
   for (const NewsItem& n : g.news) {
-    row(out, "NEWSITEM", savedFields(n));
+    row(out, "NEWSITEM", "news item", savedFields(n));
   }
 
-  row(out, "MINING", savedMiningFields(g));
+  row(out, "MINING", "mining", savedMiningFields(g));
 
-  sectionLine(out, "CREDIT_FLOAT", g.creditFloats.size());
+  sectionLine(out, "CREDIT_FLOAT", "credit float", g.creditFloats.size());
   for (const CreditFloat& c : g.creditFloats) {
-    row(out, "CF", savedFields(c));
+    row(out, "CF", "credit float entry", savedFields(c));
   }
 
-  sectionLine(out, "LOCAL_CLAIMS", g.localClaims.size(), g.shieldFraction);
+  sectionLine(out, "LOCAL_CLAIMS", "local claims", g.localClaims.size(), g.shieldFraction);
   for (const LocalClaims& c : g.localClaims) {
-    row(out, "LC", savedFields(c));
+    row(out, "LC", "local claim entry", savedFields(c));
   }
 
   const std::size_t factions = g.factions.size();
-  sectionLine(out, "SHARES", factions, g.factionCursor);
+  sectionLine(out, "SHARES", "shares", factions, g.factionCursor);
   auto at = [](const std::vector<double>& v, std::size_t i, double fallback) {
     return i < v.size() ? v[i] : fallback;
   };
   for (std::size_t i = 0; i < factions; ++i) {
-    line(out, "SH");
+    line(out, "SH", "share entry");
     out.fields(at(g.shareBookValue, i, 0.0), at(g.shareIncome, i, 0.0), at(g.shareBookTime, i, -1e18),
                at(g.playerShares, i, 0.0), at(g.playerShareCost, i, 0.0));
     out.endLine();
   }
 
-  sectionLine(out, "LICENCEBOOK", factions);
+  sectionLine(out, "LICENCEBOOK", "licence book", factions);
   for (std::size_t i = 0; i < factions; ++i) {
     const TradingLicence& l = g.licenceOf(static_cast<int>(i));
-    row(out, "LB", savedFields(l));
+    row(out, "LB", "licence row", savedFields(l));
   }
 
-  sectionLine(out, "BUYCLOCK", g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
+  sectionLine(out, "BUYCLOCK", "buy clock", g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
+  out.part("buy clock row");
   writeClockBlock(out, g.buyClock);
+  out.part("fleet clock row");
   writeClockBlock(out, g.fleetClock);
 
-  sectionLine(out, "FACTIONSHARES", g.factionShares.size(), g.systemScanCursor);
+  sectionLine(out, "FACTIONSHARES", "faction shares", g.factionShares.size(), g.systemScanCursor);
+  out.part("faction share");
   writeClockBlock(out, g.factionShares);
 
-  sectionLine(out, "EXOTIC", g.exoticStocks.size(), g.forgedCores);
+  sectionLine(out, "EXOTIC", "forged cores", g.exoticStocks.size(), g.forgedCores);
+  if (!saverange::forgedCoresHeld(g.forgedCores, g.chromocoreCount)) out.refuse("forged cores");
+  constexpr std::size_t exoticHead = EXOTIC_HEAD_FIELDS;
   for (const ExoticStock& e : g.exoticStocks) {
-    row(out, "EX", savedFields(e));
+    line(out, "EX", "exotic entry");
+    writeFields<0, exoticHead>(out, savedFields(e));
+    out.part("exotic stock");
+    writeFields<exoticHead>(out, savedFields(e));
+    out.endLine();
   }
 
-  row(out, "PROGRESS", savedProgressFields(g));
+  row(out, "PROGRESS", "progress", savedProgressFields(g));
 
-  sectionLine(out, "DISTRESS", g.distressBeacons.size(), g.distressTimer);
+  sectionLine(out, "DISTRESS", "distress", g.distressBeacons.size(), g.distressTimer);
   for (const DistressBeacon& b : g.distressBeacons) {
-    row(out, "DB", savedFields(b));
+    row(out, "DB", "distress beacon", savedFields(b));
   }
 
   auto rescuing = [](const Agent& a) { return a.rescueTarget >= 0 || a.strandedTime > 0.0; };
   std::size_t rescuers = 0;
   for (const Agent& a : g.agents) rescuers += rescuing(a) ? 1 : 0;
-  sectionLine(out, "RESCUERS", rescuers);
+  sectionLine(out, "RESCUERS", "rescuers", rescuers);
   for (std::size_t i = 0; i < g.agents.size(); ++i) {
     const Agent& a = g.agents[i];
     if (!rescuing(a)) continue;
-    line(out, "RS");
+    line(out, "RS", "rescuer row");
     out.fields(static_cast<std::uint64_t>(i));
     writeFields(out, savedRescueFields(a));
     out.endLine();
   }
 
-  sectionLine(out, "MARKETCLOCK", g.marketClock.size(), g.marketCursor, g.marketCarry, g.marketEventClock,
-              g.anomalyClock);
+  sectionLine(out, "MARKETCLOCK", "market clock", g.marketClock.size(), g.marketCursor, g.marketCarry,
+              g.marketEventClock, g.anomalyClock);
+  out.part("market clock row");
   writeClockBlock(out, g.marketClock);
+  if (!saverange::marketClocksHeld(g.marketClock, g.time)) out.refuse("market clock row");
 
-  line(out, "LEAN");
+  line(out, "LEAN", "research lean row");
   out.fields(static_cast<std::uint64_t>(g.researchLean.size()));
   for (double v : g.researchLean) out.fields(v);
   out.endLine();
 
-  sectionLine(out, "MARKETSTATE", g.markets.size());
+  sectionLine(out, "MARKETSTATE", "market state", g.markets.size());
+  out.part("market state row");
   writeMarketStateBlock(out, g.markets.size(), [&g](std::size_t i) { return savedStateFields(g.markets[i]); });
 }
 
 }  // namespace
 
 void writeSaveText(Game& game, SaveWriter& out) {
+  // An index the reader would refuse fails the save with the line that holds it.
+  if (const char* problem = saveIndexProblem(game)) out.refuse(problem + std::strlen("load failed: "));
   writeHeaderAndWorld(game, out);
   writeJobsAgentsKnowledgeSignals(game, out);
   writeLaterSections(game, out);
@@ -408,8 +448,9 @@ void startWriteback(std::FILE* file, std::uint64_t from, std::uint64_t bytes) {
 }
 
 // Writes the whole save text to the open staging file: every write and the
-// last flush are checked (the sync and the close are the caller's).
-bool writeSaveStream(Game& game, std::FILE* file) {
+// last flush are checked (the sync and the close are the caller's). refused
+// names the part of the file whose value the writer would not write, if any.
+bool writeSaveStream(Game& game, std::FILE* file, const char*& refused) {
   // The disk starts on each few megabytes as soon as they are written, so
   // that the sync at the end waits for little more than the last of them.
   std::uint64_t written = 0, started = 0;
@@ -424,7 +465,9 @@ bool writeSaveStream(Game& game, std::FILE* file) {
     return true;
   });
   writeSaveText(game, out);
-  return out.flush();
+  const bool ok = out.flush();
+  refused = out.failedPart();
+  return ok;
 }
 
 }  // namespace
@@ -433,7 +476,10 @@ bool Game::saveToFile(const std::string& path) {
   // The file is written beside its final name and moved into place only when
   // every byte reached the disk, so a failed save keeps the previous one; a
   // link or anything but a stale file of ours at the staging name fails it.
-  const bool ok = writeFileStaged(path, [this](std::FILE* file) { return writeSaveStream(*this, file); });
-  statusText = ok ? "saved " + I18N::dataText(path) : "save failed";
+  const char* refused = nullptr;
+  const bool ok =
+      writeFileStaged(path, [this, &refused](std::FILE* file) { return writeSaveStream(*this, file, refused); });
+  // A value the reader would refuse names the part of the file that holds it.
+  statusText = ok ? "saved " + I18N::dataText(path) : refused ? std::string("save failed: ") + refused : "save failed";
   return ok;
 }

@@ -318,8 +318,10 @@ void SaveWriter::put(char c) {
 }
 
 void SaveWriter::putDouble(double v) {
-  // The letters of an infinity or a NaN could never be read back.
+  // The letters of an infinity or a NaN could never be read back, nor could
+  // a number beyond the limit.
   if (!std::isfinite(v)) failed_ = true;
+  else if (!(std::fabs(v) <= doubleLimit_)) refuseValue();
   char* p = room(NUMBER_ROOM);
   used_ = static_cast<std::size_t>(doubleText(p, v) - buf_.data());
 }
@@ -557,6 +559,23 @@ void writeResourceList(SaveWriter& out, const std::vector<Resource>& list) {
   for (const Resource& r : list) out.fields(SaveText{r.name}, r.amount);
 }
 
+void writeResourceList(SaveWriter& out, const std::vector<Resource>& list, const SaveRange& amount) {
+  out.putCount(list.size());
+  for (const Resource& r : list) {
+    out.fields(SaveText{r.name});
+    out.blank();
+    out.putRanged(r.amount, amount);
+  }
+}
+
+bool readResourceList(SaveReader& in, std::vector<Resource>& list, const SaveRange& amount) {
+  if (!readResourceList(in, list)) return false;
+  for (const Resource& r : list) {
+    if (!amount.holds(r.amount)) return in.fail();
+  }
+  return true;
+}
+
 bool readResourceList(SaveReader& in, std::vector<Resource>& list) {
   std::uint64_t n = 0;
   // Each item is at least a name and an amount, each after a separator.
@@ -600,7 +619,12 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& va
   if (const std::string* cached = out.cachedList(payload.get())) {
     out.put(*cached);
   } else {
-    if (!std::all_of(payload->begin(), payload->end(), [](double v) { return std::isfinite(v); })) out.refuse();
+    if (!std::all_of(payload->begin(), payload->end(), [](double v) { return std::isfinite(v); })) {
+      out.refuse();
+    } else if (!std::all_of(payload->begin(), payload->end(),
+                            [&out](double v) { return std::fabs(v) <= out.doubleLimit(); })) {
+      out.refuseValue();
+    }
     std::string text = valuesText(*payload);
     out.put(text);
     out.cacheList(payload.get(), std::move(text));

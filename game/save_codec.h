@@ -16,6 +16,7 @@
 // leaves the reader failed; nothing is thrown.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,32 @@ inline constexpr bool isSavedKind = false;
 template <class E>
 inline constexpr bool isSavedKind<SavedKind<E>> = true;
 
+// The range a saved number is kept in: lo to hi. A quantity that is never
+// negative (a wallet, a hold) may carry a rounding residue just below its
+// floor of 0; with a residue allowance, a value above -residue and below 0 is
+// taken as it is, never refused (a load must give back the game that was
+// saved, residue and all, so that it goes on exactly as that game would).
+// A value outside fails the writer and the read alike, so the game never
+// writes what it would refuse to read.
+struct SaveRange {
+  double lo, hi;
+  double residue = 0.0;
+  bool holds(double v) const { return (v >= lo && v <= hi) || (lo == 0.0 && v < 0.0 && v > -residue); }
+};
+// A residue of rounding, as money and holds may carry after long play.
+inline constexpr double SAVE_RESIDUE = 1e-6;
+
+// A number, double or int, that is kept in a range (see SaveRange).
+template <class T>
+struct SavedRanged {
+  T& value;
+  SaveRange range;
+};
+template <class T>
+inline constexpr bool isSavedRanged = false;
+template <class T>
+inline constexpr bool isSavedRanged<SavedRanged<T>> = true;
+
 // A list of doubles that a row keeps on a line of its own after its fields:
 // the tag, the count and the values (a market's prices, for one). Written as
 // a field it begins that line; the reader, which reads tokens, takes it as
@@ -78,6 +105,8 @@ class SaveWriter;
 class SaveReader;
 void writeResourceList(SaveWriter& out, const std::vector<Resource>& list);
 bool readResourceList(SaveReader& in, std::vector<Resource>& list);
+void writeResourceList(SaveWriter& out, const std::vector<Resource>& list, const SaveRange& amount);
+bool readResourceList(SaveReader& in, std::vector<Resource>& list, const SaveRange& amount);
 bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values);
 void writeIntList(SaveWriter& out, const std::vector<int>& values);
 bool readIntList(SaveReader& in, std::vector<int>& values);
@@ -103,7 +132,7 @@ class SaveWriter {
   void endLine() { put('\n'); }
 
   // The value kinds.
-  void putDouble(double v);      // general form, precision 17; fails the writer when not finite
+  void putDouble(double v);      // general form, precision 17; fails the writer when not finite or beyond the limit
   void putInt(int v);            // signed 32-bit decimal
   void putCount(std::uint64_t v);  // counts and u64 values
   void putU32(std::uint32_t v);
@@ -131,6 +160,7 @@ class SaveWriter {
     else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
     else if constexpr (std::is_same_v<T, std::string>) putToken(v);
     else if constexpr (isSavedKind<T>) putInt(v.written());
+    else if constexpr (isSavedRanged<T>) putRanged(v.value, v.range);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) writeResourceList(*this, v);
     else if constexpr (std::is_same_v<T, std::vector<int>>) writeIntList(*this, v);
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
@@ -145,11 +175,40 @@ class SaveWriter {
   void clear() {
     used_ = 0;
     failed_ = false;
+    failedPart_ = nullptr;
   }
+  // A number held in a range: written as the range keeps it (a residue as
+  // 0); one outside the range fails the writer with the part being written.
+  template <class N>
+  void putRanged(N v, const SaveRange& range) {
+    const double number = static_cast<double>(v);
+    // A value that is no number fails in putDouble, as it always has.
+    if (std::isfinite(number) && !range.holds(number)) refuseValue();
+    value(v);
+  }
+
+  // From now on a double of a larger magnitude fails the writer, as the
+  // reader with the same limit would refuse it (no limit at first).
+  void limitDoubles(double magnitude) { doubleLimit_ = magnitude; }
+  double doubleLimit() const { return doubleLimit_; }
+  // The part of the file now written (a row or a line, as a load failure
+  // names it): a value that cannot be written is reported with it.
+  void part(const char* name) { part_ = name; }
+
   // False once a chunk was refused or a value could not be written.
   bool good() const { return !failed_; }
   // Fails the writer: the text could not be read back.
   void refuse() { failed_ = true; }
+  // Fails the writer with the part now written: a value outside its range.
+  void refuseValue() { refuse(part_); }
+  // Fails the writer naming a part, unless it failed already.
+  void refuse(const char* part) {
+    if (!failed_) failedPart_ = part;
+    failed_ = true;
+  }
+  // The part whose value made the writer fail first, or null when the first
+  // failure was no such value (a refused chunk, a value that is no number).
+  const char* failedPart() const { return failed_ ? failedPart_ : nullptr; }
   // The text written so far (in-memory writer only; otherwise what is still
   // buffered).
   std::string_view text() const { return {buf_.data(), used_}; }
@@ -179,6 +238,9 @@ class SaveWriter {
   std::vector<char> buf_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  double doubleLimit_ = std::numeric_limits<double>::max();
+  const char* part_ = nullptr;
+  const char* failedPart_ = nullptr;
   std::unordered_map<const void*, std::string> listText_;
   std::size_t listTextBytes_ = 0;
 };
@@ -263,6 +325,7 @@ class SaveReader {
     else if constexpr (std::is_same_v<T, std::uint32_t>) return readU32(v);
     else if constexpr (std::is_same_v<T, std::string>) return readToken(v);
     else if constexpr (isSavedKind<std::remove_const_t<T>>) return readKind(v);
+    else if constexpr (isSavedRanged<std::remove_const_t<T>>) return readRanged(v);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
     else if constexpr (std::is_same_v<T, std::vector<int>>) return readIntList(*this, v);
     else if constexpr (isSavedLine<std::remove_const_t<T>>) return readDoubleVector(*this, v.tag, v.values);
@@ -273,6 +336,13 @@ class SaveReader {
     int v = 0;
     if (!readInt(v)) return false;
     kind.set(v);
+    return true;
+  }
+  template <class N>
+  bool readRanged(const SavedRanged<N>& ranged) {
+    N v{};
+    if (!readField(v) || !ranged.range.holds(static_cast<double>(v))) return fail();
+    ranged.value = v;
     return true;
   }
   // Brings more of the source into the window, keeping bytes from keep on.
@@ -330,6 +400,9 @@ std::vector<std::size_t> tagOffsets(std::string_view text, std::string_view tag,
 // The count, then a blank, token name, blank and amount per item; no line feed.
 void writeResourceList(SaveWriter& out, const std::vector<Resource>& list);
 bool readResourceList(SaveReader& in, std::vector<Resource>& list);
+// The same, each amount kept in the range (see SaveRange).
+void writeResourceList(SaveWriter& out, const std::vector<Resource>& list, const SaveRange& amount);
+bool readResourceList(SaveReader& in, std::vector<Resource>& list, const SaveRange& amount);
 
 // A line of its own: the tag, the count and the values, then a line feed.
 void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values);

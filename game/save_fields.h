@@ -5,6 +5,14 @@
 // takes the record, const or not, and gives a tuple of references to its
 // fields (a row's tag, and any list after the fields, are the caller's). An
 // enumeration comes as a SavedKind, which the file keeps as an int.
+//
+// A field the game keeps in a range comes with it (savefields::ranged): the
+// writer fails a save that meets a value outside it, and the reader refuses
+// a file that holds one, so the game never writes a file it would refuse.
+// Ranges that join several fields (a hold and what the hull carries, the
+// lists of a market) are the checks after the lists below, used alike.
+#include <climits>
+#include <cmath>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -19,6 +27,7 @@
 #include "game/knowledge.h"
 #include "game/licence.h"
 #include "game/save_codec.h"
+#include "game/save_file.h"
 #include "game/signals.h"
 #include "world/agent.h"
 #include "world/cluster.h"
@@ -26,6 +35,95 @@
 #include "world/exotic.h"
 #include "world/faction.h"
 #include "world/market.h"
+#include "world/modules.h"
+#include "world/ship.h"
+
+// ---- the ranges the game keeps saved values in ----
+// Every double of a file is at most SAVE_VALUE_LIMIT in size. These are the
+// narrower ranges; each names why the game never leaves it.
+namespace saverange {
+inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
+static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
+// Any number a file may hold.
+inline constexpr SaveRange ANY{-LIMIT, LIMIT};
+// Figures that are never below 0: goods held or flowing (stocks, reserves,
+// production, demand; consumption and sales stop at 0), populations,
+// defenses (raids stop at a floor), service costs.
+inline constexpr SaveRange NOT_NEGATIVE{0.0, LIMIT};
+// Money in a wallet, a treasury or a vault and the contents of a hold: never
+// spent or taken below 0 (payments stop at what is there), though long play
+// leaves rounding residues a little below 0, which are kept as they are.
+inline constexpr SaveRange HELD{0.0, LIMIT, SAVE_RESIDUE};
+// Shares of a whole: a strain, a stability, a habitability.
+inline constexpr SaveRange SHARE{0.0, 1.0};
+// A star's industry and a colony's infrastructure and automation, which feed
+// each other's growth: never below 0, and grown by a few parts in ten
+// thousand a year (the full world keeps industry below 3 for a century, a
+// smaller one below 5 and automation below 0.7 for two millennia), so this
+// takes tens of thousands of years of play; from it the tick's growth stays
+// finite for thousands of years more.
+inline constexpr SaveRange DEVELOPMENT{0.0, 1e6};
+// A colony's raid damage is capped at 0.95.
+inline constexpr SaveRange RAID_DAMAGE{0.0, 0.95};
+// Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
+// the origin.
+inline constexpr SaveRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
+// Hulls fly no faster than light (a light year a year) and drift at most
+// 100 years before they are towed in, so they stay within 100 light years
+// of the cluster; the flight step holds them there.
+inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 100.0;
+inline constexpr SaveRange SHIP_COORDINATE{-SHIP_REACH, SHIP_REACH};
+// Speeds are fractions of light speed: a hull's top speed and each part of
+// its velocity.
+inline constexpr SaveRange LIGHT_SPEED{-1.0, 1.0};
+inline constexpr SaveRange TOP_SPEED{0.0, 1.0};
+// The game clock starts at 0 and advances by ticks of at most a hundredth of
+// a year: here a tick still moves it by that hundredth to a part in a
+// hundred (beyond 2^47 years it would not move at all). The tick stops it
+// here.
+inline constexpr double TIME_LIMIT = 1e12;
+inline constexpr SaveRange GAME_TIME{0.0, TIME_LIMIT};
+// The cluster price level is measured as at least 10^-6 (a median service
+// cost over the service price of a unit) and only ever moves halfway toward
+// a measured level.
+inline constexpr SaveRange CLUSTER_LEVEL{1e-6, LIMIT};
+// A market's scale is at least 0.5, as seeding and rescaling make it, and
+// follows its star's population (a few parts in a thousand of it): a scale
+// past 10^30 would drive needs and demand past what a file holds.
+inline constexpr SaveRange MARKET_SCALE{0.5, MARKET_SCALE_LIMIT};
+// A hull's leanings (trade, diligence, aggression, curiosity, boldness) are
+// weights near 0 to 1; far larger ones would carry the money and reports
+// they weigh past what a file holds.
+inline constexpr SaveRange LEANING{0.0, 10.0};
+// Counts the game raises by one at a time from a floor of 0 or 1: refused at
+// the int limit, which would leave no room for the next one.
+inline constexpr SaveRange COUNT_FROM_0{0.0, INT_MAX - 1.0};
+inline constexpr SaveRange COUNT_FROM_1{1.0, INT_MAX - 1.0};
+// Trades are counted up from 0 and stop at the int limit.
+inline constexpr SaveRange TRADE_COUNT{0.0, INT_MAX};
+// An id at the int limit leaves no id above it for the next contract.
+inline constexpr SaveRange CONTRACT_ID{INT_MIN, INT_MAX - 1.0};
+// Containment bays and plating are fitted one level at a time up to their
+// maxima.
+inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};
+inline constexpr SaveRange PLATING{0.0, PLATING_MAX_LEVEL};
+// Research: bonuses start at 1 and only grow, and a bonus or a pool beyond
+// these would make research grant cores for ever. The pool stays below 10^9.
+inline constexpr SaveRange TECH_BONUS{1.0, 1e6};
+inline constexpr SaveRange CHROMOCORES{0.0, 100000.0};
+inline constexpr SaveRange RESEARCH_POOL{0.0, 0x1.dcd64ffffffffp+29};  // the double below 10^9
+
+// A hull's hold or exotic hold may run a little past what it carries (a
+// refit that shrank it, a haul taken on at a dock), never to many times it:
+// holds above this many times their room, plus the allowance for a hull with
+// hardly any, are no hold the game makes (a robbery or a new hull that would
+// pass it stops there).
+inline constexpr double HOLD_MULTIPLE = 10.0;
+inline constexpr double HOLD_ALLOWANCE = 1000.0;
+inline bool holdFits(double held, double room) {
+  return held <= HOLD_MULTIPLE * std::max(room, 0.0) + HOLD_ALLOWANCE;
+}
+}  // namespace saverange
 
 namespace savefields {
 // A record type, const or not.
@@ -52,10 +150,19 @@ template <class V>
 SavedLine<V> line(const char* tag, V& values) {
   return {tag, values};
 }
+// A number kept in its range (see saverange).
+template <class T>
+SavedRanged<T> ranged(T& value, SaveRange range) {
+  return {value, range};
+}
 // Moves each field of one list into the same field of another.
 template <class T>
 void moveField(T& from, T& to) {
   to = std::move(from);
+}
+template <class T>
+void moveField(const SavedRanged<T>& from, const SavedRanged<T>& to) {
+  to.value = std::move(from.value);
 }
 template <class V>
 void moveField(const SavedLine<V>& from, const SavedLine<V>& to) {
@@ -74,8 +181,12 @@ void moveFields(const std::tuple<Fields...>& from, const std::tuple<Fields...>& 
 // TIME: the game's clock, timers and counters, then the status line.
 template <savefields::RecordOf<Game> R>
 auto savedTimeFields(R& g) {
-  return std::tie(g.time, g.contractTimer, g.factionTimer, g.nextContractId, g.playerAgent, g.playerFaction,
-                  g.foundedCount, g.captureCount, g.nextSignalId, g.statusText);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(g.time, GAME_TIME), g.contractTimer, g.factionTimer,
+                          ranged(g.nextContractId, COUNT_FROM_1), g.playerAgent, g.playerFaction,
+                          ranged(g.foundedCount, COUNT_FROM_0), ranged(g.captureCount, COUNT_FROM_0), g.nextSignalId,
+                          g.statusText);
 }
 // The status line, the last field: what the game last told the player.
 inline constexpr std::size_t TIME_STATUS_FIELD = 9;
@@ -85,9 +196,12 @@ inline constexpr std::size_t TIME_STATUS_FIELD = 9;
 // clearing house.
 template <savefields::RecordOf<TradingLicence> L, savefields::RecordOf<Game> G>
 auto savedLicenceLineFields(L& player, G& g) {
-  return std::tie(player.paid, player.periodEnd, player.tariffRate, player.buybackPrice, player.licenceCount,
-                  player.revoked, player.renewals, player.baseQuota, g.clusterLevel, g.baseClusterLevel,
-                  g.clearingHouse);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(player.paid, player.periodEnd, player.tariffRate, player.buybackPrice,
+                          ranged(player.licenceCount, COUNT_FROM_1), player.revoked,
+                          ranged(player.renewals, COUNT_FROM_0), player.baseQuota, ranged(g.clusterLevel, CLUSTER_LEVEL),
+                          ranged(g.baseClusterLevel, CLUSTER_LEVEL), g.clearingHouse);
 }
 // The player's licence, which comes first.
 inline constexpr std::size_t LICENCE_PLAYER_FIELDS = 8;
@@ -113,21 +227,30 @@ struct MarketState {
 template <class R>
   requires savefields::RecordOf<R, Market> || savefields::RecordOf<R, MarketState>
 auto savedStateFields(R& m) {
-  return std::tie(m.strain, m.meanServiceCost, m.scale);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(m.strain, SHARE), ranged(m.meanServiceCost, NOT_NEGATIVE),
+                          ranged(m.scale, MARKET_SCALE));
 }
 
 // STAR: a star's saved fields; the rest of the star is generated again from
 // the seed.
 template <savefields::RecordOf<ClusterStar> R>
 auto savedFields(R& s) {
-  return std::tie(s.x, s.y, s.z, s.name, s.role, s.population, s.industry, s.habitability, s.defense, s.owner,
-                  s.siegeFaction, s.siegeProgress, s.siegeRatio, s.siegeTime);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(s.x, STAR_COORDINATE), ranged(s.y, STAR_COORDINATE), ranged(s.z, STAR_COORDINATE),
+                          s.name, s.role, ranged(s.population, NOT_NEGATIVE), ranged(s.industry, DEVELOPMENT),
+                          ranged(s.habitability, SHARE), ranged(s.defense, NOT_NEGATIVE), s.owner, s.siegeFaction,
+                          s.siegeProgress, s.siegeRatio, s.siegeTime);
 }
 
 // FACTION: a power; its CONTROLLED, FLEETS and ORDERS lines follow.
 template <savefields::RecordOf<Faction> R>
 auto savedFields(R& f) {
-  return std::tie(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, f.treasury, f.strategicTreasury, f.fleetBudget,
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, ranged(f.treasury, HELD), f.strategicTreasury, f.fleetBudget,
                   f.shareBudget, f.expansionReserve, f.armsLevel, f.aggression, f.boldness, f.traderShare,
                   f.expansion, f.defenseDrive, f.tension, f.borderPressure, f.threat, f.friendship);
 }
@@ -142,8 +265,12 @@ auto savedFields(R& o) {
 // COLONY: a colony; its STOCKPILE and QUEUE lines follow.
 template <savefields::RecordOf<Colony> R>
 auto savedFields(R& c) {
-  return std::tie(c.name, c.population, c.role, c.star, c.owner, c.infrastructure, c.spareFactor, c.automation,
-                  c.capacity, c.defense, c.shipyardLevel, c.stability, c.raidDamage, c.vault, c.stockpileValue);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(c.name, c.population, c.role, c.star, c.owner, ranged(c.infrastructure, DEVELOPMENT),
+                          c.spareFactor, ranged(c.automation, DEVELOPMENT), c.capacity, ranged(c.defense, NOT_NEGATIVE),
+                          ranged(c.shipyardLevel, COUNT_FROM_0), ranged(c.stability, SHARE),
+                          ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, HELD), c.stockpileValue);
 }
 // The colony's name, population and role, which come first.
 inline constexpr std::size_t COLONY_IDENTITY_FIELDS = 3;
@@ -165,7 +292,7 @@ auto savedFields(R& item) {
 // are kept apart.
 template <savefields::RecordOf<Contract> R>
 auto savedFields(R& c) {
-  return savefields::list(c.id, savefields::clampedKind(c.type, 0, 6, 0), c.issuerFaction, c.originStar,
+  return savefields::list(savefields::ranged(c.id, saverange::CONTRACT_ID), savefields::clampedKind(c.type, 0, 6, 0), c.issuerFaction, c.originStar,
                           c.targetStar, c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.createdTime,
                           c.dueTime, c.risk, c.progress, c.reportSent, c.reportReceived, c.escorted, c.takerAgent,
                           c.completed, c.failed);
@@ -184,15 +311,23 @@ inline constexpr std::size_t JOBX_CARRIER_FIELD = 3;
 // AGENT: an agent; its ship's rows follow.
 template <savefields::RecordOf<Agent> R>
 auto savedFields(R& a) {
-  return std::tie(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, a.credits, a.cargoCost, a.lastProfit,
-                  a.tradeCount, a.waitTimer, a.reservedIndex, a.playerSide, a.commerce, a.diligence, a.aggression,
-                  a.curiosity, a.boldness, a.status);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, ranged(a.credits, HELD),
+                          a.cargoCost, a.lastProfit, ranged(a.tradeCount, TRADE_COUNT), a.waitTimer, a.reservedIndex,
+                          a.playerSide, ranged(a.commerce, LEANING), ranged(a.diligence, LEANING),
+                          ranged(a.aggression, LEANING), ranged(a.curiosity, LEANING), ranged(a.boldness, LEANING),
+                          a.status);
 }
 
 // SHIP: an agent's ship; its CARGO, FUEL, PROPELLANT and MODULES lines follow.
 template <savefields::RecordOf<Ship> R>
 auto savedFields(R& s) {
-  return std::tie(s.name, s.x, s.y, s.z, s.maxSpeed, s.vx, s.vy, s.vz, s.maxAcceleration, s.dryMass, s.power,
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(s.name, ranged(s.x, SHIP_COORDINATE), ranged(s.y, SHIP_COORDINATE),
+                          ranged(s.z, SHIP_COORDINATE), ranged(s.maxSpeed, TOP_SPEED), ranged(s.vx, LIGHT_SPEED),
+                          ranged(s.vy, LIGHT_SPEED), ranged(s.vz, LIGHT_SPEED), s.maxAcceleration, s.dryMass, s.power,
                   s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
                   s.cruiseFraction, s.cargoCapacity, s.owner, s.destination, s.inTransit, s.heavyWeapons,
                   s.lightWeapons, s.armor, s.sensors, s.hull, s.maxHull, s.moduleSlots, s.drillingRate);
@@ -202,8 +337,11 @@ auto savedFields(R& s) {
 // auto-trade flag and its ship's refit levels.
 template <savefields::RecordOf<Agent> R>
 auto savedHoldFields(R& a) {
-  return std::tie(a.ship.antimatter, a.ship.neutronium, a.ship.condensate, a.autoTrade, a.ship.containmentLevel,
-                  a.ship.platingLevel);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(a.ship.antimatter, HELD), ranged(a.ship.neutronium, HELD),
+                          ranged(a.ship.condensate, HELD), a.autoTrade, ranged(a.ship.containmentLevel, CONTAINMENT),
+                          ranged(a.ship.platingLevel, PLATING));
 }
 // The three amounts, which come first.
 inline constexpr std::size_t HOLD_AMOUNT_FIELDS = 3;
@@ -273,8 +411,10 @@ auto savedFields(R& a) {
 // order of its own).
 template <savefields::RecordOf<TradingLicence> R>
 auto savedFields(R& l) {
-  return std::tie(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice, l.licenceCount, l.revoked,
-                  l.renewals);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice,
+                          ranged(l.licenceCount, COUNT_FROM_1), l.revoked, ranged(l.renewals, COUNT_FROM_0));
 }
 
 // What a power (K rows) or the player (PK rows, without the flag: every row
@@ -315,7 +455,10 @@ inline constexpr std::size_t CLAIM_HEAD_FIELDS = 4;
 // EX: the exotic matter stocked at a star.
 template <savefields::RecordOf<ExoticStock> R>
 auto savedFields(R& e) {
-  return std::tie(e.star, e.time, e.stock[0], e.stock[1], e.stock[2]);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(e.star, e.time, ranged(e.stock[0], HELD), ranged(e.stock[1], HELD),
+                          ranged(e.stock[2], HELD));
 }
 // The star and the time, before the three amounts.
 inline constexpr std::size_t EXOTIC_HEAD_FIELDS = 2;
@@ -324,8 +467,13 @@ inline constexpr std::size_t EXOTIC_HEAD_FIELDS = 2;
 // TECH: the research bonuses, the chromocores and the research pool.
 template <savefields::RecordOf<Game> R>
 auto savedTechFields(R& g) {
-  return std::tie(g.mindBonus, g.charmBonus, g.frameBonus, g.tacticsBonus, g.speedBonus, g.sensorBonus, g.luckBonus,
-                  g.chromocoreCount, g.researchPoints);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(g.mindBonus, TECH_BONUS), ranged(g.charmBonus, TECH_BONUS),
+                          ranged(g.frameBonus, TECH_BONUS), ranged(g.tacticsBonus, TECH_BONUS),
+                          ranged(g.speedBonus, TECH_BONUS), ranged(g.sensorBonus, TECH_BONUS),
+                          ranged(g.luckBonus, TECH_BONUS), ranged(g.chromocoreCount, CHROMOCORES),
+                          ranged(g.researchPoints, RESEARCH_POOL));
 }
 // MINING: the player's mining run.
 template <savefields::RecordOf<Game> R>
@@ -343,3 +491,43 @@ template <savefields::RecordOf<MarketEvent> R>
 auto savedFields(R& e) {
   return std::tie(e.market, e.type, e.start, e.end, e.magnitude, e.announced);
 }
+
+// ---- ranges that join several fields ----
+// Each is checked by the writer before the row goes out and by the reader
+// once the row is in.
+namespace saverange {
+// A market keeps exactly one entry per element in each list (the market
+// update walks them by element); stocks, reserves, production and demand are
+// never negative, and every price move and trade ends with the price inside
+// its element's band (the floor wins where an element's cap lies below it).
+inline bool marketListsHeld(const Market& m) {
+  const std::size_t n = elementCount();
+  if (m.stock.size() != n || m.reserve.size() != n || m.prices.size() != n || m.production.size() != n ||
+      m.demandRate.size() != n) {
+    return false;
+  }
+  for (std::size_t e = 0; e < n; ++e) {
+    const int element = static_cast<int>(e);
+    const double floor = marketPriceFloor(element);
+    const double price = m.prices[e];
+    if (!(m.stock[e].amount >= 0.0) || !(m.reserve[e].amount >= 0.0) || !(m.production[e] >= 0.0) ||
+        !(m.demandRate[e] >= 0.0) || !(price >= floor && price <= std::max(marketPriceCap(element), floor))) {
+      return false;
+    }
+  }
+  return true;
+}
+// The hold, measured by mass as its capacity is, fits its range; cargo
+// amounts are each HELD.
+inline bool cargoHeld(const Ship& s) { return holdFits(shipCargoMass(s), s.cargoCapacity); }
+// The exotic hold fits the room its containment bays give.
+inline bool exoticsHeld(const Ship& s) {
+  return holdFits(s.antimatter + s.neutronium + s.condensate, CONTAINMENT_BAY_UNITS * s.containmentLevel);
+}
+// Each forged core is one of the chromocores the research counts.
+inline bool forgedCoresHeld(int forged, int chromocores) { return forged >= 0 && forged <= chromocores; }
+// A market's clock is the game time of its last update, never after now.
+inline bool marketClocksHeld(const std::vector<double>& clocks, double now) {
+  return std::all_of(clocks.begin(), clocks.end(), [now](double t) { return t <= now; });
+}
+}  // namespace saverange

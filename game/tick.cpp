@@ -9,28 +9,35 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
+#include "game/save_fields.h"
 
 namespace {
 
-// Every money figure of a game, list by list: visit(list, slot) for each
-// list of records, slot(record) giving the figure of one record.
+// Every money figure of a game, list by list: visit(list, slot, range) for
+// each list of records, slot(record) giving the figure of one record, range
+// the one a save keeps it in (wallets, treasuries and vaults are never
+// negative).
 template <class G, class Visit>
 void visitMoney(G& g, Visit&& visit) {
-  visit(g.agents, [](auto& a) -> auto& { return a.credits; });
-  for (double Faction::*figure : {&Faction::treasury, &Faction::strategicTreasury, &Faction::fleetBudget,
-                                  &Faction::shareBudget, &Faction::expansionReserve}) {
-    visit(g.factions, [figure](auto& f) -> auto& { return f.*figure; });
+  using saverange::ANY;
+  using saverange::HELD;
+  visit(g.agents, [](auto& a) -> auto& { return a.credits; }, HELD);
+  visit(g.factions, [](auto& f) -> auto& { return f.treasury; }, HELD);
+  for (double Faction::*figure : {&Faction::strategicTreasury, &Faction::fleetBudget, &Faction::shareBudget,
+                                  &Faction::expansionReserve}) {
+    visit(g.factions, [figure](auto& f) -> auto& { return f.*figure; }, ANY);
   }
-  visit(g.colonies, [](auto& c) -> auto& { return c.vault; });
-  visit(g.shareBookValue, [](auto& v) -> auto& { return v; });
-  visit(g.shareIncome, [](auto& v) -> auto& { return v; });
-  visit(g.licenceBook, [](auto& l) -> auto& { return l.paid; });
-  visit(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+  visit(g.colonies, [](auto& c) -> auto& { return c.vault; }, HELD);
+  visit(g.shareBookValue, [](auto& v) -> auto& { return v; }, ANY);
+  visit(g.shareIncome, [](auto& v) -> auto& { return v; }, ANY);
+  visit(g.licenceBook, [](auto& l) -> auto& { return l.paid; }, ANY);
+  visit(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; }, ANY);
 }
 
 // The second wall behind the loader's ranges: money a tick would leave as no
 // number (an overflow, or infinity less infinity) keeps the value it had
-// before the tick, so a game can always be saved. Hull wallets, faction
+// before the tick, and money a tick would take beyond the range a save keeps
+// it in stops at its end, so a game can always be saved. Hull wallets, faction
 // treasuries and budgets, colony vaults, the powers' book values and incomes
 // and what each licence has paid and owes are held. A game whose money stays
 // finite is untouched.
@@ -40,7 +47,7 @@ void visitMoney(G& g, Visit&& visit) {
 class MoneyWall {
  public:
   explicit MoneyWall(Game& g) : g_(g) {
-    visitMoney(std::as_const(g), [this](const auto& list, auto slot) {
+    visitMoney(std::as_const(g), [this](const auto& list, auto slot, const SaveRange&) {
       std::vector<double>& kept = lists_.emplace_back();
       kept.reserve(list.size());
       for (const auto& record : list) kept.push_back(slot(record));
@@ -54,12 +61,19 @@ class MoneyWall {
   // value to go back to; they start finite.
   ~MoneyWall() {
     std::size_t next = 0;
-    visitMoney(g_, [this, &next](auto& list, auto slot) {
+    visitMoney(g_, [this, &next](auto& list, auto slot, const SaveRange& range) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
       for (std::size_t i = 0; i < n; ++i) {
         double& value = slot(list[i]);
         if (!std::isfinite(value)) value = kept[i];
+        // Beyond its range it stops at the end it passed (a residue stays).
+        if (!range.holds(value)) value = std::clamp(value, range.lo, range.hi);
+      }
+      // Records the tick added are held the same way.
+      for (std::size_t i = n; i < list.size(); ++i) {
+        double& value = slot(list[i]);
+        if (std::isfinite(value) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
       }
     });
   }
@@ -115,7 +129,8 @@ void Game::update(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   dt = std::min(dt, 100.0);
   const MoneyWall wall(*this);
-  time += dt;
+  // The clock stops where a save can no longer hold it.
+  time = std::min(time + dt, saverange::TIME_LIMIT);
 
   PassClock clock(*this);
   if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();

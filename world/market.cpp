@@ -665,9 +665,9 @@ WIDE void consumeAndProduce(Market& m, double dt, double* met, const Lookahead& 
     holdTo(share, 0.0, 1.0);
     lanes::store(met + e, wanted ? share : -1.0);
     const Quad after = (wanted ? left : amount) + production * dt;
-    // A stock that would stop being a number keeps the one it had (x - x
-    // is 0 only for a finite x).
-    const Quad kept = after - after <= 0.0 ? after : amount;
+    // A stock that would stop being a number, or pass the limit, keeps the
+    // one it had.
+    const Quad kept = after <= MARKET_STOCK_LIMIT ? after : amount;
     for (int lane = 0; lane < 4; ++lane) held[e + lane].amount = kept[lane];
   }
   for (; e < n; ++e) {
@@ -680,7 +680,7 @@ WIDE void consumeAndProduce(Market& m, double dt, double* met, const Lookahead& 
       met[e] = clampd(taken / want, 0.0, 1.0);
     }
     const double after = amount + made[e] * dt;
-    if (std::isfinite(after)) held[e].amount = after;
+    if (after <= MARKET_STOCK_LIMIT) held[e].amount = after;
   }
 }
 
@@ -958,7 +958,7 @@ void Market::seed(const std::vector<Resource>& deposits, const std::vector<doubl
   const auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
   const std::vector<ElementDefinition>& defs = elementDefinitions();
   const size_t n = defs.size();
-  scale = std::max(0.5, finite((0.0024 * finite(industry) + 0.0015) * finite(population)));
+  scale = std::clamp(finite((0.0024 * finite(industry) + 0.0015) * finite(population)), 0.5, MARKET_SCALE_LIMIT);
   sizeWeight = std::min(1.0, 0.9 * std::min(scale / 500000.0, 1.0) + 0.1);
 
   const auto profile = econRoleNeedProfile(role);
@@ -1068,7 +1068,7 @@ bool Market::rescale(double population, double industry) {
   if (prices.empty() || needs.size() != FUNCTION_COUNT) return false;
   // A value that is not finite, or a product too large, changes nothing.
   const double wanted = population * (0.0024 * industry + 0.0015);
-  if (!std::isfinite(wanted)) return false;
+  if (!(std::fabs(wanted) <= MARKET_SCALE_LIMIT)) return false;
   const double fresh = std::max(0.5, wanted);
   if (scale <= 0.0) {
     scale = fresh;
@@ -1118,7 +1118,7 @@ void Market::applyTrade(int e, double q) {
   if (e < 0 || static_cast<size_t>(e) >= prices.size() || q == 0.0 || !std::isfinite(q)) return;
   if (static_cast<size_t>(e) < stock.size()) {
     const double after = std::max(stock[e].amount + q, 0.0);
-    if (std::isfinite(after)) stock[e].amount = after;  // else the stock it had
+    if (after <= MARKET_STOCK_LIMIT) stock[e].amount = after;  // else the stock it had
   }
   const double x = clampd(-q / depthOf(e), -3.0, 3.0);
   const double factor = clampd(std::exp(0.35 * x), 0.5, 2.2);

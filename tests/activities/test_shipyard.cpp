@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/save_fields.h"
 #include "game/world_state_hash.h"
 #include "world/modules.h"
 #include "world/ship.h"
@@ -24,6 +25,28 @@ Ship classHull(const std::string& cls, const std::vector<int>& modules) {
   shipApplyClass(s, shipClasses()[shipClassIndex(cls)]);
   for (int row : modules) applyModuleToShip(s, moduleDefs()[row]);
   return s;
+}
+
+// A hold the new hull could not keep within the range a save keeps holds in
+// refuses the purchase and changes nothing; one just inside it goes with the
+// hull.
+TEST(HullPurchase, AHoldTheNewHullCouldNotKeepRefusesThePurchase) {
+  const ShipClass& hauler = shipClasses()[shipClassIndex("Hauler")];
+  const double range = saverange::HOLD_MULTIPLE * hauler.cargoCapacity + saverange::HOLD_ALLOWANCE;
+  for (const double share : {1.01, 0.99}) {
+    SCOPED_TRACE(share);
+    Game g = yardGame();
+    Agent& p = player(g);
+    p.ship.cargo = {Resource("Fe", share * range / resourceUnitMass("Fe"))};
+    p.credits = 0.0;
+    const bool fits = share < 1.0;
+    const Ship before = p.ship;
+    EXPECT_EQ(g.buyShip(g.playerAgent, YARD, shipClassIndex("Hauler")), fits);
+    if (fits) continue;
+    EXPECT_EQ(g.statusText, "buy blocked: overloaded");
+    EXPECT_EQ(p.ship.cargo[0].amount, before.cargo[0].amount);
+    EXPECT_EQ(p.ship.cargoCapacity, before.cargoCapacity);
+  }
 }
 
 TEST(HullPurchase, HaulerForHaulerCostsNothingAndRefreshes) {

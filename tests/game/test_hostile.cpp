@@ -16,6 +16,8 @@
 
 #include "game/game.h"
 #include "game/routes.h"
+#include "game/save_fields.h"
+#include "game/save_file.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
 #include "text/render2d.h"
@@ -116,6 +118,15 @@ TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   EXPECT_EQ(g.anomalyClock, 0.0);
 }
 
+// The game saves to a file of its own, which then loads.
+void expectSavesAndLoads(Game& g, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name + std::to_string(::getpid()) + ".save";
+  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
+  Game loaded;
+  EXPECT_TRUE(loaded.loadFromFile(path)) << loaded.statusText;
+  std::remove(path.c_str());
+}
+
 // A tick that would leave money that is no number keeps the last finite
 // value instead: a colony vault at the largest double pays its surplus into
 // a treasury already there, which would overflow.
@@ -134,12 +145,39 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   Faction& owner = g.factions[colony.owner];
   owner.treasury = huge;
   g.update(0.01);
-  EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, huge);
+  // It stops at the largest amount a save file holds.
+  EXPECT_EQ(g.factions[g.colonies[0].owner].treasury, SAVE_VALUE_LIMIT);
   EXPECT_EQ(firstNonFinite(g), "");
-  // The game still saves.
-  const std::string path = ::testing::TempDir() + "hostile_money_" + std::to_string(::getpid()) + ".save";
-  EXPECT_TRUE(g.saveToFile(path)) << g.statusText;
-  std::remove(path.c_str());
+  // The game still saves, and loads.
+  expectSavesAndLoads(g, "hostile_money_");
+}
+
+// Values at the end of the range a save keeps them in stay within it as the
+// game plays on, and the game still saves: a hull drifting outward stops at
+// the cluster's reach, a market stock at the limit with production keeps its
+// stock, and the clock stops at its limit.
+TEST(HostileSteps, ValuesAtTheEndOfTheirRangesStayThereAsTheGamePlays) {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  Ship& drifter = g.agents[g.playerAgent].ship;
+  drifter.x = saverange::SHIP_REACH - 0.001;
+  drifter.vx = 0.5;
+  drifter.fuel.clear();
+  drifter.propellant.clear();
+  drifter.inTransit = true;
+  drifter.destination = -2;
+  Market& m = g.markets[0];
+  m.stock[0].amount = MARKET_STOCK_LIMIT;
+  m.production[0] = 1e48;
+  for (int i = 0; i < 50; ++i) g.update(0.1);
+  EXPECT_EQ(g.agents[g.playerAgent].ship.x, saverange::SHIP_REACH);
+  EXPECT_LE(g.markets[0].stock[0].amount, MARKET_STOCK_LIMIT);
+  g.time = saverange::TIME_LIMIT - 0.005;
+  g.marketClock.assign(g.markets.size(), g.time);
+  for (int i = 0; i < 3; ++i) g.update(0.01);
+  EXPECT_EQ(g.time, saverange::TIME_LIMIT);
+  expectSavesAndLoads(g, "hostile_ranges_");
 }
 
 // A trade count at the largest int (a save may hold one) stays there when

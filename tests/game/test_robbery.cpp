@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "game/robbery.h"
+#include "game/save_fields.h"
 #include "hull_world.h"
 
 using namespace hullworld;
@@ -237,6 +238,26 @@ TEST(Robbery, TheLoserOfAOneSidedFightBecomesAnEscapePod) {
     EXPECT_LT(d.r().ship.hull, hull);
     EXPECT_EQ(d.v().ship.hull, d.v().ship.maxHull);
   }
+}
+
+// A robber whose hold is near the end of the range a save keeps holds in
+// takes only what fits within it from the hull it destroys.
+TEST(Robbery, ARobbersHoldStaysWithinItsRange) {
+  Duel d;
+  disarm(d.v().ship);
+  d.v().ship.maxAcceleration = d.r().ship.maxAcceleration;
+  d.r().ship.heavyWeapons = 40.0;
+  const double range = saverange::HOLD_MULTIPLE * d.r().ship.cargoCapacity + saverange::HOLD_ALLOWANCE;
+  d.r().ship.cargo = {{"Cu", (range - 10.0) / resourceUnitMass("Cu")}};
+  d.v().ship.cargo = {{"Fe", 5.0 / resourceUnitMass("Fe")}, {"Au", 1e6}, {"Cu", 2.0 / resourceUnitMass("Cu")}};
+  seedForRoll([](int first) { return first < 90; });
+  EXPECT_TRUE(d.g.robAgent(d.robber, d.victim));
+  EXPECT_EQ(d.r().status, "destroyed trader");
+  EXPECT_LE(shipCargoMass(d.r().ship), range);
+  // The iron and the copper fit; the gold does not.
+  ASSERT_EQ(d.r().ship.cargo.size(), 2u);
+  EXPECT_EQ(d.r().ship.cargo[1].name, "Fe");
+  EXPECT_NEAR(shipCargoMass(d.r().ship), range - 3.0, 1e-6);
 }
 
 TEST(Robbery, HullsBrokenInARobberyEndAsPodsOnBothSides) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "text/i18n.h"
 #include "tests/game/save_world.h"
@@ -95,6 +99,111 @@ TEST(SaveGame, AnUnwritablePathFailsAndKeepsTheOldFile) {
   EXPECT_FALSE(g.saveToFile(f.path()));
   std::filesystem::remove(f.path() + ".tmp");
   EXPECT_EQ(readFile(f.path()), "old");
+}
+
+// ---- the ranges of the field lists ----
+
+// Checks every field of a row's list that carries a range: a record holding
+// either end of the range writes and reads back exactly; one step beyond
+// either end fails the writer, naming the part it was writing, and the same
+// text fails the read. The fresh record holds every other field in range. A residue just below a floor of 0 is kept, not
+// refused. Returns the number of ranged fields.
+template <class Record, class ListOf>
+int checkRangedFields(const char* row, const Record& fresh, ListOf listOf) {
+  using List = decltype(listOf(std::declval<Record&>()));
+  int ranged = 0;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (
+        [&] {
+          using Field = std::tuple_element_t<I, List>;
+          if constexpr (isSavedRanged<Field>) {
+            ++ranged;
+            auto record = std::make_unique<Record>(fresh);
+            const SaveRange range = std::get<I>(listOf(*record)).range;
+            using T = std::remove_reference_t<decltype(std::get<I>(listOf(*record)).value)>;
+            constexpr bool real = std::is_floating_point_v<T>;
+            const auto trace = std::string(row) + " field " + std::to_string(I);
+            SCOPED_TRACE(trace);
+            const auto write = [&](double v, SaveWriter& w) {
+              std::get<I>(listOf(*record)).value = static_cast<T>(v);
+              w.part(row);
+              writeFields(w, listOf(std::as_const(*record)));
+            };
+            std::vector<double> inside = {range.lo, range.hi};
+            if (range.residue > 0.0) inside.push_back(-range.residue / 2);
+            for (const double v : inside) {
+              SaveWriter w;
+              write(v, w);
+              EXPECT_TRUE(w.good()) << v;
+              auto back = std::make_unique<Record>(fresh);
+              SaveReader r(w.text());
+              EXPECT_TRUE(readFields(r, listOf(*back))) << v;
+              EXPECT_EQ(static_cast<double>(std::get<I>(listOf(*back)).value), v);
+            }
+            std::vector<double> outside;
+            if (range.residue > 0.0) outside.push_back(-range.residue);
+            else if (real) outside.push_back(std::nextafter(range.lo, -HUGE_VAL));
+            else if (range.lo > INT_MIN) outside.push_back(range.lo - 1.0);
+            if (real) outside.push_back(std::nextafter(range.hi, HUGE_VAL));
+            else if (range.hi < INT_MAX) outside.push_back(range.hi + 1.0);
+            ASSERT_FALSE(outside.empty());
+            for (const double v : outside) {
+              SaveWriter w;
+              write(v, w);
+              EXPECT_FALSE(w.good()) << v;
+              EXPECT_STREQ(w.failedPart(), row) << v;
+              auto back = std::make_unique<Record>(fresh);
+              SaveReader r(w.text());
+              EXPECT_FALSE(readFields(r, listOf(*back))) << v;
+            }
+          }
+        }(),
+        ...);
+  }(std::make_index_sequence<std::tuple_size_v<List>>{});
+  return ranged;
+}
+
+// The player's licence and the game together, as the LICENCE line holds them.
+struct LicenceLine {
+  TradingLicence licence;
+  Game game;
+};
+
+TEST(SaveRanges, EveryRangedFieldSavesAndLoadsAtItsEndsAndIsRefusedOneStepOutside) {
+  const auto fields = [](auto& r) { return savedFields(r); };
+  Agent agent("a", Ship("s", 0.0, 0.0, 0.0, 0.1, -1));
+  const int ranged =
+      checkRangedFields("time", Game(), [](auto& g) { return savedTimeFields(g); }) +
+      checkRangedFields("licence", LicenceLine(), [](auto& l) { return savedLicenceLineFields(l.licence, l.game); }) +
+      checkRangedFields("star", ClusterStar(), fields) +
+      checkRangedFields("market state row", MarketState{0.0, 0.0, 0.5}, [](auto& m) { return savedStateFields(m); }) +
+      checkRangedFields("faction", Faction(""), fields) + checkRangedFields("colony state", Colony("", 0, ""), fields) +
+      checkRangedFields("contract", Contract(), fields) + checkRangedFields("agent", agent, fields) +
+      checkRangedFields("ship", agent.ship, fields) +
+      checkRangedFields("exotic hold", agent, [](auto& a) { return savedHoldFields(a); }) +
+      checkRangedFields("licence row", TradingLicence(), fields) +
+      checkRangedFields("exotic stock", ExoticStock(), fields) +
+      checkRangedFields("tech", Game(), [](auto& g) { return savedTechFields(g); });
+  EXPECT_GE(ranged, 50);
+}
+
+// Any number beyond the size a file holds fails the writer as the reader
+// refuses it; the limit itself is written and read.
+TEST(SaveRanges, TheWriterRefusesANumberBeyondTheReadersLimit) {
+  for (const double v : {SAVE_VALUE_LIMIT, -SAVE_VALUE_LIMIT, std::nextafter(SAVE_VALUE_LIMIT, HUGE_VAL),
+                         -std::nextafter(SAVE_VALUE_LIMIT, HUGE_VAL)}) {
+    SaveWriter w;
+    w.limitDoubles(SAVE_VALUE_LIMIT);
+    w.part("faction");
+    w.putDouble(v);
+    const bool within = std::fabs(v) <= SAVE_VALUE_LIMIT;
+    EXPECT_EQ(w.good(), within) << v;
+    EXPECT_STREQ(w.failedPart(), within ? nullptr : "faction");
+    SaveReader r(w.text());
+    r.limitDoubles(SAVE_VALUE_LIMIT);
+    double back = 0.0;
+    EXPECT_EQ(r.readDouble(back), within) << v;
+  }
 }
 
 TEST(SaveGame, AnEmptyGameSavesAndLoads) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -31,6 +32,7 @@
 #include <sys/stat.h>
 
 #include "game/game.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
@@ -300,6 +302,90 @@ TEST(HostileLoad, ValuesTheGameNeverHoldsAreRefused) {
   // EXOTIC line.
   expectOutcome(bench.load(olderFile(good, 16, CONTAINMENT_MAX_LEVEL + 1, 0)), "load failed: legacy refit");
   expectOutcome(bench.load(olderFile(good, 16, CONTAINMENT_MAX_LEVEL, PLATING_MAX_LEVEL)), nullptr);
+}
+
+// ---- values outside their ranges, refused by the writer and the reader ----
+
+// Each case damages the small world in memory. Its save fails naming the
+// part that holds the value, keeps the previous file and leaves no staging
+// file; the text the writer produced is refused by a load with the same
+// part, the running game as it was. A case with no part saves and loads.
+TEST(HostileSave, ValuesOutsideTheirRangesFailTheSaveAndTheLoadAlike) {
+  LoadBench bench;
+  TempFile target("ranges.save");
+  Game good = richWorld();
+  ASSERT_TRUE(good.saveToFile(target.path()));
+  const std::string previous = readFile(target.path());
+  const int p = richWorld().playerAgent;
+  ASSERT_FALSE(richWorld().agents[p].ship.fuel.empty());
+  ASSERT_FALSE(richWorld().agents[p].ship.propellant.empty());
+  ASSERT_FALSE(richWorld().colonies.empty());
+  ASSERT_EQ(richWorld().marketClock.size(), richWorld().markets.size());
+  // Iron for a hold of the given share of the hull's range.
+  const auto ironHold = [p](Game& g, double share) {
+    Ship& s = g.agents[p].ship;
+    const double range = saverange::HOLD_MULTIPLE * s.cargoCapacity + saverange::HOLD_ALLOWANCE;
+    s.cargo = {Resource("Fe", share * range / resourceUnitMass("Fe"))};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> damage;
+    const char* part;  // null: it saves and loads
+  };
+  const Case cases[] = {
+      {"a negative wallet", [p](Game& g) { g.agents[p].credits = -1.0; }, "agent"},
+      {"a wallet's rounding residue", [p](Game& g) { g.agents[p].credits = -8e-9; }, nullptr},
+      {"a wallet past the money limit", [p](Game& g) { g.agents[p].credits = 1.2e50; }, "agent"},
+      {"a negative treasury", [](Game& g) { g.factions[0].treasury = -5.0; }, "faction"},
+      {"a negative vault", [](Game& g) { g.colonies[0].vault = -1.0; }, "colony state"},
+      {"a hull past the cluster's reach", [p](Game& g) { g.agents[p].ship.x = 1.01 * saverange::SHIP_REACH; }, "ship"},
+      {"a hull 1e50 light years out", [p](Game& g) { g.agents[p].ship.y = 1e50; }, "ship"},
+      {"a hull at the edge of its reach", [p](Game& g) { g.agents[p].ship.z = -saverange::SHIP_REACH; }, nullptr},
+      {"negative cargo", [p](Game& g) { g.agents[p].ship.cargo = {Resource("Fe", -1.0)}; }, "cargo"},
+      {"a hold far above what the hull carries", [&](Game& g) { ironHold(g, 1.01); }, "cargo"},
+      {"a hold at the end of its range", [&](Game& g) { ironHold(g, 0.99); }, nullptr},
+      {"negative fuel", [p](Game& g) { g.agents[p].ship.fuel[0].amount = -1.0; }, "fuel"},
+      {"negative propellant", [p](Game& g) { g.agents[p].ship.propellant[0].amount = -0.5; }, "propellant"},
+      {"negative antimatter", [p](Game& g) { g.agents[p].ship.antimatter = -1.0; }, "exotic hold"},
+      {"an exotic hold past its bays",
+       [p](Game& g) {
+         Ship& s = g.agents[p].ship;
+         s.neutronium = saverange::HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * s.containmentLevel +
+                        saverange::HOLD_ALLOWANCE;
+       },
+       "exotic hold"},
+      {"a negative exotic stock", [](Game& g) { g.exoticStocks.at(0).stock[1] = -1.0; }, "exotic stock"},
+      {"a game time below 0", [](Game& g) { g.time = -1e50; }, "time"},
+      {"a game time of 1e14", [](Game& g) { g.time = 1e14; }, "time"},
+      {"a market clock in the future", [](Game& g) { g.marketClock[3] = g.time + 0.5; }, "market clock row"},
+      {"no prices", [](Game& g) { g.markets[2].prices.clear(); }, "market vectors"},
+      {"one price", [](Game& g) { g.markets[2].prices.resize(1); }, "market vectors"},
+      {"a thousand prices too many",
+       [](Game& g) { g.markets[2].prices.resize(elementCount() + 1000, g.markets[2].prices[0]); }, "market vectors"},
+      {"a stock list one short", [](Game& g) { g.markets[5].stock.pop_back(); }, "market vectors"},
+      {"no demand rates", [](Game& g) { g.markets[7].demandRate.clear(); }, "market vectors"},
+      {"more forged cores than chromocores", [](Game& g) { g.forgedCores = g.chromocoreCount + 1; }, "forged cores"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = richWorld();
+    c.damage(g);
+    SaveWriter out;
+    writeSaveText(g, out);
+    const std::string text(out.text());
+    if (c.part == nullptr) {
+      EXPECT_TRUE(out.good());
+      expectOutcome(bench.load(text), nullptr);
+      continue;
+    }
+    EXPECT_FALSE(out.good());
+    EXPECT_STREQ(out.failedPart(), c.part);
+    expectOutcome(bench.load(text), (std::string("load failed: ") + c.part).c_str());
+    EXPECT_FALSE(g.saveToFile(target.path()));
+    EXPECT_EQ(g.statusText, std::string("save failed: ") + c.part);
+    EXPECT_EQ(readFile(target.path()), previous);
+    EXPECT_FALSE(std::filesystem::exists(target.path() + ".tmp"));
+  }
 }
 
 // ---- the value rules a load keeps ----

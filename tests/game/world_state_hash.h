@@ -51,6 +51,10 @@ class Hasher {
   void add(const SavedKind<E>& kind) {
     add(static_cast<int>(kind.value));
   }
+  template <typename T>
+  void add(const SavedRanged<T>& ranged) {
+    add(ranged.value);
+  }
   template <typename V>
   void add(const SavedLine<V>& line) {
     add(line.values);
