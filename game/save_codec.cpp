@@ -29,6 +29,8 @@ constexpr std::array<bool, 256> SPACE_TABLE = [] {
   return t;
 }();
 
+bool isSpace(char c) { return SPACE_TABLE[static_cast<unsigned char>(c)]; }
+
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
