@@ -314,10 +314,15 @@ void Game::searchRoutesOfHoldings(unsigned workers) const {
 
 namespace {
 
-// The stars of a route read from its origin's row, kept per thread.
+// Scratch of a next-star question: the stars of the route read from the
+// origin's row. Reused from question to question on each thread; never
+// state: every question reads its route afresh.
+struct NextStarScratch {
+  std::vector<int> stars;
+};
 std::vector<int>& routeStarsScratch() {
-  thread_local std::vector<int> stars;
-  return stars;
+  thread_local NextStarScratch scratch;
+  return scratch.stars;
 }
 
 }  // namespace

@@ -268,7 +268,10 @@ int findShorterWays(const uint16_t* targets, const double* lengths, int count, d
   return found;
 }
 
-// What one thread needs to search one table's graph, kept from row to row.
+// Scratch of the row search: what one thread needs to search one table's
+// graph. Reused from row to row (and made again for another table), so that
+// a row allocates nothing; never state: every search fills the labels,
+// predecessors and queue it reads.
 struct SearchScratch {
   uint64_t table = 0;  // the table it was made for
   std::vector<double> labels;   // distance and rival of each star, side by side

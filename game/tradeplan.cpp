@@ -225,8 +225,9 @@ bool holdEmpty(const Ship& ship) {
   return true;
 }
 
-// The planner's lists, kept between calls so that a plan allocates nothing
-// once they have grown.
+// Scratch of the trade planner: its lists, reused from plan to plan (one
+// per thread) so that a plan allocates nothing once they have grown; never
+// state: every plan fills what it reads.
 struct PlanScratch {
   std::vector<int> drawn;
   std::vector<const SignalMemoryRecord*> ownerReports;

@@ -90,7 +90,8 @@ namespace {
 // for five trips in a row and hulls of one class and tanks ask for the same
 // ones, so the last few grids made are kept (per thread), and the speeds and
 // their gamma, which hang on the ceiling alone, are kept apart for the next
-// trip at that ceiling.
+// trip at that ceiling. A cache, never state: a grid holds what its keys
+// alone give, so an answer is the same whether it was kept or made anew.
 // An unused slot's keys are NaN, which no key asked for equals.
 constexpr double NO_KEY = std::numeric_limits<double>::quiet_NaN();
 
