@@ -285,14 +285,15 @@ bool pairedSubstitutionCovers(const Market& m) {
          m.availability.size() >= n && m.demandWave.size() >= n;
 }
 
-// The fast twin of substitutionPlain: the functions' server lists walked
-// two functions at a time (two pairs of functions side by side in four
-// lanes), the demand sums of elements serving as many functions four at a
-// time. The market pass runs it for every market of the cluster.
-WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead& ahead) {
-  const PairedSteps& servers = pairedSteps();
+namespace {
+
+// The steps of substitutionPaired, in order.
+
+// Each element's weight and price, with a slot past the last element
+// (weight 0, price 1) that the padding entries of the step lists point to.
+__attribute__((always_inline)) inline void weighElements(const Market& m, MarketUpdateScratch& s,
+                                                         const Lookahead& ahead) {
   const size_t n = m.prices.size();
-  s.paired = true;
   s.weights.resize(n + 1);
   s.prices.resize(n + 1);
   double* weights = s.weights.data();
@@ -317,28 +318,32 @@ WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead&
   if (e < n) weighFrom(e, n - e);
   weights[n] = 0.0;
   prices[n] = 1.0;
+}
 
-  m.functionResponse.assign(FUNCTION_COUNT, 0.0);
-  const double* needs = m.needs.data();
-  s.pairShares.resize(2 * servers.steps);
-  s.pairDemand.resize(2 * servers.steps);
-  std::array<double, FUNCTION_COUNT> cheapestOf{};
-  // Each pair's cheapest cost and weight sum, and the same for two pairs.
-  struct Walk {
-    Pair cheapest, sum;
-  };
-  struct WideWalk {
-    Quad cheapest, sum;
-  };
-  std::array<Walk, FUNCTION_PAIRS> walked{};
+// A pair's cheapest cost and weight sum, and the same for two pairs.
+struct PairWalk {
+  Pair cheapest, sum;
+};
+struct WidePairWalk {
+  Quad cheapest, sum;
+};
+
+// Each pair's cheapest cost and weight sum; every server's weight times its
+// quality power goes to its step's share, not yet divided by the sum.
+__attribute__((always_inline)) inline void walkServers(const PairedSteps& servers, MarketUpdateScratch& s,
+                                                       std::array<PairWalk, FUNCTION_PAIRS>& walked) {
+  const double* weights = s.weights.data();
+  const double* prices = s.prices.data();
   const int* stepElement = servers.stepElement.data();
   const double* stepQualityPow = servers.stepQualityPow.data();
   const double* stepQualityInv = servers.stepQualityInv.data();
+  s.pairShares.resize(2 * servers.steps);
   double* stepShares = s.pairShares.data();
   constexpr double inf = std::numeric_limits<double>::infinity();
   walkPairsSideBySide(
-      servers, WideWalk{Quad{inf, inf, inf, inf}, Quad{0.0, 0.0, 0.0, 0.0}}, Walk{splat<Pair>(inf), splat<Pair>(0.0)},
-      [&](size_t, size_t atA, size_t atB, WideWalk& w) __attribute__((always_inline)) {
+      servers, WidePairWalk{Quad{inf, inf, inf, inf}, Quad{0.0, 0.0, 0.0, 0.0}},
+      PairWalk{splat<Pair>(inf), splat<Pair>(0.0)},
+      [&](size_t, size_t atA, size_t atB, WidePairWalk& w) __attribute__((always_inline)) {
         const int* ea = stepElement + atA;
         const int* eb = stepElement + atB;
         Quad qualityInv, qualityPow;
@@ -349,11 +354,11 @@ WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead&
         lanes::storeHalves(stepShares + atA, stepShares + atB, weighted);
         w.sum = w.sum + weighted;
       },
-      [](const WideWalk& w, Walk& a, Walk& b) __attribute__((always_inline)) {
+      [](const WidePairWalk& w, PairWalk& a, PairWalk& b) __attribute__((always_inline)) {
         lanes::splitHalves(w.cheapest, a.cheapest, b.cheapest);
         lanes::splitHalves(w.sum, a.sum, b.sum);
       },
-      [&](size_t, size_t at, Walk& w) __attribute__((always_inline)) {
+      [&](size_t, size_t at, PairWalk& w) __attribute__((always_inline)) {
         const int e0 = stepElement[at];
         const int e1 = stepElement[at + 1];
         w.cheapest = minOf(w.cheapest, lanes::load<Pair>(stepQualityInv + at) * Pair{prices[e0], prices[e1]});
@@ -361,12 +366,22 @@ WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead&
         lanes::store(stepShares + at, weighted);
         w.sum = w.sum + weighted;
       },
-      [&](size_t q, const Walk& w) { walked[q] = w; });
+      [&](size_t q, const PairWalk& w) { walked[q] = w; });
+}
+
+// Each function's response (those served), each server's share divided by
+// its function's sum, and what each server adds to its element's demand
+// (+0 where its function is not served, which leaves the sums as they were).
+__attribute__((always_inline)) inline void shareOut(Market& m, MarketUpdateScratch& s, const PairedSteps& servers,
+                                                    const std::array<PairWalk, FUNCTION_PAIRS>& walked) {
+  m.functionResponse.assign(FUNCTION_COUNT, 0.0);
+  const double* needs = m.needs.data();
+  s.pairDemand.resize(2 * servers.steps);
   for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
     const ServerPair& pair = servers.pairs[q];
     const size_t steps = pair.steps;  // read once, as in the walk
-    const double* qualityInv = stepQualityInv + 2 * pair.first;
-    double* shares = stepShares + 2 * pair.first;
+    const double* qualityInv = servers.stepQualityInv.data() + 2 * pair.first;
+    double* shares = s.pairShares.data() + 2 * pair.first;
     double* adds = s.pairDemand.data() + 2 * pair.first;
     const Pair cheapest = walked[q].cheapest;
     const Pair sum = walked[q].sum;
@@ -376,14 +391,11 @@ WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead&
       const int f = pair.function[lane];
       s.served[f] = false;
       need[lane] = needs[f];
-      cheapestOf[f] = cheapest[lane];
       if (!(needs[f] > 1e-9) || sum[lane] <= 1e-9 || cheapest[lane] <= 0.0) continue;
       response[lane] = functionResponseAt(cheapest[lane]);
       m.functionResponse[f] = response[lane];
       s.served[f] = true;
     }
-    // What each server adds to its element's demand; +0 in a lane whose
-    // function is not served, which leaves the demand sums as they were.
     const Pair served = laneMask(s.served[pair.function[0]], s.served[pair.function[1]]);
     // Two steps at a time (four lanes, each pair's two lanes twice), then
     // the last step of an odd count alone.
@@ -411,9 +423,13 @@ WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead&
       lanes::store(adds + 2 * k, allOf(served, share * response * need * lanes::load<Pair>(qualityInv + 2 * k)));
     }
   }
-  // Each element's demand sums in function order from 0, four elements of a
-  // group side by side, then two, then one.
-  m.demandRate.resize(n);
+}
+
+// Each element's demand sums in function order from 0, four elements of a
+// group side by side, then two, then one.
+__attribute__((always_inline)) inline void sumDemand(Market& m, const MarketUpdateScratch& s,
+                                                     const PairedSteps& servers) {
+  m.demandRate.resize(m.prices.size());
   double* demand = m.demandRate.data();
   const double* adds = s.pairDemand.data();
   for (const PairedSteps::DemandGroup& group : servers.demandGroups) {
@@ -440,9 +456,30 @@ WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead&
       demand[element[i]] = sum;
     }
   }
+}
+
+}  // namespace
+
+// The fast twin of substitutionPlain: the functions' server lists walked
+// two functions at a time (two pairs of functions side by side in four
+// lanes), the demand sums of elements serving as many functions four at a
+// time. The market pass runs it for every market of the cluster.
+WIDE void substitutionPaired(Market& m, MarketUpdateScratch& s, const Lookahead& ahead) {
+  const PairedSteps& servers = pairedSteps();
+  s.paired = true;
+  weighElements(m, s, ahead);
+  std::array<PairWalk, FUNCTION_PAIRS> walked{};
+  walkServers(servers, s, walked);
+  shareOut(m, s, servers, walked);
+  sumDemand(m, s, servers);
   // The cost of service sums in function order.
+  const double* needs = m.needs.data();
   double costSum = 0.0;
   double needSum = 0.0;
+  std::array<double, FUNCTION_COUNT> cheapestOf{};
+  for (size_t q = 0; q < FUNCTION_PAIRS; ++q) {
+    for (int lane = 0; lane < 2; ++lane) cheapestOf[servers.pairs[q].function[lane]] = walked[q].cheapest[lane];
+  }
   for (int f = 0; f < FUNCTION_COUNT; ++f) {
     if (!s.served[f]) continue;
     costSum += cheapestOf[f] * needs[f];
