@@ -177,9 +177,9 @@ std::array<double, FUNCTION_COUNT> satisfiedNeedsPlain(const Market& m, const Ma
 // goes, met[e] gets the share taken (-1: nothing wanted), then the
 // production is added. A stock that would stop being a number keeps the one
 // it had.
-void consumeAndProducePlain(Market& m, double dt, double* met, size_t from) {
+void consumeAndProducePlain(Market& m, double dt, double* met) {
   const size_t n = m.prices.size();
-  for (size_t e = from; e < n; ++e) {
+  for (size_t e = 0; e < n; ++e) {
     const double want = m.demandRate[e] * dt;
     double amount = m.stock[e].amount;
     met[e] = -1.0;
@@ -198,12 +198,12 @@ void consumeAndProducePlain(Market& m, double dt, double* met, size_t from) {
 // production b, the coverage of demand by the stock against the target, the
 // shock, the cluster level's drive and, beyond the reference band around
 // the reference price, the log of the distance to the band.
-void movePricesPlain(const MoveContext& ctx, Market& m, double updateDt, size_t from) {
+void movePricesPlain(const MoveContext& ctx, Market& m, double updateDt) {
   const size_t n = m.prices.size();
   const MoveTerms terms = moveTerms(ctx, m, updateDt);
   const PriceBounds& bounds = *ctx.bounds;
   const size_t referenceN = ctx.reference != nullptr ? ctx.reference->size() : 0;
-  for (size_t e = from; e < n; ++e) {
+  for (size_t e = 0; e < n; ++e) {
     const double a = e < m.demandRate.size() ? m.demandRate[e] : 0.0;
     const double b = e < m.production.size() ? m.production[e] : 0.0;
     const double held = e < m.stock.size() ? m.stock[e].amount : 0.0;

@@ -3,8 +3,9 @@
 // rule as it reads (world/market.cpp), and its fast form, the same
 // arithmetic worked on lanes of doubles (world/market_lanes.cpp). The fast
 // forms exist because the market pass runs every market of the cluster tick
-// after tick; each gives its plain twin's results to the bit, and takes the
-// plain twin for what its lanes do not cover. Only the market's own sources
+// after tick; each gives its plain twin's results to the bit, and an update
+// takes the plain twin for a market the fast form does not cover (lists
+// shorter than the catalogue). Only the market's own sources
 // and the tests that hold the twins together include this header.
 #include <algorithm>
 #include <array>
@@ -150,19 +151,20 @@ std::array<double, FUNCTION_COUNT> satisfiedNeedsPaired(const Market& m, const M
                                                         const double* met);
 
 // ---- consumption of dt years, then production --------------------------------
-// Plain: elements from `from` to the last, one by one. The market's demand
-// rate and production reach every element.
-void consumeAndProducePlain(Market& m, double dt, double* met, size_t from = 0);
-// Fast twin: four elements at a time, the rest by the plain form.
+// Plain: element by element. The market's demand rate and production reach
+// every element.
+void consumeAndProducePlain(Market& m, double dt, double* met);
+// Fast twin: four elements at a time, the last elements of a catalogue not
+// divisible by four in lanes of their own.
 void consumeAndProduceLanes(Market& m, double dt, double* met, const Lookahead& ahead);
 
 // ---- the price move -------------------------------------------------------------
 // updateDt > 0: the move of an update over that many years; updateDt <= 0:
 // the gentler move of a price pass.
-// Plain: elements from `from` to the last, each list read only as far as it
-// reaches (a missing entry counts as 0, a missing shock as none). Any market.
-void movePricesPlain(const MoveContext& ctx, Market& m, double updateDt, size_t from = 0);
-// Fast twin: four elements at a time, the rest by the plain form. Only for a
+// Plain: element by element, each list read only as far as it reaches (a
+// missing entry counts as 0, a missing shock as none). Any market.
+void movePricesPlain(const MoveContext& ctx, Market& m, double updateDt);
+// Fast twin: four elements at a time, as consumeAndProduceLanes. Only for a
 // market whose lists all reach (priceLanesCover).
 bool priceLanesCover(const MoveContext& ctx, const Market& m);
 void movePricesLanes(const MoveContext& ctx, Market& m, double updateDt, const Lookahead& ahead);
