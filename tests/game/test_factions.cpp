@@ -576,7 +576,7 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
     ASSERT_GT(heard, 0u);
     // Each picker draws its candidates from the game-wide generator: both
     // forms start from the same state and leave it the same.
-    struct PickCase {
+    struct PickerCase {
       std::string name;
       int faction, from;
       std::mt19937 start;
@@ -585,7 +585,7 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
       int colonist, military;
       std::mt19937 after;
     };
-    std::vector<PickCase> cases;
+    std::vector<PickerCase> cases;
     for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
       for (int from : {g.factions[f].homeStar, 5, 611}) {
         if (!g.validStar(from)) continue;
@@ -594,7 +594,7 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
       }
     }
     const auto pick = [&g](int (*colonist)(const Game&, int, int), int (*military)(const Game&, int, int)) {
-      return [&g, colonist, military](const PickCase& c) {
+      return [&g, colonist, military](const PickerCase& c) {
         rng = c.start;
         Picked p{colonist(g, c.faction, c.from), -1, {}};
         p.military = military(g, c.faction, c.from);
