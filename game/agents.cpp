@@ -223,19 +223,26 @@ void updateAgent(Game& game, int index, double dt) {
   runRoleStep(game, index, dt);
 }
 
-thread_local std::vector<Resource> ashScratch;
+// Scratch of a burn that stores its ash: the ash the burn spilled. Reused
+// from burn to burn on each thread, so that a burn allocates nothing once
+// the list has grown; never state: every burn empties it first.
+struct AshScratch {
+  std::vector<Resource> spilled;
+};
+thread_local AshScratch ashScratch;
 
 }  // namespace
 
 double consumeAndStoreAsh(Ship& ship, double deltaV, double& holdMass) {
-  ashScratch.clear();
-  const double achieved = shipConsumeForDeltaV(ship, deltaV, &ashScratch, &holdMass);
+  std::vector<Resource>& spilled = ashScratch.spilled;
+  spilled.clear();
+  const double achieved = shipConsumeForDeltaV(ship, deltaV, &spilled, &holdMass);
   // The hold keeps what ash it has room for; the rest goes out with the
   // exhaust, so that a burn never leaves a hull too heavy to fly again. The
   // burn leaves the hold as it was.
   double room = ship.cargoCapacity - holdMass;
   bool stored = false;
-  for (const Resource& ash : ashScratch) {
+  for (const Resource& ash : spilled) {
     if (!(ash.amount > 1e-9) || !(room > 0.0)) continue;
     const double unit = std::max(resourceUnitMass(ash.name), 1e-9);
     const double kept = std::min(ash.amount, room / unit);

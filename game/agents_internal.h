@@ -303,6 +303,11 @@ double affordableUnits(const Market& market, int element, double budget, double 
 // drawn from the generator, null meaning the game-wide rng), each element the
 // hull can afford priced against each of them. The empty plan when none pays.
 TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator);
+// The same plan worked out plainly: every element the hull can afford, in
+// element order, against every destination, in draw order, each run costed
+// and scored with one query per known value; a later run wins only with a
+// strictly higher score. findBestTrade is its fast twin.
+TradePlan findBestTradePlain(const Game& game, const Agent& agent, std::mt19937* generator);
 // How many prices the planner reads at a time (4, 2 or 1, as the processor
 // allows; every width gives the same plans). A width of 0 or less only
 // answers; a larger one than the processor runs takes the widest it does.

@@ -454,8 +454,14 @@ struct Pair {
   int element = -1;
 };
 
-// The pairs of one board taken in hand at a time, kept between calls.
-thread_local std::vector<Pair> pairScratch;
+// Scratch of a board of the every-element mode: the pairs taken in hand at
+// a time. Reused from board to board on each thread, so that a board
+// allocates nothing once the list has grown; never state: every board
+// fills the list before it reads it.
+struct BoardScratch {
+  std::vector<Pair> pairs;
+};
+thread_local BoardScratch boardScratch;
 
 // The c rows of highest profit, as the scan would keep them.
 class TopRows {
@@ -503,7 +509,7 @@ std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, Pla
   // already taken (at least `wanted` of them, all of equal best case kept
   // together), so that no memory is needed for the rest. A pass that does
   // not settle the board is followed by one that takes four times as many.
-  std::vector<Pair>& pairs = pairScratch;
+  std::vector<Pair>& pairs = boardScratch.pairs;
   const int markets = static_cast<int>(std::min(static_cast<size_t>(g.starCount()), g.markets.size()));
   const auto higher = [](const Pair& a, const Pair& b) { return a.bound > b.bound; };
   // Keeps the `wanted` pairs of highest best case and every pair tied with

@@ -67,7 +67,7 @@ void prefetchIncomeLists(const Market& market) {
 class FirstColonyAt {
  public:
   FirstColonyAt(const std::vector<Colony>& colonies, std::size_t starCount) {
-    Lists& l = lists();
+    Scratch& l = scratch();
     if (l.at.size() < starCount) l.at.resize(starCount, -1);
     l.set.clear();
     for (int c = 0; c < static_cast<int>(colonies.size()); ++c) {
@@ -79,7 +79,7 @@ class FirstColonyAt {
     at_ = l.at.data();
   }
   ~FirstColonyAt() {
-    Lists& l = lists();
+    Scratch& l = scratch();
     for (int s : l.set) l.at[s] = -1;
     l.set.clear();
   }
@@ -88,13 +88,16 @@ class FirstColonyAt {
   int operator[](int star) const { return at_[star]; }
 
  private:
-  struct Lists {
+  // Scratch of the colony pass: the lookup's lists. Reused from pass to
+  // pass on each thread; never state: every entry is -1 again when the
+  // pass's lookup ends.
+  struct Scratch {
     std::vector<int> at;   // by star
     std::vector<int> set;  // the stars whose entry this pass set
   };
-  static Lists& lists() {
-    thread_local Lists l;
-    return l;
+  static Scratch& scratch() {
+    thread_local Scratch lists;
+    return lists;
   }
   const int* at_ = nullptr;
 };

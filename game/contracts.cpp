@@ -135,22 +135,23 @@ class RouteDistancesFrom {
   RouteDistancesFrom(const Game& game, int origin) : game_(game), origin_(origin) {
     if (!game.routeTableUsable() || game.routeTable->builtRow(origin) == nullptr) return;
     table_ = game.routeTable.get();
-    std::vector<uint32_t>& stamps = stampScratch();
-    stamps.resize(static_cast<size_t>(game.starCount()), 0);
-    sumScratch().resize(stamps.size(), 0.0);
-    if (++stampNow() == 0) {
-      std::fill(stamps.begin(), stamps.end(), 0);
-      stampNow() = 1;
+    RouteSumScratch& scratch = routeSumScratch();
+    scratch.stamps.resize(static_cast<size_t>(game.starCount()), 0);
+    scratch.sums.resize(scratch.stamps.size(), 0.0);
+    if (++scratch.now == 0) {
+      std::fill(scratch.stamps.begin(), scratch.stamps.end(), 0);
+      scratch.now = 1;
     }
-    stamp_ = stampNow();
+    stamp_ = scratch.now;
   }
 
   double operator()(int to) {
     if (table_ == nullptr || to == origin_ || !table_->routeFromOrigin(origin_, to, false, route_)) {
       return cachedRouteDistanceFrom(game_, origin_, to);
     }
-    std::vector<uint32_t>& stamps = stampScratch();
-    std::vector<double>& sums = sumScratch();
+    RouteSumScratch& scratch = routeSumScratch();
+    std::vector<uint32_t>& stamps = scratch.stamps;
+    std::vector<double>& sums = scratch.sums;
     // The farthest star of the route whose sum is kept (the origin's is 0).
     size_t kept = route_.size() - 1;
     while (kept > 0 && stamps[static_cast<size_t>(route_[kept])] != stamp_) --kept;
@@ -165,17 +166,19 @@ class RouteDistancesFrom {
   }
 
  private:
-  static std::vector<uint32_t>& stampScratch() {
-    thread_local std::vector<uint32_t> stamps;
-    return stamps;
-  }
-  static std::vector<double>& sumScratch() {
-    thread_local std::vector<double> sums;
-    return sums;
-  }
-  static uint32_t& stampNow() {
-    thread_local uint32_t now = 0;
-    return now;
+  // Scratch of the route sums: the sum of the legs from an origin up to
+  // each star, and the stamp of the origin it was summed for. Reused from
+  // origin to origin on each thread, so that nothing is allocated or cleared
+  // per origin; never state: a sum counts only under the stamp of the origin
+  // that wrote it.
+  struct RouteSumScratch {
+    std::vector<uint32_t> stamps;
+    std::vector<double> sums;
+    uint32_t now = 0;
+  };
+  static RouteSumScratch& routeSumScratch() {
+    thread_local RouteSumScratch scratch;
+    return scratch;
   }
 
   const Game& game_;

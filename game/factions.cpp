@@ -166,27 +166,33 @@ bool boundBelow(const ScoreBound& a, const ScoreBound& b) {
 // The settlement and attack pickers share their search: candidates by the
 // 160 rule, each scored by `lineFor` (false: skipped) against its route
 // distance to the faction's holdings; the strictly highest score wins, the
-// first on ties. With `plain` every route is walked, candidate by candidate.
-// Otherwise the candidates are taken best bound first, a bound tightened a
-// stage each time it comes up (distance 0, straight line, route): the first
-// exact score to come up is the highest, so few routes are walked.
+// first on ties. Plainly: every candidate's routes are walked, candidate by
+// candidate.
 template <class LineFor>
-int bestHoldingCandidate(const Game& g, int faction, bool plain, LineFor lineFor) {
+int bestHoldingCandidatePlain(const Game& g, int faction, LineFor lineFor) {
+  int best = -1;
+  double bestScore = -std::numeric_limits<double>::infinity();
+  forEachCandidate<SETTLE_CANDIDATES>(g.starCount(), [](int) {}, [&](int s) {
+    ScoreLine line;
+    if (!lineFor(s, line)) return;
+    const double score = line.at(nearestOwnedDistance(g, s, faction));
+    if (score > bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  });
+  return best;
+}
+
+// The fast twin of bestHoldingCandidatePlain. A faction's hulls pick targets
+// all through its yearly pass, and walking the routes from every candidate
+// to every holding is most of the plain search; here the candidates are
+// taken best bound first, a bound tightened a stage each time it comes up
+// (distance 0, straight line, route): the first exact score to come up is
+// the highest, so few routes are walked.
+template <class LineFor>
+int bestHoldingCandidate(const Game& g, int faction, LineFor lineFor) {
   const auto fetch = [&](int s) { fetchCandidate(g, faction, s, false); };
-  if (plain) {
-    int best = -1;
-    double bestScore = -std::numeric_limits<double>::infinity();
-    forEachCandidate<SETTLE_CANDIDATES>(g.starCount(), fetch, [&](int s) {
-      ScoreLine line;
-      if (!lineFor(s, line)) return;
-      const double score = line.at(nearestOwnedDistance(g, s, faction));
-      if (score > bestScore) {
-        best = s;
-        bestScore = score;
-      }
-    });
-    return best;
-  }
   std::vector<Candidate> candidates;
   std::vector<ScoreBound> heap;
   candidates.reserve(SETTLE_CANDIDATES);
@@ -239,55 +245,57 @@ bool pickerArgumentsValid(const Game& g, int faction, int fromStar) {
   return g.validFaction(faction) && g.validStar(fromStar);
 }
 
-int colonistTarget(const Game& g, int faction, int from, bool plain) {
-  if (!pickerArgumentsValid(g, faction, from) || g.factions[faction].controlled.empty()) return -1;
-  const ReportedStars reported(g, faction, from);
-  const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
-    double agePenalty = 0.0;
-    double blindPenalty = 2.5;
-    const FactionOwnerView known =
-        plain ? factionOwnerViewAt(g, faction, from, s) : ownerSeenFrom(g, reported, faction, from, s);
-    if (known.known) {
-      if (known.owner >= 0) return false;
-      agePenalty = std::min(0.025 * known.age, 6.0);
-      blindPenalty = 0.0;
-    }
-    const ClusterStar& star = g.cluster.stars[s];
-    line = {15.0 * star.habitability + 3.0 * star.industry + 1.8 * starPopulationWeight(star), 0.32, blindPenalty,
-            agePenalty};
-    return true;
-  });
-  if (found >= 0) return found;
-  return bestOwnStar(g, faction, [](const ClusterStar& s) { return 3.0 * s.habitability + 6.0 - 0.4 * s.defense; });
+// The settlement line of star s from what the faction knows of its owner;
+// false for a star it knows to be owned.
+bool settleLine(const Game& g, const FactionOwnerView& known, int s, ScoreLine& line) {
+  double agePenalty = 0.0;
+  double blindPenalty = 2.5;
+  if (known.known) {
+    if (known.owner >= 0) return false;
+    agePenalty = std::min(0.025 * known.age, 6.0);
+    blindPenalty = 0.0;
+  }
+  const ClusterStar& star = g.cluster.stars[s];
+  line = {15.0 * star.habitability + 3.0 * star.industry + 1.8 * starPopulationWeight(star), 0.32, blindPenalty,
+          agePenalty};
+  return true;
 }
 
-int militaryTarget(const Game& g, int faction, int from, bool plain) {
-  if (!pickerArgumentsValid(g, faction, from) || g.factions[faction].controlled.empty()) return -1;
+// The attack line of star s from what the faction knows of its owner; false
+// for its own star, and for one held by a faction it is not hostile enough
+// to.
+bool attackLine(const Game& g, int faction, const FactionOwnerView& known, int s, ScoreLine& line) {
   const double A = g.factions[faction].aggression;
-  const ReportedStars reported(g, faction, from);
-  const int found = bestHoldingCandidate(g, faction, plain, [&](int s, ScoreLine& line) {
-    double base = 2.0 * A + 3.0;
-    double agePenalty = 4.0;
-    const FactionOwnerView known =
-        plain ? factionOwnerViewAt(g, faction, from, s) : ownerSeenFrom(g, reported, faction, from, s);
-    if (known.known) {
-      const int owner = known.owner;
-      if (owner == faction) return false;
-      if (owner < 0) {
-        base = 4.0 * A + 4.0;
-      } else {
-        const int r = g.factionRelation(faction, owner);
-        if (r >= -34 && A < 0.78) return false;
-        base = r < 0 ? 8.0 * A + 8.0 + 26.0 * static_cast<double>(-r) / 128.0 : 8.0 * A + 8.0;
-      }
-      agePenalty = std::min(0.035 * known.age, 8.0);
+  double base = 2.0 * A + 3.0;
+  double agePenalty = 4.0;
+  if (known.known) {
+    const int owner = known.owner;
+    if (owner == faction) return false;
+    if (owner < 0) {
+      base = 4.0 * A + 4.0;
+    } else {
+      const int r = g.factionRelation(faction, owner);
+      if (r >= -34 && A < 0.78) return false;
+      base = r < 0 ? 8.0 * A + 8.0 + 26.0 * static_cast<double>(-r) / 128.0 : 8.0 * A + 8.0;
     }
-    const ClusterStar& star = g.cluster.stars[s];
-    line = {base + 2.4 * star.industry + 1.05 * starPopulationWeight(star), 0.28, 0.18 * star.defense, agePenalty};
-    return true;
-  });
-  if (found >= 0) return found;
+    agePenalty = std::min(0.035 * known.age, 8.0);
+  }
+  const ClusterStar& star = g.cluster.stars[s];
+  line = {base + 2.4 * star.industry + 1.05 * starPopulationWeight(star), 0.28, 0.18 * star.defense, agePenalty};
+  return true;
+}
+
+// Where no candidate scores: the faction's own best star to settle from, and
+// its least defended one.
+int settleFallback(const Game& g, int faction) {
+  return bestOwnStar(g, faction, [](const ClusterStar& s) { return 3.0 * s.habitability + 6.0 - 0.4 * s.defense; });
+}
+int attackFallback(const Game& g, int faction) {
   return bestOwnStar(g, faction, [](const ClusterStar& s) { return 10.0 - s.defense; });
+}
+
+bool holdingPickerReady(const Game& g, int faction, int from) {
+  return pickerArgumentsValid(g, faction, from) && !g.factions[faction].controlled.empty();
 }
 
 // A standing as an int within -128..128; NaN counts as 0.
@@ -373,19 +381,37 @@ int pickScoutTarget(const Game& game, int faction, int fromStar) {
 }
 
 int pickColonistTarget(const Game& game, int faction, int fromStar) {
-  return colonistTarget(game, faction, fromStar, false);
+  if (!holdingPickerReady(game, faction, fromStar)) return -1;
+  const ReportedStars reported(game, faction, fromStar);
+  const int found = bestHoldingCandidate(game, faction, [&](int s, ScoreLine& line) {
+    return settleLine(game, ownerSeenFrom(game, reported, faction, fromStar, s), s, line);
+  });
+  return found >= 0 ? found : settleFallback(game, faction);
 }
 
 int pickMilitaryTarget(const Game& game, int faction, int fromStar) {
-  return militaryTarget(game, faction, fromStar, false);
+  if (!holdingPickerReady(game, faction, fromStar)) return -1;
+  const ReportedStars reported(game, faction, fromStar);
+  const int found = bestHoldingCandidate(game, faction, [&](int s, ScoreLine& line) {
+    return attackLine(game, faction, ownerSeenFrom(game, reported, faction, fromStar, s), s, line);
+  });
+  return found >= 0 ? found : attackFallback(game, faction);
 }
 
 int pickColonistTargetPlain(const Game& game, int faction, int fromStar) {
-  return colonistTarget(game, faction, fromStar, true);
+  if (!holdingPickerReady(game, faction, fromStar)) return -1;
+  const int found = bestHoldingCandidatePlain(game, faction, [&](int s, ScoreLine& line) {
+    return settleLine(game, factionOwnerViewAt(game, faction, fromStar, s), s, line);
+  });
+  return found >= 0 ? found : settleFallback(game, faction);
 }
 
 int pickMilitaryTargetPlain(const Game& game, int faction, int fromStar) {
-  return militaryTarget(game, faction, fromStar, true);
+  if (!holdingPickerReady(game, faction, fromStar)) return -1;
+  const int found = bestHoldingCandidatePlain(game, faction, [&](int s, ScoreLine& line) {
+    return attackLine(game, faction, factionOwnerViewAt(game, faction, fromStar, s), s, line);
+  });
+  return found >= 0 ? found : attackFallback(game, faction);
 }
 
 // ---- the yearly pass -------------------------------------------------------------

@@ -22,7 +22,9 @@ int pickColonistTarget(const Game& game, int faction, int fromStar);
 int pickMilitaryTarget(const Game& game, int faction, int fromStar);
 
 // The colonist and military choices worked out plainly, walking the route to
-// every controlled star for every candidate: the pickers above skip the walks
-// that cannot change their answer and must agree with these.
+// every controlled star for every candidate and reading the owner from the
+// signal memory for each: pickColonistTarget and pickMilitaryTarget are their
+// fast twins, which skip the walks and searches that cannot change the
+// answer and must agree with these.
 int pickColonistTargetPlain(const Game& game, int faction, int fromStar);
 int pickMilitaryTargetPlain(const Game& game, int faction, int fromStar);

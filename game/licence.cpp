@@ -19,8 +19,9 @@ constexpr double QUOTA_GROWTH = 1.01;
 constexpr double MIN_BUYBACK = 400.0;
 
 // The record every accessor answers for a faction outside the book. The
-// writable one is handed out fresh each time, so nothing written through it
-// survives into the next caller's view.
+// writable one is scratch, one per thread, handed out fresh each time, so
+// nothing written through it survives into the next caller's view: never
+// state.
 const TradingLicence& defaultLicence() {
   static const TradingLicence record;
   return record;

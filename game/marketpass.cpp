@@ -96,11 +96,15 @@ struct DueMarket {
   double elapsed;
 };
 
-// The due list is kept from tick to tick, one for each thread that runs a
-// world, so a pass allocates nothing.
+// Scratch of the market pass: the markets due this tick. Reused from tick
+// to tick (one for each thread that runs a world), so a pass allocates
+// nothing; never state: every pass fills the list before it reads it.
+struct MarketPassScratch {
+  std::vector<DueMarket> due;
+};
 std::vector<DueMarket>& marketDueScratch() {
-  thread_local std::vector<DueMarket> due;
-  return due;
+  thread_local MarketPassScratch scratch;
+  return scratch.due;
 }
 
 // A piece of the pass: up to four due markets, their waves first, then their

@@ -39,6 +39,14 @@ double straight(const Game& game, int a, int b) {
   return distanceBetween(game.cluster.stars[a], game.cluster.stars[b]);
 }
 
+// Scratch of a walk: the route's stars. Reused from walk to walk on each
+// thread, so that a walk allocates nothing once the list has grown; never
+// state: every walk reads its route afresh.
+struct HopWalkScratch {
+  std::vector<int> route;
+};
+thread_local HopWalkScratch hopWalkScratch;
+
 // Walks the cached route from `from` to `to` (valid and different), calling
 // leg(distance) for each hop. True when the walk reaches `to`, false when the
 // table breaks off or loops. Route costs are asked from a ship's star to
@@ -46,7 +54,7 @@ double straight(const Game& game, int a, int b) {
 // route not known yet is searched from the origin.
 template <typename Leg>
 bool hopWalk(const Game& game, int from, int to, Leg leg) {
-  thread_local std::vector<int> route;
+  std::vector<int>& route = hopWalkScratch.route;
   const bool complete = routeStars(game, from, to, route, true);
   for (size_t i = 1; i < route.size(); ++i) leg(straight(game, route[i - 1], route[i]));
   return complete;

@@ -166,6 +166,12 @@ void chooseNeighbours(const double* xs, const double* ys, const double* zs, int 
 
 }  // namespace
 
+// The fast twin of routeBuildGraphPlain. Every world setup and every load
+// builds the graph of the whole cluster, which the plain scan does with a
+// rescan of the 32 slots for each of n x n pairs; here each star's slots are
+// a heap, most runs of stars are turned down in lanes at once, the scans are
+// shared among threads and the pairs are linked without a search of the
+// lists. The graph is the plain scan's, edge for edge.
 std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars, unsigned workers) {
   const int n = static_cast<int>(stars.size());
   std::vector<std::vector<RouteEdge>> adjacency(static_cast<size_t>(n));
@@ -217,6 +223,36 @@ std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterSta
       const double length = std::sqrt(chosenSquared[i * K + k]);
       adjacency[i].push_back(RouteEdge{j, length});
       adjacency[j].push_back(RouteEdge{i, length});
+    }
+  }
+  return adjacency;
+}
+
+std::vector<std::vector<RouteEdge>> routeBuildGraphPlain(const std::vector<ClusterStar>& stars) {
+  const int n = static_cast<int>(stars.size());
+  std::vector<std::vector<RouteEdge>> adjacency(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    int slotStar[ROUTE_NEIGHBOURS];
+    double slotDist[ROUTE_NEIGHBOURS];
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      slotStar[k] = -1;
+      slotDist[k] = DBL_MAX;
+    }
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double dx = stars[i].x - stars[j].x, dy = stars[i].y - stars[j].y, dz = stars[i].z - stars[j].z;
+      const double d2 = dx * dx + dy * dy + dz * dz;
+      int far = 0;
+      for (int k = 1; k < ROUTE_NEIGHBOURS; ++k) {
+        if (slotDist[k] > slotDist[far]) far = k;
+      }
+      if (slotDist[far] > d2) {
+        slotStar[far] = j;
+        slotDist[far] = d2;
+      }
+    }
+    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
+      if (slotStar[k] >= 0) routeAddEdge(adjacency, i, slotStar[k], std::sqrt(slotDist[k]));
     }
   }
   return adjacency;
@@ -280,10 +316,15 @@ void Game::searchRoutesOfHoldings(unsigned workers) const {
 
 namespace {
 
-// The stars of a route read from its origin's row, kept per thread.
+// Scratch of a next-star question: the stars of the route read from the
+// origin's row. Reused from question to question on each thread; never
+// state: every question reads its route afresh.
+struct NextStarScratch {
+  std::vector<int> stars;
+};
 std::vector<int>& routeStarsScratch() {
-  thread_local std::vector<int> stars;
-  return stars;
+  thread_local NextStarScratch scratch;
+  return scratch.stars;
 }
 
 }  // namespace

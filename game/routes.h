@@ -58,6 +58,11 @@ void routeAddEdge(std::vector<std::vector<RouteEdge>>& adjacency, int a, int b, 
 // the stars' scans shared by up to `workers` threads (0: as runOnWorkers
 // takes it); the graph is the same for any count.
 std::vector<std::vector<RouteEdge>> routeBuildGraph(const std::vector<ClusterStar>& stars, unsigned workers = 1);
+// The same graph built plainly: for each star, every other star in index
+// order takes the first of the 32 slots that hold the farthest distance when
+// it is strictly nearer; then each star is linked with its slots in slot
+// order (routeAddEdge). routeBuildGraph is its fast twin.
+std::vector<std::vector<RouteEdge>> routeBuildGraphPlain(const std::vector<ClusterStar>& stars);
 // Whether a graph can be searched: every edge leads to a star of the graph
 // and has a finite length that is not negative, and the graph is not too big
 // for a table.
@@ -67,6 +72,11 @@ bool routeGraphUsable(const std::vector<std::vector<RouteEdge>>& adjacency);
 // graph that is not usable leaves the table empty.
 void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table,
                     unsigned workers);
+// The same table searched plainly, one destination after another: Dijkstra
+// over a binary heap of (distance, star) pairs, ties by the lower star,
+// stale pairs skipped as they come out, a star keeping the predecessor of the
+// first strictly shorter way. The rows of RouteTable are its fast twin.
+void routeFillTablePlain(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table);
 
 struct RouteGraph;
 

@@ -5,7 +5,9 @@
 #include <cfloat>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -266,7 +268,10 @@ int findShorterWays(const uint16_t* targets, const double* lengths, int count, d
   return found;
 }
 
-// What one thread needs to search one table's graph, kept from row to row.
+// Scratch of the row search: what one thread needs to search one table's
+// graph. Reused from row to row (and made again for another table), so that
+// a row allocates nothing; never state: every search fills the labels,
+// predecessors and queue it reads.
 struct SearchScratch {
   uint64_t table = 0;  // the table it was made for
   std::vector<double> labels;   // distance and rival of each star, side by side
@@ -299,7 +304,12 @@ SearchScratch& searchScratch() {
 
 // The search from the destination `root` (a star index): Dijkstra with lazy
 // deletion, ties by the lower star index, among equally short ways the
-// first one found keeping its predecessor. Fills the row's next hops (the
+// first one found keeping its predecessor. The fast twin of the search of
+// routeFillTablePlain: rows are searched while the game runs, as they are
+// first asked for and in the background, so the graph is searched in a
+// numbering along its edges, the pending stars wait in buckets of one
+// distance width rather than in a heap, and the edges of the next bucket's
+// stars are fetched ahead. Each row is the plain search's. Fills the row's next hops (the
 // predecessor of each star, which on an undirected graph is the next star
 // on its way to the root; a star never reached keeps the root itself) and
 // its sure bits.
@@ -485,6 +495,37 @@ void routeFillTable(const std::vector<std::vector<RouteEdge>>& adjacency, std::v
   for (int to = 0; to < n; ++to) {
     const uint16_t* row = routes.builtRow(to);
     for (int from = 0; from < n; ++from) table[static_cast<size_t>(from) * n + to] = row[from];
+  }
+}
+
+void routeFillTablePlain(const std::vector<std::vector<RouteEdge>>& adjacency, std::vector<uint16_t>& table) {
+  const int n = static_cast<int>(adjacency.size());
+  if (n == 0 || !routeGraphUsable(adjacency)) {
+    table.clear();
+    return;
+  }
+  table.assign(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
+  using Entry = std::pair<double, int>;
+  for (int s = 0; s < n; ++s) {
+    std::vector<double> dist(static_cast<size_t>(n), DBL_MAX);
+    std::vector<int> pred(static_cast<size_t>(n), s);
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+    dist[s] = 0.0;
+    heap.emplace(0.0, s);
+    while (!heap.empty()) {
+      const auto [d, u] = heap.top();
+      heap.pop();
+      if (d > dist[u]) continue;
+      for (const RouteEdge& e : adjacency[u]) {
+        const double nd = d + e.length;
+        if (dist[e.to] > nd) {
+          dist[e.to] = nd;
+          pred[e.to] = u;
+          heap.emplace(nd, e.to);
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i) table[static_cast<size_t>(i) * n + s] = static_cast<uint16_t>(i == s ? s : pred[i]);
   }
 }
 

@@ -650,7 +650,14 @@ struct AnsweringRecords {
   }
 };
 
-thread_local AnsweringRecords answeringScratch[2];
+// Scratch of a reading of a star's memory: the answering records of each
+// type asked. Reused from reading to reading on each thread, so that a
+// reading allocates nothing once the lists have grown; never state: every
+// reading clears the lists it fills.
+struct MemoryReadingScratch {
+  AnsweringRecords byType[2];
+};
+thread_local MemoryReadingScratch memoryReadingScratch;
 
 }  // namespace
 
@@ -662,16 +669,17 @@ void latestSignalMemoryRecords(const Game& game, int star, int faction, const st
   // The memory holds a few dozen records at most: those that can answer are
   // gathered once, in memory order, for every type asked, and searched for
   // each subject.
-  const size_t types = std::min(count, std::size(answeringScratch));
-  for (size_t t = 0; t < types; ++t) answeringScratch[t].clear();
+  AnsweringRecords* answering = memoryReadingScratch.byType;
+  const size_t types = std::min(count, std::size(memoryReadingScratch.byType));
+  for (size_t t = 0; t < types; ++t) answering[t].clear();
   for (const SignalMemoryRecord& r : game.signalMemory[star]) {
     if (r.addresseeFaction != faction || !(r.sentTime >= 0.0)) continue;
     if (!(r.subjectStar >= 0 && r.subjectStar < game.starCount())) continue;
     for (size_t t = 0; t < types; ++t) {
-      if (r.type == asked[t].type) answeringScratch[t].add(r);
+      if (r.type == asked[t].type) answering[t].add(r);
     }
   }
-  for (size_t t = 0; t < types; ++t) answeringScratch[t].answer(subjects, *asked[t].newest);
+  for (size_t t = 0; t < types; ++t) answering[t].answer(subjects, *asked[t].newest);
 }
 
 void latestSignalMemoryRecords(const Game& game, int star, SignalType type, int faction,

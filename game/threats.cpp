@@ -185,15 +185,22 @@ double routeThreat(const Game& game, const std::vector<WeighedThreat>& threats, 
   return sum > 0.0 ? std::min(sum, 3.0) : 0.0;
 }
 
-thread_local std::vector<WeighedThreat> threatScratch;
+// Scratch of a route threat reading: the threats heard at the origin, with
+// their weights. Reused from reading to reading on each thread, so that a
+// reading allocates nothing once the list has grown; never state: every
+// reading weighs the threats before it reads them.
+struct ThreatScratch {
+  std::vector<WeighedThreat> weighed;
+};
+thread_local ThreatScratch threatScratch;
 
 }  // namespace
 
 double Game::factionRouteThreatRisk(int faction, int fromStar, int toStar) const {
   if (!validFaction(faction) || !validStar(fromStar) || !validStar(toStar)) return 0.0;
   if (fromStar >= static_cast<int>(signalMemory.size())) return 0.0;
-  weighedThreats(*this, faction, fromStar, threatScratch);
-  return routeThreat(*this, threatScratch, cluster.stars[fromStar], cluster.stars[toStar]);
+  weighedThreats(*this, faction, fromStar, threatScratch.weighed);
+  return routeThreat(*this, threatScratch.weighed, cluster.stars[fromStar], cluster.stars[toStar]);
 }
 
 void factionRouteThreatRisks(const Game& game, int faction, int fromStar, const std::vector<int>& toStars,
@@ -201,10 +208,11 @@ void factionRouteThreatRisks(const Game& game, int faction, int fromStar, const 
   risks.assign(toStars.size(), 0.0);
   if (!game.validFaction(faction) || !game.validStar(fromStar)) return;
   if (fromStar >= static_cast<int>(game.signalMemory.size())) return;
-  weighedThreats(game, faction, fromStar, threatScratch);
+  std::vector<WeighedThreat>& weighed = threatScratch.weighed;
+  weighedThreats(game, faction, fromStar, weighed);
   for (size_t i = 0; i < toStars.size(); ++i) {
     if (game.validStar(toStars[i])) {
-      risks[i] = routeThreat(game, threatScratch, game.cluster.stars[fromStar], game.cluster.stars[toStars[i]]);
+      risks[i] = routeThreat(game, weighed, game.cluster.stars[fromStar], game.cluster.stars[toStars[i]]);
     }
   }
 }

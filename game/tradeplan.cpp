@@ -225,8 +225,9 @@ bool holdEmpty(const Ship& ship) {
   return true;
 }
 
-// The planner's lists, kept between calls so that a plan allocates nothing
-// once they have grown.
+// Scratch of the trade planner: its lists, reused from plan to plan (one
+// per thread) so that a plan allocates nothing once they have grown; never
+// state: every plan fills what it reads.
 struct PlanScratch {
   std::vector<int> drawn;
   std::vector<const SignalMemoryRecord*> ownerReports;
@@ -594,6 +595,12 @@ int tradePlannerLanes(int wanted) {
 uint32_t autoTradeSeed(const Game& game, int agent) { return planSeed(game, agent, 7717u); }
 uint32_t fleetTraderSeed(const Game& game, int agent) { return planSeed(game, agent, 1013u); }
 
+// The fast twin of findBestTradePlain. Every docked computer hull plans,
+// and the plain planner costs a route for every element and destination
+// whose known price beats the price here; this one bounds each pair's score
+// before costing its route and costs only the pairs whose bound could still
+// beat the best plan, taken highest bound first. The plan, the draws and the
+// tie rules are the plain planner's.
 TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* generator) {
   const int s = agent.star;
   const int f = agent.ship.owner;
@@ -624,6 +631,72 @@ TradePlan findBestTrade(const Game& game, const Agent& agent, std::mt19937* gene
   search.queuePairs(top, quick);
   search.workThroughPairs();
   return search.best;
+}
+
+TradePlan findBestTradePlain(const Game& game, const Agent& agent, std::mt19937* generator) {
+  TradePlan best;
+  const int s = agent.star;
+  const int f = agent.ship.owner;
+  if (!game.validStar(s) || static_cast<size_t>(s) >= game.markets.size() || !game.validFaction(f)) return best;
+  std::mt19937& engine = generator != nullptr ? *generator : rng;
+  const int n = game.starCount();
+  std::vector<int> candidates;
+  for (int i = 0; i < std::min(n, PLAN_CANDIDATES); ++i) {
+    const int g = n <= PLAN_CANDIDATES ? i : randomer(engine, n - 1);
+    if (g == s) continue;
+    if (!game.factionKnowsOwnerAt(f, s, g) || !game.factionKnowsMarketAt(f, s, g)) continue;
+    candidates.push_back(g);
+  }
+  const Market& market = game.markets[s];
+  const double V = tariffFor(game, s, f, 0.014);
+  const double free = std::max(agent.ship.cargoCapacity - shipCargoMass(agent.ship), 0.0);
+  const double b = agent.boldness;
+  Ship loaded = agent.ship;
+  const size_t elements = std::min({market.prices.size(), market.stock.size(), elementCount()});
+  for (size_t ei = 0; ei < elements; ++ei) {
+    const int e = static_cast<int>(ei);
+    const double m = market.prices[ei];
+    if (!(m > 0.0) || !(market.stock[ei].amount > 0.01)) continue;
+    const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, market.stock[ei].amount});
+    if (!(full > 0.01)) continue;
+    for (int v : candidates) {
+      const double w = game.factionKnownPriceAt(f, s, v, e);
+      if (!(w > m)) continue;
+      const double B = game.factionKnownMarketConfidenceAt(f, s, v, e);
+      if (!(B > 0.05)) continue;
+      const double P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
+                                      std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
+                                  0.4, 2.5);
+      double q = full;
+      double time = 0.0, refill = 0.0;
+      auto cost = [&]() {
+        loaded.cargo.assign(1, Resource(elementDefinitions()[ei].symbol, q));
+        if (!(plannedRouteDistance(game, loaded, s, v) > 0.0)) return false;
+        time = plannedRouteTravelTime(game, loaded, s, v);
+        const RouteCost c = plannedRouteCost(game, loaded, s, v);
+        if (!c.feasible) return false;
+        refill = (1.0 + V) * refillCost(game, loaded, s, c);
+        return true;
+      };
+      if (!cost()) continue;
+      if (refill + (1.0 + V) * m * q > agent.credits) {
+        q = (agent.credits - refill) / ((1.0 + V) * m);
+        if (!(q > 0.01) || !cost() || refill + (1.0 + V) * m * q > agent.credits) continue;
+      }
+      const double G = q * w;
+      const double H = game.factionRouteThreatRisk(f, s, v);
+      const double net = B * q * (w - m) - refill - ((1.0 - b) * 0.75 + 0.45) * G * (1.0 - B) -
+                         G * 0.11 * H * (1.15 - 0.65 * b);
+      if (!(net > 0.0)) continue;
+      const double J = game.factionKnownOwnerAt(f, s, v) == f ? 1.08 : 1.0;
+      const double score = P * J * net /
+                           ((1.0 + 2.5 * (1.0 - b)) * H + 0.25 + time +
+                            std::min(0.04 * game.factionKnownOwnerAgeAt(f, s, v), 12.0) +
+                            std::min(0.08 * game.factionKnownMarketAgeAt(f, s, v), 18.0));
+      if (score > best.score) best = TradePlan{v, e, q, refill, m, w, score};
+    }
+  }
+  return best;
 }
 
 bool agentHasJob(const Game& game, int agent) {

@@ -4,6 +4,7 @@
 // that resolves the one- and two-letter symbols the tanks hold without
 // hashing. Built once on first use, read-only afterwards.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world/ship.h"
@@ -54,12 +55,29 @@ struct NotedTank {
   double consumable = 0.0;
 };
 
+// Scratch of one flight burn: its tanks as the burn's summary noted them and
+// the element and amount of each portion it takes from the bunker, before
+// their ash is spilled. Reused from burn to burn (one per thread, so that a
+// burn allocates nothing once the lists have grown); never state: every
+// burn notes its tanks before it takes from them.
+struct BurnScratch {
+  NotedTank fuel;
+  NotedTank propellant;
+  std::vector<std::pair<int, double>> burned;
+};
+
 // summarize, noting the list in noted.
 MixSummary summarizeNoting(const std::vector<Resource>& list, int drive, NotedTank& noted);
 // A bunker summary with the ship's antimatter mixed in, as shipFuelMix gives it.
 MixSummary mixInAntimatter(const Ship& s, MixSummary bunker);
-// listConsumeMassInto(list, mass, nullptr) for a list as noted.
+// The fast twin of listConsumeMassInto(list, mass, nullptr) for a list as
+// noted: every hull in flight burns every tick, and the element rows the
+// summary found by name spare a second search by name for every entry.
 void consumeNotedTank(std::vector<Resource>& list, const NotedTank& noted, double mass);
-// consumeBunkerMassInto for a bunker as noted, then spillAsh of the portions
-// burned into ashList (when it is not null).
-void consumeNotedBunker(Ship& s, const NotedTank& fuel, double mass, std::vector<Resource>* ashList);
+// The plain taking of a mass from the bunker and the antimatter, and the ash
+// of the portions burned spilled into ashList (when it is not null):
+// consumeBunkerMassInto, then spillAsh.
+void consumeBunkerMassSpillingAsh(Ship& s, double mass, std::vector<Resource>* ashList);
+// Its fast twin for a bunker as noted in burn.fuel, with the same reason as
+// consumeNotedTank's.
+void consumeNotedBunker(Ship& s, BurnScratch& burn, double mass, std::vector<Resource>* ashList);

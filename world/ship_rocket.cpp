@@ -20,14 +20,16 @@ namespace {
 constexpr double MAX_EXPONENT = 60.0;
 constexpr double SPEED_CAP = 0.999999;
 
-// The portions of one reactor draw, before their ash is spilled.
-thread_local std::vector<Resource> burnedScratch;
+// The scratch of the flight burns run on this thread (see BurnScratch).
+thread_local BurnScratch burnScratch;
 
-// The tanks as a flight burn summarised them.
-struct BurnNotes {
-  NotedTank fuel;
-  NotedTank propellant;
+// Scratch of one reactor draw: the portions it burns, before their ash is
+// spilled. Reused from draw to draw on each thread; never state: every draw
+// empties it first.
+struct ReactorDrawScratch {
+  std::vector<Resource> burned;
 };
+thread_local ReactorDrawScratch reactorDrawScratch;
 
 // Everything a burn needs to know about the ship, summarised once.
 struct BurnTerms {
@@ -43,7 +45,7 @@ struct BurnTerms {
 
 // holdMass: the hold's mass when the caller has it, else null; notes, when
 // given, takes the tanks' element rows and consumable masses.
-BurnTerms burnTerms(const Ship& s, const double* holdMass = nullptr, BurnNotes* notes = nullptr) {
+BurnTerms burnTerms(const Ship& s, const double* holdMass = nullptr, BurnScratch* notes = nullptr) {
   const ShipElementTable& t = shipElementTable();
   BurnTerms b;
   b.torch = shipIsTorch(s);
@@ -88,7 +90,8 @@ namespace {
 // for five trips in a row and hulls of one class and tanks ask for the same
 // ones, so the last few grids made are kept (per thread), and the speeds and
 // their gamma, which hang on the ceiling alone, are kept apart for the next
-// trip at that ceiling.
+// trip at that ceiling. A cache, never state: a grid holds what its keys
+// alone give, so an answer is the same whether it was kept or made anew.
 // An unused slot's keys are NaN, which no key asked for equals.
 constexpr double NO_KEY = std::numeric_limits<double>::quiet_NaN();
 
@@ -352,7 +355,7 @@ double shipTuneDrive(Ship& s, double propellantWeight, double fuelWeight) {
 
 double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashList, const double* holdMass) {
   if (deltaV <= 0.0) return 0.0;
-  thread_local BurnNotes notes;
+  BurnScratch& notes = burnScratch;
   const BurnTerms b = burnTerms(s, holdMass, &notes);
   if (b.fuel.mass <= 0.0) return 0.0;
   if (!b.torch && b.propellant.mass <= 0.0) return 0.0;
@@ -378,10 +381,10 @@ double shipConsumeForDeltaV(Ship& s, double deltaV, std::vector<Resource>* ashLi
   // bunker is touched.
   if (b.torch) {
     // The fuel leaves as exhaust: no ash.
-    consumeNotedBunker(s, notes.fuel, thrown, nullptr);
+    consumeNotedBunker(s, notes, thrown, nullptr);
   } else {
     consumeNotedTank(s.propellant, notes.propellant, thrown);
-    consumeNotedBunker(s, notes.fuel, std::min(g * thrown / b.eta, b.fuel.mass), ashList);
+    consumeNotedBunker(s, notes, std::min(g * thrown / b.eta, b.fuel.mass), ashList);
   }
   return achieved;
 }
@@ -394,7 +397,7 @@ double shipDrawReactorEnergy(Ship& s, double energy, std::vector<Resource>* ashL
   if (e <= 1e-12) return 0.0;
   const double burn = std::min(mix.mass, energy / e);
   if (burn <= 1e-12) return 0.0;
-  std::vector<Resource>& burned = burnedScratch;
+  std::vector<Resource>& burned = reactorDrawScratch.burned;
   burned.clear();
   listConsumeMassInto(s.fuel, burn, &burned);
   spillAsh(burned, ashList);

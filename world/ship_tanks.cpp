@@ -697,10 +697,6 @@ void spillAshOf(int b, double burned, std::vector<Resource>* ashList, const Ship
   if (ash > 1e-9) ashList->emplace_back(t.symbolNames[j], ash);
 }
 
-// The element and amount of each portion of one noted bunker burn, before
-// their ash is spilled.
-thread_local std::vector<std::pair<int, double>> burnedPortions;
-
 }  // namespace
 
 void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
@@ -731,14 +727,20 @@ void consumeNotedTank(std::vector<Resource>& list, const NotedTank& noted, doubl
   consumeShare(list, mass, noted.consumable, NotedRow{noted}, [](const Resource&, int, double) {});
 }
 
-void consumeNotedBunker(Ship& s, const NotedTank& fuel, double mass, std::vector<Resource>* ashList) {
+void consumeBunkerMassSpillingAsh(Ship& s, double mass, std::vector<Resource>* ashList) {
+  std::vector<Resource> burned;
+  consumeBunkerMassInto(s, mass, ashList != nullptr ? &burned : nullptr);
+  spillAsh(burned, ashList);
+}
+
+void consumeNotedBunker(Ship& s, BurnScratch& burn, double mass, std::vector<Resource>* ashList) {
   if (!ashList) {
-    consumeBunkerShare(s, mass, fuel.consumable, NotedRow{fuel}, [](const Resource&, int, double) {});
+    consumeBunkerShare(s, mass, burn.fuel.consumable, NotedRow{burn.fuel}, [](const Resource&, int, double) {});
     return;
   }
-  std::vector<std::pair<int, double>>& burned = burnedPortions;
+  std::vector<std::pair<int, double>>& burned = burn.burned;
   burned.clear();
-  consumeBunkerShare(s, mass, fuel.consumable, NotedRow{fuel},
+  consumeBunkerShare(s, mass, burn.fuel.consumable, NotedRow{burn.fuel},
                      [&burned](const Resource&, int e, double take) { burned.emplace_back(e, take); });
   const ShipElementTable& t = shipElementTable();
   for (const auto& [e, take] : burned) spillAshOf(e, take, ashList, t);

@@ -12,6 +12,7 @@
 #include "game/factions.h"
 #include "game/game.h"
 #include "game/holdings.h"
+#include "tests/plain_twin.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/world_state_hash.h"
 #include "world/market.h"
@@ -573,19 +574,41 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
     }
     for (const auto& memory : g.signalMemory) heard += memory.size();
     ASSERT_GT(heard, 0u);
+    // Each picker draws its candidates from the game-wide generator: both
+    // forms start from the same state and leave it the same.
+    struct PickerCase {
+      std::string name;
+      int faction, from;
+      std::mt19937 start;
+    };
+    struct Picked {
+      int colonist, military;
+      std::mt19937 after;
+    };
+    std::vector<PickerCase> cases;
     for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
       for (int from : {g.factions[f].homeStar, 5, 611}) {
         if (!g.validStar(from)) continue;
-        const std::mt19937 start = rng;
-        const int colonist = pickColonistTargetPlain(g, f, from);
-        const int military = pickMilitaryTargetPlain(g, f, from);
-        const std::mt19937 after = rng;
-        rng = start;
-        EXPECT_EQ(pickColonistTarget(g, f, from), colonist) << seed << " " << f << " " << from;
-        EXPECT_EQ(pickMilitaryTarget(g, f, from), military) << seed << " " << f << " " << from;
-        EXPECT_EQ(rng, after);
+        const std::mt19937 start(seed * 1000u + static_cast<uint32_t>(cases.size()));
+        cases.push_back({std::to_string(seed) + " " + std::to_string(f) + " " + std::to_string(from), f, from, start});
       }
     }
+    const auto pick = [&g](int (*colonist)(const Game&, int, int), int (*military)(const Game&, int, int)) {
+      return [&g, colonist, military](const PickerCase& c) {
+        rng = c.start;
+        Picked p{colonist(g, c.faction, c.from), -1, {}};
+        p.military = military(g, c.faction, c.from);
+        p.after = rng;
+        return p;
+      };
+    };
+    plaintwin::expectSameAsPlain(cases, pick(pickColonistTarget, pickMilitaryTarget),
+                                 pick(pickColonistTargetPlain, pickMilitaryTargetPlain),
+                                 [](const plaintwin::Same& same, const Picked& fast, const Picked& plain) {
+                                   same("colonist", fast.colonist, plain.colonist);
+                                   same("military", fast.military, plain.military);
+                                   same("draws", fast.after == plain.after, true);
+                                 });
   }
 }
 

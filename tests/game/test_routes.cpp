@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/routes.h"
 #include "tests/game/position_twin.h"
+#include "tests/plain_twin.h"
 
 namespace {
 
@@ -127,39 +128,6 @@ TEST(RouteCache, EqualDistancesKeepTheLowerIndexAndReplaceTheFirstFarthestSlot) 
   for (int k = 1; k < 32; ++k) EXPECT_EQ(adjacency[0][k].to, k + 1);
 }
 
-// The neighbour lists as plainly written: for every other star in index
-// order, rescan the 32 slots for the first farthest one and replace it when
-// the star is strictly nearer; then link the slots in slot order.
-std::vector<std::vector<RouteEdge>> plainGraph(const std::vector<ClusterStar>& stars) {
-  const int n = static_cast<int>(stars.size());
-  std::vector<std::vector<RouteEdge>> adjacency(n);
-  for (int i = 0; i < n; ++i) {
-    int slotStar[ROUTE_NEIGHBOURS];
-    double slotDist[ROUTE_NEIGHBOURS];
-    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
-      slotStar[k] = -1;
-      slotDist[k] = DBL_MAX;
-    }
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
-      const double dx = stars[i].x - stars[j].x, dy = stars[i].y - stars[j].y, dz = stars[i].z - stars[j].z;
-      const double d2 = dx * dx + dy * dy + dz * dz;
-      int far = 0;
-      for (int k = 1; k < ROUTE_NEIGHBOURS; ++k) {
-        if (slotDist[k] > slotDist[far]) far = k;
-      }
-      if (slotDist[far] > d2) {
-        slotStar[far] = j;
-        slotDist[far] = d2;
-      }
-    }
-    for (int k = 0; k < ROUTE_NEIGHBOURS; ++k) {
-      if (slotStar[k] >= 0) routeAddEdge(adjacency, i, slotStar[k], std::sqrt(slotDist[k]));
-    }
-  }
-  return adjacency;
-}
-
 // A cube of integer points (many equal distances), a few stars placed twice
 // at one position, and one star far out whose edges are far longer than all
 // others.
@@ -173,30 +141,42 @@ std::vector<std::array<double, 3>> awkwardStars() {
   return p;
 }
 
+// A graph's edges as lists of targets and of lengths, star by star.
+struct GraphLists {
+  std::vector<int> to;
+  std::vector<double> length;
+};
+GraphLists graphLists(const std::vector<std::vector<RouteEdge>>& adjacency) {
+  GraphLists lists;
+  for (const auto& edges : adjacency) {
+    for (const RouteEdge& e : edges) {
+      lists.to.push_back(e.to);
+      lists.length.push_back(e.length);
+    }
+    lists.to.push_back(-1);  // the end of a star's list
+    lists.length.push_back(-1.0);
+  }
+  return lists;
+}
+
+struct StarsCase {
+  std::string name;
+  std::vector<ClusterStar> stars;
+};
+
 TEST(RouteCache, GraphMatchesThePlainScan) {
-  // More stars than one run of the scan, with a partial run at the end.
-  for (const auto& positions : {randomPositions(2053, 17, 80.0), awkwardStars()}) {
-    const auto stars = gameWithStars(positions).cluster.stars;
-    const auto fast = routeBuildGraph(stars);
-    const auto plain = plainGraph(stars);
-    // The scans shared by several threads give the same graph.
-    const auto shared = routeBuildGraph(stars, 3);
-    ASSERT_EQ(shared.size(), fast.size());
-    for (size_t i = 0; i < fast.size(); ++i) {
-      ASSERT_EQ(shared[i].size(), fast[i].size()) << i;
-      for (size_t k = 0; k < fast[i].size(); ++k) {
-        EXPECT_EQ(shared[i][k].to, fast[i][k].to);
-        EXPECT_EQ(shared[i][k].length, fast[i][k].length);
-      }
-    }
-    ASSERT_EQ(fast.size(), plain.size());
-    for (size_t i = 0; i < fast.size(); ++i) {
-      ASSERT_EQ(fast[i].size(), plain[i].size()) << i;
-      for (size_t k = 0; k < fast[i].size(); ++k) {
-        EXPECT_EQ(fast[i][k].to, plain[i][k].to) << i << " " << k;
-        EXPECT_EQ(fast[i][k].length, plain[i][k].length) << i << " " << k;
-      }
-    }
+  // More stars than one run of the scan, with a partial run at the end; the
+  // scans shared by several threads give the same graph.
+  const std::vector<StarsCase> cases = {{"random", gameWithStars(randomPositions(2053, 17, 80.0)).cluster.stars},
+                                        {"awkward", gameWithStars(awkwardStars()).cluster.stars}};
+  for (const unsigned workers : {1u, 3u}) {
+    plaintwin::expectSameAsPlain(
+        cases, [workers](const StarsCase& c) { return graphLists(routeBuildGraph(c.stars, workers)); },
+        [](const StarsCase& c) { return graphLists(routeBuildGraphPlain(c.stars)); },
+        [](const plaintwin::Same& same, const GraphLists& fast, const GraphLists& plain) {
+          same("targets", fast.to, plain.to);
+          same("lengths", fast.length, plain.length);
+        });
   }
 }
 
@@ -301,33 +281,10 @@ TEST(RouteCache, WorkerCountDoesNotChangeTheTable) {
   for (uint16_t v : one) ASSERT_LT(v, 700);
 }
 
-// The search as plainly written: a binary heap of (distance, star) pairs
-// with stale entries skipped when they come out.
+// The whole table of the plain search.
 std::vector<uint16_t> plainTable(const std::vector<std::vector<RouteEdge>>& adjacency) {
-  const int n = static_cast<int>(adjacency.size());
-  std::vector<uint16_t> table(static_cast<size_t>(n) * n, ROUTE_NO_ENTRY);
-  using Entry = std::pair<double, int>;
-  for (int s = 0; s < n; ++s) {
-    std::vector<double> dist(n, DBL_MAX);
-    std::vector<int> pred(n, s);
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
-    dist[s] = 0.0;
-    heap.emplace(0.0, s);
-    while (!heap.empty()) {
-      const auto [d, u] = heap.top();
-      heap.pop();
-      if (d > dist[u]) continue;
-      for (const RouteEdge& e : adjacency[u]) {
-        const double nd = d + e.length;
-        if (dist[e.to] > nd) {
-          dist[e.to] = nd;
-          pred[e.to] = u;
-          heap.emplace(nd, e.to);
-        }
-      }
-    }
-    for (int i = 0; i < n; ++i) table[static_cast<size_t>(i) * n + s] = static_cast<uint16_t>(i == s ? s : pred[i]);
-  }
+  std::vector<uint16_t> table;
+  routeFillTablePlain(adjacency, table);
   return table;
 }
 
@@ -339,12 +296,21 @@ TEST(RouteCache, TableMatchesThePlainSearchIncludingTies) {
       for (int z = 0; z < 4; ++z) lattice.push_back({double(x), double(y), double(z)});
   // Stars at one position give edges of length 0; the far star gives edges
   // hundreds of times longer than the rest.
-  for (const auto& positions : {lattice, randomPositions(500, 77, 40.0), awkwardStars()}) {
-    const auto adjacency = routeBuildGraph(gameWithStars(positions).cluster.stars);
-    std::vector<uint16_t> fast;
-    routeFillTable(adjacency, fast, 3);
-    EXPECT_EQ(fast, plainTable(adjacency));
-  }
+  const std::vector<StarsCase> cases = {{"lattice", gameWithStars(lattice).cluster.stars},
+                                        {"random", gameWithStars(randomPositions(500, 77, 40.0)).cluster.stars},
+                                        {"awkward", gameWithStars(awkwardStars()).cluster.stars}};
+  plaintwin::expectSameAsPlain(
+      cases,
+      [](const StarsCase& c) {
+        std::vector<uint16_t> fast;
+        routeFillTable(routeBuildGraph(c.stars), fast, 3);
+        return fast;
+      },
+      [](const StarsCase& c) { return plainTable(routeBuildGraph(c.stars)); },
+      [](const plaintwin::Same& same, const std::vector<uint16_t>& fast, const std::vector<uint16_t>& plain) {
+        same("entries", fast == plain, true);
+        EXPECT_FALSE(plain.empty());
+      });
 }
 
 TEST(RouteCache, RebuildForTheSameStarsOnlyRestamps) {

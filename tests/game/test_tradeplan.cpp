@@ -13,6 +13,7 @@
 #include "game/relations.h"
 #include "game/routecost.h"
 #include "hull_world.h"
+#include "tests/plain_twin.h"
 #include "world/element.h"
 #include "world/market.h"
 
@@ -27,72 +28,6 @@ void planGiveStar(Game& g, int star, int faction) {
   if (faction >= 0) g.factions[faction].controlled.push_back(star);
 }
 
-// The planner as plainly written: every favoured element and destination
-// costed in element order, then candidate order, with one query per value.
-TradePlan plainBestTrade(const Game& game, const Agent& agent, std::mt19937& engine) {
-  TradePlan best;
-  const int s = agent.star;
-  const int f = agent.ship.owner;
-  if (!game.validStar(s) || !game.validFaction(f)) return best;
-  const int n = game.starCount();
-  std::vector<int> candidates;
-  for (int i = 0; i < std::min(n, 96); ++i) {
-    const int g = n <= 96 ? i : randomer(engine, n - 1);
-    if (g == s) continue;
-    if (!game.factionKnowsOwnerAt(f, s, g) || !game.factionKnowsMarketAt(f, s, g)) continue;
-    candidates.push_back(g);
-  }
-  const Market& market = game.markets[s];
-  const double V = tariffFor(game, s, f, 0.014);
-  const double free = std::max(agent.ship.cargoCapacity - shipCargoMass(agent.ship), 0.0);
-  const double b = agent.boldness;
-  Ship loaded = agent.ship;
-  for (size_t ei = 0; ei < elementCount(); ++ei) {
-    const int e = static_cast<int>(ei);
-    const double m = market.prices[ei];
-    if (!(m > 0.0) || !(market.stock[ei].amount > 0.01)) continue;
-    const double full = std::min({free / resourceUnitMassByIndex(e), agent.credits / m, market.stock[ei].amount});
-    if (!(full > 0.01)) continue;
-    for (int v : candidates) {
-      const double w = game.factionKnownPriceAt(f, s, v, e);
-      if (!(w > m)) continue;
-      const double B = game.factionKnownMarketConfidenceAt(f, s, v, e);
-      if (!(B > 0.05)) continue;
-      const double P = std::clamp(std::max(game.factionKnownDemandPressureAt(f, s, v, e), 0.35) /
-                                      std::max(game.factionKnownSupplyPressureAt(f, s, v, e), 0.35),
-                                  0.4, 2.5);
-      double q = full;
-      double time = 0.0, refill = 0.0;
-      auto cost = [&]() {
-        loaded.cargo.assign(1, Resource(elementDefinitions()[ei].symbol, q));
-        if (!(plannedRouteDistance(game, loaded, s, v) > 0.0)) return false;
-        time = plannedRouteTravelTime(game, loaded, s, v);
-        const RouteCost c = plannedRouteCost(game, loaded, s, v);
-        if (!c.feasible) return false;
-        refill = (1.0 + V) * refillCost(game, loaded, s, c);
-        return true;
-      };
-      if (!cost()) continue;
-      if (refill + (1.0 + V) * m * q > agent.credits) {
-        q = (agent.credits - refill) / ((1.0 + V) * m);
-        if (!(q > 0.01) || !cost() || refill + (1.0 + V) * m * q > agent.credits) continue;
-      }
-      const double G = q * w;
-      const double H = game.factionRouteThreatRisk(f, s, v);
-      const double net = B * q * (w - m) - refill - ((1.0 - b) * 0.75 + 0.45) * G * (1.0 - B) -
-                         G * 0.11 * H * (1.15 - 0.65 * b);
-      if (!(net > 0.0)) continue;
-      const double J = game.factionKnownOwnerAt(f, s, v) == f ? 1.08 : 1.0;
-      const double score = P * J * net /
-                           ((1.0 + 2.5 * (1.0 - b)) * H + 0.25 + time +
-                            std::min(0.04 * game.factionKnownOwnerAgeAt(f, s, v), 12.0) +
-                            std::min(0.08 * game.factionKnownMarketAgeAt(f, s, v), 18.0));
-      if (score > best.score) best = TradePlan{v, e, q, refill, m, w, score};
-    }
-  }
-  return best;
-}
-
 // The planner reads prices one, two or four at a time (as far as the
 // processor goes); the comparisons below run every width. The width in use
 // before a test comes back after it.
@@ -101,6 +36,48 @@ struct LanesRestored {
   const int lanes = tradePlannerLanes(0);
   ~LanesRestored() { tradePlannerLanes(lanes); }
 };
+
+// A hull's plan by the planner at each width, or by its plain twin once for
+// each width, with the draws each left in its generator.
+struct TwinPlanCase {
+  std::string name;
+  const Game* game;
+  Agent agent;
+  std::mt19937 draws;
+};
+struct TwinPlanRun {
+  TradePlan plan;
+  std::mt19937 draws;
+};
+std::vector<TwinPlanRun> plannedAtEveryWidth(const TwinPlanCase& c) {
+  std::vector<TwinPlanRun> runs;
+  for (int lanes : PLANNER_LANES) {
+    tradePlannerLanes(lanes);
+    TwinPlanRun run{TradePlan{}, c.draws};
+    run.plan = findBestTrade(*c.game, c.agent, &run.draws);
+    runs.push_back(run);
+  }
+  return runs;
+}
+std::vector<TwinPlanRun> plannedPlainly(const TwinPlanCase& c) {
+  TwinPlanRun run{TradePlan{}, c.draws};
+  run.plan = findBestTradePlain(*c.game, c.agent, &run.draws);
+  return std::vector<TwinPlanRun>(std::size(PLANNER_LANES), run);
+}
+void expectSamePlans(const plaintwin::Same& same, const std::vector<TwinPlanRun>& fast, const std::vector<TwinPlanRun>& plain) {
+  ASSERT_EQ(fast.size(), plain.size());
+  for (size_t i = 0; i < fast.size(); ++i) {
+    const std::string width = "lanes " + std::to_string(PLANNER_LANES[i]) + " ";
+    same(width + "destination", fast[i].plan.destStar, plain[i].plan.destStar);
+    same(width + "element", fast[i].plan.element, plain[i].plan.element);
+    same(width + "amount", fast[i].plan.amount, plain[i].plan.amount);
+    same(width + "refill", fast[i].plan.refillCost, plain[i].plan.refillCost);
+    same(width + "buy price", fast[i].plan.buyPrice, plain[i].plan.buyPrice);
+    same(width + "sell price", fast[i].plan.sellPrice, plain[i].plan.sellPrice);
+    same(width + "score", fast[i].plan.score, plain[i].plan.score);
+    same(width + "draws", fast[i].draws == plain[i].draws, true);
+  }
+}
 
 // Three identical markets one light year apart; iron costs `here` at star 0
 // and the faction learns that it fetches `there` at star 1 (star 2 it does
@@ -383,6 +360,7 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
     }
     g.time += 6.0;  // the tables age past some elements' trust
     int tried = 0;
+    std::vector<TwinPlanCase> cases;
     for (int i = 0; i < static_cast<int>(g.agents.size()) && tried < hulls; ++i) {
       // Computer hulls are mostly out on their runs by now: a hull in flight
       // plans as if docked at its home star.
@@ -402,33 +380,22 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
       ++tried;
       for (double credits : {80.0, 4000.0, 1e7}) {
         for (double boldness : {0.0, 0.7, 1.0, 1.6}) {
-          Agent a = docked;
-          a.credits = credits;
-          a.boldness = boldness;
-          a.ship.cargo.clear();
-          const std::mt19937 draws(seed * 31u + static_cast<uint32_t>(i));
-          std::mt19937 plainDraws = draws;
-          const TradePlan plain = plainBestTrade(g, a, plainDraws);
-          for (int lanes : PLANNER_LANES) {
-            tradePlannerLanes(lanes);
-            std::mt19937 fastDraws = draws;
-            const TradePlan fast = findBestTrade(g, a, &fastDraws);
-            const std::string where = std::to_string(seed) + " hull " + std::to_string(i) + " credits " +
-                                      std::to_string(credits) + " boldness " + std::to_string(boldness) +
-                                      " lanes " + std::to_string(tradePlannerLanes(0));
-            EXPECT_EQ(fast.destStar, plain.destStar) << where;
-            EXPECT_EQ(fast.element, plain.element) << where;
-            EXPECT_EQ(fast.amount, plain.amount) << where;
-            EXPECT_EQ(fast.refillCost, plain.refillCost) << where;
-            EXPECT_EQ(fast.sellPrice, plain.sellPrice) << where;
-            EXPECT_EQ(fast.score, plain.score) << where;
-            EXPECT_TRUE(fastDraws == plainDraws) << where;
-          }
-          plans += plain.destStar >= 0 ? 1 : 0;
+          TwinPlanCase c{std::to_string(seed) + " hull " + std::to_string(i) + " credits " + std::to_string(credits) +
+                         " boldness " + std::to_string(boldness),
+                     &g, docked, std::mt19937(seed * 31u + static_cast<uint32_t>(i))};
+          c.agent.credits = credits;
+          c.agent.boldness = boldness;
+          c.agent.ship.cargo.clear();
+          cases.push_back(c);
         }
       }
     }
     EXPECT_EQ(tried, hulls) << seed;
+    plaintwin::expectSameAsPlain(cases, plannedAtEveryWidth, plannedPlainly,
+                                 [&](const plaintwin::Same& same, const auto& fast, const auto& plain) {
+                                   expectSamePlans(same, fast, plain);
+                                   plans += plain.front().plan.destStar >= 0 ? 1 : 0;
+                                 });
   }
   EXPECT_GT(plans, 10);  // the comparison covers real plans, not only empty ones
 }
@@ -480,28 +447,22 @@ TEST(TradePlan, ShortReportsOverTablesGiveThePlainPlan) {
     g.time = 3.0;
     ASSERT_EQ(g.factionKnownPriceAt(NORTH, 0, 2, 6), home.prices[6] * (mix.reportWin == 6 ? mix.reportUp : 0.9));
     const int t = addHull(g, "trader", "Hauler", NORTH, 0);
+    std::vector<TwinPlanCase> cases;
     for (double credits : {150.0, 1e6}) {
       for (double boldness : {0.3, 1.0, 1.6}) {
-        Agent a = g.agents[t];
-        a.credits = credits;
-        a.boldness = boldness;
-        std::mt19937 plainDraws(5);
-        const TradePlan plain = plainBestTrade(g, a, plainDraws);
-        const std::string where =
-            std::string(mix.name) + " credits " + std::to_string(credits) + " boldness " + std::to_string(boldness);
-        EXPECT_EQ(plain.destStar, mix.star) << where;
-        EXPECT_EQ(plain.element, mix.element) << where;
-        for (int lanes : PLANNER_LANES) {
-          tradePlannerLanes(lanes);
-          std::mt19937 fastDraws(5);
-          const TradePlan fast = findBestTrade(g, a, &fastDraws);
-          const std::string how = where + " lanes " + std::to_string(tradePlannerLanes(0));
-          EXPECT_EQ(fast.destStar, plain.destStar) << how;
-          EXPECT_EQ(fast.element, plain.element) << how;
-          EXPECT_EQ(fast.amount, plain.amount) << how;
-          EXPECT_EQ(fast.score, plain.score) << how;
-        }
+        TwinPlanCase c{std::string(mix.name) + " credits " + std::to_string(credits) + " boldness " +
+                       std::to_string(boldness),
+                   &g, g.agents[t], std::mt19937(5)};
+        c.agent.credits = credits;
+        c.agent.boldness = boldness;
+        cases.push_back(c);
       }
     }
+    plaintwin::expectSameAsPlain(cases, plannedAtEveryWidth, plannedPlainly,
+                                 [&](const plaintwin::Same& same, const auto& fast, const auto& plain) {
+                                   same("winning star", plain.front().plan.destStar, mix.star);
+                                   same("winning element", plain.front().plan.element, mix.element);
+                                   expectSamePlans(same, fast, plain);
+                                 });
   }
 }

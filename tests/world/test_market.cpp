@@ -11,6 +11,8 @@
 #include "world/element.h"
 #include "world/lanes.h"
 #include "world/market.h"
+#include "world/market_passes.h"
+#include "tests/plain_twin.h"
 
 namespace {
 
@@ -290,6 +292,116 @@ TEST_F(MarketTest, WholeCatalogueMarketsMoveExactlyAsMarketsWithShortLists) {
   whole.update(2.5);
   shortLists.update(2.5);
   expectSame("update after a trade");
+}
+
+// Each pass of an update in its fast form gives its plain twin's results to
+// the bit: the substitution's demand and responses, consumption's stock and
+// met shares, the needs met, and the price move, for an update and for a
+// price pass, with the live reference band and without it (as while the
+// reference table is built), at several cluster levels. The markets hold
+// prices far outside the reference band, at their floor and cap, waves,
+// shocks and empty stocks; their catalogue of 118 elements ends in a step
+// of two lanes.
+struct TwinCase {
+  std::string name;
+  Market market;
+  double dt;       // 0: a price pass
+  bool reference;  // the live reference band, else none
+  double levelDrive;
+};
+struct TwinResult {
+  Market market;
+  std::vector<double> met;
+  std::array<double, marketpasses::FUNCTION_COUNT> satisfied{};
+};
+
+Market strainedMarket(const std::string& role, double population, double industry) {
+  Market m = seededMarket(role, population, industry);
+  const size_t n = m.prices.size();
+  for (size_t e = 0; e < n; ++e) {
+    m.demandWave[e] = static_cast<double>((e * 7) % 26);
+    m.shocks[e] = 0.6 + 0.05 * static_cast<double>(e % 31);
+  }
+  for (size_t e = 3; e < n; e += 9) m.prices[e] = 30.0 * marketReferencePrice(static_cast<int>(e));
+  for (size_t e = 5; e < n; e += 13) m.prices[e] = 0.05 * marketReferencePrice(static_cast<int>(e));
+  for (size_t e = 7; e < n; e += 11) m.prices[e] = marketPriceFloor(static_cast<int>(e));
+  for (size_t e = 2; e < n; e += 10) m.prices[e] = marketPriceCap(static_cast<int>(e));
+  for (size_t e = 0; e < n; e += 4) m.stock[e].amount = 0.0;
+  m.stock[n - 1].amount = 0.0;
+  m.prices[n - 2] = marketPriceFloor(static_cast<int>(n - 2));
+  return m;
+}
+
+std::vector<TwinCase> marketTwinCases() {
+  const std::pair<std::string, Market> markets[] = {
+      {"settled habitat", seededMarket()},
+      {"strained refinery", strainedMarket("refinery", 3e7, 1.6)},
+      {"small military", strainedMarket("military", 2e5, 0.4)},
+      {"frontier without needs", [] {
+         Market m = strainedMarket("frontier", 8e7, 2.0);
+         m.needs.assign(10, 0.0);
+         return m;
+       }()},
+  };
+  std::vector<TwinCase> cases;
+  for (const auto& [name, market] : markets) {
+    for (const double dt : {0.0, 0.05, 1.0, 7.5}) {
+      for (const bool reference : {true, false}) {
+        for (const double drive : {0.0, -0.9, 1.2}) {
+          cases.push_back({name + " dt " + std::to_string(dt) + (reference ? " banded" : " unbanded") + " drive " +
+                               std::to_string(drive),
+                           market, dt, reference, drive});
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+TEST_F(MarketTest, FastPassesGiveThePlainResults) {
+  using namespace marketpasses;
+  const auto run = [](const TwinCase& c, bool fast) {
+    TwinResult r{c.market, std::vector<double>(c.market.prices.size() + 1, -1.0), {}};
+    Market& m = r.market;
+    MarketUpdateScratch s;
+    const MoveContext ctx{&priceBounds(), c.reference ? liveMoveContext().reference : nullptr, c.levelDrive};
+    EXPECT_TRUE(pairedSubstitutionCovers(m) && priceLanesCover(ctx, m)) << c.name;
+    const Lookahead none;
+    if (fast) {
+      substitutionPaired(m, s, none);
+    } else {
+      substitutionPlain(m, s);
+    }
+    if (c.dt > 0.0) {
+      if (fast) {
+        consumeAndProduceLanes(m, c.dt, r.met.data(), none);
+        r.satisfied = satisfiedNeedsPaired(m, s, r.met.data());
+      } else {
+        consumeAndProducePlain(m, c.dt, r.met.data());
+        r.satisfied = satisfiedNeedsPlain(m, s, r.met.data());
+      }
+    }
+    if (fast) {
+      movePricesLanes(ctx, m, c.dt, none);
+    } else {
+      movePricesPlain(ctx, m, c.dt);
+    }
+    return r;
+  };
+  int moved = 0;
+  plaintwin::expectSameAsPlain(
+      marketTwinCases(), [&](const TwinCase& c) { return run(c, true); }, [&](const TwinCase& c) { return run(c, false); },
+      [&](const plaintwin::Same& same, const TwinResult& fast, const TwinResult& plain) {
+        same("demand", fast.market.demandRate, plain.market.demandRate);
+        same("response", fast.market.functionResponse, plain.market.functionResponse);
+        same("service cost", fast.market.meanServiceCost, plain.market.meanServiceCost);
+        same("stock", fast.market.stock, plain.market.stock);
+        same("met", fast.met, plain.met);
+        same("satisfied", fast.satisfied, plain.satisfied);
+        same("prices", fast.market.prices, plain.market.prices);
+        moved += fast.market.prices != seededMarket().prices ? 1 : 0;
+      });
+  EXPECT_GT(moved, 0);
 }
 
 TEST_F(MarketTest, NoNeedsMeansNoDemandAndNoStrain) {

@@ -12,6 +12,7 @@
 #include "world/modules.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
+#include "tests/plain_twin.h"
 
 namespace {
 
@@ -542,23 +543,76 @@ TEST(ShipAsh, SpillCarriesTheMassNotTurnedIntoEnergy) {
   spillAsh({Resource("H", 2.0)}, nullptr);  // no list: nothing happens
 }
 
-// A burn's noted passes take and spill exactly what the plain ones do, entry
-// for entry and bit for bit.
-void expectSameList(const std::vector<Resource>& got, const std::vector<Resource>& want, const char* what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].name, want[i].name) << what << " " << i;
-    EXPECT_EQ(got[i].amount, want[i].amount) << what << " " << i;
+// A burn's noted passes summarise, take and spill exactly what the plain
+// ones do, entry for entry and bit for bit, and the notes name each entry's
+// element.
+struct BurnCase {
+  const char* name;
+  std::vector<Resource> list;
+  double antimatter;
+  double share;  // of the list's element mass
+};
+struct BurnOutcome {
+  MixSummary fuelMix, propellantMix;
+  std::vector<Resource> propellant;
+  std::vector<Resource> fuelAfter[2];  // with and without an ash list
+  double antimatterAfter[2] = {};
+  std::vector<Resource> ash[2];
+};
+
+Ship burnShip(const BurnCase& c) {
+  Ship s = tanksHauler();
+  s.fuel = c.list;
+  s.propellant = c.list;
+  s.antimatter = c.antimatter;
+  return s;
+}
+
+BurnOutcome notedBurn(const BurnCase& c) {
+  Ship s = burnShip(c);
+  BurnOutcome o;
+  BurnScratch burn;
+  o.fuelMix = mixInAntimatter(s, summarizeNoting(s.fuel, s.driveIndex, burn.fuel));
+  o.propellantMix = summarizeNoting(s.propellant, -1, burn.propellant);
+  EXPECT_EQ(burn.fuel.rows.size(), c.list.size()) << c.name;
+  for (size_t i = 0; i < c.list.size() && i < burn.fuel.rows.size(); ++i) {
+    EXPECT_EQ(burn.fuel.rows[i], elementIndex(c.list[i].name)) << c.name << " " << i;
   }
+  const double mass = c.share * shipPropellantMass(s);
+  const double bunkerMass = c.share * shipFuelMass(s);
+  consumeNotedTank(s.propellant, burn.propellant, mass);
+  o.propellant = s.propellant;
+  for (const int withAsh : {0, 1}) {
+    Ship bunker = s;
+    o.ash[withAsh] = {Resource("Kept", 1.0)};
+    consumeNotedBunker(bunker, burn, bunkerMass, withAsh ? &o.ash[withAsh] : nullptr);
+    o.fuelAfter[withAsh] = bunker.fuel;
+    o.antimatterAfter[withAsh] = bunker.antimatter;
+  }
+  return o;
+}
+
+BurnOutcome plainBurn(const BurnCase& c) {
+  Ship s = burnShip(c);
+  BurnOutcome o;
+  o.fuelMix = shipFuelMix(s);
+  o.propellantMix = shipPropellantMix(s);
+  const double mass = c.share * shipPropellantMass(s);
+  const double bunkerMass = c.share * shipFuelMass(s);
+  listConsumeMassInto(s.propellant, mass, nullptr);
+  o.propellant = s.propellant;
+  for (const int withAsh : {0, 1}) {
+    Ship bunker = s;
+    o.ash[withAsh] = {Resource("Kept", 1.0)};
+    consumeBunkerMassSpillingAsh(bunker, bunkerMass, withAsh ? &o.ash[withAsh] : nullptr);
+    o.fuelAfter[withAsh] = bunker.fuel;
+    o.antimatterAfter[withAsh] = bunker.antimatter;
+  }
+  return o;
 }
 
 TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
-  const struct {
-    const char* what;
-    std::vector<Resource> list;
-    double antimatter;
-    double share;  // of the list's element mass
-  } cases[] = {
+  const std::vector<BurnCase> cases = {
       {"one element", {Resource("H", 100.0)}, 0.0, 0.1},
       {"several, one emptied", {Resource("H", 100.0), Resource("He", 25.0), Resource("Fe", 1e-9)}, 0.0, 0.3},
       {"a module among them", {Resource("He", 3.0), Resource("Module: Survey Array", 1.0), Resource("U", 2.0)},
@@ -571,45 +625,20 @@ TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
       {"nothing asked", {Resource("H", 10.0)}, 0.0, 0.0},
       {"empty", {}, 0.0, 0.5},
   };
-  for (const auto& c : cases) {
-    Ship plain = tanksHauler();
-    plain.fuel = c.list;
-    plain.propellant = c.list;
-    plain.antimatter = c.antimatter;
-    Ship noted = plain;
-    NotedTank fuel, propellant;
-    const MixSummary fuelMix = mixInAntimatter(noted, summarizeNoting(noted.fuel, noted.driveIndex, fuel));
-    const MixSummary propellantMix = summarizeNoting(noted.propellant, -1, propellant);
-    const MixSummary plainFuel = shipFuelMix(plain);
-    const MixSummary plainPropellant = shipPropellantMix(plain);
-    EXPECT_EQ(fuelMix.mass, plainFuel.mass) << c.what;
-    EXPECT_EQ(fuelMix.specificEnergy, plainFuel.specificEnergy) << c.what;
-    EXPECT_EQ(propellantMix.mass, plainPropellant.mass) << c.what;
-    EXPECT_EQ(propellantMix.volume, plainPropellant.volume) << c.what;
-    ASSERT_EQ(fuel.rows.size(), c.list.size()) << c.what;
-    for (size_t i = 0; i < c.list.size(); ++i) {
-      const int e = elementIndex(c.list[i].name);
-      EXPECT_EQ(fuel.rows[i], e) << c.what << " " << i;
-    }
-
-    const double mass = c.share * shipPropellantMass(plain);
-    listConsumeMassInto(plain.propellant, mass, nullptr);
-    consumeNotedTank(noted.propellant, propellant, mass);
-    expectSameList(noted.propellant, plain.propellant, c.what);
-
-    for (const bool withAsh : {true, false}) {
-      Ship plainBunker = plain;
-      Ship notedBunker = noted;
-      std::vector<Resource> burned, plainAsh = {Resource("Kept", 1.0)}, notedAsh = plainAsh;
-      const double bunkerMass = c.share * shipFuelMass(plainBunker);
-      consumeBunkerMassInto(plainBunker, bunkerMass, &burned);
-      spillAsh(burned, withAsh ? &plainAsh : nullptr);
-      consumeNotedBunker(notedBunker, fuel, bunkerMass, withAsh ? &notedAsh : nullptr);
-      expectSameList(notedBunker.fuel, plainBunker.fuel, c.what);
-      EXPECT_EQ(notedBunker.antimatter, plainBunker.antimatter) << c.what;
-      expectSameList(notedAsh, plainAsh, c.what);
-    }
-  }
+  plaintwin::expectSameAsPlain(cases, notedBurn, plainBurn,
+                               [](const plaintwin::Same& same, const BurnOutcome& noted, const BurnOutcome& plain) {
+                                 same("fuel mass", noted.fuelMix.mass, plain.fuelMix.mass);
+                                 same("fuel energy", noted.fuelMix.specificEnergy, plain.fuelMix.specificEnergy);
+                                 same("propellant mass", noted.propellantMix.mass, plain.propellantMix.mass);
+                                 same("propellant volume", noted.propellantMix.volume, plain.propellantMix.volume);
+                                 same("propellant", noted.propellant, plain.propellant);
+                                 for (const int withAsh : {0, 1}) {
+                                   const std::string how = withAsh ? " with ash" : " without ash";
+                                   same("bunker" + how, noted.fuelAfter[withAsh], plain.fuelAfter[withAsh]);
+                                   same("antimatter" + how, noted.antimatterAfter[withAsh], plain.antimatterAfter[withAsh]);
+                                   same("ash" + how, noted.ash[withAsh], plain.ash[withAsh]);
+                                 }
+                               });
 }
 
 TEST(ShipTanks, EmergencyPrime) {
