@@ -35,18 +35,24 @@ constexpr std::size_t kMemoLongestText = 4096;
 constexpr std::uint64_t kMaxProperNounWords = 32;
 
 struct Dictionaries {
-  Dict exact;   // whole sentences
-  Dict words;   // words and phrases
-  Dict proper;  // star names registered while the game runs
-  // The largest number of words in any key of `words` or `proper` seen so
-  // far; never lowered, not even when the proper nouns are cleared.
+  Dict exact;     // whole sentences
+  Dict words;     // words and phrases
+  Dict proper;    // star names registered while the game runs
+  // The message table's words and phrases: looked up like `words` but
+  // after the proper nouns, and not part of the vocabulary star names avoid,
+  // so a row added there never renames a star of any world.
+  Dict messages;
+  // The largest number of words in any key of `words`, `messages` or
+  // `proper` seen so far; never lowered, not even when the proper nouns are
+  // cleared.
   std::uint64_t maxPhraseWords = 1;
   // For each word that begins a key, the most words of any key it begins:
   // a phrase can only match a key that starts with the phrase's first word
   // and has as many words, so at most words the text's word begins no
-  // dictionary is searched at all. wordStarts is fixed once built;
-  // properStarts is emptied with the proper nouns.
+  // dictionary is searched at all. wordStarts and messageStarts are fixed
+  // once built; properStarts is emptied with the proper nouns.
   LeadIndex wordStarts;
+  LeadIndex messageStarts;
   LeadIndex properStarts;
   bool built = false;
 };
@@ -136,7 +142,22 @@ std::uint64_t leadCount(const LeadIndex& index, std::string_view word) {
   return it == index.end() ? 0 : it->second;
 }
 
-// Fills the sentence and word dictionaries once. Called with dictMutex held.
+// Adds a table of words and phrases to a dictionary and its lead index, a
+// later row overwriting an earlier one with the same key.
+void addPhrases(Dictionaries& d, Dict& dict, LeadIndex& starts, const DictPair* pairs, int count) {
+  for (int i = 0; i < count; ++i) {
+    const DictPair& p = pairs[i];
+    if (p.en == nullptr || p.ru == nullptr) continue;
+    std::string key = upperAscii(p.en);
+    const std::uint64_t wordCount = countWords(key);
+    d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
+    indexLead(starts, key, wordCount);
+    dict.insert_or_assign(std::move(key), std::string(p.ru));
+  }
+}
+
+// Fills the sentence, word and message dictionaries once. Called with
+// dictMutex held.
 Dictionaries& buildDicts() {
   Dictionaries& d = dictionaries();
   if (d.built) return d;
@@ -148,15 +169,9 @@ Dictionaries& buildDicts() {
     d.exact.insert_or_assign(upperAscii(p.en), std::string(p.ru));
   }
   d.words.reserve(WORDS_PAIR_COUNT);
-  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) {
-    const DictPair& p = WORDS[i];
-    if (p.en == nullptr || p.ru == nullptr) continue;
-    std::string key = upperAscii(p.en);
-    const std::uint64_t wordCount = countWords(key);
-    d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
-    indexLead(d.wordStarts, key, wordCount);
-    d.words.insert_or_assign(std::move(key), std::string(p.ru));
-  }
+  addPhrases(d, d.words, d.wordStarts, WORDS, WORDS_PAIR_COUNT);
+  d.messages.reserve(static_cast<std::size_t>(MESSAGES_PAIR_COUNT));
+  addPhrases(d, d.messages, d.messageStarts, MESSAGES, MESSAGES_PAIR_COUNT);
   return d;
 }
 
@@ -165,8 +180,9 @@ const std::string* findKey(const Dict& dict, std::string_view key) {
   return it == dict.end() ? nullptr : &it->second;
 }
 
-// Word-by-word translation, longest phrase first at each word. `upper` is
-// upperAscii(text). Called with dictMutex held.
+// Word-by-word translation, longest phrase first at each word; at one
+// length the word table wins over the proper nouns and both over the message
+// table. `upper` is upperAscii(text). Called with dictMutex held.
 std::string translatePhrases(const Dictionaries& d, const std::string& text, const std::string& upper) {
   if (text.empty()) return {};
   thread_local std::vector<WordSpan> words;
@@ -181,12 +197,13 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
   while (i < wordCount) {
     out.append(text, p, words[i].start - p);
     // The longest phrase worth trying here: no more words than the longest
-    // key that begins with this word, in either dictionary.
+    // key that begins with this word, in any dictionary.
     const std::string_view lead(upper.data() + words[i].start, words[i].end - words[i].start);
     const std::uint64_t wordMost = leadCount(d.wordStarts, lead);
+    const std::uint64_t messageMost = leadCount(d.messageStarts, lead);
     const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCount(d.properStarts, lead);
-    const std::size_t longest = static_cast<std::size_t>(
-        std::min<std::uint64_t>({d.maxPhraseWords, wordCount - i, std::max(wordMost, properMost)}));
+    const std::size_t longest = static_cast<std::size_t>(std::min<std::uint64_t>(
+        {d.maxPhraseWords, wordCount - i, std::max({wordMost, messageMost, properMost})}));
     bool hit = false;
     for (std::size_t n = longest; n > 0; --n) {
       const std::size_t start = words[i].start;
@@ -195,6 +212,7 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
       const std::string* value = nullptr;
       if (n <= wordMost) value = findKey(d.words, key);
       if (value == nullptr && n <= properMost) value = findKey(d.proper, key);
+      if (value == nullptr && n <= messageMost) value = findKey(d.messages, key);
       if (value != nullptr) {
         out += *value;
         p = end;
@@ -218,6 +236,7 @@ std::string translateLocked(const Dictionaries& d, const std::string& text) {
   const std::string upper = upperAscii(text);
   if (const std::string* v = findKey(d.exact, upper)) return *v;
   if (const std::string* v = findKey(d.words, upper)) return *v;
+  if (const std::string* v = findKey(d.messages, upper)) return *v;
   return translatePhrases(d, text, upper);
 }
 
@@ -369,6 +388,7 @@ DictionaryStats dictionaryStats() {
   DictionaryStats s;
   s.sentenceKeys = d.exact.size();
   s.wordKeys = d.words.size();
+  s.messageKeys = d.messages.size();
   s.properNouns = d.proper.size();
   s.maxPhraseWords = d.maxPhraseWords;
   return s;

@@ -312,9 +312,10 @@ TEST_F(Translator, ResultsStayValidAcrossLaterCalls) {
 // proper nouns. Texts are stitched from pieces of real keys, star names,
 // numbers and assorted separators, so phrases meet, overlap and break.
 TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
-  std::map<std::string, std::string> exact, words, proper;
+  std::map<std::string, std::string> exact, words, proper, messages;
   for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) exact[upper(I18N::EXACT[i].en)] = I18N::EXACT[i].ru;
   for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) words[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  for (int i = 0; i < I18N::MESSAGES_PAIR_COUNT; ++i) messages[upper(I18N::MESSAGES[i].en)] = I18N::MESSAGES[i].ru;
   const std::vector<std::pair<std::string, std::string>> stars = {
       {"Totril", "Тотрил"}, {"Ga'vudro", "Га'вудро"}, {"Chex", "Чекс"}, {"Load Game Zeta", "Зета"},
       {"Sol Iron", "Сол Айрон"}};
@@ -327,6 +328,7 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
     const std::string up = upper(text);
     if (exact.count(up)) return exact[up];
     if (words.count(up)) return words[up];
+    if (messages.count(up)) return messages[up];
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     for (std::size_t i = 0; i < text.size();) {
       if (!isWordByte(static_cast<unsigned char>(text[i]))) {
@@ -345,7 +347,10 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
       bool hit = false;
       for (std::size_t n = std::min<std::size_t>(27, spans.size() - w); n >= 1 && !hit; --n) {
         const std::string key = up.substr(spans[w].first, spans[w + n - 1].second - spans[w].first);
-        const std::string* v = words.count(key) ? &words[key] : proper.count(key) ? &proper[key] : nullptr;
+        const std::string* v = words.count(key)      ? &words[key]
+                               : proper.count(key)   ? &proper[key]
+                               : messages.count(key) ? &messages[key]
+                                                     : nullptr;
         if (v != nullptr) {
           out += *v;
           p = spans[w + n - 1].second;
