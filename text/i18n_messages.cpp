@@ -211,6 +211,8 @@ const DictPair MESSAGES[] = {
     {"MEV/NUC", "МЭВ/НУКЛ"},
     {"VE", "ИСТ"},
     {"HULL AT 0.5C LIMIT", "КОРПУС НА ПРЕДЕЛЕ 0.5C"},
+    // The star panel's market line: the element, its price and pressures.
+    {"%s P %.1F SUP X%.2F DEM X%.2F", "%s Ц %.1F СНАБ X%.2F СПР X%.2F"},
     // The job board's short forms when the full line does not fit: years,
     // fuel, fuel short and risk.
     {"%.0FY F%.0FT S%.0FT R%.0F%%%s%s", "%.0FY Т%.0FТ Н%.0FТ Р%.0F%%%s%s"},
