@@ -7,8 +7,9 @@
 // them (ASCII case does not matter, separators do); a message built from
 // pieces around names and numbers has a row for each piece. A format that
 // the code translates before filling it in keeps its conversions in order.
-// No key repeats a key of this table or of the word table, and a single word
-// is a key only where it stands alone as a label or a state.
+// No key repeats a key of this table or of the word table. A single word is a
+// key where it stands alone (a label, a state) or where a message sets it
+// between names and numbers ("in", "near").
 #include "text/i18n_tables.h"
 
 namespace I18N {
@@ -19,7 +20,7 @@ const DictPair MESSAGES[] = {
     {"ready", "ГОТОВ"},
     {"waiting", "ЖДЁТ"},
     {"looking", "ИЩЕТ"},
-    {"settled", "ОСЕЛ"},
+    {"settled", "ПОСЕЛИЛСЯ"},
     {"refueled", "ЗАПРАВЛЕН"},
     {"commissioned", "ВВЕДЁН В СТРОЙ"},
     {"commissioned as a cutter", "ВВЕДЁН В СТРОЙ КАК КАТЕР"},
@@ -27,13 +28,13 @@ const DictPair MESSAGES[] = {
     {"departed", "ОТБЫЛ"},
     {"departed on a shoestring", "ОТБЫЛ НА ПОСЛЕДНИЕ"},
     {"robbed", "ОГРАБЛЕН"},
-    {"raided", "СОВЕРШИЛ НАЛЁТ"},
+    {"raided", "ОГРАБИЛ"},
     {"repelled", "ОТБИТ"},
     {"captured", "ЗАХВАТИЛ"},
     {"patrol", "ПАТРУЛЬ"},
     {"scouted", "РАЗВЕДАЛ"},
     {"scouting", "НА РАЗВЕДКЕ"},
-    {"claimed", "ПРИСВОЕНО"},
+    {"claimed", "ЗАНЯЛ"},
     {"rescue", "СПАСАТЕЛЬ"},
     {"towed in", "ОТБУКСИРОВАН"},
     {"cannot reach the beacon", "НЕ ДОТЯНЕТ ДО МАЯКА"},
@@ -200,6 +201,11 @@ const DictPair MESSAGES[] = {
     {"METAL", "МЕТАЛЛ"},
     {"SILICATE", "СИЛИКАТ"},
     {"CIVILIAN", "ГРАЖДАНСКИЙ"},
+    // The alert of a claimed radio signal names the signal's kind.
+    {"DERELICT CLAIMED", "ОБЛОМКИ ЗАБРАНЫ"},
+    {"SUPPLY CACHE CLAIMED", "ТАЙНИК С ПРИПАСАМИ ВСКРЫТ"},
+    {"DISTRESS CALL CLAIMED", "СИГНАЛ БЕДСТВИЯ ОТРАБОТАН"},
+    {"ANOMALY CLAIMED", "АНОМАЛИЯ ИЗУЧЕНА"},
     // The radar's counters and the detector: formats translated before they
     // are filled in.
     {"IN %d  DOCK %d", "ПОДЛЁТ %d  В ДОКЕ %d"},

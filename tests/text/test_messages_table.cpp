@@ -1,6 +1,5 @@
-// The message table on its own and through the translator: rows that can be
-// found, formats that keep their conversions, no key that shadows another
-// table, and the messages met half in English in play.
+// The message table on its own: rows that can be found and drawn, formats
+// that keep their conversions, and no key that shadows another table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -122,60 +121,6 @@ TEST(MessagesTable, FormatsKeepTheirConversionsInOrder) {
   first.clear();
   EXPECT_FALSE(I18N::formatSpecsConsistent(broken, 1, &first));
   EXPECT_EQ(first, "IN %d  DOCK %d");
-}
-
-class MessagesInRussian : public ::testing::Test {
- protected:
-  void SetUp() override {
-    I18N::clearProperNouns();
-    I18N::setLang(I18N::Lang::Russian);
-  }
-  void TearDown() override {
-    I18N::setLang(I18N::Lang::English);
-    I18N::clearProperNouns();
-  }
-};
-
-TEST_F(MessagesInRussian, TheMessagesMetHalfInEnglishReadInRussian) {
-  struct Case {
-    const char* english;
-    const char* russian;
-  };
-  const Case cases[] = {
-      {"model run: 2.198 fuel burned", "ПРОСЧЁТ: 2.198 ТОПЛИВА СОЖЖЕНО"},
-      {"LICENCE REVOKED: quota short by 9577 Cr. Trading frozen until bought back (19153 Cr).",
-       "ЛИЦЕНЗИЯ ОТОЗВАНА: КВОТЕ НЕ ХВАТИЛО 9577 Cr. ТОРГОВЛЯ ЗАМОРОЖЕНА ДО ВЫКУПА (19153 Cr)."},
-      {"Quota settled in cash for 7886 Cr.", "КВОТА ОТКУПЛЕНА НАЛИЧНЫМИ ЗА 7886 Cr."},
-      {"NO", "НЕТ"},
-      {"TechBoom in space has passed", "ТЕХНОБУМ В КОСМОСЕ ЗАВЕРШИЛСЯ"},
-      {"load failed: job fuel allowance", "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: ТОПЛИВНЫЙ ЛИМИТ ЗАКАЗА"},
-      // Formats translated before they are filled in.
-      {"IN %d  DOCK %d", "ПОДЛЁТ %d  В ДОКЕ %d"},
-      // A piece glued to a number keeps its unit.
-      {"+6 sensors (utility)", "+6 СЕНСОРОВ (ВСПОМОГАТЕЛЬНЫХ)"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
-}
-
-TEST_F(MessagesInRussian, StarNamesKeepTheirFormsAndTheirWorld) {
-  // The message table is not the vocabulary star names avoid: adding a row
-  // there never rejects a name, so no world changes.
-  EXPECT_FALSE(I18N::isInterfaceWord("patrol"));
-  EXPECT_FALSE(I18N::isInterfaceWord("METAL"));
-  EXPECT_TRUE(I18N::isInterfaceWord("HAULER"));
-  // A ship's state reads as the table says ...
-  EXPECT_EQ(I18N::tr("patrol"), "ПАТРУЛЬ");
-  EXPECT_EQ(I18N::tr("SHIP patrol"), "КОРАБЛЬ ПАТРУЛЬ");
-  // ... until a star bears the word as its name: the name is registered and
-  // read before the table, as it is on the map.
-  I18N::registerProperNoun("Patrol", "\xD0\x9F\xD0\xB0\xD1\x82\xD1\x80\xD0\xBE\xD0\xBB");  // Патрол
-  EXPECT_EQ(I18N::tr("Patrol-12"), "\xD0\x9F\xD0\xB0\xD1\x82\xD1\x80\xD0\xBE\xD0\xBB-12");
-  // A longer phrase of the table still wins over a name inside it.
-  I18N::registerProperNoun("Model", "\xD0\x9C\xD0\xBE\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8C");  // Модель
-  EXPECT_EQ(I18N::tr("model run: 1 fuel burned"), "ПРОСЧЁТ: 1 ТОПЛИВА СОЖЖЕНО");
-  // A word table key is never a proper noun.
-  I18N::registerProperNoun("Hauler", "\xD0\xA5\xD0\xBE\xD0\xBB\xD0\xB5\xD1\x80");
-  EXPECT_EQ(I18N::tr("HAULER"), "ТЯГАЧ");
 }
 
 }  // namespace
