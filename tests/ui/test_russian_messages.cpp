@@ -96,8 +96,8 @@ const std::regex kFileName(R"([\w/%.-]*\.(png|mp3|lang|save|tmp))");
 
 // Words that stay in Latin letters in a Russian text.
 const std::set<std::string> kKeyNames = {"ENTER", "ESC", "SPACE", "SPC", "TAB", "SHIFT", "WASD"};
-const std::set<std::string> kUnits = {"CR", "Cr", "cr", "LY", "ly", "LU", "MeV", "MEV"};
-const std::set<std::string> kRomanNumerals = {"II", "III", "IV"};
+const std::set<std::string> kUnits = {"CR", "cr", "LY", "LU"};
+const std::set<std::string> kRomanNumerals = {"II", "III"};
 // Names written into the code: the game's title, the studio, and the
 // distress signal that reads the same in every language.
 const char* const kNamePhrases[] = {"VANTORELLIS", "Vantorellis", "LUMBRIN GAMES", "SOS"};
