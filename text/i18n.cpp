@@ -22,7 +22,14 @@ struct TextHash {
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 using Dict = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-using LeadIndex = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
+// For a word that begins keys, the most words of any key it begins, per
+// dictionary.
+struct LeadCounts {
+  std::uint64_t words = 0;
+  std::uint64_t messages = 0;
+  std::uint64_t proper = 0;
+};
+using LeadIndex = std::unordered_map<std::string, LeadCounts, TextHash, std::equal_to<>>;
 
 // A cache larger than either bound is emptied whole before the next lookup.
 constexpr std::size_t kMemoLimit = 8192;
@@ -49,10 +56,10 @@ struct Dictionaries {
   // For each word that begins a key, the most words of any key it begins:
   // a phrase can only match a key that starts with the phrase's first word
   // and has as many words, so at most words the text's word begins no
-  // dictionary is searched at all. wordStarts and messageStarts are fixed
-  // once built; properStarts is emptied with the proper nouns.
-  LeadIndex wordStarts;
-  LeadIndex messageStarts;
+  // dictionary is searched at all. tableStarts (the word and message
+  // tables, one look-up for both) is fixed once built; properStarts is
+  // emptied with the proper nouns.
+  LeadIndex tableStarts;
   LeadIndex properStarts;
   bool built = false;
 };
@@ -129,29 +136,30 @@ void splitWords(std::string_view s, std::vector<WordSpan>& out) {
 // Records that `key` (upper-cased) begins with its first word and has
 // `wordCount` words. A key that does not begin with a word byte can only be
 // matched as a whole text, never as a phrase, and is left out.
-void indexLead(LeadIndex& index, std::string_view key, std::uint64_t wordCount) {
+void indexLead(LeadIndex& index, std::uint64_t LeadCounts::*dictionary, std::string_view key,
+               std::uint64_t wordCount) {
   if (key.empty() || !isWordByte(static_cast<unsigned char>(key[0]))) return;
   std::size_t end = 0;
   while (end < key.size() && isWordByte(static_cast<unsigned char>(key[end]))) ++end;
-  std::uint64_t& most = index[std::string(key.substr(0, end))];
+  std::uint64_t& most = index[std::string(key.substr(0, end))].*dictionary;
   most = std::max(most, wordCount);
 }
 
-std::uint64_t leadCount(const LeadIndex& index, std::string_view word) {
+LeadCounts leadCounts(const LeadIndex& index, std::string_view word) {
   const auto it = index.find(word);
-  return it == index.end() ? 0 : it->second;
+  return it == index.end() ? LeadCounts{} : it->second;
 }
 
 // Adds a table of words and phrases to a dictionary and its lead index, a
 // later row overwriting an earlier one with the same key.
-void addPhrases(Dictionaries& d, Dict& dict, LeadIndex& starts, const DictPair* pairs, int count) {
+void addPhrases(Dictionaries& d, Dict& dict, std::uint64_t LeadCounts::*lead, const DictPair* pairs, int count) {
   for (int i = 0; i < count; ++i) {
     const DictPair& p = pairs[i];
     if (p.en == nullptr || p.ru == nullptr) continue;
     std::string key = upperAscii(p.en);
     const std::uint64_t wordCount = countWords(key);
     d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
-    indexLead(starts, key, wordCount);
+    indexLead(d.tableStarts, lead, key, wordCount);
     dict.insert_or_assign(std::move(key), std::string(p.ru));
   }
 }
@@ -169,9 +177,9 @@ Dictionaries& buildDicts() {
     d.exact.insert_or_assign(upperAscii(p.en), std::string(p.ru));
   }
   d.words.reserve(WORDS_PAIR_COUNT);
-  addPhrases(d, d.words, d.wordStarts, WORDS, WORDS_PAIR_COUNT);
+  addPhrases(d, d.words, &LeadCounts::words, WORDS, WORDS_PAIR_COUNT);
   d.messages.reserve(static_cast<std::size_t>(MESSAGES_PAIR_COUNT));
-  addPhrases(d, d.messages, d.messageStarts, MESSAGES, MESSAGES_PAIR_COUNT);
+  addPhrases(d, d.messages, &LeadCounts::messages, MESSAGES, MESSAGES_PAIR_COUNT);
   return d;
 }
 
@@ -199,9 +207,10 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
     // The longest phrase worth trying here: no more words than the longest
     // key that begins with this word, in any dictionary.
     const std::string_view lead(upper.data() + words[i].start, words[i].end - words[i].start);
-    const std::uint64_t wordMost = leadCount(d.wordStarts, lead);
-    const std::uint64_t messageMost = leadCount(d.messageStarts, lead);
-    const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCount(d.properStarts, lead);
+    const LeadCounts tables = leadCounts(d.tableStarts, lead);
+    const std::uint64_t wordMost = tables.words;
+    const std::uint64_t messageMost = tables.messages;
+    const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCounts(d.properStarts, lead).proper;
     const std::size_t longest = static_cast<std::size_t>(std::min<std::uint64_t>(
         {d.maxPhraseWords, wordCount - i, std::max({wordMost, messageMost, properMost})}));
     bool hit = false;
@@ -345,7 +354,7 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
   const std::uint64_t wordCount = countWords(key);
   if (wordCount > kMaxProperNounWords) return;
   d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
-  indexLead(d.properStarts, key, wordCount);
+  indexLead(d.properStarts, &LeadCounts::proper, key, wordCount);
   d.proper.emplace(std::move(key), russian);
   gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
