@@ -163,8 +163,8 @@ void Game::updateMarketEvents(double dt) {
       std::fill(shocks.begin(), shocks.end(), 1.0);
     }
     if (e.announced) {
-      const std::string where = validStar(e.market) ? cluster.stars[e.market].name : std::string("space");
-      pushNews(std::string(marketEventNewsName(e.type)) + " in " + where + " has passed", 1);
+      const std::string where = validStar(e.market) ? " in " + cluster.stars[e.market].name : std::string(" in space");
+      pushNews(std::string(marketEventNewsName(e.type)) + where + " has passed", 1);
     }
   }
   if (anyEnded) {
@@ -177,9 +177,9 @@ void Game::updateMarketEvents(double dt) {
   for (MarketEvent& e : marketEvents) {
     if (!marketEventActive(e, time) || !validMarket(e.market)) continue;
     if (!e.announced) {
-      const std::string where = validStar(e.market) ? cluster.stars[e.market].name : std::string("a colony");
+      const std::string where = validStar(e.market) ? " at " + cluster.stars[e.market].name : std::string(" at a colony");
       const char* direction = marketEventIsCrash(e.type) ? ": prices crash" : ": prices surge";
-      pushNews(std::string(marketEventNewsName(e.type)) + " at " + where + direction, 1);
+      pushNews(std::string(marketEventNewsName(e.type)) + where + direction, 1);
       e.announced = true;
     }
   }

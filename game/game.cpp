@@ -12,6 +12,8 @@ std::string wholeNumberText(double x) {
   return text;
 }
 
+double creditsDue(double amount) { return std::isfinite(amount) ? std::ceil(amount) : amount; }
+
 int randomer(std::mt19937& engine, int n) {
   if (n <= 0) return 0;
   // Bounded multiply with rejection of the short biased range, so every value

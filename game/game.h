@@ -63,6 +63,12 @@ struct Transaction {
 // "-0"): how every message shows whole credits and counts.
 std::string wholeNumberText(double x);
 
+// Credits to pay or still owed (a buyback, a settlement, a price, a
+// shortfall), as every message and panel shows them: rounded up to whole
+// credits, so that paying the figure shown always covers the sum. A value
+// that is not finite is returned as it is.
+double creditsDue(double amount);
+
 // The game-wide random generator: seeded 42 at start, reseeded from the world
 // seed by world setup and stored whole in the save file. Only the thread that
 // runs the simulation draws from it.

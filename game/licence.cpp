@@ -177,8 +177,8 @@ void Game::updateLicence(double /*dt*/) {
   } else if (!own.revoked) {
     own.revoked = true;
     own.buybackPrice = std::max(2.0 * (quota - own.paid), MIN_BUYBACK);
-    pushNews("LICENCE REVOKED: quota short by " + wholeNumberText(std::ceil(quota - own.paid)) +
-                 " Cr. Trading frozen until bought back (" + wholeNumberText(own.buybackPrice) + " Cr).",
+    pushNews("LICENCE REVOKED: quota short by " + wholeNumberText(creditsDue(quota - own.paid)) +
+                  " Cr. Trading frozen until bought back (" + wholeNumberText(creditsDue(own.buybackPrice)) + " Cr).",
              2);
     statusText = "licence revoked - trading frozen";
   }
@@ -234,7 +234,7 @@ bool Game::playerTradingBlocked() {
   const TradingLicence& l = licence();
   if (!l.revoked) return false;
   statusText = "trading frozen - pay it with F2 or sell cargo, exotics or shares to work off " +
-               wholeNumberText(std::ceil(l.buybackPrice)) + " CR";
+               wholeNumberText(creditsDue(l.buybackPrice)) + " CR";
   return true;
 }
 
@@ -268,7 +268,7 @@ bool Game::playerBuybackLicence() {
   TradingLicence& l = licence();
   Agent& hull = agents[playerAgent];
   if (!(hull.credits >= l.buybackPrice)) {
-    statusText = "buyback needs " + wholeNumberText(std::ceil(l.buybackPrice)) + " Cr";
+    statusText = "buyback needs " + wholeNumberText(creditsDue(l.buybackPrice)) + " Cr";
     return false;
   }
   hull.credits -= l.buybackPrice;
@@ -282,7 +282,7 @@ bool Game::playerBuyLicence() {
   const double price = licencePrice();
   Agent& hull = agents[playerAgent];
   if (!(price <= hull.credits)) {
-    statusText = "licence needs " + wholeNumberText(std::ceil(price)) + " Cr";
+    statusText = "licence needs " + wholeNumberText(creditsDue(price)) + " Cr";
     return false;
   }
   hull.credits -= price;
@@ -311,13 +311,13 @@ bool Game::playerSettleQuota() {
   const double cost = 1.5 * remaining;
   Agent& hull = agents[playerAgent];
   if (!(cost <= hull.credits)) {
-    statusText = "settlement needs " + wholeNumberText(std::ceil(cost)) + " Cr";
+    statusText = "settlement needs " + wholeNumberText(creditsDue(cost)) + " Cr";
     return false;
   }
   hull.credits -= cost;
   if (validFaction(clearingHouse)) factions[clearingHouse].treasury += cost;
   l.paid += remaining;
-  pushNews("Quota settled in cash for " + wholeNumberText(std::ceil(cost)) + " Cr.", 4);
+  pushNews("Quota settled in cash for " + wholeNumberText(creditsDue(cost)) + " Cr.", 4);
   statusText = "quota settled";
   return true;
 }

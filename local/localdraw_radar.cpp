@@ -10,6 +10,7 @@
 #include "local/localdraw.h"
 #include "local/localdraw_hudkit.h"
 #include "local/localrelations.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "world/faction.h"
 
@@ -229,7 +230,9 @@ void localDrawRadar(SDL_Renderer* renderer, const Game& game, const LocalScene& 
   const RadarFrame f = radarFrame(scene, w, h);
   UI::panel(r, w - 166, h - 230, 154, 178);
   char buf[TEXT_CAP];
-  std::snprintf(buf, sizeof buf, "DETECTOR T%d", scene.detectorTier);
+  // Formats with a letter or a word against the number are translated whole
+  // before they are filled in.
+  std::snprintf(buf, sizeof buf, I18N::tr("DETECTOR T%d").c_str(), scene.detectorTier);
   centred(r, f.cx, h - 222, buf, UI::P::accent, 2);
   UI::strokeCircle(r, f.cx, f.cy, RADAR_RADIUS, withAlpha(UI::P::accent, 70));
   UI::strokeCircle(r, f.cx, f.cy, RADAR_RADIUS / 2, withAlpha(UI::P::accent, 38));
@@ -247,7 +250,7 @@ void localDrawRadar(SDL_Renderer* renderer, const Game& game, const LocalScene& 
     docked += c.routePhase == 1;
     inbound += c.routePhase == 0 && c.routeBody >= 0;
   }
-  std::snprintf(buf, sizeof buf, "IN %d  DOCK %d", inbound, docked);
+  std::snprintf(buf, sizeof buf, I18N::tr("IN %d  DOCK %d").c_str(), inbound, docked);
   centred(r, f.cx, h - 88, buf, inbound > 0 || docked > 0 ? SDL_Color{120, 200, 220, 255} : UI::P::muted, 1);
   std::snprintf(buf, sizeof buf, "%d SIG", signals);
   centred(r, f.cx, h - 72, buf, signals > 0 ? UI::P::amber : UI::P::muted, 2);

@@ -22,7 +22,14 @@ struct TextHash {
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 using Dict = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-using LeadIndex = std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>>;
+// For a word that begins keys, the most words of any key it begins, per
+// dictionary.
+struct LeadCounts {
+  std::uint64_t words = 0;
+  std::uint64_t messages = 0;
+  std::uint64_t proper = 0;
+};
+using LeadIndex = std::unordered_map<std::string, LeadCounts, TextHash, std::equal_to<>>;
 
 // A cache larger than either bound is emptied whole before the next lookup.
 constexpr std::size_t kMemoLimit = 8192;
@@ -35,18 +42,24 @@ constexpr std::size_t kMemoLongestText = 4096;
 constexpr std::uint64_t kMaxProperNounWords = 32;
 
 struct Dictionaries {
-  Dict exact;   // whole sentences
-  Dict words;   // words and phrases
-  Dict proper;  // star names registered while the game runs
-  // The largest number of words in any key of `words` or `proper` seen so
-  // far; never lowered, not even when the proper nouns are cleared.
+  Dict exact;     // whole sentences
+  Dict words;     // words and phrases
+  Dict proper;    // star names registered while the game runs
+  // The message table's words and phrases: looked up like `words` but
+  // after the proper nouns, and not part of the vocabulary star names avoid,
+  // so a row added there never renames a star of any world.
+  Dict messages;
+  // The largest number of words in any key of `words`, `messages` or
+  // `proper` seen so far; never lowered, not even when the proper nouns are
+  // cleared.
   std::uint64_t maxPhraseWords = 1;
   // For each word that begins a key, the most words of any key it begins:
   // a phrase can only match a key that starts with the phrase's first word
   // and has as many words, so at most words the text's word begins no
-  // dictionary is searched at all. wordStarts is fixed once built;
-  // properStarts is emptied with the proper nouns.
-  LeadIndex wordStarts;
+  // dictionary is searched at all. tableStarts (the word and message
+  // tables, one look-up for both) is fixed once built; properStarts is
+  // emptied with the proper nouns.
+  LeadIndex tableStarts;
   LeadIndex properStarts;
   bool built = false;
 };
@@ -123,20 +136,36 @@ void splitWords(std::string_view s, std::vector<WordSpan>& out) {
 // Records that `key` (upper-cased) begins with its first word and has
 // `wordCount` words. A key that does not begin with a word byte can only be
 // matched as a whole text, never as a phrase, and is left out.
-void indexLead(LeadIndex& index, std::string_view key, std::uint64_t wordCount) {
+void indexLead(LeadIndex& index, std::uint64_t LeadCounts::*dictionary, std::string_view key,
+               std::uint64_t wordCount) {
   if (key.empty() || !isWordByte(static_cast<unsigned char>(key[0]))) return;
   std::size_t end = 0;
   while (end < key.size() && isWordByte(static_cast<unsigned char>(key[end]))) ++end;
-  std::uint64_t& most = index[std::string(key.substr(0, end))];
+  std::uint64_t& most = index[std::string(key.substr(0, end))].*dictionary;
   most = std::max(most, wordCount);
 }
 
-std::uint64_t leadCount(const LeadIndex& index, std::string_view word) {
+LeadCounts leadCounts(const LeadIndex& index, std::string_view word) {
   const auto it = index.find(word);
-  return it == index.end() ? 0 : it->second;
+  return it == index.end() ? LeadCounts{} : it->second;
 }
 
-// Fills the sentence and word dictionaries once. Called with dictMutex held.
+// Adds a table of words and phrases to a dictionary and its lead index, a
+// later row overwriting an earlier one with the same key.
+void addPhrases(Dictionaries& d, Dict& dict, std::uint64_t LeadCounts::*lead, const DictPair* pairs, int count) {
+  for (int i = 0; i < count; ++i) {
+    const DictPair& p = pairs[i];
+    if (p.en == nullptr || p.ru == nullptr) continue;
+    std::string key = upperAscii(p.en);
+    const std::uint64_t wordCount = countWords(key);
+    d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
+    indexLead(d.tableStarts, lead, key, wordCount);
+    dict.insert_or_assign(std::move(key), std::string(p.ru));
+  }
+}
+
+// Fills the sentence, word and message dictionaries once. Called with
+// dictMutex held.
 Dictionaries& buildDicts() {
   Dictionaries& d = dictionaries();
   if (d.built) return d;
@@ -148,15 +177,9 @@ Dictionaries& buildDicts() {
     d.exact.insert_or_assign(upperAscii(p.en), std::string(p.ru));
   }
   d.words.reserve(WORDS_PAIR_COUNT);
-  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) {
-    const DictPair& p = WORDS[i];
-    if (p.en == nullptr || p.ru == nullptr) continue;
-    std::string key = upperAscii(p.en);
-    const std::uint64_t wordCount = countWords(key);
-    d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
-    indexLead(d.wordStarts, key, wordCount);
-    d.words.insert_or_assign(std::move(key), std::string(p.ru));
-  }
+  addPhrases(d, d.words, &LeadCounts::words, WORDS, WORDS_PAIR_COUNT);
+  d.messages.reserve(static_cast<std::size_t>(MESSAGES_PAIR_COUNT));
+  addPhrases(d, d.messages, &LeadCounts::messages, MESSAGES, MESSAGES_PAIR_COUNT);
   return d;
 }
 
@@ -165,8 +188,9 @@ const std::string* findKey(const Dict& dict, std::string_view key) {
   return it == dict.end() ? nullptr : &it->second;
 }
 
-// Word-by-word translation, longest phrase first at each word. `upper` is
-// upperAscii(text). Called with dictMutex held.
+// Word-by-word translation, longest phrase first at each word; at one
+// length the word table wins over the proper nouns and both over the message
+// table. `upper` is upperAscii(text). Called with dictMutex held.
 std::string translatePhrases(const Dictionaries& d, const std::string& text, const std::string& upper) {
   if (text.empty()) return {};
   thread_local std::vector<WordSpan> words;
@@ -181,12 +205,14 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
   while (i < wordCount) {
     out.append(text, p, words[i].start - p);
     // The longest phrase worth trying here: no more words than the longest
-    // key that begins with this word, in either dictionary.
+    // key that begins with this word, in any dictionary.
     const std::string_view lead(upper.data() + words[i].start, words[i].end - words[i].start);
-    const std::uint64_t wordMost = leadCount(d.wordStarts, lead);
-    const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCount(d.properStarts, lead);
-    const std::size_t longest = static_cast<std::size_t>(
-        std::min<std::uint64_t>({d.maxPhraseWords, wordCount - i, std::max(wordMost, properMost)}));
+    const LeadCounts tables = leadCounts(d.tableStarts, lead);
+    const std::uint64_t wordMost = tables.words;
+    const std::uint64_t messageMost = tables.messages;
+    const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCounts(d.properStarts, lead).proper;
+    const std::size_t longest = static_cast<std::size_t>(std::min<std::uint64_t>(
+        {d.maxPhraseWords, wordCount - i, std::max({wordMost, messageMost, properMost})}));
     bool hit = false;
     for (std::size_t n = longest; n > 0; --n) {
       const std::size_t start = words[i].start;
@@ -195,6 +221,7 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
       const std::string* value = nullptr;
       if (n <= wordMost) value = findKey(d.words, key);
       if (value == nullptr && n <= properMost) value = findKey(d.proper, key);
+      if (value == nullptr && n <= messageMost) value = findKey(d.messages, key);
       if (value != nullptr) {
         out += *value;
         p = end;
@@ -218,6 +245,7 @@ std::string translateLocked(const Dictionaries& d, const std::string& text) {
   const std::string upper = upperAscii(text);
   if (const std::string* v = findKey(d.exact, upper)) return *v;
   if (const std::string* v = findKey(d.words, upper)) return *v;
+  if (const std::string* v = findKey(d.messages, upper)) return *v;
   return translatePhrases(d, text, upper);
 }
 
@@ -326,7 +354,7 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
   const std::uint64_t wordCount = countWords(key);
   if (wordCount > kMaxProperNounWords) return;
   d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
-  indexLead(d.properStarts, key, wordCount);
+  indexLead(d.properStarts, &LeadCounts::proper, key, wordCount);
   d.proper.emplace(std::move(key), russian);
   gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
@@ -369,6 +397,7 @@ DictionaryStats dictionaryStats() {
   DictionaryStats s;
   s.sentenceKeys = d.exact.size();
   s.wordKeys = d.words.size();
+  s.messageKeys = d.messages.size();
   s.properNouns = d.proper.size();
   s.maxPhraseWords = d.maxPhraseWords;
   return s;

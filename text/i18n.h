@@ -65,15 +65,17 @@ std::string plainText(const std::string& text);
 // Adds or changes the Russian form of a proper noun (a star name stem). Does
 // nothing when either text is empty, when the English text is an interface
 // word or phrase, has more than 32 words, or when the same translation is
-// registered already.
+// registered already. A proper noun is read before a message-table phrase of
+// as many words.
 void registerProperNoun(const std::string& english, const std::string& russian);
 
 // Removes every proper noun.
 void clearProperNouns();
 
 // True when the text, in any ASCII case, is a word or phrase of the interface
-// vocabulary or a whole sentence the interface translates. Proper nouns do
-// not count.
+// vocabulary (the word table) or a whole sentence the interface translates:
+// the words star names avoid. Proper nouns and the message table do not
+// count, so that rows added to the message table never change a world.
 bool isInterfaceWord(const std::string& text);
 
 // True when every sentence pair uses the same printf conversions in the same
@@ -89,6 +91,7 @@ bool formatSpecsConsistent(const DictPair* pairs, std::size_t count, std::string
 struct DictionaryStats {
   std::size_t sentenceKeys = 0;   // distinct keys of the sentence dictionary
   std::size_t wordKeys = 0;       // distinct keys of the word-and-phrase dictionary
+  std::size_t messageKeys = 0;    // distinct keys of the message dictionary
   std::size_t properNouns = 0;    // proper nouns registered now
   std::uint64_t maxPhraseWords = 0;  // longest phrase, in words, looked up
 };

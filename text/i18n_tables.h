@@ -19,4 +19,12 @@ extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 inline constexpr int WORDS_PAIR_COUNT = 899;
 extern const DictPair WORDS[WORDS_PAIR_COUNT];
 
+// The status line's, the log's and the news' texts, the ships' states and
+// the labels of windows, HUD and radar that WORDS does not hold: words and
+// phrases looked up like WORDS, but after the proper nouns, and outside the
+// vocabulary that star names avoid (so a row added here never changes a
+// world). No key repeats a key of WORDS or EXACT.
+extern const DictPair MESSAGES[];
+extern const int MESSAGES_PAIR_COUNT;
+
 }  // namespace I18N

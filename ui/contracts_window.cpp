@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/contracts_window.h"
 #include "ui/panel_parts.h"
@@ -149,10 +150,12 @@ ContractRouteText formatContractRoute(const ContractRouteInputs& in, int widthLi
   }
   if (textWidth(buf, 1) > widthLimit) {
     if (isShort) {
-      std::snprintf(buf, sizeof buf, "%.0FY F%.0FT S%.0FT R%.0F%%%s%s", in.time, in.fuel, in.shortfall, riskPercent,
-                    roadNote, cargoNote);
+      // The one-letter labels are translated with their format.
+      std::snprintf(buf, sizeof buf, I18N::tr("%.0FY F%.0FT S%.0FT R%.0F%%%s%s").c_str(), in.time, in.fuel,
+                    in.shortfall, riskPercent, roadNote, cargoNote);
     } else {
-      std::snprintf(buf, sizeof buf, "%.0FY F%.0FT R%.0F%%%s%s", in.time, in.fuel, riskPercent, roadNote, cargoNote);
+      std::snprintf(buf, sizeof buf, I18N::tr("%.0FY F%.0FT R%.0F%%%s%s").c_str(), in.time, in.fuel, riskPercent,
+                    roadNote, cargoNote);
     }
   }
   out.text = buf;

@@ -316,7 +316,7 @@ int exchangeDockedStar(const Game& game) {
 ExchangeLine exchangeLicenceLine(const Game& game) {
   const TradingLicence& l = game.licence();
   if (l.revoked)
-    return ExchangeLine{formatLine("LICENCE REVOKED - BUY BACK %d CR (F2)", clampToInt(std::ceil(l.buybackPrice))),
+    return ExchangeLine{formatLine("LICENCE REVOKED - BUY BACK %d CR (F2)", clampToInt(creditsDue(l.buybackPrice))),
                         P::red};
   const double target = game.licenceQuotaTarget();
   double yearsLeft = l.periodEnd - game.time;

@@ -155,7 +155,7 @@ HudLine hudLicenceLine(const Game& game) {
   const TradingLicence& l = game.licence();
   char buf[96];
   if (l.revoked) {
-    std::snprintf(buf, sizeof buf, "LICENCE REVOKED - BUY BACK %d CR (F2)", ceilToInt(l.buybackPrice));
+    std::snprintf(buf, sizeof buf, "LICENCE REVOKED - BUY BACK %d CR (F2)", clampToInt(creditsDue(l.buybackPrice)));
     return HudLine{buf, P::red};
   }
   const double target = game.licenceQuotaTarget();

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/panel_parts.h"
 #include "ui/widgets.h"
@@ -40,8 +41,9 @@ void drawPlayerMarketView(SDL_Renderer* r, const PlayerMarketView& view, const E
     drawText(r, x, y, buf, P::accent, 1);
   }
   y += 15;
-  std::snprintf(buf, sizeof buf, "%s P %.1F SUP X%.2F DEM X%.2F", element.symbol, view.price, view.supplyPressure,
-                view.demandPressure);
+  // The price's one-letter label is translated with its format.
+  std::snprintf(buf, sizeof buf, I18N::tr("%s P %.1F SUP X%.2F DEM X%.2F").c_str(), element.symbol, view.price,
+                view.supplyPressure, view.demandPressure);
   drawText(r, x, y, buf, P::amber, 1);
   y += 15;
 }

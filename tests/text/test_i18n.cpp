@@ -336,9 +336,10 @@ TEST_F(Translator, ResultsStayValidAcrossLaterCalls) {
 // proper nouns. Texts are stitched from pieces of real keys, star names,
 // numbers and assorted separators, so phrases meet, overlap and break.
 TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
-  std::map<std::string, std::string> exact, words, proper;
+  std::map<std::string, std::string> exact, words, proper, messages;
   for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) exact[upper(I18N::EXACT[i].en)] = I18N::EXACT[i].ru;
   for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) words[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  for (int i = 0; i < I18N::MESSAGES_PAIR_COUNT; ++i) messages[upper(I18N::MESSAGES[i].en)] = I18N::MESSAGES[i].ru;
   const std::vector<std::pair<std::string, std::string>> stars = {
       {"Totril", "Тотрил"}, {"Ga'vudro", "Га'вудро"}, {"Chex", "Чекс"}, {"Load Game Zeta", "Зета"},
       {"Sol Iron", "Сол Айрон"}};
@@ -351,6 +352,7 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
     const std::string up = upper(text);
     if (exact.count(up)) return exact[up];
     if (words.count(up)) return words[up];
+    if (messages.count(up)) return messages[up];
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     for (std::size_t i = 0; i < text.size();) {
       if (!isWordByte(static_cast<unsigned char>(text[i]))) {
@@ -369,7 +371,10 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
       bool hit = false;
       for (std::size_t n = std::min<std::size_t>(27, spans.size() - w); n >= 1 && !hit; --n) {
         const std::string key = up.substr(spans[w].first, spans[w + n - 1].second - spans[w].first);
-        const std::string* v = words.count(key) ? &words[key] : proper.count(key) ? &proper[key] : nullptr;
+        const std::string* v = words.count(key)      ? &words[key]
+                               : proper.count(key)   ? &proper[key]
+                               : messages.count(key) ? &messages[key]
+                                                     : nullptr;
         if (v != nullptr) {
           out += *v;
           p = spans[w + n - 1].second;
@@ -412,6 +417,54 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
     if (gen() % 4 == 0) text = upper(text);
     ASSERT_EQ(I18N::tr(text), reference(text)) << text;
   }
+}
+
+TEST_F(Translator, TheMessagesMetHalfInEnglishReadInRussian) {
+  struct Case {
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"model run: 2.198 fuel burned", "ПРОСЧЁТ: 2.198 ТОПЛИВА СОЖЖЕНО"},
+      {"LICENCE REVOKED: quota short by 9577 Cr. Trading frozen until bought back (19153 Cr).",
+       "ЛИЦЕНЗИЯ ОТОЗВАНА: КВОТЕ НЕ ХВАТИЛО 9577 Cr. ТОРГОВЛЯ ЗАМОРОЖЕНА ДО ВЫКУПА (19153 Cr)."},
+      {"Quota settled in cash for 7886 Cr.", "КВОТА ОТКУПЛЕНА НАЛИЧНЫМИ ЗА 7886 Cr."},
+      {"NO", "НЕТ"},
+      {"TechBoom in space has passed", "ТЕХНОБУМ В КОСМОСЕ ЗАВЕРШИЛСЯ"},
+      // The escort's job code is also the key ESC: it reads as a code only
+      // beside its neighbour, and the key keeps its name.
+      {"ESC route", "ЭСК МАРШРУТ"},
+      {"ESC SKIP", "ESC - ПРОПУСТИТЬ"},
+      // A radio signal's alert names its kind.
+      {"DERELICT CLAIMED +120 CR", "ОБЛОМКИ ЗАБРАНЫ +120 CR"},
+      {"load failed: job fuel allowance", "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: ТОПЛИВНЫЙ ЛИМИТ ЗАКАЗА"},
+      // Formats translated before they are filled in.
+      {"IN %d  DOCK %d", "ПОДЛЁТ %d  В ДОКЕ %d"},
+      // A piece glued to a number keeps its unit.
+      {"+6 sensors (utility)", "+6 СЕНСОРОВ (ВСПОМОГАТЕЛЬНЫХ)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+}
+
+TEST_F(Translator, StarNamesKeepTheirFormsAndTheirWorld) {
+  // The message table is not the vocabulary star names avoid: adding a row
+  // there never rejects a name, so no world changes.
+  EXPECT_FALSE(I18N::isInterfaceWord("patrol"));
+  EXPECT_FALSE(I18N::isInterfaceWord("METAL"));
+  EXPECT_TRUE(I18N::isInterfaceWord("HAULER"));
+  // A ship's state reads as the table says ...
+  EXPECT_EQ(I18N::tr("patrol"), "ПАТРУЛЬ");
+  EXPECT_EQ(I18N::tr("SHIP patrol"), "КОРАБЛЬ ПАТРУЛЬ");
+  // ... until a star bears the word as its name: the name is registered and
+  // read before the table, as it is on the map.
+  I18N::registerProperNoun("Patrol", "\xD0\x9F\xD0\xB0\xD1\x82\xD1\x80\xD0\xBE\xD0\xBB");  // Патрол
+  EXPECT_EQ(I18N::tr("Patrol-12"), "\xD0\x9F\xD0\xB0\xD1\x82\xD1\x80\xD0\xBE\xD0\xBB-12");
+  // A longer phrase of the table still wins over a name inside it.
+  I18N::registerProperNoun("Model", "\xD0\x9C\xD0\xBE\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8C");  // Модель
+  EXPECT_EQ(I18N::tr("model run: 1 fuel burned"), "ПРОСЧЁТ: 1 ТОПЛИВА СОЖЖЕНО");
+  // A word table key is never a proper noun.
+  I18N::registerProperNoun("Hauler", "\xD0\xA5\xD0\xBE\xD0\xBB\xD0\xB5\xD1\x80");
+  EXPECT_EQ(I18N::tr("HAULER"), "ТЯГАЧ");
 }
 
 TEST(TranslatorFormats, ShippedSentencesKeepTheirConversions) {

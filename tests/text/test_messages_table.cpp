@@ -1,0 +1,126 @@
+// The message table on its own: rows that can be found and drawn, formats
+// that keep their conversions, and no key that shadows another table.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "text/i18n.h"
+
+namespace {
+
+using I18N::MESSAGES;
+using I18N::MESSAGES_PAIR_COUNT;
+
+std::string msgUpper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool msgWordByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// Code points of strict UTF-8 of at most three bytes; false when malformed.
+bool msgDecode(const std::string& s, std::vector<std::uint32_t>& out) {
+  out.clear();
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : (b & 0x0Fu);
+    for (int k = 1; k < len; ++k) {
+      const unsigned char c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(len);
+  }
+  return true;
+}
+
+// What the bitmap font draws: printable ASCII but for the double quote, "$",
+// "&", "*", ";", "\", "^", "`", "{" and "}", and the Russian alphabet.
+bool msgFontDraws(std::uint32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return std::string("\"$&*;\\^`{}").find(static_cast<char>(cp)) == std::string::npos;
+  return cp == 0x401 || cp == 0x451 || (cp >= 0x410 && cp <= 0x44F);
+}
+
+// The text without its printf conversions, which are never drawn as they
+// stand.
+std::string msgWithoutConversions(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%' || i + 1 == s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < s.size() && std::string("-+ #0123456789.%").find(s[j]) != std::string::npos) ++j;
+    i = j;
+  }
+  return out;
+}
+
+bool msgLatin(std::uint32_t cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'); }
+bool msgCyrillic(std::uint32_t cp) { return cp == 0x401 || cp == 0x451 || (cp >= 0x410 && cp <= 0x44F); }
+
+TEST(MessagesTable, EveryRowCanBeFoundAndDrawn) {
+  ASSERT_GT(MESSAGES_PAIR_COUNT, 0);
+  std::vector<std::uint32_t> cps;
+  for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) {
+    ASSERT_NE(MESSAGES[i].en, nullptr) << "row " << i;
+    ASSERT_NE(MESSAGES[i].ru, nullptr) << "row " << i;
+    const std::string en = MESSAGES[i].en;
+    const std::string ru = MESSAGES[i].ru;
+    SCOPED_TRACE(en);
+    // A key is plain printable ASCII that begins with a word or a
+    // conversion: a phrase is looked up from a word on.
+    ASSERT_FALSE(en.empty());
+    EXPECT_TRUE(msgWordByte(en.front()) || en.front() == '%') << "row " << i;
+    for (char c : en) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "row " << i;
+    // A value is drawn by the font, and no letter run mixes the alphabets (a
+    // Latin look-alike in a Russian word would be looked up again).
+    ASSERT_TRUE(msgDecode(msgWithoutConversions(ru), cps)) << "row " << i;
+    EXPECT_FALSE(ru.empty());
+    bool latin = false, cyrillic = false;
+    for (std::uint32_t cp : cps) {
+      EXPECT_TRUE(msgFontDraws(cp)) << "row " << i << " U+" << std::hex << cp;
+      if (msgLatin(cp)) {
+        latin = true;
+      } else if (msgCyrillic(cp)) {
+        cyrillic = true;
+      } else {
+        EXPECT_FALSE(latin && cyrillic) << "row " << i;
+        latin = cyrillic = false;
+      }
+    }
+    EXPECT_FALSE(latin && cyrillic) << "row " << i;
+  }
+}
+
+TEST(MessagesTable, NoKeyRepeatsHereOrInTheOtherTables) {
+  std::map<std::string, std::string> seen;
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) seen[msgUpper(I18N::EXACT[i].en)] = "the sentence table";
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) seen[msgUpper(I18N::WORDS[i].en)] = "the word table";
+  for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) {
+    const auto [at, fresh] = seen.emplace(msgUpper(MESSAGES[i].en), "row " + std::to_string(i));
+    EXPECT_TRUE(fresh) << MESSAGES[i].en << " repeats a key of " << at->second;
+  }
+}
+
+TEST(MessagesTable, FormatsKeepTheirConversionsInOrder) {
+  std::string first;
+  EXPECT_TRUE(I18N::formatSpecsConsistent(MESSAGES, static_cast<std::size_t>(MESSAGES_PAIR_COUNT), &first)) << first;
+  // The check itself tells a dropped conversion.
+  const I18N::DictPair broken[] = {{"IN %d  DOCK %d", "ПОДЛЁТ %d"}};
+  first.clear();
+  EXPECT_FALSE(I18N::formatSpecsConsistent(broken, 1, &first));
+  EXPECT_EQ(first, "IN %d  DOCK %d");
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// Every text the game can show or log for the player reads in Russian.
+//
+// The texts are not listed by hand: the test reads the game's own sources
+// (every folder that builds something the player sees) and takes every
+// string literal in them, so a message added anywhere is checked the day it
+// is written. Each literal is translated as the game translates it - a format
+// filled in first with sample values and then translated word by word, or,
+// where the code hands the literal to the translator before filling it,
+// translated first and filled afterwards - and what is left in Latin letters
+// must be a name, a key, a unit or a number.
+//
+// Literals that never reach the screen are left out by a short list of rules
+// below (diagnostics on standard error, the economy report, the save file's
+// tags, file names); each rule says why, and a rule that no longer matches
+// anything fails the test so the list cannot go stale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/setup.h"
+#include "source_literals.h"
+#include "text/i18n.h"
+#include "world/element.h"
+#include "world/exotic.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders whose code builds what the player sees, hears of or reads in
+// the log (text/ holds the translator itself and runtime/ the generator of
+// the run-time files).
+const char* const kPlayerFolders[] = {"world", "game", "activities", "app", "ui", "local"};
+
+struct FileRule {
+  const char* file;
+  const char* why;
+};
+// Sources that hold no text for the player at all.
+const FileRule kNoPlayerText[] = {
+    {"app/econreport.cpp", "the economy report goes to standard output as it is, in its own language"},
+    {"app/options.cpp", "command-line options"},
+    {"app/media.cpp", "start-up failures on standard error and run-time file names"},
+    {"app/music.cpp", "the music folder and file names"},
+    {"app/paths.cpp", "run-time and save file names"},
+    {"app/title.cpp", "the window's title bar: the operating system draws it, in the fixed readout format"},
+    {"game/save_codec.cpp", "the save file's encoding"},
+    {"game/save_codec.h", "the save file's encoding"},
+    {"game/save_fields.h", "the save file's field lists"},
+    {"world/starnames.cpp", "the syllables star names are built from (names are shown as registered)"},
+};
+
+// The save writer and reader: the file's own tags are upper case; every
+// message there (the load failures, "saved", "save failed") has a lower-case
+// word.
+const char* const kSaveFileSources[] = {"game/save.cpp", "game/load.cpp"};
+
+struct MarkRule {
+  const char* mark;
+  const char* why;
+};
+// A literal on a line holding one of these never reaches the screen.
+const MarkRule kUnshownMarks[] = {
+    {"static_assert", "a compile-time check's message"},
+    {"__builtin_cpu_supports", "a processor feature name"},
+    {"__attribute__((target", "processor feature names"},
+};
+
+struct LiteralRule {
+  const char* file;
+  const char* literal;
+  const char* why;
+};
+// Single literals that are never shown.
+const LiteralRule kUnshownLiterals[] = {
+    {"game/load.cpp", "dropped", "the name of a scratch record for a save row that is read and thrown away"},
+    {"app/shell_particles.cpp", "LUMBRIN", "the studio's name, laid out as the logo's particles"},
+    {"app/shell_particles.cpp", "GAMES", "the studio's name, laid out as the logo's particles"},
+    {"ui/textfield.cpp", "e-", "the exponent sign looked for in a typed number"},
+    {"game/tick.cpp", "routes", "a pass name of the tick's timing, read by the benchmarks"},
+    {"game/tick.cpp", "events", "a pass name of the tick's timing, read by the benchmarks"},
+    {"game/tick.cpp", "distress", "a pass name of the tick's timing, read by the benchmarks"},
+    {"game/tick.cpp", "signals", "a pass name of the tick's timing, read by the benchmarks"},
+    {"game/tick.cpp", "wallet", "a pass name of the tick's timing, read by the benchmarks"},
+};
+
+// A file name, or the end of one.
+const std::regex kFileName(R"([\w/%.-]*\.(png|mp3|lang|save|tmp))");
+
+// Words that stay in Latin letters in a Russian text.
+const std::set<std::string> kKeyNames = {"ENTER", "ESC", "SPACE", "SPC", "TAB", "SHIFT", "WASD"};
+const std::set<std::string> kUnits = {"CR", "cr", "LY", "LU"};
+const std::set<std::string> kRomanNumerals = {"II", "III"};
+// Names written into the code: the game's title, the studio, and the
+// distress signal that reads the same in every language.
+const char* const kNamePhrases[] = {"VANTORELLIS", "Vantorellis", "LUMBRIN GAMES", "SOS"};
+
+bool isLatin(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWordChar(char c) { return isLatin(c) || isDigit(c) || c == '_'; }
+
+// The names the game shows untranslated: element symbols and exotic codes
+// (as the catalogues spell them) and the computer powers' names.
+struct Names {
+  std::set<std::string> symbols;
+  std::set<std::string> powers;
+  Names() {
+    for (const ElementDefinition& e : elementDefinitions()) symbols.insert(e.symbol);
+    for (const ExoticDef& x : exoticDefs()) symbols.insert(x.code);
+    for (const FactionDef& f : FACTION_DEFS) powers.insert(f.name);
+  }
+};
+
+const Names& names() {
+  static const Names n;
+  return n;
+}
+
+bool allowedWord(const std::string& w) {
+  if (w.find('_') != std::string::npos) return true;  // a ship's or a colony's name
+  if (w.size() == 1) return w[0] >= 'A' && w[0] <= 'Z';  // a key, an axis or a one-letter unit
+  if (kKeyNames.count(w) || kUnits.count(w) || kRomanNumerals.count(w) || names().symbols.count(w)) return true;
+  static const std::regex functionKey("F[1-9][0-2]?");
+  static const std::regex multiplier("[Xx][0-9]+|[0-9]+[Xx]");
+  if (std::regex_match(w, functionKey) || std::regex_match(w, multiplier)) return true;
+  // A number with its unit written on: "12Y", "0C", "40CR", "CR40".
+  std::size_t d = 0;
+  while (d < w.size() && isDigit(w[d])) ++d;
+  if (d > 0) {
+    const std::string unit = w.substr(d);
+    return (unit.size() == 1 && unit[0] >= 'A' && unit[0] <= 'Z') || kUnits.count(unit);
+  }
+  std::size_t u = w.size();
+  while (u > 0 && isDigit(w[u - 1])) --u;
+  return u < w.size() && kUnits.count(w.substr(0, u));
+}
+
+// The Latin words of a translated text that are not names, keys, units or
+// numbers.
+std::vector<std::string> leftoverEnglish(std::string text) {
+  for (const char* phrase : kNamePhrases) {
+    for (std::size_t at; (at = text.find(phrase)) != std::string::npos;) text.replace(at, std::strlen(phrase), " ");
+  }
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!isWordChar(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && isWordChar(text[j])) ++j;
+    const std::string w = text.substr(i, j - i);
+    i = j;
+    if (std::any_of(w.begin(), w.end(), isLatin) && !allowedWord(w)) out.push_back(w);
+  }
+  return out;
+}
+
+// A Russian star name, as a %s that names a place shows.
+const std::string kSampleName = "\xD0\x92\xD0\x95\xD0\x93\xD0\x90";  // ВЕГА
+
+// The text with each printf conversion filled in: numbers for numbers, a
+// name for a string. The game never uses the blank flag, so a "%" before a
+// blank is a percent sign in a text built by pieces ("12% of founding").
+std::string fillSamples(const std::string& s) {
+  static const std::string flags = "-+ #0123456789.*";
+  static const std::string lengths = "hlLqjzt";
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%' || i + 1 == s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    if (s[i + 1] == '%' || s[i + 1] == ' ') {
+      out.push_back('%');
+      if (s[i + 1] == '%') ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < s.size() && flags.find(s[j]) != std::string::npos) ++j;
+    while (j < s.size() && lengths.find(s[j]) != std::string::npos) ++j;
+    if (j == s.size()) {
+      out.push_back(s[i]);
+      continue;
+    }
+    if (s[j] == 's') {
+      out += kSampleName;
+    } else if (std::string("diuxXofFeEgG").find(s[j]) != std::string::npos) {
+      out += "12";
+    } else if (s[j] == 'c') {
+      out += '+';
+    } else {
+      out.push_back(s[i]);
+      continue;
+    }
+    i = j;
+  }
+  return out;
+}
+
+// Functions that translate the text they are given before they fill it in:
+// the translator itself and the advisor's line builders.
+const std::set<std::string> kTranslatingCalls = {"tr", "fillLine", "runLine"};
+
+// The name of the innermost call whose argument list is still open at the
+// end of `before` (the source up to a literal): "drawText" for
+// `drawText(r, x, y, "..."`. Empty when the literal is no call's argument.
+std::string enclosingCall(const std::string& before) {
+  int depth = 0;
+  for (std::size_t i = before.size(); i-- > 0;) {
+    const char c = before[i];
+    if (c == ')' || c == ']' || c == '}') ++depth;
+    if (c == '[' || c == '{') {
+      if (depth == 0) return {};
+      --depth;
+    }
+    if (c == ';') return {};
+    if (c != '(') continue;
+    if (depth > 0) {
+      --depth;
+      continue;
+    }
+    std::size_t end = i;
+    while (end > 0 && before[end - 1] == ' ') --end;
+    std::size_t begin = end;
+    while (begin > 0 && (isWordChar(before[begin - 1]))) --begin;
+    return before.substr(begin, end - begin);
+  }
+  return {};
+}
+
+struct Finding {
+  std::string where;
+  std::string english;
+  std::string russian;
+  std::vector<std::string> left;
+};
+
+std::string relativeName(const fs::path& p) {
+  return fs::relative(p, VANTORELLIS_SOURCE_ROOT).generic_string();
+}
+
+bool lowerCaseWord(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+class RussianMessages : public ::testing::Test {
+ protected:
+  void SetUp() override { I18N::setLang(I18N::Lang::Russian); }
+  void TearDown() override { I18N::setLang(I18N::Lang::English); }
+};
+
+TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
+  std::map<std::string, int> ruleUses;
+  std::vector<Finding> findings;
+  std::size_t checked = 0;
+  for (const char* folder : kPlayerFolders) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(VANTORELLIS_SOURCE_ROOT) / folder)) {
+      const auto ext = e.path().extension();
+      if (ext == ".cpp" || ext == ".h") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files) {
+      const std::string file = relativeName(path);
+      const auto skipFile = std::find_if(std::begin(kNoPlayerText), std::end(kNoPlayerText),
+                                         [&](const FileRule& r) { return file == r.file; });
+      if (skipFile != std::end(kNoPlayerText)) {
+        ++ruleUses[file];
+        continue;
+      }
+      const bool saveFile = std::any_of(std::begin(kSaveFileSources), std::end(kSaveFileSources),
+                                        [&](const char* f) { return file == f; });
+      std::string source;
+      ASSERT_TRUE(sourcetext::readWholeFile(path.string(), source)) << file;
+      for (const sourcetext::Literal& lit : sourcetext::literalsOf(source)) {
+        if (saveFile && !lowerCaseWord(lit.text)) {
+          ++ruleUses["save tags"];
+          continue;
+        }
+        const auto mark = std::find_if(std::begin(kUnshownMarks), std::end(kUnshownMarks), [&](const MarkRule& r) {
+          return lit.context.find(r.mark) != std::string::npos;
+        });
+        if (mark != std::end(kUnshownMarks)) {
+          ++ruleUses[mark->mark];
+          continue;
+        }
+        const auto single = std::find_if(std::begin(kUnshownLiterals), std::end(kUnshownLiterals),
+                                         [&](const LiteralRule& r) { return file == r.file && lit.text == r.literal; });
+        if (single != std::end(kUnshownLiterals)) {
+          ++ruleUses[std::string(single->file) + ":" + single->literal];
+          continue;
+        }
+        if (names().symbols.count(lit.text) || names().powers.count(lit.text)) continue;
+        ++checked;
+        if (std::regex_match(lit.text, kFileName)) {
+          ++ruleUses["file names"];
+          continue;
+        }
+        const std::string russian = kTranslatingCalls.count(enclosingCall(lit.before))
+                                        ? fillSamples(I18N::tr(lit.text))
+                                        : I18N::tr(fillSamples(lit.text));
+        std::vector<std::string> left = leftoverEnglish(russian);
+        if (!left.empty())
+          findings.push_back({file + ":" + std::to_string(lit.line), lit.text, russian, std::move(left)});
+      }
+    }
+  }
+  for (const Finding& f : findings) {
+    std::string words;
+    for (const std::string& w : f.left) words += (words.empty() ? "" : ", ") + w;
+    ADD_FAILURE() << f.where << ": \"" << f.english << "\" shows as \"" << f.russian << "\" (English: " << words
+                  << ")";
+  }
+  // Every rule still leaves something out.
+  for (const FileRule& r : kNoPlayerText) EXPECT_GT(ruleUses[r.file], 0) << r.file << " (" << r.why << ")";
+  EXPECT_GT(ruleUses["save tags"], 0);
+  EXPECT_GT(ruleUses["file names"], 0);
+  for (const MarkRule& r : kUnshownMarks) EXPECT_GT(ruleUses[r.mark], 0) << r.mark << " (" << r.why << ")";
+  for (const LiteralRule& r : kUnshownLiterals)
+    EXPECT_GT((ruleUses[std::string(r.file) + ":" + r.literal]), 0) << r.file << ": " << r.literal;
+  // The sources were found and read.
+  EXPECT_GT(checked, 1000u);
+}
+
+}  // namespace
