@@ -5,6 +5,7 @@
 // through the Game methods.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -117,6 +118,10 @@ void visitIndexedContracts(const Game& game, IndexedBy keys, int owner, Visit vi
 void noteContractTaken(const Game& game, std::size_t position, int agent);
 
 // ---- jobs -------------------------------------------------------------------
+
+// One "%.0F" figure of a journal or news line, formatted on its own (the
+// format takes exactly one double).
+std::string figureText(const char* format, double value);
 
 // Pays a job to its holder (early bonus or late cut, allowance, deposit back,
 // reputation, journal, the payer's treasury; with sendSignals the settlement
@@ -262,6 +267,9 @@ struct TradePlan {
 double portTariffRate(const Game& game, const Agent& agent, int star, double baseRate);
 // A player-side hull at a star of the player's own faction trades free of charge.
 bool ownStarTrade(const Game& game, const Agent& agent, int star);
+
+// An amount or a spend without a cap.
+constexpr double UNLIMITED = std::numeric_limits<double>::max();
 
 // Sells up to maxAmount units of one parcel at the star's market: the first
 // parcel named item with something to sell, or with an empty item the first

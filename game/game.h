@@ -833,6 +833,8 @@ struct Game {
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }
+  // A valid star with a market.
+  bool validMarket(int s) const { return validStar(s) && static_cast<size_t>(s) < markets.size(); }
   bool validAgent(int a) const { return a >= 0 && a < static_cast<int>(agents.size()); }
   bool validFaction(int f) const { return f >= 0 && f < static_cast<int>(factions.size()); }
 };
