@@ -35,6 +35,7 @@
 #include "world/market.h"
 
 class SaveReader;
+class TickObserver;
 
 // One headline of the news feed.
 struct NewsItem {
@@ -219,17 +220,6 @@ struct Game {
     double seconds = 0.0;
   };
   RoleTally roleTally;
-  // What each pass of the last tick cost, for the benchmarks: kept only
-  // while `timed` is set (the passes of Game::update in their order, as
-  // TickTimes::NAMES names them; the route rows searched during each).
-  struct TickTimes {
-    static constexpr int PASSES = 15;
-    static const char* const NAMES[PASSES];
-    bool timed = false;
-    double seconds[PASSES] = {};
-    int rows[PASSES] = {};
-  };
-  TickTimes tickTimes;
   // The contracts by holder and by the star that posts them, for the agent
   // pass and the rest of its tick (`live` while they run): made on first use
   // for the `listed` contracts there were then, as lists of list positions
@@ -322,8 +312,11 @@ struct Game {
   // Advances the world by dt game years (a negative or non-finite dt counts
   // as 0) and runs every periodic pass in its fixed order. A dt above 100
   // years advances 100: the game passes at most a third of a year per frame
-  // and the economy report one year, and growth is linear in dt.
+  // and the economy report one year, and growth is linear in dt. The passes
+  // and their names are in game/tick.h; an observer, when given, hears of
+  // each pass as it ends (the world does not depend on it).
   void update(double dt);
+  void update(double dt, TickObserver* observer);
 
   // The market pass: updates about markets x dt markets in turn, each by the
   // time since its own last update, after setting its demand wave.
