@@ -71,6 +71,12 @@ class ContractIndexSpan {
 // Whether the index may be read now (a span is open).
 bool contractIndexLive(const Game& game);
 
+// Whether a live index still names, for every holder and posting star, each
+// listed contract a walk over the list would find there: false when
+// something gave a contract a holder (or took it back) without telling the
+// index, or compacted the list behind it. True while no index is live.
+bool contractIndexMatchesList(const Game& game);
+
 // The contract pass's deadline sweep: every open offer whose deadline has
 // passed fails. With `makeIndexToo` (and no span open) the same walk also
 // makes the index, for a span opened `BySweep` right after it, when nothing
