@@ -188,7 +188,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
     case ButtonAction::Repair:
       if (game.playerRepairHull()) {
         app.selectedAgent = game.playerAgent;
-        app.titleCounter = 11;
+        refreshTitle(app);
       }
       break;
     case ButtonAction::Colony:

@@ -34,7 +34,7 @@ void robSelectedAgent(Game& game, AppState& app) {
     app.robTargetTag = tag;
     app.robConfirmTimer = 4.0;
   }
-  app.titleCounter = 11;
+  refreshTitle(app);
 }
 
 void answerDistress(Game& game, AppState& app) {
@@ -67,5 +67,5 @@ void loadSavedGame(Game& game, AppState& app) {
     resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
                             app.selectedAgent, app.followSelected);
   }
-  app.titleCounter = 11;
+  refreshTitle(app);
 }
