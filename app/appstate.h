@@ -38,6 +38,9 @@ struct AppState {
   double robConfirmTimer = 0.0;  // seconds
   int robTarget = -1;
   std::string robTargetTag;  // who robTarget was when the prompt was shown
+  // Frames since the window title's status line was last written; it is
+  // written every TITLE_FRAMES frames (refreshWindowTitle).
+  static constexpr int TITLE_FRAMES = 12;
   int titleCounter = 0;
   int smokeFrames = 0;
   bool quitRequested = false;
@@ -49,6 +52,10 @@ struct AppState {
   // the loop for a while (a save or a load); empty where nothing is drawn.
   std::function<void(const char* text)> showBusy;
 };
+
+// Has the next frame write the window title, after a command that changed
+// what it shows.
+inline void refreshTitle(AppState& app) { app.titleCounter = AppState::TITLE_FRAMES - 1; }
 
 // The selection record the interface calls get this frame.
 UI::HudSelection hudSelection(const AppState& app);

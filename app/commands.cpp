@@ -54,7 +54,7 @@ void robSelectedAgent(Game& game, AppState& app) {
     app.robTargetTag = tag;
     app.robConfirmTimer = 4.0;
   }
-  app.titleCounter = 11;
+  refreshTitle(app);
 }
 
 void sendShipToSelectedStar(Game& game, AppState& app) {
@@ -83,7 +83,7 @@ bool runLoggedOrder(Game& game, AppState& app, bool (Game::*order)()) {
     game.statusText = said;
   }
   app.selectedAgent = game.playerAgent;
-  app.titleCounter = 11;
+  refreshTitle(app);
   return true;
 }
 
@@ -126,5 +126,5 @@ void loadSavedGame(Game& game, AppState& app) {
     resetSelectionAfterLoad(game, app.mapView, app.windows, app.windowWidth, app.windowHeight, app.selectedStar,
                             app.selectedAgent, app.followSelected);
   }
-  app.titleCounter = 11;
+  refreshTitle(app);
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-void refreshTitle(AppState& app) { app.titleCounter = 11; }
-
 // After a command succeeded: select (and maybe follow) the player's ship.
 void selectPlayerShip(Game& game, AppState& app, bool follow) {
   app.selectedAgent = game.playerAgent;

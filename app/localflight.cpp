@@ -26,7 +26,7 @@ void enterLocalFlight(Game& game, AppState& app) {
   app.local.active = true;
   game.enteredLocalFlight = true;
   game.statusText = "entered local flight";
-  app.titleCounter = 11;
+  refreshTitle(app);
 }
 
 void leaveLocalFlight(AppState& app) { app.local = LocalScene{}; }
@@ -42,7 +42,7 @@ void toggleLocalFlight(Game& game, AppState& app) {
   }
   leaveLocalFlight(app);
   game.statusText = "exited local flight";
-  app.titleCounter = 11;
+  refreshTitle(app);
 }
 
 LocalInput localFrameInput(const AppState& app, const std::uint8_t* keys, int mouseRelX, int mouseRelY) {

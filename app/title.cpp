@@ -152,7 +152,7 @@ std::string buildWindowTitle(const Game& game, const AppState& app) {
 
 void refreshWindowTitle(SDL_Window* window, const Game& game, AppState& app) {
   ++app.titleCounter;
-  if (app.titleCounter % 12 != 0) return;
+  if (app.titleCounter % AppState::TITLE_FRAMES != 0) return;
   const std::string title = buildWindowTitle(game, app);
   if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
 }

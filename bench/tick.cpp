@@ -15,6 +15,7 @@
 #include <time.h>
 #include <vector>
 
+#include "bench/pass_timer.h"
 #include "bench/per_call_timing.h"
 #include "bench/saved_worlds.h"
 #include "game/game.h"
@@ -105,38 +106,38 @@ void BM_TickOfSavedYear(benchmark::State& state) {
   // benchmark's matter).
   if (g.routeTable) g.routeTable->buildAll(0);
   for (int i = 0; i < 50; ++i) g.update(0.01);
-  g.tickTimes.timed = true;
-  double passSeconds[Game::TickTimes::PASSES] = {};
+  PassTimer timer;
+  double passSeconds[TICK_PASSES] = {};
   // The slowest tick by the sum of its passes: its game time and its passes.
   double slowest = 0.0, slowestAt = 0.0;
-  Game::TickTimes slowestTimes;
+  PassFigures slowestTimes;
   timespec c0{}, c1{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
   timePerCall(state, [&] {
-    g.update(0.01);
+    g.update(0.01, &timer);
     double tick = 0.0;
-    for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
-      passSeconds[p] += g.tickTimes.seconds[p];
-      tick += g.tickTimes.seconds[p];
+    for (int p = 0; p < TICK_PASSES; ++p) {
+      passSeconds[p] += timer.last.seconds[p];
+      tick += timer.last.seconds[p];
     }
     if (tick > slowest) {
       slowest = tick;
       slowestAt = g.time;
-      slowestTimes = g.tickTimes;
+      slowestTimes = timer.last;
     }
   });
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
   // The slowest tick and each of its passes of 0.1 ms or more.
   state.counters["slowest_us"] = 1e6 * slowest;
   state.counters["slowest_at_year"] = slowestAt;
-  for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+  for (int p = 0; p < TICK_PASSES; ++p) {
     if (slowestTimes.seconds[p] < 1e-4) continue;
-    state.counters[std::string("slowest_") + Game::TickTimes::NAMES[p] + "_us"] = 1e6 * slowestTimes.seconds[p];
+    state.counters[std::string("slowest_") + tickPassName(p) + "_us"] = 1e6 * slowestTimes.seconds[p];
   }
   // The mean of each pass that takes a noticeable share of the tick.
-  for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+  for (int p = 0; p < TICK_PASSES; ++p) {
     const double us = 1e6 * passSeconds[p] / static_cast<double>(state.iterations());
-    if (us >= 5.0) state.counters[std::string(Game::TickTimes::NAMES[p]) + "_us"] = us;
+    if (us >= 5.0) state.counters[std::string(tickPassName(p)) + "_us"] = us;
   }
   const double cpu = static_cast<double>(c1.tv_sec - c0.tv_sec) + 1e-9 * static_cast<double>(c1.tv_nsec - c0.tv_nsec);
   state.counters["cpu_us"] = 1e6 * cpu / static_cast<double>(state.iterations());
@@ -330,28 +331,28 @@ void BM_WorstTickOfTheFirstTenYears(benchmark::State& state) {
     g.seed = 42;
     g.init(8192);
     const int rowsAtStart = g.routeTable ? g.routeTable->builtRows() : 0;
-    g.tickTimes.timed = true;
+    PassTimer timer;
     state.ResumeTiming();
     std::vector<double> ticks;
     double worstCpu = 0.0, worstWall = 0.0, worstYear = 0.0;
     int worstRows = 0, mostRows = 0;
-    Game::TickTimes worstTimes;
+    PassFigures worstTimes;
     for (int t = 0; t < 1000; ++t) {
       const double c0 = threadCpuMs();
       const auto t0 = std::chrono::steady_clock::now();
-      g.update(0.01);
+      g.update(0.01, &timer);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       const double cpu = threadCpuMs() - c0;
       ticks.push_back(cpu);
       worstWall = std::max(worstWall, ms);
       int rows = 0;
-      for (int p = 0; p < Game::TickTimes::PASSES; ++p) rows += g.tickTimes.rows[p];
+      for (int p = 0; p < TICK_PASSES; ++p) rows += timer.last.rows[p];
       mostRows = std::max(mostRows, rows);
       if (cpu > worstCpu) {
         worstCpu = cpu;
         worstYear = g.time;
         worstRows = rows;
-        worstTimes = g.tickTimes;
+        worstTimes = timer.last;
       }
     }
     state.PauseTiming();
@@ -359,7 +360,7 @@ void BM_WorstTickOfTheFirstTenYears(benchmark::State& state) {
     for (double m : ticks) sum += m;
     std::sort(ticks.begin(), ticks.end());
     int longest = 0;
-    for (int p = 1; p < Game::TickTimes::PASSES; ++p) {
+    for (int p = 1; p < TICK_PASSES; ++p) {
       if (worstTimes.seconds[p] > worstTimes.seconds[longest]) longest = p;
     }
     state.counters["worst_cpu_ms"] = worstCpu;
@@ -372,12 +373,12 @@ void BM_WorstTickOfTheFirstTenYears(benchmark::State& state) {
     state.counters["rows_at_start"] = rowsAtStart;
     state.counters["rows_after"] = g.routeTable ? g.routeTable->builtRows() : 0;
     // Every pass of the worst tick that took a millisecond or more.
-    for (int p = 0; p < Game::TickTimes::PASSES; ++p) {
+    for (int p = 0; p < TICK_PASSES; ++p) {
       if (worstTimes.seconds[p] < 1e-3) continue;
-      state.counters[std::string("worst_") + Game::TickTimes::NAMES[p] + "_ms"] = 1e3 * worstTimes.seconds[p];
-      state.counters[std::string("worst_") + Game::TickTimes::NAMES[p] + "_rows"] = worstTimes.rows[p];
+      state.counters[std::string("worst_") + tickPassName(p) + "_ms"] = 1e3 * worstTimes.seconds[p];
+      state.counters[std::string("worst_") + tickPassName(p) + "_rows"] = worstTimes.rows[p];
     }
-    state.SetLabel(std::string("worst tick's longest pass: ") + Game::TickTimes::NAMES[longest]);
+    state.SetLabel(std::string("worst tick's longest pass: ") + tickPassName(longest));
     state.ResumeTiming();
   }
 }

@@ -5,6 +5,7 @@
 // through the Game methods.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -70,6 +71,12 @@ class ContractIndexSpan {
 // Whether the index may be read now (a span is open).
 bool contractIndexLive(const Game& game);
 
+// Whether a live index still names, for every holder and posting star, each
+// listed contract a walk over the list would find there: false when
+// something gave a contract a holder (or took it back) without telling the
+// index, or compacted the list behind it. True while no index is live.
+bool contractIndexMatchesList(const Game& game);
+
 // The contract pass's deadline sweep: every open offer whose deadline has
 // passed fails. With `makeIndexToo` (and no span open) the same walk also
 // makes the index, for a span opened `BySweep` right after it, when nothing
@@ -117,6 +124,10 @@ void visitIndexedContracts(const Game& game, IndexedBy keys, int owner, Visit vi
 void noteContractTaken(const Game& game, std::size_t position, int agent);
 
 // ---- jobs -------------------------------------------------------------------
+
+// One "%.0F" figure of a journal or news line, formatted on its own (the
+// format takes exactly one double).
+std::string figureText(const char* format, double value);
 
 // Pays a job to its holder (early bonus or late cut, allowance, deposit back,
 // reputation, journal, the payer's treasury; with sendSignals the settlement
@@ -279,6 +290,9 @@ struct TradePlan {
 double portTariffRate(const Game& game, const Agent& agent, int star, double baseRate);
 // A player-side hull at a star of the player's own faction trades free of charge.
 bool ownStarTrade(const Game& game, const Agent& agent, int star);
+
+// An amount or a spend without a cap.
+constexpr double UNLIMITED = std::numeric_limits<double>::max();
 
 // Sells up to maxAmount units of one parcel at the star's market: the first
 // parcel named item with something to sell, or with an empty item the first

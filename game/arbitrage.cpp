@@ -448,7 +448,7 @@ bool costRow(const Game& g, const Origin& o, TripPlanner& trips, const PlayerMar
 
 // A pair of the every-element mode that passed the price test, with its best
 // case: the whole affordable amount sold at the known price without impact.
-struct Pair {
+struct DealPair {
   double bound = 0.0;
   int star = -1;
   int element = -1;
@@ -459,7 +459,7 @@ struct Pair {
 // allocates nothing once the list has grown; never state: every board
 // fills the list before it reads it.
 struct BoardScratch {
-  std::vector<Pair> pairs;
+  std::vector<DealPair> pairs;
 };
 thread_local BoardScratch boardScratch;
 
@@ -509,15 +509,15 @@ std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, Pla
   // already taken (at least `wanted` of them, all of equal best case kept
   // together), so that no memory is needed for the rest. A pass that does
   // not settle the board is followed by one that takes four times as many.
-  std::vector<Pair>& pairs = boardScratch.pairs;
+  std::vector<DealPair>& pairs = boardScratch.pairs;
   const int markets = static_cast<int>(std::min(static_cast<size_t>(g.starCount()), g.markets.size()));
-  const auto higher = [](const Pair& a, const Pair& b) { return a.bound > b.bound; };
+  const auto higher = [](const DealPair& a, const DealPair& b) { return a.bound > b.bound; };
   // Keeps the `wanted` pairs of highest best case and every pair tied with
   // the lowest of them; returns that lowest best case.
   const auto keepHighest = [&](size_t wanted) {
     std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(wanted - 1), pairs.end(), higher);
     const double lowest = pairs[wanted - 1].bound;
-    pairs.erase(std::partition(pairs.begin(), pairs.end(), [lowest](const Pair& q) { return q.bound >= lowest; }),
+    pairs.erase(std::partition(pairs.begin(), pairs.end(), [lowest](const DealPair& q) { return q.bound >= lowest; }),
                 pairs.end());
     return lowest;
   };
@@ -539,14 +539,14 @@ std::vector<ArbitrageDeal> boardEveryElement(const Game& g, const Origin& o, Pla
         const double h = o.listPrice[static_cast<size_t>(e)];
         const double bound = ((1.0 - o.fee) * p - h) * a;
         if (!(p > 1.05 * h) || !(bound > 0.0) || !(bound < above) || bound < floor) continue;
-        pairs.push_back(Pair{bound, d, e});
+        pairs.push_back(DealPair{bound, d, e});
         if (pairs.size() >= 2 * wanted) floor = keepHighest(wanted);
       }
     }
     const bool last = pairs.size() < wanted;  // every pair left is in hand
     if (!last) floor = keepHighest(wanted);
     std::sort(pairs.begin(), pairs.end(), higher);
-    for (const Pair& pair : pairs) {
+    for (const DealPair& pair : pairs) {
       // Pairs come in falling best case: once one cannot reach the c-th
       // profit, none of the rest can.
       if (top.full() && pair.bound < top.threshold()) return finish(top.rows(), cap);

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // One tank as a purchase or a quote sees it: the element it takes, what it
 // holds and how much it can hold.
 struct TankView {
@@ -44,10 +43,6 @@ double unitsToward(const TankView& tank, double targetMass) {
 // the CHARM bonus.
 double purchaseTariff(const Game& game, const Agent& agent, int star) {
   return portTariffRate(game, agent, star, 0.014);
-}
-
-bool marketAt(const Game& game, int star) {
-  return game.validStar(star) && static_cast<size_t>(star) < game.markets.size();
 }
 
 // Half a tank of its element by mass.
@@ -89,7 +84,7 @@ double transfer(Game& game, int agent, Move move) {
 }  // namespace
 
 bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetMass) {
-  if (!marketAt(game, star)) return false;
+  if (!game.validMarket(star)) return false;
   Ship& ship = agent.ship;
   if (!fuel && shipIsTorch(ship)) return false;
   const TankView tank = fuel ? fuelTank(ship) : propellantTank(ship);
@@ -193,7 +188,7 @@ void Game::refuelTargets(int agent, double& fuelTarget, double& propellantTarget
 double Game::agentRefuelQuote(int agent) const {
   if (!validAgent(agent)) return 0.0;
   const Agent& a = agents[agent];
-  if (a.ship.inTransit || !marketAt(*this, a.star)) return 0.0;
+  if (a.ship.inTransit || !validMarket(a.star)) return 0.0;
   if (ownStarTrade(*this, a, a.star)) return 0.0;
   const double t = purchaseTariff(*this, a, a.star);
   double fuelTarget = 0.0;
@@ -208,7 +203,7 @@ double Game::agentRefuelQuote(int agent) const {
 
 bool Game::agentBuyFuel(int agent) {
   if (!validAgent(agent)) return false;
-  if (agents[agent].ship.inTransit || !marketAt(*this, agents[agent].star)) return false;
+  if (agents[agent].ship.inTransit || !validMarket(agents[agent].star)) return false;
   double fuelTarget = 0.0;
   double propellantTarget = 0.0;
   refuelTargets(agent, fuelTarget, propellantTarget);

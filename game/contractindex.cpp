@@ -4,6 +4,8 @@
 // threaded by owner, made once a tick in one pass, where a walk over the
 // whole list would be made for every question.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/agents_internal.h"
 #include "game/contract.h"
@@ -91,6 +93,18 @@ std::size_t firstSortedKey(const std::vector<uint64_t>& keys, int owner, std::si
   return static_cast<std::size_t>(*at & 0xffffffffu);
 }
 
+// With VANTORELLIS_CHECK_INVARIANTS (the sanitizer builds), a span checks
+// the index against the list when it takes the sweep's index and when it
+// closes, and stops the program where they differ: a pass gave a contract a
+// holder behind the index's back, or compacted the list.
+void checkIndexAgainstList([[maybe_unused]] const Game& game, [[maybe_unused]] const char* when) {
+#ifdef VANTORELLIS_CHECK_INVARIANTS
+  if (contractIndexMatchesList(game)) return;
+  std::fprintf(stderr, "the contract index no longer matches the contract list %s (time %.6f)\n", when, game.time);
+  std::abort();
+#endif
+}
+
 }  // namespace
 
 ContractIndexSpan::ContractIndexSpan(const Game& game, Made made) : game_(game) {
@@ -101,12 +115,34 @@ ContractIndexSpan::ContractIndexSpan(const Game& game, Made made) : game_(game) 
   index.live = true;
   index.built = made == Made::BySweep && prepared && index.built;
   opened_ = true;
+  if (index.built) checkIndexAgainstList(game, "when the span took the deadline sweep's index");
 }
 
 ContractIndexSpan::~ContractIndexSpan() {
   if (!opened_) return;
+  checkIndexAgainstList(game_, "when its span closed");
   game_.contractIndex.live = false;
   game_.contractIndex.built = false;
+}
+
+bool contractIndexMatchesList(const Game& game) {
+  const Game::ContractIndex& index = game.contractIndex;
+  if (!index.live || !index.built) return true;
+  // Positions past the list's end, or in a shorter list, name other jobs.
+  if (index.listed > game.contracts.size() || index.listOf.size() < index.listed) return false;
+  const std::size_t stars = index.first.size() - index.holders;
+  for (std::size_t k = 0; k < index.listed; ++k) {
+    const Contract& c = game.contracts[k];
+    if (c.completed || c.failed) continue;  // named or not, a visit passes over it
+    if (c.takerAgent >= 0) {
+      const std::size_t holder = static_cast<std::size_t>(c.takerAgent);
+      if (holder < index.holders && index.listOf[k] == holder) continue;
+      if (!std::binary_search(index.taken.begin(), index.taken.end(), keyOf(c.takerAgent, k))) return false;
+    } else if (c.originStar >= 0 && static_cast<std::size_t>(c.originStar) < stars) {
+      if (index.listOf[k] != index.holders + static_cast<std::size_t>(c.originStar)) return false;
+    }
+  }
+  return true;
 }
 
 bool contractIndexLive(const Game& game) { return game.contractIndex.live; }

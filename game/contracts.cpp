@@ -36,9 +36,6 @@ constexpr int BOARD_LIMIT = 8;                  // open offers one star shows at
 constexpr double JOB_CARGO_LOG_RANGE = 8.804875263868018;  // ln 6666.666666666667
 constexpr double JOB_CARGO_GROWTH = 6666.666666666667;
 
-
-bool hasMarket(const Game& game, int s) { return game.validStar(s) && static_cast<size_t>(s) < game.markets.size(); }
-
 double weightOf(const Game& game, int s) { return starPopulationWeight(game.cluster.stars[s]); }
 
 double entry(const std::vector<double>& list, int e) {
@@ -208,7 +205,7 @@ double rollContractTier(const Game& game, int faction) {
 }
 
 int pickNeededResource(const Game& game, int fromStar, int toStar, double mass) {
-  if (!hasMarket(game, fromStar) || !hasMarket(game, toStar)) return -1;
+  if (!game.validMarket(fromStar) || !game.validMarket(toStar)) return -1;
   const Market& from = game.markets[fromStar];
   const Market& to = game.markets[toStar];
   if (to.prices.empty()) return -1;
@@ -298,7 +295,7 @@ void finishContract(Game& game, Contract& c) {
 }
 
 void tryCreateDeliveryContract(Game& game, int s) {
-  if (!hasMarket(game, s) || !boardHasRoom(game, s)) return;
+  if (!game.validMarket(s) || !boardHasRoom(game, s)) return;
   const int N = game.starCount();
   const int a = starAuthority(game, s);
   const double p = game.factionJobTier(a);
@@ -308,7 +305,7 @@ void tryCreateDeliveryContract(Game& game, int s) {
   RouteDistancesFrom routeFrom(game, s);
   double best = 0.0;
   const int g = sampleBest(sampleCount(N, 12, 72), N, false, best, [&](int k, double& score) {
-    if (k == s || !hasMarket(game, k)) return false;
+    if (k == s || !game.validMarket(k)) return false;
     const double d = routeFrom(k);
     if (!(d > 0.0)) return false;
     const double z = (d - v) / v;
@@ -556,7 +553,7 @@ void tryCreateRaidContract(Game& game, int s) {
 }
 
 void tryCreateColonySupplyContract(Game& game, int s) {
-  if (!hasMarket(game, s) || !boardHasRoom(game, s)) return;
+  if (!game.validMarket(s) || !boardHasRoom(game, s)) return;
   const int a = starAuthority(game, s);
   const double tier = rollContractTier(game, a);
   const int o = randomer(500);
@@ -564,7 +561,7 @@ void tryCreateColonySupplyContract(Game& game, int s) {
   RouteDistancesFrom routeFrom(game, s);
   double best = 0.0;
   const int q = sampleBest(sampleCount(N, 18, 96), N, false, best, [&](int k, double& score) {
-    if (k == s || !hasMarket(game, k)) return false;
+    if (k == s || !game.validMarket(k)) return false;
     const bool colony = std::any_of(game.colonies.begin(), game.colonies.end(),
                                     [k](const Colony& c) { return c.star == k; });
     if (!colony) return false;
@@ -598,12 +595,6 @@ void tryCreateColonySupplyContract(Game& game, int s) {
 
 namespace {
 
-std::string figure(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // Held jobs past their deadline and the grace of a trip (at least 4 years)
 // fail; a player-side holder loses standing with the issuer and the journal
 // records the deposit that stays with the issuer.
@@ -630,8 +621,8 @@ void failOverdueJobs(Game& game) {
       loss = before - standing;
     }
     game.pushJournal(JournalKind::Expired,
-                     game.contractJournalText(c) + figure(" EXPIRED -%.0F REP", loss) +
-                         figure(" -%.0F Cr DEPOSIT", c.deposit),
+                     game.contractJournalText(c) + figureText(" EXPIRED -%.0F REP", loss) +
+                         figureText(" -%.0F Cr DEPOSIT", c.deposit),
                      0.0, holder.star);
   }
 }

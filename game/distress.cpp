@@ -239,7 +239,7 @@ bool launchRescuer(Game& game, int beacon, int agent, double distance, double et
   ship.cruiseFraction = 1.0;
   shipTuneDrive(ship, 1.0, 1.0);
   const double range = std::max(etaYears * ship.maxSpeed, distance);
-  if (!ship.inTransit && game.validStar(a.star) && static_cast<size_t>(a.star) < game.markets.size()) {
+  if (!ship.inTransit && game.validMarket(a.star)) {
     const ConsumableWeights w = shipConsumableWeights(game, ship, a.star);
     const RouteCost need = withPlanningMargin(shipEstimateRoute(ship, range, w.propellant, w.fuel));
     if (need.feasible) buyRouteConsumables(game, a, a.star, need);

@@ -32,10 +32,6 @@ constexpr double UNKNOWN_AGE = 80.0;
 // v modulo n as a non-negative remainder (n > 0).
 int wrapIndex(long long v, long long n) { return static_cast<int>(((v % n) + n) % n); }
 
-bool validMarket(const Game& g, int star) {
-  return g.validStar(star) && star < static_cast<int>(g.markets.size());
-}
-
 bool licenceRevoked(const Game& g, int f) { return g.licenceOf(f).revoked; }
 
 // Asks ahead for what a picker reads of candidate star s: the star's place
@@ -149,7 +145,7 @@ double nearestOwnedRoute(const Game& g, int s, const std::vector<int>& held, std
 }
 
 // One candidate of a settlement or attack search, and a bound on its score.
-struct Candidate {
+struct SiteCandidate {
   int star;
   ScoreLine line;
 };
@@ -193,7 +189,7 @@ int bestHoldingCandidatePlain(const Game& g, int faction, LineFor lineFor) {
 template <class LineFor>
 int bestHoldingCandidate(const Game& g, int faction, LineFor lineFor) {
   const auto fetch = [&](int s) { fetchCandidate(g, faction, s, false); };
-  std::vector<Candidate> candidates;
+  std::vector<SiteCandidate> candidates;
   std::vector<ScoreBound> heap;
   candidates.reserve(SETTLE_CANDIDATES);
   heap.reserve(SETTLE_CANDIDATES);
@@ -213,7 +209,7 @@ int bestHoldingCandidate(const Game& g, int faction, LineFor lineFor) {
     std::pop_heap(heap.begin(), heap.end(), boundBelow);
     ScoreBound b = heap.back();
     heap.pop_back();
-    const Candidate& c = candidates[b.pos];
+    const SiteCandidate& c = candidates[b.pos];
     if (b.stage == 2) return c.star;
     const double d = b.stage == 0 ? holdingLowerBounds(g, c.star, held, lowers) : nearestOwnedRoute(g, c.star, held, lowers);
     b.value = c.line.at(d);
@@ -507,7 +503,7 @@ void subsidiseNeediestColony(Game& g) {
   double worst = 0.15;
   for (int c = 0; c < static_cast<int>(g.colonies.size()); ++c) {
     const int s = g.colonies[c].star;
-    if (!validMarket(g, s)) continue;
+    if (!g.validMarket(s)) continue;
     if (g.markets[s].strain > worst) {
       neediest = c;
       worst = g.markets[s].strain;

@@ -8,6 +8,10 @@
 // Every collection is a vector addressed by int index (-1 = none); contracts
 // are addressed by id. Stars, markets, factions, colonies and agents are only
 // appended while a world runs, so their indices stay valid.
+//
+// The members down to "Not saved" are the world the save file keeps; the
+// ones after it are this session's wallet check, caches, scratch and tallies
+// (game/save_fields.h lists what each saved row holds).
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -35,6 +39,7 @@
 #include "world/market.h"
 
 class SaveReader;
+class TickObserver;
 
 // One headline of the news feed.
 struct NewsItem {
@@ -71,7 +76,9 @@ double creditsDue(double amount);
 
 // The game-wide random generator: seeded 42 at start, reseeded from the world
 // seed by world setup and stored whole in the save file. Only the thread that
-// runs the simulation draws from it.
+// runs the simulation draws from it. It is program-wide on purpose, like the
+// market's cluster price level: a process runs one live world at a time, and
+// a load puts the file's generator in place only with the file's world.
 extern std::mt19937 rng;
 
 // A uniform integer in 0..n inclusive; 0 without a draw when n <= 0. Draws
@@ -126,15 +133,6 @@ struct Game {
   std::vector<std::vector<SignalMemoryRecord>> signalMemory;  // one list per star
   uint64_t nextSignalId = 1;
 
-  // ---- routes --------------------------------------------------------------
-  // The next-hop table, one row per destination star, each row searched
-  // when it is first asked for (see RouteTable). It is derived from the star
-  // positions alone and its rows never change once built, so copies of a
-  // game share it. Null before the first build and for a cluster too big
-  // for a table.
-  std::shared_ptr<const RouteTable> routeTable;
-  double routeCacheTime = -1.0;  // -1 = never built
-
   // ---- price level and market events ---------------------------------------
   double clusterLevel = 1.0;
   double baseClusterLevel = 1.0;
@@ -149,8 +147,6 @@ struct Game {
   std::string statusText;
   std::vector<NewsItem> news;  // oldest first, at most 64
   std::vector<Transaction> journal;  // oldest first, at most 100
-  double lastPlayerCredits = -1.0;   // -1 = none seen yet
-  double journaledCredits = 0.0;
   double pendingTradeProfit = 0.0;
 
   // ---- chromocores and research --------------------------------------------
@@ -193,25 +189,45 @@ struct Game {
   // ---- distress calls ------------------------------------------------------
   std::vector<DistressBeacon> distressBeacons;
 
-  // ---- derived, never saved ------------------------------------------------
-  // Which hull the wallet check's baseline (lastPlayerCredits) was taken
-  // from; after a switch of hull the check restarts without a line. Not saved.
+  // ==== Not saved ===========================================================
+  // A loaded game starts every member below afresh (the route table is
+  // handed over when the loaded stars are the same).
+
+  // ---- this session's wallet check ------------------------------------------
+  // The flown hull's credits the tick last saw (-1 = none seen yet), the
+  // journal lines' amounts since, and which hull the baseline was taken
+  // from; after a switch of hull, or a load, the check restarts without a
+  // line.
+  double lastPlayerCredits = -1.0;
+  double journaledCredits = 0.0;
   int lastPlayerCreditsAgent = -1;
+
+  // ---- caches: derived from the world, which never depends on them --------
+  // The next-hop table, one row per destination star, each row searched
+  // when it is first asked for (see RouteTable). It is derived from the star
+  // positions alone and its rows never change once built, so copies of a
+  // game share it. Null before the first build and for a cluster too big
+  // for a table.
+  std::shared_ptr<const RouteTable> routeTable;
+  double routeCacheTime = -1.0;  // -1 = never built
   // Per market: the payloads of its last market report, reused while the
-  // market shows the same values (derived, never saved).
+  // market shows the same values.
   struct MarketReportCache {
     std::weak_ptr<const std::vector<double>> prices;
     std::weak_ptr<const std::vector<double>> supply;
     std::weak_ptr<const std::vector<double>> demand;
   };
   std::vector<MarketReportCache> marketReportCache;
-  // The scratch cell of factionShareHolding (never saved).
+
+  // ---- scratch --------------------------------------------------------------
+  // The cell factionShareHolding answers for a bad index.
   double shareHoldingScratch = 0.0;
+
+  // ---- tallies for the tests and benchmarks ---------------------------------
   // What the role step of the agent tick has done since this Game was made:
   // decisions taken (steps past the wait), trade runs started, cargo sales,
   // raids that robbed or were repelled, stars claimed and captured, and
   // settlements. With `timed` set the decisions also add up their run time.
-  // Derived for benchmarks and tests; never saved.
   struct RoleTally {
     uint64_t decisions = 0;
     uint64_t trades = 0;
@@ -225,17 +241,8 @@ struct Game {
     double seconds = 0.0;
   };
   RoleTally roleTally;
-  // What each pass of the last tick cost, for the benchmarks: kept only
-  // while `timed` is set (the passes of Game::update in their order, as
-  // TickTimes::NAMES names them; the route rows searched during each).
-  struct TickTimes {
-    static constexpr int PASSES = 15;
-    static const char* const NAMES[PASSES];
-    bool timed = false;
-    double seconds[PASSES] = {};
-    int rows[PASSES] = {};
-  };
-  TickTimes tickTimes;
+
+  // ---- the contract index: a cache the agent pass reads through a const Game
   // The contracts by holder and by the star that posts them, for the agent
   // pass and the rest of its tick (`live` while they run): made on first use
   // for the `listed` contracts there were then, as lists of list positions
@@ -248,8 +255,10 @@ struct Game {
   // a position in the low ones, sorted); contracts appended since are looked
   // at one by one. In that span nothing else gives a contract a holder and
   // the list is never compacted. `prepared`: the contract pass's deadline
-  // sweep has just made it, for the tick's span that follows. Not saved;
-  // never part of what a world is.
+  // sweep has just made it, for the tick's span that follows. Changed
+  // through a const Game (it is a cache); contractIndexMatchesList
+  // (game/agents_internal.h) checks it against the list, and the sanitizer
+  // builds make that check whenever a span takes or lets go of the index.
   struct ContractIndex {
     bool live = false;
     bool built = false;
@@ -328,8 +337,11 @@ struct Game {
   // Advances the world by dt game years (a negative or non-finite dt counts
   // as 0) and runs every periodic pass in its fixed order. A dt above 100
   // years advances 100: the game passes at most a third of a year per frame
-  // and the economy report one year, and growth is linear in dt.
+  // and the economy report one year, and growth is linear in dt. The passes
+  // and their names are in game/tick.h; an observer, when given, hears of
+  // each pass as it ends (the world does not depend on it).
   void update(double dt);
+  void update(double dt, TickObserver* observer);
 
   // The market pass: updates about markets x dt markets in turn, each by the
   // time since its own last update, after setting its demand wave.
@@ -839,6 +851,8 @@ struct Game {
   // ---- index helpers -----------------------------------------------------
   int starCount() const { return static_cast<int>(cluster.stars.size()); }
   bool validStar(int s) const { return s >= 0 && s < starCount(); }
+  // A valid star with a market.
+  bool validMarket(int s) const { return validStar(s) && static_cast<size_t>(s) < markets.size(); }
   bool validAgent(int a) const { return a >= 0 && a < static_cast<int>(agents.size()); }
   bool validFaction(int f) const { return f >= 0 && f < static_cast<int>(factions.size()); }
 };

@@ -15,17 +15,13 @@
 #include "world/element.h"
 #include "world/ship.h"
 
-namespace {
-
-
-bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
-
-// One "%.0F" figure, formatted on its own.
-std::string figure(const char* format, double value) {
+std::string figureText(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
+
+namespace {
 
 std::string ceilText(double x) { return wholeNumberText(std::ceil(x)); }
 
@@ -187,10 +183,10 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
     if (late) {
       line += " LATE";
     } else if (early > 0.01) {
-      line += figure(" EARLY +%.0F%%", 100.0 * early);
+      line += figureText(" EARLY +%.0F%%", 100.0 * early);
     }
-    if (allowance && c.fuelAllowance > 0.01) line += figure(" FUEL +%.0F", c.fuelAllowance);
-    line += figure(" +%.0F Cr", pay);
+    if (allowance && c.fuelAllowance > 0.01) line += figureText(" FUEL +%.0F", c.fuelAllowance);
+    line += figureText(" +%.0F Cr", pay);
     game.pushJournal(JournalKind::Paid, line, pay, holder.star);
     journaled(game, holder, pay);
   }
@@ -280,7 +276,7 @@ bool Game::agentAcceptContract(int b, int id) {
   holder.status = std::string("accepted ") + code(c);
   if (holder.playerSide) {
     pushJournal(JournalKind::Took,
-                "TOOK " + contractJournalText(c) + figure(" DUE %.0FY", std::max(0.0, c.dueTime - time)), 0.0,
+                "TOOK " + contractJournalText(c) + figureText(" DUE %.0FY", std::max(0.0, c.dueTime - time)), 0.0,
                 holder.star);
     const double years = agentContractRouteTravelTime(b, id);
     const RouteCost cost = agentContractRouteCost(b, id);
@@ -338,7 +334,7 @@ bool strike(Game& game, int raider, Contract& c) {
       const double before = standing;
       standing = std::max(0.0, standing - 2.0);
       game.pushJournal(JournalKind::Expired,
-                       game.contractJournalText(c) + figure(" TARGET STALE -%.0F REP", before - standing), 0.0, r.star);
+                       game.contractJournalText(c) + figureText(" TARGET STALE -%.0F REP", before - standing), 0.0, r.star);
     }
     return false;
   }

@@ -22,12 +22,6 @@ double wantedSide(const Market& m, size_t i) {
 
 int elementTotal() { return static_cast<int>(elementCount()); }
 
-double meanOf(const SharedDoubles& v) {
-  double sum = 0.0;
-  for (double x : v) sum += x;
-  return sum / static_cast<double>(v.size());
-}
-
 // A row of `count` values: the old row's values (the default past its end)
 // with the first `covered` entries taken from `fresh`.
 SharedDoubles mergedRow(const SharedDoubles& old, const SharedDoubles& fresh, size_t covered, size_t count,
@@ -377,8 +371,6 @@ bool atArgumentsValid(const Game& g, int faction, int atStar, int star) {
   return g.validFaction(faction) && g.validStar(atStar) && g.validStar(star);
 }
 
-bool hasMarket(const Game& g, int star) { return star >= 0 && star < static_cast<int>(g.markets.size()); }
-
 // What an owner view reads of the game, read once for many stars.
 struct OwnerSources {
   const ClusterStar* stars;
@@ -479,7 +471,7 @@ FactionMarketView factionMarketViewWith(const Game& g, int faction, int atStar, 
   if (!atArgumentsValid(g, faction, atStar, star)) return v;
   v.valid = true;
   v.here = atStar == star;
-  v.live = v.here && hasMarket(g, star);
+  v.live = v.here && g.validMarket(star);
   v.tableKnown = g.factionKnowsMarket(faction, star);
   v.report = newestReport;
   v.known = v.live || (v.report != nullptr && !v.report->prices.empty()) || v.tableKnown;

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr double UNLIMITED = std::numeric_limits<double>::max();
-
 // Dust of 0.01 units or less (helium ash, rounding) does not count as cargo.
 bool carriesCargo(const Ship& ship) {
   for (const Resource& r : ship.cargo) {
@@ -40,15 +38,10 @@ bool carriesCargo(const Ship& ship) {
   return false;
 }
 
-bool hasMarket(const Game& game, int star) {
-  return game.validStar(star) && static_cast<size_t>(star) < game.markets.size();
-}
-
-
 // The market's list price of an element at the star; 0 without a market or
 // for a name that is no element.
 double priceAt(const Game& game, int star, const std::string& name) {
-  if (!hasMarket(game, star)) return 0.0;
+  if (!game.validMarket(star)) return 0.0;
   const int e = shipElementLookup(name);
   const std::vector<double>& prices = game.markets[star].prices;
   return e >= 0 && static_cast<size_t>(e) < prices.size() ? prices[e] : 0.0;
@@ -98,7 +91,7 @@ bool jobCandidate(const Game& game, const Agent& agent, const Contract& c) {
     }
     case ContractType::Delivery:
     case ContractType::ColonySupply: {
-      if (!validElement(c.element) || !(c.amount > 0.0) || !hasMarket(game, c.originStar)) return false;
+      if (!validElement(c.element) || !(c.amount > 0.0) || !game.validMarket(c.originStar)) return false;
       const Market& m = game.markets[c.originStar];
       if (static_cast<size_t>(c.element) >= m.stock.size() || !(m.stock[c.element].amount >= c.amount)) return false;
       const double mass = c.amount * resourceUnitMassByIndex(c.element);
@@ -193,7 +186,7 @@ void traderStep(Game& game, int index) {
   }
 
   Agent& agent = game.agents[index];
-  if (hasMarket(game, agent.star)) {
+  if (game.validMarket(agent.star)) {
     if (sellCargo(game, agent, agent.star, UNLIMITED, "")) ++game.roleTally.sales;
   }
   const TradePlan plan = findBestTrade(game, agent, nullptr);
@@ -357,7 +350,7 @@ void pirateStep(Game& game, int index) {
   }
   Agent& pirate = game.agents[index];
   if (carriesCargo(pirate.ship)) {
-    if (hasMarket(game, pirate.star) && sellCargo(game, pirate, pirate.star, UNLIMITED, "")) ++game.roleTally.sales;
+    if (game.validMarket(pirate.star) && sellCargo(game, pirate, pirate.star, UNLIMITED, "")) ++game.roleTally.sales;
     pirate.waitTimer = 0.4;
     return;
   }

@@ -35,7 +35,7 @@ void addHop(RouteCost& total, const RouteCost& r) {
 
 bool separatePropellant(const Ship& ship) { return !driveUsesFuelAsPropellant(ship.driveIndex); }
 
-double straight(const Game& game, int a, int b) {
+double starDistance(const Game& game, int a, int b) {
   return distanceBetween(game.cluster.stars[a], game.cluster.stars[b]);
 }
 
@@ -56,7 +56,7 @@ template <typename Leg>
 bool hopWalk(const Game& game, int from, int to, Leg leg) {
   std::vector<int>& route = hopWalkScratch.route;
   const bool complete = routeStars(game, from, to, route, true);
-  for (size_t i = 1; i < route.size(); ++i) leg(straight(game, route[i - 1], route[i]));
+  for (size_t i = 1; i < route.size(); ++i) leg(starDistance(game, route[i - 1], route[i]));
   return complete;
 }
 
@@ -247,14 +247,14 @@ double hopTravelTime(const Game& game, const DriveFigures& drive, int from, int 
 
 double plannedRouteDistance(const Game& game, const Ship& ship, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
-  const double d = straight(game, from, to);
+  const double d = starDistance(game, from, to);
   if (shipCanFlyDirect(ship, d)) return d;
   return cachedRouteDistanceFrom(game, from, to);
 }
 
 double plannedRouteTravelTime(const Game& game, const Ship& ship, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return -1.0;
-  const double d = straight(game, from, to);
+  const double d = starDistance(game, from, to);
   if (shipCanFlyDirect(ship, d)) return travelTimeEstimate(d, ship);
   return hopTravelTime(game, shipDriveFigures(ship), from, to, d);
 }
@@ -270,13 +270,13 @@ RouteCost cachedRouteCost(const Game& game, const RouteEstimator& estimator, int
   RouteCost total = freeResult();
   const bool complete = hopWalk(game, from, to, [&](double leg) { addHop(total, estimator.estimate(leg)); });
   if (complete) return total;
-  return withPlanningMargin(estimator.estimate(straight(game, from, to)));
+  return withPlanningMargin(estimator.estimate(starDistance(game, from, to)));
 }
 
 RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to) {
   if (!game.validStar(from) || !game.validStar(to)) return zeroResult();
   const ConsumableWeights w = shipConsumableWeights(game, ship, from);
-  const double d = straight(game, from, to);
+  const double d = starDistance(game, from, to);
   if (shipCanFlyDirect(ship, d)) return withPlanningMargin(shipEstimateRoute(ship, d, w.propellant, w.fuel));
   return cachedRouteCost(game, ship, from, to, w.propellant, w.fuel);
 }
@@ -284,7 +284,7 @@ RouteCost plannedRouteCost(const Game& game, const Ship& ship, int from, int to)
 PlannedTrip plannedTrip(const Game& game, const Ship& ship, int from, int to, const ConsumableWeights& w) {
   PlannedTrip trip;
   if (!game.validStar(from) || !game.validStar(to)) return trip;
-  const double d = straight(game, from, to);
+  const double d = starDistance(game, from, to);
   if (shipCanFlyDirect(ship, d)) {
     trip.distance = d;
     trip.time = travelTimeEstimate(d, ship);

@@ -534,13 +534,13 @@ bool sameReport(const SignalMemoryRecord& r, const SignalPacket& p) {
   }
 }
 
+}  // namespace
+
 double meanOf(const SharedDoubles& v) {
   double sum = 0.0;
   for (double x : v) sum += x;
   return sum / static_cast<double>(v.size());
 }
-
-}  // namespace
 
 void mergeSignalAtStar(Game& game, int star, const SignalPacket& packet) {
   if (star < 0 || star >= game.starCount()) return;

@@ -55,6 +55,9 @@ class SharedDoubles {
   std::shared_ptr<const std::vector<double>> data_;
 };
 
+// The mean of the values, summed in order (NaN for an empty list).
+double meanOf(const SharedDoubles& values);
+
 enum class SignalType : int32_t {
   OwnerReport = 0,     // who owns the subject star
   MarketReport = 1,    // prices and pressures of the subject star's market

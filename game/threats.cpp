@@ -22,8 +22,6 @@ double combatPower(const Game& game, const Agent& agent) {
 
 namespace {
 
-bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
-
 bool hostileShip(const Agent& a) { return roleOf(a.role) == Role::Pirate || a.aggression > 0.55; }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The simulation tick: advances the clock and runs every periodic pass of the
-// world in a fixed order. Expensive passes spread their work over ticks with
-// their own cursors and accumulators in the Game.
+// world in a fixed order, from one table of named passes. Expensive passes
+// spread their work over ticks with their own cursors and accumulators in the
+// Game.
+#include "game/tick.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,112 +95,112 @@ void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
                floats.end());
 }
 
-// Times the passes of a tick for the benchmarks when asked to: each mark
-// closes the pass before it.
-class PassClock {
- public:
-  explicit PassClock(Game& g) : g_(g), on_(g.tickTimes.timed) {
-    if (on_) start();
-  }
-  void mark(int pass) {
-    if (!on_) return;
-    const auto now = std::chrono::steady_clock::now();
-    const int rows = g_.routeTable ? g_.routeTable->builtRows() : 0;
-    g_.tickTimes.seconds[pass] = std::chrono::duration<double>(now - last_).count();
-    g_.tickTimes.rows[pass] = rows - rows_;
-    last_ = now;
-    rows_ = rows;
-  }
-
- private:
-  void start() {
-    last_ = std::chrono::steady_clock::now();
-    rows_ = g_.routeTable ? g_.routeTable->builtRows() : 0;
-  }
-  Game& g_;
-  bool on_;
-  std::chrono::steady_clock::time_point last_;
-  int rows_ = 0;
+// What the passes of one tick share: the game, the step, and the contract
+// index, kept live from the agent pass to the end of the tick.
+struct TickRun {
+  Game& game;
+  double dt;
+  std::optional<ContractIndexSpan> contractIndex;
 };
+
+// The route table, made anew when there is none or it is 1000 years old.
+void refreshRoutes(TickRun& run) {
+  Game& g = run.game;
+  if (g.routeCacheTime < 0.0 || g.time - g.routeCacheTime >= 1000.0) g.rebuildRouteCache();
+}
+
+// From here to the end of the tick no pass compacts the contract list. The
+// contract pass has just walked the list and, unless it posted offers, made
+// the index on the way.
+void moveHulls(TickRun& run) {
+  run.contractIndex.emplace(run.game, ContractIndexSpan::Made::BySweep);
+  run.game.updateAgents(run.dt);
+}
+
+// Research from trade, once a game year: the profit of the player's hulls
+// since the last step feeds the CHARM track; a remainder above the year is
+// dropped. Credit floats whose clear time has come leave with it.
+void researchFromTrade(TickRun& run) {
+  Game& g = run.game;
+  g.researchTimer += run.dt;
+  if (g.researchTimer >= 1.0) {
+    if (g.pendingTradeProfit > 0.0) {
+      g.addResearch(4.0 * std::log10(g.pendingTradeProfit / 1000.0 + 1.0), 1);
+      g.pendingTradeProfit = 0.0;
+    }
+    g.researchTimer = 0.0;
+  }
+  removeClearedFloats(g.creditFloats, g.time);
+}
+
+// While the player's ship is docked, the player's faction sees its star and
+// every job the docked hull holds is offered for completion.
+void playerAtStar(TickRun& run) {
+  Game& g = run.game;
+  if (!g.validAgent(g.playerAgent) || g.agents[g.playerAgent].ship.inTransit) return;
+  g.observeStar(g.agents[g.playerAgent].star);
+  g.agentCompleteContracts(g.playerAgent);
+}
+
+// Wallet check: a change of the flown hull's credits that no journal line of
+// this tick explains becomes a balance line. The baseline belongs to one
+// hull; after a switch of hull the comparison starts again silently.
+void checkWallet(TickRun& run) {
+  Game& g = run.game;
+  if (!g.validAgent(g.playerAgent)) return;
+  const Agent& hull = g.agents[g.playerAgent];
+  const double credits = hull.credits;
+  if (g.lastPlayerCredits >= 0.0 && g.lastPlayerCreditsAgent == g.playerAgent) {
+    const double change = credits - g.lastPlayerCredits - g.journaledCredits;
+    if (std::fabs(change) > 0.01) g.pushJournal(JournalKind::Balance, "", change, hull.star);
+  }
+  g.journaledCredits = 0.0;
+  g.lastPlayerCredits = credits;
+  g.lastPlayerCreditsAgent = g.playerAgent;
+}
+
+struct TickPass {
+  const char* name;
+  void (*run)(TickRun&);
+};
+
+// The tick, pass by pass, in the order the world depends on.
+constexpr TickPass TICK_TABLE[] = {
+    {"routes", refreshRoutes},
+    {"markets", [](TickRun& r) { r.game.updateMarkets(r.dt); }},
+    {"events", [](TickRun& r) { r.game.updateMarketEvents(r.dt); }},
+    {"colonies", [](TickRun& r) { r.game.updateColonies(r.dt); }},
+    {"mining", [](TickRun& r) { r.game.updateMining(r.dt); }},
+    {"factions", [](TickRun& r) { r.game.updateFactions(r.dt); }},
+    {"contracts", [](TickRun& r) { r.game.updateContracts(r.dt); }},
+    {"agents", moveHulls},
+    {"distress", [](TickRun& r) { r.game.updateDistress(r.dt); }},
+    {"signals", [](TickRun& r) { r.game.processSignals(); }},
+    {"anomalies", [](TickRun& r) { r.game.updateAnomalies(r.dt); }},
+    {"licence", [](TickRun& r) { r.game.updateLicence(r.dt); }},
+    {"research", researchFromTrade},
+    {"player", playerAtStar},
+    {"wallet", checkWallet},
+};
+static_assert(std::size(TICK_TABLE) == TICK_PASSES);
 
 }  // namespace
 
-const char* const Game::TickTimes::NAMES[Game::TickTimes::PASSES] = {
-    "routes", "markets", "events", "colonies", "mining", "factions", "contracts", "agents",
-    "distress", "signals", "anomalies", "licence", "research", "player", "wallet"};
+const char* tickPassName(int pass) { return pass >= 0 && pass < TICK_PASSES ? TICK_TABLE[pass].name : ""; }
 
-void Game::update(double dt) {
+void Game::update(double dt) { update(dt, nullptr); }
+
+void Game::update(double dt, TickObserver* observer) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   dt = std::min(dt, 100.0);
   const MoneyWall wall(*this);
   // The clock stops where a save can no longer hold it.
   time = std::min(time + dt, saverange::TIME_LIMIT);
 
-  PassClock clock(*this);
-  if (routeCacheTime < 0.0 || time - routeCacheTime >= 1000.0) rebuildRouteCache();
-  clock.mark(0);
-  updateMarkets(dt);
-  clock.mark(1);
-  updateMarketEvents(dt);
-  clock.mark(2);
-  updateColonies(dt);
-  clock.mark(3);
-  updateMining(dt);
-  clock.mark(4);
-  updateFactions(dt);
-  clock.mark(5);
-  updateContracts(dt);
-  clock.mark(6);
-  // From here to the end of the tick no pass compacts the contract list.
-  // The contract pass has just walked the list and, unless it posted
-  // offers, made the index on the way.
-  const ContractIndexSpan contractIndexSpan(*this, ContractIndexSpan::Made::BySweep);
-  updateAgents(dt);
-  clock.mark(7);
-  updateDistress(dt);
-  clock.mark(8);
-  processSignals();
-  clock.mark(9);
-  updateAnomalies(dt);
-  clock.mark(10);
-  updateLicence(dt);
-  clock.mark(11);
-
-  // Research from trade, once a game year: the profit of the player's hulls
-  // since the last step feeds the CHARM track; a remainder above the year is
-  // dropped.
-  researchTimer += dt;
-  if (researchTimer >= 1.0) {
-    if (pendingTradeProfit > 0.0) {
-      addResearch(4.0 * std::log10(pendingTradeProfit / 1000.0 + 1.0), 1);
-      pendingTradeProfit = 0.0;
-    }
-    researchTimer = 0.0;
+  TickRun run{*this, dt, std::nullopt};
+  if (observer != nullptr) observer->tickStarts(*this);
+  for (int pass = 0; pass < TICK_PASSES; ++pass) {
+    TICK_TABLE[pass].run(run);
+    if (observer != nullptr) observer->passEnds(*this, pass);
   }
-
-  removeClearedFloats(creditFloats, time);
-  clock.mark(12);
-
-  if (!validAgent(playerAgent)) return;
-  // While the player's ship is docked, the player's faction sees its star.
-  if (!agents[playerAgent].ship.inTransit) {
-    observeStar(agents[playerAgent].star);
-    // Every job the docked hull holds is offered for completion.
-    agentCompleteContracts(playerAgent);
-  }
-  clock.mark(13);
-  const Agent& hull = agents[playerAgent];
-
-  // Wallet check: a change of the flown hull's credits that no journal line
-  // of this tick explains becomes a balance line. The baseline belongs to one
-  // hull; after a switch of hull the comparison starts again silently.
-  const double credits = hull.credits;
-  if (lastPlayerCredits >= 0.0 && lastPlayerCreditsAgent == playerAgent) {
-    const double change = credits - lastPlayerCredits - journaledCredits;
-    if (std::fabs(change) > 0.01) pushJournal(JournalKind::Balance, "", change, hull.star);
-  }
-  journaledCredits = 0.0;
-  lastPlayerCredits = credits;
-  lastPlayerCreditsAgent = playerAgent;
-  clock.mark(14);
 }

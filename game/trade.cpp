@@ -31,13 +31,6 @@ std::string amountText(double units) {
   return buf;
 }
 
-constexpr double UNLIMITED = std::numeric_limits<double>::max();
-
-
-bool marketAt(const Game& game, int star) {
-  return game.validStar(star) && static_cast<size_t>(star) < game.markets.size();
-}
-
 // The index of an agent held in Game::agents; -1 for a copy held elsewhere.
 int indexOfAgent(const Game& game, const Agent& agent) {
   if (game.agents.empty()) return -1;
@@ -144,7 +137,7 @@ bool salesFrozen(Game& game, const Agent& a) {
   return l.revoked && l.buybackPrice <= 0.0 && game.playerTradingBlocked();
 }
 
-bool dockedAtValidStar(const Game& game, const Agent& a) { return !a.ship.inTransit && marketAt(game, a.star); }
+bool dockedAtValidStar(const Game& game, const Agent& a) { return !a.ship.inTransit && game.validMarket(a.star); }
 
 }  // namespace
 
@@ -160,7 +153,7 @@ bool ownStarTrade(const Game& game, const Agent& agent, int star) {
 }
 
 bool sellCargo(Game& game, Agent& agent, int star, double maxAmount, const std::string& item) {
-  if (!marketAt(game, star) || agent.ship.cargo.empty() || !(maxAmount > 0.0)) return false;
+  if (!game.validMarket(star) || agent.ship.cargo.empty() || !(maxAmount > 0.0)) return false;
   if (!std::isfinite(agent.credits)) return false;
   const std::vector<Resource> reserved = cargoReservations(game, indexOfAgent(game, agent));
   const int i = chooseParcel(agent.ship.cargo, item, reserved);
@@ -195,7 +188,7 @@ void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan) { buyCa
 
 void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan, double spendLimit) {
   const int e = plan.element;
-  if (!marketAt(game, star) || !validElement(e)) return;
+  if (!game.validMarket(star) || !validElement(e)) return;
   Market& market = game.markets[star];
   if (static_cast<size_t>(e) >= market.stock.size() || static_cast<size_t>(e) >= market.prices.size()) return;
   if (std::isnan(plan.amount) || !std::isfinite(agent.credits) || std::isnan(spendLimit)) return;

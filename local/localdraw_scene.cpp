@@ -34,7 +34,7 @@ int truncOr(double v, int outside) {
 
 double dot3(const double a[3], double x, double y, double z) { return a[0] * x + a[1] * y + a[2] * z; }
 
-SDL_Color withAlpha(const LocalRgb& c, int a) { return rgba(c[0], c[1], c[2], a); }
+SDL_Color rgbWithAlpha(const LocalRgb& c, int a) { return rgba(c[0], c[1], c[2], a); }
 
 // A filled circle; an opaque one is written without blending, which gives
 // the same pixels (blending at full alpha keeps the source) and spares the
@@ -142,7 +142,7 @@ void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, const Vie
   const double rho = scene.nebulaDensity;
   const LocalRgb& nc = scene.nebulaColor;
   if (rho > 0.0) {
-    add(UI::StackShape::Rect, 0, 0, w, h, 0, withAlpha(nc, truncClamp(60.0 * rho, 0, 255)));
+    add(UI::StackShape::Rect, 0, 0, w, h, 0, rgbWithAlpha(nc, truncClamp(60.0 * rho, 0, 255)));
     const int blobAlpha = truncClamp(30.0 * rho, 0, 255);
     if (blobAlpha > 0) {
       for (std::uint32_t n = 1; n <= 3; ++n) {
@@ -155,7 +155,7 @@ void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, const Vie
         const int x = static_cast<int>(a % static_cast<std::uint32_t>(std::max(w, 1)));
         const int y = static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(std::max(h, 1)));
         const int r = std::min(w, h) / 4 + static_cast<int>((a >> 5) % 120u);
-        add(UI::StackShape::Disc, x, y, 0, 0, r, withAlpha(nc, blobAlpha));
+        add(UI::StackShape::Disc, x, y, 0, 0, r, rgbWithAlpha(nc, blobAlpha));
       }
     }
   }
@@ -190,9 +190,9 @@ void drawStar(SDL_Renderer* renderer, const LocalScene& scene, const View3D& vie
   const int R = view.perspective ? truncClamp(scene.starRadius * view.focal / c.depth, 3, 2000)
                                  : truncClamp(scene.starRadius * view.zoom, 3, 2000);
   const double p = 1.0 + 0.04 * std::sin(2.0 * scene.realTime);
-  fillDisc(renderer, c.x, c.y, R, withAlpha(scene.starColor, 255));
-  UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.4 * R * p, 0, 2600), 2600), withAlpha(scene.starColor, 70));
-  UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.9 * R * p, 0, 3200), 3200), withAlpha(scene.starColor, 34));
+  fillDisc(renderer, c.x, c.y, R, rgbWithAlpha(scene.starColor, 255));
+  UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.4 * R * p, 0, 2600), 2600), rgbWithAlpha(scene.starColor, 70));
+  UI::strokeCircle(renderer, c.x, c.y, std::min(truncClamp(1.9 * R * p, 0, 3200), 3200), rgbWithAlpha(scene.starColor, 34));
 }
 
 // Projects every item (anything with x, y, z) and lists their indices far to
@@ -294,7 +294,7 @@ void drawBodies(SDL_Renderer* renderer, const LocalScene& scene, const View3D& v
     if (b.dockable) {
       // The ring follows what was drawn: a shaded sphere's silhouette, else
       // the disc. The name goes under it.
-      const SDL_Color ring = withAlpha(LocalRgb{UI::P::green.r, UI::P::green.g, UI::P::green.b}, 150);
+      const SDL_Color ring = rgbWithAlpha(LocalRgb{UI::P::green.r, UI::P::green.g, UI::P::green.b}, 150);
       LocalSilhouette sil;
       int nameX = p.x, nameY = p.y + r + 4;
       if (shaded && localSilhouette(view, w, h, p, b.radius, sil) && sil.a < 1200.0) {

@@ -18,7 +18,7 @@ bool wantedPirate(const LocalCraft& c) { return localCraftLive(c) && c.role == L
 // The nearest live craft other than `from` strictly within r2 that passes
 // `pick`; the lower index wins ties.
 template <class Pick>
-int nearest(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick pick) {
+int nearestPicked(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick pick) {
   int best = -1;
   double bestD = r2;
   for (size_t k = 0; k < craft.size(); ++k) {
@@ -34,7 +34,7 @@ int nearest(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick p
 
 // Any live craft other than `from` strictly within r2 that passes `pick`.
 template <class Pick>
-bool anyWithin(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick pick) {
+bool anyPickedWithin(const std::vector<LocalCraft>& craft, size_t from, double r2, Pick pick) {
   for (size_t k = 0; k < craft.size(); ++k)
     if (k != from && localCraftLive(craft[k]) && pick(k) && dist2(craft[from], craft[k]) < r2) return true;
   return false;
@@ -60,26 +60,26 @@ void localComputeRelations(const Game& game, const LocalScene& scene, LocalCraft
     const LocalCraft& c = craft[i];
     if (!localCraftLive(c)) continue;
     if (c.role == LocalCraftRole::Patrol) {
-      out.busy[i] = anyWithin(craft, i, R1400, isWanted);
+      out.busy[i] = anyPickedWithin(craft, i, R1400, isWanted);
       out.idle[i] = !out.busy[i];
-      if (c.pursuingWanted) out.pursuit[i] = nearest(craft, i, R1400, isWanted);
+      if (c.pursuingWanted) out.pursuit[i] = nearestPicked(craft, i, R1400, isWanted);
       out.hunter[i] = c.mode == LocalCraftMode::Attack && c.target == LOCAL_TARGET_PLAYER && !c.pirate;
     } else if (c.role == LocalCraftRole::Pirate && c.mode == LocalCraftMode::Attack) {
       // Busy with the player, or with a victim of another role, it is no
       // pack raider.
       const bool onPlayer = playerInPlay && dist2(c, scene.position) < R750;
-      out.raider[i] = !onPlayer && !anyWithin(craft, i, R750, [&](size_t k) { return craft[k].role != c.role; });
+      out.raider[i] = !onPlayer && !anyPickedWithin(craft, i, R750, [&](size_t k) { return craft[k].role != c.role; });
     }
   }
   const auto isBusy = [&](size_t k) { return out.busy[k] != 0; };
   for (size_t i = 0; i < n; ++i) {
-    if (out.raider[i]) out.pack[i] = nearest(craft, i, R1400, isBusy);
+    if (out.raider[i]) out.pack[i] = nearestPicked(craft, i, R1400, isBusy);
     // A pirate is backed when a busy patrol is near it; the idle patrol that
     // looks for backup work is never that busy patrol itself.
-    if (localCraftLive(craft[i]) && craft[i].role == LocalCraftRole::Pirate) out.backed[i] = anyWithin(craft, i, R1400, isBusy);
+    if (localCraftLive(craft[i]) && craft[i].role == LocalCraftRole::Pirate) out.backed[i] = anyPickedWithin(craft, i, R1400, isBusy);
   }
   for (size_t i = 0; i < n; ++i)
-    if (out.idle[i]) out.backup[i] = nearest(craft, i, R1400, [&](size_t k) { return out.backed[k] != 0; });
+    if (out.idle[i]) out.backup[i] = nearestPicked(craft, i, R1400, [&](size_t k) { return out.backed[k] != 0; });
 }
 
 int localPackCountOn(const LocalCraftRelations& rel, int target) {

@@ -251,9 +251,11 @@ void listBands(Scratch& work, int shift) {
   }
 }
 
-// Composites the stack; false, with nothing drawn, when this renderer or
-// stack is not one for it.
-bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
+// Whether the renderer is one compositing draws on exactly as the plain
+// calls would: a software renderer blending as the game does, at scale 1,
+// without a clip and with the whole output as its viewport; its output's
+// size when it is.
+bool compositeTarget(SDL_Renderer* r, int& ow, int& oh) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -261,30 +263,41 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
   float sx = 0.0f, sy = 0.0f;
   SDL_RenderGetScale(r, &sx, &sy);
   if (sx != 1.0f || sy != 1.0f || SDL_RenderIsClipEnabled(r)) return false;
-  int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(r, &ow, &oh) != 0 || ow < 1 || oh < 1) return false;
   SDL_Rect view{};
   SDL_RenderGetViewport(r, &view);
-  if (view.x != 0 || view.y != 0 || view.w != ow || view.h != oh) return false;
+  return view.x == 0 && view.y == 0 && view.w == ow && view.h == oh;
+}
 
-  // The part of the output each shape and the stack may touch, the blends,
-  // each outline's points on the output by row, and the work of the plain
-  // calls.
-  Scratch& work = scratch();
-  const OutputBounds exact{0, 0, ow, oh};
-  // Bands of 2^shift rows from the top of the output.
+// The rows of a band, 2^shift: as many as keep its pixels within
+// kBandBytes, and no more than the output has.
+int bandShift(int ow, int oh) {
   int shift = 0;
   while ((2LL << shift) * 4 * ow <= kBandBytes && (2LL << shift) <= oh) ++shift;
+  return shift;
+}
+
+// The part of the output the whole stack may touch (x1 < x0 when none),
+// and the work of the plain calls.
+struct StackExtent {
+  long long x0, y0, x1, y1;
+  long long plain;
+};
+
+// The stack's pieces in `work`, each counted into the bands it touches, with
+// the stack's extent; false when a shape is one the renderer draws in its
+// own way (an outline less than two pixels wide or high, a cross whose
+// points cannot be told apart safely, a ring far larger than any output).
+bool makePieces(const StackShape* shapes, std::size_t count, int ow, int oh, int shift, Scratch& work,
+                StackExtent& extent) {
+  const OutputBounds exact{0, 0, ow, oh};
   work.first.assign(static_cast<std::size_t>(((oh - 1) >> shift) + 2), 0);
   work.bandLeft.assign(work.first.size() - 1, ow);
   work.bandRight.assign(work.first.size() - 1, -1);
-  long long bx0 = ow, by0 = oh, bx1 = -1, by1 = -1, plain = 0;
+  extent = StackExtent{ow, oh, -1, -1, 0};
   for (std::size_t k = 0; k < count; ++k) {
     const StackShape& s = shapes[k];
-    // An outline less than two pixels wide or high is drawn by the
-    // renderer in its own way.
     if (s.kind == StackShape::Frame && (s.w < 2 || s.h < 2)) return false;
-    // A cross is composited only where its points are told apart safely.
     if (s.kind == StackShape::Cross && (s.r < 0 || s.r > (1 << 28))) return false;
     long long x0, y0, x1, y1;
     boxOf(s, x0, y0, x1, y1);
@@ -299,118 +312,156 @@ bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
       piece.top = static_cast<int>(y0), piece.bottom = static_cast<int>(y1);
       piece.left = static_cast<int>(x0), piece.right = static_cast<int>(x1);
       if (s.kind == StackShape::Cross) {
-        plain += 4 * kPointCost;
+        extent.plain += 4 * kPointCost;
       } else if (s.kind == StackShape::Ring) {
         ringPoints(exact, s.x, s.y, s.r, work.points);
-        // A ring far larger than any output cannot be composited here.
         if (work.points.size() > UINT32_MAX) return false;
         piece.end = static_cast<std::uint32_t>(work.points.size());
         std::sort(work.points.begin() + static_cast<std::ptrdiff_t>(piece.begin), work.points.end(),
                   [](const SDL_Point& a, const SDL_Point& b) { return a.y < b.y; });
-        plain += kPointCost * static_cast<long long>(piece.end - piece.begin);
+        extent.plain += kPointCost * static_cast<long long>(piece.end - piece.begin);
       } else {
-        plain += (x1 - x0 + 1) * (y1 - y0 + 1);
+        extent.plain += (x1 - x0 + 1) * (y1 - y0 + 1);
       }
-      plain += kCallCost;
-      bx0 = std::min(bx0, x0), by0 = std::min(by0, y0), bx1 = std::max(bx1, x1), by1 = std::max(by1, y1);
+      extent.plain += kCallCost;
+      extent.x0 = std::min(extent.x0, x0), extent.y0 = std::min(extent.y0, y0);
+      extent.x1 = std::max(extent.x1, x1), extent.y1 = std::max(extent.y1, y1);
       countInBands(work, piece, shift);
     }
     work.pieces.push_back(piece);
   }
-  if (plain < kCompositeMinWork || plain < (bx1 - bx0 + 1) * (by1 - by0 + 1) / 8) return false;
-  const int bw = static_cast<int>(bx1 - bx0 + 1);
-  const int bandRows = 1 << shift;
-  listBands(work, shift);
+  return true;
+}
+
+// Whether the plain calls' work pays for compositing (see kCompositeMinWork).
+bool worthCompositing(const StackExtent& e) {
+  return e.plain >= kCompositeMinWork && e.plain >= (e.x1 - e.x0 + 1) * (e.y1 - e.y0 + 1) / 8;
+}
+
+// The streaming texture the bands are read into, as wide as the stack's
+// extent; null when the renderer cannot give one or does not keep eight
+// bits a channel.
+SDL_Texture* bandTexture(SDL_Renderer* r, const StackExtent& e, int bandRows) {
+  const int bw = static_cast<int>(e.x1 - e.x0 + 1);
   SDL_Texture* band = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, bw, bandRows);
-  if (band == nullptr) return false;
+  if (band == nullptr) return nullptr;
   if (SDL_SetTextureBlendMode(band, SDL_BLENDMODE_NONE) != 0 ||
-      !eightBitChannels(r, static_cast<int>(bx0), static_cast<int>(by0))) {
+      !eightBitChannels(r, static_cast<int>(e.x0), static_cast<int>(e.y0))) {
     SDL_DestroyTexture(band);
+    return nullptr;
+  }
+  return band;
+}
+
+// A band's pixels as read back: rows y up to y + rows - 1, columns from
+// `left`.
+struct BandPixels {
+  void* pixels;
+  int pitch;
+  int y, rows;
+  long long left;
+  // The pixel at (x, row) of the output.
+  std::uint32_t* at(long long x, long long row) const {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (row - y) * pitch) + (x - left);
+  }
+};
+
+// One shape's blends on the rows it shares with the band: what its plain
+// call would blend there. A ring's points of these rows are used up.
+void blendPiece(const BandPixels& band, Piece& p, const StackShape& s, const std::vector<SDL_Point>& points) {
+  const Blend blend = p.blend;
+  const int from = std::max(p.top, band.y), to = std::min(p.bottom, band.y + band.rows - 1);
+  switch (p.kind) {
+    case StackShape::Rect:
+      for (int row = from; row <= to; ++row) blendRow(band.at(p.left, row), p.right - p.left + 1, blend);
+      break;
+    case StackShape::Frame:
+      // Top and bottom edges whole, the rows between at the two sides.
+      for (int row = from; row <= to; ++row) {
+        if (row == s.y || row == static_cast<long long>(s.y) + s.h - 1) {
+          blendRow(band.at(p.left, row), p.right - p.left + 1, blend);
+          continue;
+        }
+        if (s.x >= p.left) blendPixel(band.at(s.x, row), blend);
+        const long long right = static_cast<long long>(s.x) + s.w - 1;
+        if (right <= p.right) blendPixel(band.at(right, row), blend);
+      }
+      break;
+    case StackShape::Disc:
+      for (int row = from; row <= to; ++row) {
+        long long x0 = 0, x1 = 0;
+        if (!spanOn(s, row, x0, x1)) continue;
+        x0 = std::max<long long>(x0, p.left), x1 = std::min<long long>(x1, p.right);
+        if (x1 >= x0) blendRow(band.at(x0, row), x1 - x0 + 1, blend);
+      }
+      break;
+    case StackShape::Cross:
+      // The pixel above, the two beside and the one below, each where it
+      // lies on the output (all four at the centre when r is 0).
+      for (int row = from; row <= to; ++row) {
+        const long long x = s.x, r = s.r;
+        if (row == static_cast<long long>(s.y) - r && x >= p.left && x <= p.right) blendPixel(band.at(x, row), blend);
+        if (row == s.y) {
+          if (x - r >= p.left) blendPixel(band.at(x - r, row), blend);
+          if (x + r <= p.right) blendPixel(band.at(x + r, row), blend);
+        }
+        if (row == static_cast<long long>(s.y) + r && x >= p.left && x <= p.right) blendPixel(band.at(x, row), blend);
+      }
+      break;
+    case StackShape::Ring:
+      for (; p.begin < p.end && points[p.begin].y <= to; ++p.begin) {
+        const SDL_Point& q = points[p.begin];
+        if (q.y >= from) blendPixel(band.at(q.x, q.y), blend);
+      }
+      break;
+  }
+}
+
+// Band b of 2^shift rows: its pixels read back into the texture, every
+// shape touching it blended there in the stack's order, and copied back
+// unblended. False when the renderer refuses the lock, the read or the copy
+// (the rows from the band's first on are then still to draw).
+bool compositeBand(SDL_Renderer* r, SDL_Texture* texture, Scratch& work, const StackShape* shapes, std::size_t b,
+                   int shift, int oh) {
+  const int y = static_cast<int>(b) << shift;
+  const int rows = std::min(1 << shift, oh - y);
+  const long long left = work.bandLeft[b];
+  const int cols = static_cast<int>(work.bandRight[b] - left + 1);
+  const SDL_Rect inBand{0, 0, cols, rows}, onScreen{static_cast<int>(left), y, cols, rows};
+  BandPixels band{nullptr, 0, y, rows, left};
+  if (SDL_LockTexture(texture, &inBand, &band.pixels, &band.pitch) != 0) return false;
+  if (SDL_RenderReadPixels(r, &onScreen, SDL_PIXELFORMAT_ARGB8888, band.pixels, band.pitch) != 0) {
+    SDL_UnlockTexture(texture);
     return false;
   }
-  // Band by band, each shape touching it in the stack's order: every pixel
-  // takes its shapes' blends in that order.
+  for (std::size_t m = work.first[b]; m < work.first[b + 1]; ++m) {
+    const std::size_t k = work.members[m];
+    blendPiece(band, work.pieces[k], shapes[k], work.points);
+  }
+  SDL_UnlockTexture(texture);
+  return SDL_RenderCopy(r, texture, &inBand, &onScreen) == 0;
+}
+
+// Composites the stack; false, with nothing drawn, when this renderer or
+// stack is not one for it.
+bool composite(SDL_Renderer* r, const StackShape* shapes, std::size_t count) {
+  int ow = 0, oh = 0;
+  if (!compositeTarget(r, ow, oh)) return false;
+  Scratch& work = scratch();
+  const int shift = bandShift(ow, oh);
+  StackExtent extent{};
+  if (!makePieces(shapes, count, ow, oh, shift, work, extent) || !worthCompositing(extent)) return false;
+  listBands(work, shift);
+  SDL_Texture* texture = bandTexture(r, extent, 1 << shift);
+  if (texture == nullptr) return false;
   for (std::size_t b = 0; b + 1 < work.first.size(); ++b) {
     if (work.first[b] == work.first[b + 1]) continue;  // nothing here
-    const int y = static_cast<int>(b) << shift;
-    const int rows = std::min(bandRows, oh - y);
-    const long long left = work.bandLeft[b];
-    const int cols = static_cast<int>(work.bandRight[b] - left + 1);
-    const SDL_Rect inBand{0, 0, cols, rows}, onScreen{static_cast<int>(left), y, cols, rows};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(band, &inBand, &pixels, &pitch) != 0) {
-      drawRowsFrom(r, shapes, count, y, ow, oh);
-      break;
-    }
-    if (SDL_RenderReadPixels(r, &onScreen, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) != 0) {
-      SDL_UnlockTexture(band);
-      drawRowsFrom(r, shapes, count, y, ow, oh);
-      break;
-    }
-    // The pixel at (x, row) of the band.
-    const auto at = [&](long long x, long long row) {
-      return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (row - y) * pitch) + (x - left);
-    };
-    for (std::size_t m = work.first[b]; m < work.first[b + 1]; ++m) {
-      const std::size_t k = work.members[m];
-      Piece& p = work.pieces[k];
-      const Blend blend = p.blend;
-      const int from = std::max(p.top, y), to = std::min(p.bottom, y + rows - 1);
-      if (p.kind == StackShape::Rect) {
-        for (int row = from; row <= to; ++row) blendRow(at(p.left, row), p.right - p.left + 1, blend);
-        continue;
-      }
-      const StackShape& s = shapes[k];
-      switch (p.kind) {
-        case StackShape::Rect: break;
-        case StackShape::Frame:
-          // Top and bottom edges whole, the rows between at the two sides.
-          for (int row = from; row <= to; ++row) {
-            if (row == s.y || row == static_cast<long long>(s.y) + s.h - 1) {
-              blendRow(at(p.left, row), p.right - p.left + 1, blend);
-              continue;
-            }
-            if (s.x >= p.left) blendPixel(at(s.x, row), blend);
-            if (static_cast<long long>(s.x) + s.w - 1 <= p.right) blendPixel(at(static_cast<long long>(s.x) + s.w - 1, row), blend);
-          }
-          break;
-        case StackShape::Disc:
-          for (int row = from; row <= to; ++row) {
-            long long x0 = 0, x1 = 0;
-            if (!spanOn(s, row, x0, x1)) continue;
-            x0 = std::max<long long>(x0, p.left), x1 = std::min<long long>(x1, p.right);
-            if (x1 >= x0) blendRow(at(x0, row), x1 - x0 + 1, blend);
-          }
-          break;
-        case StackShape::Cross:
-          // The pixel above, the two beside and the one below, each where
-          // it lies on the output (all four at the centre when r is 0).
-          for (int row = from; row <= to; ++row) {
-            const long long x = s.x, r = s.r;
-            if (row == static_cast<long long>(s.y) - r && x >= p.left && x <= p.right) blendPixel(at(x, row), blend);
-            if (row == s.y) {
-              if (x - r >= p.left) blendPixel(at(x - r, row), blend);
-              if (x + r <= p.right) blendPixel(at(x + r, row), blend);
-            }
-            if (row == static_cast<long long>(s.y) + r && x >= p.left && x <= p.right) blendPixel(at(x, row), blend);
-          }
-          break;
-        case StackShape::Ring:
-          for (; p.begin < p.end && work.points[p.begin].y <= to; ++p.begin) {
-            const SDL_Point& q = work.points[p.begin];
-            if (q.y >= from) blendPixel(at(q.x, q.y), blend);
-          }
-          break;
-      }
-    }
-    SDL_UnlockTexture(band);
-    if (SDL_RenderCopy(r, band, &inBand, &onScreen) != 0) {
-      drawRowsFrom(r, shapes, count, y, ow, oh);
+    if (!compositeBand(r, texture, work, shapes, b, shift, oh)) {
+      drawRowsFrom(r, shapes, count, static_cast<int>(b) << shift, ow, oh);
       break;
     }
   }
-  SDL_DestroyTexture(band);
+  SDL_DestroyTexture(texture);
   return true;
 }
 

@@ -22,7 +22,7 @@ int continuationsAfter(unsigned char lead) {
   return 0;
 }
 
-std::size_t codePoints(const std::string& s) {
+std::size_t codePointCount(const std::string& s) {
   std::size_t n = 0;
   for (unsigned char b : s) n += isContinuation(b) ? 0 : 1;
   return n;
@@ -49,7 +49,7 @@ void typeIntoRename(std::string& text, const char* utf8) {
       if (expectsContinuation(text)) text.push_back(static_cast<char>(b));
       continue;
     }
-    if (codePoints(text) >= RENAME_MAX_CODE_POINTS) continue;
+    if (codePointCount(text) >= RENAME_MAX_CODE_POINTS) continue;
     text.push_back(static_cast<char>(b));
   }
 }

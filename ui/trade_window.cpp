@@ -28,7 +28,7 @@ constexpr int kDetailPitch = 13;
 
 // The window is live when the flown ship is docked at its star and that star
 // has a market.
-bool dockedHere(const Game& game, int star) {
+bool dockedAtMarket(const Game& game, int star) {
   const Agent* player = playerAgentOf(game);
   return player && !player->ship.inTransit && player->star == star && star >= 0 &&
          static_cast<std::size_t>(star) < game.markets.size();
@@ -207,7 +207,7 @@ void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, co
   const SDL_Rect& w = window.rect;
   const TradeLayout l = tradeLayoutForWindow(window);
   const int star = window.star;
-  const bool docked = dockedHere(game, star);
+  const bool docked = dockedAtMarket(game, star);
   const bool owned = game.playerOwnsStar(star);
   const Market* live = docked ? &game.markets[static_cast<std::size_t>(star)] : nullptr;
   const ClusterStar* starRecord = game.validStar(star) ? &game.cluster.stars[static_cast<std::size_t>(star)] : nullptr;
@@ -274,7 +274,7 @@ bool handleTradeWindowMouseDown(WindowState& state, Game& game, const Window& wi
 
   const int star = window.star;
   const int player = game.playerAgent;
-  const bool docked = dockedHere(game, star);
+  const bool docked = dockedAtMarket(game, star);
   const double amount = requestedAmount(state);
   // The trading buttons answer any mouse button but act only while docked
   // here; a command drawn disabled still runs and refuses for itself.

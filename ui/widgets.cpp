@@ -13,7 +13,7 @@ namespace UI {
 
 namespace {
 
-Uint8 channel(int v) { return static_cast<Uint8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+Uint8 clampChannel(int v) { return static_cast<Uint8>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, cons
   if (!enabled) return ButtonLook{SDL_Color{8, 12, 18, 150}, P::muted, P::muted};
   if (!inRect(rect, mouse.x, mouse.y)) return ButtonLook{SDL_Color{12, 16, 26, 200}, accent, P::text};
   if (mouse.leftHeld) return ButtonLook{accent, accent, SDL_Color{12, 16, 26, 255}};
-  const SDL_Color hover{channel(accent.r / 3 + 16), channel(accent.g / 3 + 22), channel(accent.b / 3 + 38), 235};
+  const SDL_Color hover{clampChannel(accent.r / 3 + 16), clampChannel(accent.g / 3 + 22), clampChannel(accent.b / 3 + 38), 235};
   return ButtonLook{hover, accent, P::text};
 }
 

@@ -45,6 +45,9 @@ struct Agent {
   Agent(const std::string& role, const Ship& ship);
 };
 
+// Whether the hull is docked (not in transit) at the star.
+inline bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
+
 // Counts one more trade or job done; the count stops at the largest int.
 void agentCountTrade(Agent& agent);
 

@@ -83,7 +83,11 @@ double marketExecutionFactor(double quantityMagnitude, double depth, bool sellin
 
 // The program-wide cluster price level that steers every price move. It is
 // owned by whichever thread runs the world: set by world setup, loading, the
-// market pass and the licence update.
+// market pass and the licence update. It is program-wide on purpose: a
+// process runs one live world at a time (the Game's clusterLevel is its
+// saved copy), and a second world made alongside, as the tests do, must set
+// it again before its markets move.
+// marketLevelDrive is the factor the level gives a price move now.
 void marketSetClusterLevel(double level);
 double marketClusterLevel();
 double marketLevelDrive();

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "activities/spaceevents.h"
+#include "game/agents_internal.h"
 #include "game/game.h"
+#include "game/tick.h"
 #include "tests/game/tick_world.h"
 #include "tests/game/world_state_hash.h"
 #include "world/element.h"
@@ -48,6 +50,152 @@ struct TickWorld {
 };
 
 }  // namespace
+
+namespace {
+
+// Watches ticks: the passes in the order they end, and after each pass
+// whether the contract index (when live) still matches the contract list,
+// with the jobs taken while it was live.
+class PassLog : public TickObserver {
+ public:
+  std::vector<int> passes;
+  int ticks = 0;
+  int checks = 0;      // passes that ended with the index live
+  int mismatches = 0;  // ... and no longer matching the list
+  std::string firstMismatch;
+  int takenWhileLive = 0;
+
+  void tickStarts(const Game& g) override {
+    ++ticks;
+    holders_ = holdersOf(g);
+  }
+  void passEnds(const Game& g, int pass) override {
+    passes.push_back(pass);
+    const std::vector<int> now = holdersOf(g);
+    if (contractIndexLive(g)) {
+      ++checks;
+      for (std::size_t k = 0; k < std::min(now.size(), holders_.size()); ++k) {
+        takenWhileLive += holders_[k] < 0 && now[k] >= 0 ? 1 : 0;
+      }
+      if (!contractIndexMatchesList(g) && mismatches++ == 0) {
+        firstMismatch = "the " + std::string(tickPassName(pass)) + " pass at year " + std::to_string(g.time);
+      }
+    }
+    holders_ = now;
+  }
+
+ private:
+  static std::vector<int> holdersOf(const Game& g) {
+    std::vector<int> h;
+    for (const Contract& c : g.contracts) h.push_back(c.takerAgent);
+    return h;
+  }
+  std::vector<int> holders_;
+};
+
+}  // namespace
+
+// The tick runs its fifteen named passes in their fixed order, telling an
+// observer of each; the observer changes nothing in the world.
+TEST(Tick, RunsItsNamedPassesInOrderAndAnObserverChangesNothing) {
+  const std::vector<std::string> names = {"routes",  "markets", "events",   "colonies",  "mining",
+                                          "factions", "contracts", "agents", "distress", "signals",
+                                          "anomalies", "licence", "research", "player", "wallet"};
+  ASSERT_EQ(static_cast<int>(names.size()), TICK_PASSES);
+  for (int p = 0; p < TICK_PASSES; ++p) EXPECT_EQ(tickPassName(p), names[p]) << p;
+  EXPECT_STREQ(tickPassName(-1), "");
+  EXPECT_STREQ(tickPassName(TICK_PASSES), "");
+
+  Game watched;
+  watched.seed = 31;
+  watched.init(120);
+  Game plain = watched;
+  const std::mt19937 start = rng;
+  PassLog log;
+  for (int t = 0; t < 200; ++t) watched.update(0.01, &log);
+  const std::mt19937 afterWatched = rng;
+  rng = start;
+  for (int t = 0; t < 200; ++t) plain.update(0.01);
+  EXPECT_EQ(rng, afterWatched);
+  EXPECT_EQ(worldhash::worldStateHash(watched), worldhash::worldStateHash(plain));
+  EXPECT_EQ(log.ticks, 200);
+  ASSERT_EQ(log.passes.size(), 200u * TICK_PASSES);
+  for (std::size_t k = 0; k < log.passes.size(); ++k) ASSERT_EQ(log.passes[k], static_cast<int>(k % TICK_PASSES));
+}
+
+// The contract index is live from the agent pass to the end of the tick, and
+// correct only while no pass gives a contract a holder behind its back or
+// compacts the list: after every pass of a played world it still matches
+// the list, through the jobs hulls take while it is live.
+TEST(Tick, EveryPassLeavesTheLiveContractIndexMatchingTheList) {
+  Game g;
+  g.seed = 5150;
+  g.init(600);
+  PassLog log;
+  for (int t = 0; t < 1000; ++t) g.update(0.01, &log);
+  EXPECT_EQ(log.mismatches, 0) << "first after " << log.firstMismatch;
+  EXPECT_EQ(log.checks, 1000 * (TICK_PASSES - 7));  // "agents" to "wallet"
+  EXPECT_GT(log.takenWhileLive, 0);
+}
+
+// A pass that changes holders or the list behind the index is found by the
+// same check: here a watcher plays such a pass after the distress pass (and
+// puts the list back, so that the tick ends as it would have).
+TEST(Tick, TheIndexCheckFindsAPassThatChangesHoldersOrTheListBehindIt) {
+  struct Fault {
+    const char* name;
+    void (*edit)(Game&);
+  };
+  const Fault faults[] = {
+      {"an offer given a holder", [](Game& g) {
+         for (Contract& c : g.contracts) {
+           if (contractIsOpen(c)) {
+             c.takerAgent = 0;
+             return;
+           }
+         }
+       }},
+      {"a job handed back", [](Game& g) {
+         for (Contract& c : g.contracts) {
+           if (!c.completed && !c.failed && c.takerAgent >= 0 && g.validStar(c.originStar)) {
+             c.takerAgent = -1;
+             return;
+           }
+         }
+       }},
+      {"the list compacted", [](Game& g) { g.contracts.erase(g.contracts.begin()); }},
+  };
+  Game base;
+  base.seed = 5150;
+  base.init(600);
+  base.update(0.01);
+  ASSERT_TRUE(std::any_of(base.contracts.begin(), base.contracts.end(),
+                          [](const Contract& c) { return !c.completed && !c.failed && c.takerAgent >= 0; }));
+  for (const Fault& fault : faults) {
+    class FaultyPass : public TickObserver {
+     public:
+      explicit FaultyPass(const Fault& f) : fault_(f) {}
+      bool before = true, after = true;
+      void passEnds(const Game& g, int pass) override {
+        if (std::string(tickPassName(pass)) != "distress") return;
+        before = contractIndexMatchesList(g);
+        Game& changed = const_cast<Game&>(g);
+        const std::vector<Contract> kept = changed.contracts;
+        fault_.edit(changed);
+        after = contractIndexMatchesList(g);
+        changed.contracts = kept;
+      }
+
+     private:
+      const Fault& fault_;
+    };
+    Game g = base;
+    FaultyPass pass(fault);
+    g.update(0.01, &pass);
+    EXPECT_TRUE(pass.before) << fault.name;
+    EXPECT_FALSE(pass.after) << fault.name;
+  }
+}
 
 TEST(Tick, AdvancesTheClockAndTreatsBadStepsAsZero) {
   TickWorld w;

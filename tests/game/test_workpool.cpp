@@ -13,18 +13,18 @@
 
 namespace {
 
-struct Tally {
+struct PieceTally {
   std::vector<std::atomic<int>> runs;
-  explicit Tally(int n) : runs(static_cast<std::size_t>(n)) {}
+  explicit PieceTally(int n) : runs(static_cast<std::size_t>(n)) {}
 };
 
-void countPiece(void* context, int index) { static_cast<Tally*>(context)->runs[static_cast<std::size_t>(index)]++; }
+void countPiece(void* context, int index) { static_cast<PieceTally*>(context)->runs[static_cast<std::size_t>(index)]++; }
 
 // Runs `jobs` jobs of 1..40 pieces and checks each piece ran once per job.
 void expectEveryPieceOnce(int jobs) {
   for (int j = 0; j < jobs; ++j) {
     const int pieces = 1 + j % 40;
-    Tally tally(pieces);
+    PieceTally tally(pieces);
     workpool::run(pieces, countPiece, &tally);
     for (int i = 0; i < pieces; ++i) ASSERT_EQ(tally.runs[static_cast<std::size_t>(i)].load(), 1) << "job " << j << " piece " << i;
   }
@@ -50,7 +50,7 @@ TEST(WorkPool, MoreThanThreeHelpersAreCappedAndNoPiecesIsNothing) {
   workpool::setHelpers(50);
   EXPECT_EQ(workpool::helpers(), 3);
   workpool::setHelpers(-1);
-  Tally none(1);
+  PieceTally none(1);
   workpool::run(0, countPiece, &none);
   workpool::run(-3, countPiece, &none);
   EXPECT_EQ(none.runs[0].load(), 0);
@@ -71,7 +71,7 @@ TEST(WorkPool, HelpersThatCannotStartLeaveTheirPiecesToTheOthers) {
   workpool::Pool pool;
   pool.setHelpers(3);
   struct Job {
-    Tally tally{40};
+    PieceTally tally{40};
     std::vector<std::thread::id> ranOn = std::vector<std::thread::id>(40);
   };
   const auto piece = [](void* context, int index) {

@@ -18,11 +18,11 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using FileBytes = std::vector<std::uint8_t>;
 
-Bytes builtFile(const std::string& name) {
+FileBytes builtFile(const std::string& name) {
   std::ifstream in(std::string(VANTORELLIS_RUNTIME_DIR) + "/" + name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return FileBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Under the sanitizers one track is synthesised (they watch the same code for

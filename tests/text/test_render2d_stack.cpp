@@ -161,6 +161,31 @@ TEST(ShapeStack, CompositedPixelsAreTheSeparateCallsPixels) {
   }
 }
 
+// A wide output is composited in many short bands: bands with nothing in
+// them are left alone, a band is read only across the columns its shapes
+// touch, and a shape crossing bands (a ring's points taken band by band)
+// blends each row once.
+TEST(ShapeStack, ManyBandsSomeEmptySomeNarrow) {
+  const int W = 1500, H = 400;
+  std::vector<UI::StackShape> shapes = {
+      stackShape(Kind::Rect, 1200, 0, 300, 20, 0, kWash),                 // the top band's right end only
+      stackShape(Kind::Disc, 700, 200, 0, 0, 150, kBlob),                 // rows 50 to 350
+      stackShape(Kind::Ring, 700, 200, 0, 0, 180, kOrbit),                // crossing twelve bands
+      stackShape(Kind::Frame, 20, 95, 40, 170, 0, SDL_Color{200, 30, 60, 120}),
+      stackShape(Kind::Cross, 1480, 390, 0, 0, 12, kOrbit),               // its lowest point off the output
+      stackShape(Kind::Rect, 0, 380, W, 20, 0, SDL_Color{20, 220, 90, 77}),  // the last band, short
+  };
+  for (int n = 0; n < 400; ++n)
+    shapes.push_back(stackShape(Kind::Rect, 300 + (n * 37) % 800, 40 + (n * 53) % 300, 2, 2, 0, kOrbit));
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    StackSurface stacked(W, H, format), separate(W, H, format);
+    EXPECT_TRUE(UI::drawStack(stacked.r, shapes.data(), shapes.size()));
+    separateCalls(separate.r, shapes);
+    EXPECT_EQ(firstDifference(stacked.pixels(), separate.pixels()), -1);
+  }
+}
+
 TEST(ShapeStack, SeparateCallsWhereCompositingDoesNotApply) {
   const int W = 160, H = 120;
   const std::vector<UI::StackShape> shapes = {stackShape(Kind::Rect, 0, 0, W, H, 0, kWash),
