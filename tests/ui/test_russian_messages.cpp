@@ -71,6 +71,8 @@ const MarkRule kUnshownMarks[] = {
     {"static_assert", "a compile-time check's message"},
     {"__builtin_cpu_supports", "a processor feature name"},
     {"__attribute__((target", "processor feature names"},
+    {"std::fprintf(stderr", "a diagnostic on standard error"},
+    {"checkIndexAgainstList(", "when a debug build's check of the contract index fails (standard error)"},
 };
 
 struct LiteralRule {
