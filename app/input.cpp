@@ -72,7 +72,7 @@ void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
   if (s < 0) return;
   app.selectedStar = s;
   UI::openSystemWindow(app.windows, s, w, h);
-  if (game.commandAgentToStar(game.playerAgent, s)) selectPlayerShip(game, app, true);
+  sendShipToSelectedStar(game, app);
 }
 
 std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? savePath() : app.saveFile; }

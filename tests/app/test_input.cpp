@@ -86,8 +86,8 @@ void send(Game& g, AppState& app, const SDL_Event& e, int mx = 5, int my = 5) {
 }
 
 // Moves the flat camera so star 0 lands on the screen point (x, y).
-void putStarAt(const Game& g, AppState& app, int x, int y) {
-  const ClusterStar& s = g.cluster.stars[0];
+void putStarAt(const Game& g, AppState& app, int x, int y, int star = 0) {
+  const ClusterStar& s = g.cluster.stars[static_cast<std::size_t>(star)];
   app.mapView.x = s.x - (x - app.windowWidth / 2);
   app.mapView.y = s.y + (y - app.windowHeight / 2);
   app.mapView.z = s.z;
@@ -791,33 +791,37 @@ TEST(Keys, OrdersSayWhatTheyDidOrWhyNot) {
   struct Case {
     const char* name;
     std::function<void(Game&, AppState&, Agent&)> prepare;
-    std::vector<int> keys;
+    std::vector<SDL_Event> events;
     std::function<std::string(const Game&, const Agent&)> said;
   };
   const Case cases[] = {
-      {"G with no star selected", [](Game&, AppState& app, Agent&) { app.selectedStar = -1; }, {SDLK_g},
+      {"G with no star selected", [](Game&, AppState& app, Agent&) { app.selectedStar = -1; }, {key(SDLK_g)},
        [](const Game&, const Agent&) { return std::string("route blocked: no star selected"); }},
       {"G to the star the ship is docked at", [](Game&, AppState& app, Agent& ship) { app.selectedStar = ship.star; },
-       {SDLK_g}, [&](const Game& g, const Agent& ship) { return "route blocked: already docked at " + starName(g, ship.star); }},
+       {key(SDLK_g)}, [&](const Game& g, const Agent& ship) { return "route blocked: already docked at " + starName(g, ship.star); }},
+      {"a right click on the star the ship is docked at",
+       [](Game& g, AppState& app, Agent& ship) { putStarAt(g, app, 700, 200, ship.star); },
+       {press(700, 200, SDL_BUTTON_RIGHT)},
+       [&](const Game& g, const Agent& ship) { return "route blocked: already docked at " + starName(g, ship.star); }},
       {"G, then X before the clock runs",
        [](Game& g, AppState& app, Agent& ship) {
          app.selectedStar = g.typicalHopStar(ship.star);
          ship.credits = 1e6;
          shipEmergencyPrime(ship.ship, 1.0);
        },
-       {SDLK_g, SDLK_x}, [&](const Game& g, const Agent& ship) { return "stop: still docked at " + starName(g, ship.star); }},
-      {"M starts mining", [](Game&, AppState&, Agent&) {}, {SDLK_m},
+       {key(SDLK_g), key(SDLK_x)}, [&](const Game& g, const Agent& ship) { return "stop: still docked at " + starName(g, ship.star); }},
+      {"M starts mining", [](Game&, AppState&, Agent&) {}, {key(SDLK_m)},
        [&](const Game& g, const Agent& ship) { return "mining started at " + starName(g, ship.star); }},
-      {"M stops mining", [](Game&, AppState&, Agent&) {}, {SDLK_m, SDLK_m},
+      {"M stops mining", [](Game&, AppState&, Agent&) {}, {key(SDLK_m), key(SDLK_m)},
        [](const Game&, const Agent&) { return std::string("mining halted"); }},
-      {"M at rest in deep space", [](Game&, AppState&, Agent& ship) { ship.star = -1; }, {SDLK_m},
+      {"M at rest in deep space", [](Game&, AppState&, Agent& ship) { ship.star = -1; }, {key(SDLK_m)},
        [](const Game&, const Agent&) { return std::string("cannot mine in deep space"); }},
       {"J mends the hull",
        [](Game&, AppState&, Agent& ship) {
          ship.ship.hull = 0.5 * ship.ship.maxHull;
          ship.credits = 1e6;
        },
-       {SDLK_j}, [&](const Game& g, const Agent&) { return logLine(g); }},
+       {key(SDLK_j)}, [&](const Game& g, const Agent&) { return logLine(g); }},
       {"K scans a cache",
        [](Game& g, AppState&, Agent& ship) {
          Anomaly a;
@@ -827,7 +831,7 @@ TEST(Keys, OrdersSayWhatTheyDidOrWhyNot) {
          a.star = ship.star;
          g.anomalies = {a};
        },
-       {SDLK_k}, [](const Game&, const Agent&) { return std::string("cache recovered"); }},
+       {key(SDLK_k)}, [](const Game&, const Agent&) { return std::string("cache recovered"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -836,7 +840,7 @@ TEST(Keys, OrdersSayWhatTheyDidOrWhyNot) {
     Agent& ship = g.agents[static_cast<std::size_t>(g.playerAgent)];
     c.prepare(g, app, ship);
     g.statusText = "before";
-    for (const int sym : c.keys) send(g, app, key(sym));
+    for (const SDL_Event& e : c.events) send(g, app, e);
     EXPECT_EQ(g.statusText, c.said(g, ship));
   }
   // J's line is the repair's own log line, figures and all.
