@@ -69,10 +69,14 @@ double hullChangeCost(const Agent* buyer, const ShipClass& k) { return std::max(
 // could not: the game keeps a short wallet to itself.
 void changeHull(Game& game, const Agent* buyer, int star, int c) {
   const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
-  const std::string cost = creditsLabel(hullChangeCost(buyer, k));
+  const double due = hullChangeCost(buyer, k);
+  const std::string cost = creditsLabel(due);
+  const std::string before = game.statusText;
   if (game.buyShip(game.playerAgent, star, c)) {
-    game.statusText = std::string("hull traded in for ") + k.name + ": -" + cost + " Cr";
-  } else {
+    game.statusText = std::string("hull traded in for ") + k.name;
+    if (due > 0.0) game.statusText += ": -" + cost + " Cr";
+  } else if (game.statusText == before) {
+    // A refusal the game explains itself (an overloaded hold) keeps its words.
     game.statusText = "hull change needs " + cost + " Cr";
   }
 }

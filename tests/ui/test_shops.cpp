@@ -297,6 +297,8 @@ TEST_F(ShopsTest, ShipyardHullPurchasesSayWhatTheyDidOrWhyNot) {
     double wallet;  // credits
     std::string said;
     bool bought;
+    double cargo = 0.0;  // units of iron in the hold
+    int hull = 5;        // the class bought (5: the yacht)
   };
   const std::string name = k.name;
   const Case cases[] = {
@@ -306,6 +308,10 @@ TEST_F(ShopsTest, ShipyardHullPurchasesSayWhatTheyDidOrWhyNot) {
       {"further hull", true, k.price, "new hull docked here - N to switch, O CARGO to fund it", true},
       {"further hull one credit short", true, k.price - 1.0, "new hull needs " + UI::creditsLabel(k.price) + " Cr",
        false},
+      // The game's own reason stands: the hold would not fit the new hull.
+      {"hull change with a hold far beyond the new hull", false, 1e9, "buy blocked: overloaded", false, 1e7},
+      // The hull flown again costs nothing, and no figure is shown.
+      {"the same hull again", false, 0.0, "hull traded in for Hauler", true, 0.0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,16 +320,18 @@ TEST_F(ShopsTest, ShipyardHullPurchasesSayWhatTheyDidOrWhyNot) {
     game.licence().licenceCount = 2;  // one free licence for a further hull
     open(WindowKind::Shipyard, home);
     player().credits = c.wallet;
+    if (c.cargo > 0.0) player().ship.cargo = {Resource("Fe", c.cargo)};
     game.statusText = "before";
     const std::size_t agents = game.agents.size();
     if (c.further) {
       EXPECT_TRUE(press(extraButton(rect(), yacht)));
     } else {
-      EXPECT_TRUE(press(upgradeButton(rect(), yacht)));
+      EXPECT_TRUE(press(upgradeButton(rect(), c.hull)));
       EXPECT_TRUE(press(yesButton(rect())));
     }
     EXPECT_EQ(game.statusText, c.said);
-    const bool changed = c.further ? game.agents.size() == agents + 1 : player().ship.name == name;
+    const std::string bought = shipClasses()[static_cast<std::size_t>(c.hull)].name;
+    const bool changed = c.further ? game.agents.size() == agents + 1 : player().ship.name == bought;
     EXPECT_EQ(changed, c.bought);
   }
 }
