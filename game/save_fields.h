@@ -13,9 +13,11 @@
 // lists of a market) are the checks after the lists below, used alike.
 #include <climits>
 #include <cmath>
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "activities/anomaly.h"
 #include "activities/mining.h"
@@ -500,18 +502,34 @@ namespace saverange {
 // update walks them by element); stocks, reserves, production and demand are
 // never negative, and every price move and trade ends with the price inside
 // its element's band (the floor wins where an element's cap lies below it).
+// Each element's price band, floor and top, taken from the market's tables
+// once: every market of a save and of a load is checked against it.
+struct PriceBand {
+  double floor;
+  double top;
+};
+inline const std::vector<PriceBand>& priceBands() {
+  static const std::vector<PriceBand> bands = [] {
+    std::vector<PriceBand> list;
+    for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+      const double floor = marketPriceFloor(e);
+      list.push_back(PriceBand{floor, std::max(marketPriceCap(e), floor)});
+    }
+    return list;
+  }();
+  return bands;
+}
 inline bool marketListsHeld(const Market& m) {
   const std::size_t n = elementCount();
   if (m.stock.size() != n || m.reserve.size() != n || m.prices.size() != n || m.production.size() != n ||
       m.demandRate.size() != n) {
     return false;
   }
+  const std::vector<PriceBand>& bands = priceBands();
   for (std::size_t e = 0; e < n; ++e) {
-    const int element = static_cast<int>(e);
-    const double floor = marketPriceFloor(element);
     const double price = m.prices[e];
     if (!(m.stock[e].amount >= 0.0) || !(m.reserve[e].amount >= 0.0) || !(m.production[e] >= 0.0) ||
-        !(m.demandRate[e] >= 0.0) || !(price >= floor && price <= std::max(marketPriceCap(element), floor))) {
+        !(m.demandRate[e] >= 0.0) || !(price >= bands[e].floor && price <= bands[e].top)) {
       return false;
     }
   }
