@@ -1,7 +1,8 @@
 #pragma once
 // What each pass of a tick costs: an observer of Game::update that times
 // the passes on the wall clock and counts the route rows searched during
-// each. The game knows nothing of it.
+// each, and adds up the time the role step's decisions take. The game knows
+// nothing of it.
 #include <chrono>
 
 #include "game/game.h"
@@ -17,6 +18,8 @@ class PassTimer : public TickObserver {
  public:
   // The last tick's figures.
   PassFigures last;
+  // The run time of every role decision since the timer was made.
+  double decisionSeconds = 0.0;
 
   void tickStarts(const Game& game) override {
     last = PassFigures();
@@ -31,9 +34,14 @@ class PassTimer : public TickObserver {
     mark_ = now;
     rows_ = rows;
   }
+  void decisionStarts() override { decisionMark_ = std::chrono::steady_clock::now(); }
+  void decisionEnds() override {
+    decisionSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - decisionMark_).count();
+  }
 
  private:
   static int builtRows(const Game& game) { return game.routeTable ? game.routeTable->builtRows() : 0; }
   std::chrono::steady_clock::time_point mark_;
+  std::chrono::steady_clock::time_point decisionMark_;
   int rows_ = 0;
 };

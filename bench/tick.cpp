@@ -76,15 +76,15 @@ Game worldFor(const benchmark::State& state) { return state.range(0) == 0 ? stan
 void BM_TickWorld8192(benchmark::State& state) {
   Game g = worldFor(state);
   g.roleTally = Game::RoleTally();
-  g.roleTally.timed = true;
+  PassTimer timer;
   const auto t0 = std::chrono::steady_clock::now();
-  timePerCall(state, [&] { g.update(0.01); });
+  timePerCall(state, [&] { g.update(0.01, &timer); });
   const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   state.counters["in_flight"] = shipsInFlight(g);
   // The role step's share of the tick and the role decisions per tick.
   const double ticks = static_cast<double>(state.iterations());
-  state.counters["role_share"] = whole > 0.0 ? g.roleTally.seconds / whole : 0.0;
-  state.counters["role_us"] = 1e6 * g.roleTally.seconds / ticks;
+  state.counters["role_share"] = whole > 0.0 ? timer.decisionSeconds / whole : 0.0;
+  state.counters["role_us"] = 1e6 * timer.decisionSeconds / ticks;
   state.counters["decisions_per_tick"] = static_cast<double>(g.roleTally.decisions) / ticks;
 }
 BENCHMARK(BM_TickWorld8192)->Arg(0)->Iterations(3000);

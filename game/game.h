@@ -227,7 +227,7 @@ struct Game {
   // What the role step of the agent tick has done since this Game was made:
   // decisions taken (steps past the wait), trade runs started, cargo sales,
   // raids that robbed or were repelled, stars claimed and captured, and
-  // settlements. With `timed` set the decisions also add up their run time.
+  // settlements.
   struct RoleTally {
     uint64_t decisions = 0;
     uint64_t trades = 0;
@@ -237,10 +237,13 @@ struct Game {
     uint64_t claims = 0;
     uint64_t captures = 0;
     uint64_t settlements = 0;
-    bool timed = false;
-    double seconds = 0.0;
   };
   RoleTally roleTally;
+
+  // ---- the observer of the tick that runs -----------------------------------
+  // Set by update(dt, observer) for the length of that tick, else null: the
+  // role step tells it of each decision.
+  TickObserver* tickObserver = nullptr;
 
   // ---- the contract index: a cache the agent pass reads through a const Game
   // The contracts by holder and by the star that posts them, for the agent

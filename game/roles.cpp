@@ -8,7 +8,6 @@
 // counts it down. A hull that found nothing to do rests a little instead of
 // deciding again on every tick.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -22,6 +21,7 @@
 #include "game/holdings.h"
 #include "game/routecost.h"
 #include "game/routes.h"
+#include "game/tick.h"
 #include "game/threats.h"
 #include "world/agent.h"
 #include "world/element.h"
@@ -574,10 +574,10 @@ void roleStep(Game& game, int index, double dt) {
   if (drifting) return;
 
   ++game.roleTally.decisions;
-  const bool timed = game.roleTally.timed;
-  const auto t0 = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  TickObserver* const watcher = game.tickObserver;
+  if (watcher != nullptr) watcher->decisionStarts();
   decide(game, index, role, deepSpace);
-  if (timed) game.roleTally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (watcher != nullptr) watcher->decisionEnds();
 }
 
 // One decision of a computer hull, with the rests of hulls that found nothing

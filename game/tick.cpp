@@ -198,9 +198,11 @@ void Game::update(double dt, TickObserver* observer) {
   time = std::min(time + dt, saverange::TIME_LIMIT);
 
   TickRun run{*this, dt, std::nullopt};
+  tickObserver = observer;
   if (observer != nullptr) observer->tickStarts(*this);
   for (int pass = 0; pass < TICK_PASSES; ++pass) {
     TICK_TABLE[pass].run(run);
     if (observer != nullptr) observer->passEnds(*this, pass);
   }
+  tickObserver = nullptr;
 }

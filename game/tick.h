@@ -14,6 +14,9 @@ class TickObserver {
   virtual ~TickObserver() = default;
   virtual void tickStarts(const Game& game) { (void)game; }
   virtual void passEnds(const Game& game, int pass) = 0;
+  // Told around each decision a computer hull's role step takes.
+  virtual void decisionStarts() {}
+  virtual void decisionEnds() {}
 };
 
 // The passes of a tick, in the order they run.

@@ -64,6 +64,9 @@ class PassLog : public TickObserver {
   int mismatches = 0;  // ... and no longer matching the list
   std::string firstMismatch;
   int takenWhileLive = 0;
+  std::uint64_t decisions = 0;  // role decisions told, each start met by its end
+  bool decisionOpen = false;
+  bool decisionsPaired = true;
 
   void tickStarts(const Game& g) override {
     ++ticks;
@@ -83,6 +86,15 @@ class PassLog : public TickObserver {
     }
     holders_ = now;
   }
+  void decisionStarts() override {
+    decisionsPaired = decisionsPaired && !decisionOpen;
+    decisionOpen = true;
+  }
+  void decisionEnds() override {
+    decisionsPaired = decisionsPaired && decisionOpen;
+    decisionOpen = false;
+    ++decisions;
+  }
 
  private:
   static std::vector<int> holdersOf(const Game& g) {
@@ -96,7 +108,8 @@ class PassLog : public TickObserver {
 }  // namespace
 
 // The tick runs its fifteen named passes in their fixed order, telling an
-// observer of each; the observer changes nothing in the world.
+// observer of each and of every role decision; the observer changes nothing
+// in the world, and the world keeps no pointer to it after the tick.
 TEST(Tick, RunsItsNamedPassesInOrderAndAnObserverChangesNothing) {
   const std::vector<std::string> names = {"routes",  "markets", "events",   "colonies",  "mining",
                                           "factions", "contracts", "agents", "distress", "signals",
@@ -119,6 +132,11 @@ TEST(Tick, RunsItsNamedPassesInOrderAndAnObserverChangesNothing) {
   EXPECT_EQ(rng, afterWatched);
   EXPECT_EQ(worldhash::worldStateHash(watched), worldhash::worldStateHash(plain));
   EXPECT_EQ(log.ticks, 200);
+  EXPECT_EQ(watched.tickObserver, nullptr);
+  EXPECT_GT(log.decisions, 0u);
+  EXPECT_EQ(log.decisions, watched.roleTally.decisions);
+  EXPECT_TRUE(log.decisionsPaired);
+  EXPECT_FALSE(log.decisionOpen);
   ASSERT_EQ(log.passes.size(), 200u * TICK_PASSES);
   for (std::size_t k = 0; k < log.passes.size(); ++k) ASSERT_EQ(log.passes[k], static_cast<int>(k % TICK_PASSES));
 }
