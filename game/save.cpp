@@ -193,7 +193,8 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   }
 }
 
-void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
+// The jobs, the standings and the player's journal.
+void writeJobsAndJournal(const Game& g, SaveWriter& out) {
   sectionLine(out, "CONTRACTS", "contracts", g.contracts.size());
   for (const Contract& c : g.contracts) {
     row(out, "CONTRACT", "contract", savedFields(c));
@@ -213,7 +214,10 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   for (const Transaction& t : g.journal) {
     row(out, "JLINE", "journal line", savedFields(t));
   }
+}
 
+// Every hull with its ship, holds, modules and exotic hold.
+void writeAgents(const Game& g, SaveWriter& out) {
   sectionLine(out, "AGENTS", "agents", g.agents.size());
   for (const Agent& a : g.agents) {
     const Ship& s = a.ship;
@@ -234,9 +238,11 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     out.endLine();
     if (!saverange::exoticsHeld(s)) out.refuse("exotic hold");
   }
+}
 
-  // Knowledge: the pairs where the faction knows the star's owner or its
-  // market, counted first.
+// Knowledge: the pairs where a faction knows the star's owner or its market,
+// counted first, then what the player knows of each star.
+void writeKnowledge(const Game& g, SaveWriter& out) {
   const std::size_t stars = g.cluster.stars.size();
   const std::size_t pairs = std::min({g.factions.size() * stars, g.factionStarKnowledge.size(),
                                       g.factionMarketKnowledge.size()});
@@ -285,7 +291,10 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
     writeFields<1>(out, savedFields(k));
     out.endLine();
   }
+}
 
+// The reports in flight, and what each star remembers of those that came.
+void writeSignals(const Game& g, SaveWriter& out) {
   sectionLine(out, "SIGNALS", "signals", g.pendingSignals.size());
   for (const SignalPacket& p : g.pendingSignals) {
     row(out, "SIGNAL", "signal", savedFields(p));
@@ -311,7 +320,9 @@ void writeJobsAgentsKnowledgeSignals(Game& g, SaveWriter& out) {
   }
 }
 
-void writeLaterSections(Game& g, SaveWriter& out) {
+// Research, market events, anomalies, news, mining, money in flight and
+// local flight's claims.
+void writeEventsAndClaims(const Game& g, SaveWriter& out) {
   row(out, "TECH", "tech", savedTechFields(g));
 
   sectionLine(out, "MARKET_EVENTS", "market events", g.marketEvents.size());
@@ -344,7 +355,11 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   for (const LocalClaims& c : g.localClaims) {
     row(out, "LC", "local claim entry", savedFields(c));
   }
+}
 
+// The powers' books: shares, licences, purchase and fleet clocks, exotic
+// stocks and the game's progress.
+void writeBooks(const Game& g, SaveWriter& out) {
   const std::size_t factions = g.factions.size();
   sectionLine(out, "SHARES", "shares", factions, g.factionCursor);
   auto at = [](const std::vector<double>& v, std::size_t i, double fallback) {
@@ -385,7 +400,11 @@ void writeLaterSections(Game& g, SaveWriter& out) {
   }
 
   row(out, "PROGRESS", "progress", savedProgressFields(g));
+}
 
+// Distress calls and their rescuers, the markets' clocks, the research lean
+// and each market's state.
+void writeRescuesAndClocks(const Game& g, SaveWriter& out) {
   sectionLine(out, "DISTRESS", "distress", g.distressBeacons.size(), g.distressTimer);
   for (const DistressBeacon& b : g.distressBeacons) {
     row(out, "DB", "distress beacon", savedFields(b));
@@ -426,8 +445,13 @@ void writeSaveText(Game& game, SaveWriter& out) {
   // An index the reader would refuse fails the save with the line that holds it.
   if (const char* problem = saveIndexProblem(game)) out.refuse(problem + std::strlen("load failed: "));
   writeHeaderAndWorld(game, out);
-  writeJobsAgentsKnowledgeSignals(game, out);
-  writeLaterSections(game, out);
+  writeJobsAndJournal(game, out);
+  writeAgents(game, out);
+  writeKnowledge(game, out);
+  writeSignals(game, out);
+  writeEventsAndClaims(game, out);
+  writeBooks(game, out);
+  writeRescuesAndClocks(game, out);
 }
 
 namespace {
