@@ -41,7 +41,7 @@ SDL_Texture* decodePng(SDL_Renderer* renderer, const std::string& path, bool& de
   int w = 0, h = 0, channels = 0;
   // Only a regular file is decoded: a FIFO in its place would block. One
   // that cannot be opened gives the reason stb_image gives a missing one.
-  std::FILE* file = openRegularStream(path, RegularFileMode::Read);
+  std::FILE* file = openRegularStream(path);
   unsigned char* pixels = file != nullptr ? stbi_load_from_file(file, &w, &h, &channels, 4) : nullptr;
   reason = file != nullptr ? stbi_failure_reason() : "can't fopen";
   if (file != nullptr) std::fclose(file);

@@ -70,7 +70,7 @@ std::vector<Mix_Music*> loadMusicFiles(const std::string& folder, const std::vec
   std::vector<Mix_Music*> tracks;
   for (const std::string& name : musicFileNames(entries)) {
     // Only a regular file is played: a FIFO named like a track would block.
-    std::FILE* file = openRegularStream(folder + "/" + name, RegularFileMode::Read);
+    std::FILE* file = openRegularStream(folder + "/" + name);
     if (file == nullptr) continue;
     SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
     if (source == nullptr) {

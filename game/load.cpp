@@ -940,7 +940,7 @@ bool Game::loadFromFile(const std::string& path) {
   // cannot be opened. A read error ends the input early, so the load fails
   // at the section it was reading.
   std::uint64_t size = 0;
-  std::FILE* file = openRegularStream(path, RegularFileMode::Read, &size);
+  std::FILE* file = openRegularStream(path, &size);
   if (file == nullptr) {
     statusText = "load failed";
     return false;

@@ -21,7 +21,7 @@ Lang lang() { return gLang.load(std::memory_order_relaxed); }
 void setLang(Lang language) { gLang.store(language, std::memory_order_relaxed); }
 
 void loadPreference(const std::string& path) {
-  const int fd = openRegularFile(path, RegularFileMode::Read);
+  const int fd = openRegularFile(path);
   if (fd < 0) return;
   // Only the first byte means anything; read a few and never more, so a
   // huge or strange file costs nothing.

@@ -6,8 +6,7 @@
 
 #include <cerrno>
 
-int openRegularFile(const std::string& path, RegularFileMode mode, std::uint64_t* size) {
-  static_cast<void>(mode);
+int openRegularFile(const std::string& path, std::uint64_t* size) {
   // Without blocking: opening a FIFO for reading returns at once and is then
   // refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -24,8 +23,8 @@ int openRegularFile(const std::string& path, RegularFileMode mode, std::uint64_t
   return fd;
 }
 
-std::FILE* openRegularStream(const std::string& path, RegularFileMode mode, std::uint64_t* size) {
-  const int fd = openRegularFile(path, mode, size);
+std::FILE* openRegularStream(const std::string& path, std::uint64_t* size) {
+  const int fd = openRegularFile(path, size);
   if (fd < 0) return nullptr;
   std::FILE* stream = ::fdopen(fd, "rb");
   if (stream == nullptr) ::close(fd);
@@ -33,7 +32,7 @@ std::FILE* openRegularStream(const std::string& path, RegularFileMode mode, std:
 }
 
 bool isReadableRegularFile(const std::string& path) {
-  const int fd = openRegularFile(path, RegularFileMode::Read);
+  const int fd = openRegularFile(path);
   if (fd < 0) return false;
   ::close(fd);
   return true;

@@ -11,16 +11,12 @@
 #include <functional>
 #include <string>
 
-enum class RegularFileMode {
-  Read,  // an existing file
-};
-
-// A descriptor of the path when it names a regular file, else -1. size, when
-// given, receives the file's length in bytes.
-int openRegularFile(const std::string& path, RegularFileMode mode, std::uint64_t* size = nullptr);
+// A descriptor of the path, open for reading, when it names a regular file,
+// else -1. size, when given, receives the file's length in bytes.
+int openRegularFile(const std::string& path, std::uint64_t* size = nullptr);
 // The same as a stdio stream of binary bytes; null when the path is not a
 // regular file or cannot be opened.
-std::FILE* openRegularStream(const std::string& path, RegularFileMode mode, std::uint64_t* size = nullptr);
+std::FILE* openRegularStream(const std::string& path, std::uint64_t* size = nullptr);
 // True when the path names a regular file that opens for reading.
 bool isReadableRegularFile(const std::string& path);
 
