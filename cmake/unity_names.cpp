@@ -3,19 +3,24 @@
 // source (anything in an anonymous namespace, a `static` function or
 // variable, a namespace-scope constant, a type a source defines for itself,
 // a macro it leaves defined) must not be defined by another source of the
-// same library or test folder. Two such definitions compile only while the
-// two sources fall into different batches, and where their signatures
-// differ one may quietly be called in place of the other.
+// same library or test folder, nor be the name of a function or variable
+// another source of it defines for the whole program (an external name, as
+// `double priceOf(int)` at namespace scope). Two such definitions compile
+// only while the two sources fall into different batches, and where their
+// signatures differ one may quietly be called in place of the other. Two
+// external definitions of one name are left to the compiler and the linker
+// (overloads, members of one class).
 //
 // Usage: vantorellis_unity_names LIST
 // LIST holds one source a line as "group|path" (the group a library or a
-// test folder). Prints every name defined by two sources of one group with
-// where each defines it, and exits 1 when there is one; 2 when a file cannot
-// be read.
+// test folder). Prints every name defined by two sources of one group, local
+// to at least one of them, with where each defines it, and exits 1 when there
+// is one; 2 when a file cannot be read.
 //
 // The sources are read as this project writes them: comments, literals and
 // preprocessor lines are set aside, then the declarations at namespace scope
 // are read token by token; bodies of functions and classes are skipped.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -180,10 +185,11 @@ bool macroName(const std::string& w) {
   return !w.empty();
 }
 
-// One name a source defines for itself: where, and what it is.
+// One name a source defines: where, and whether only for itself.
 struct Local {
   std::string name;  // with the named namespaces around it, "a::b::name"
   int line = 0;
+  bool external = false;  // a function or variable the whole program sees
 };
 
 class Reader {
@@ -233,7 +239,9 @@ class Reader {
     return path + name;
   }
 
-  void record(const std::string& name, int line) { found_.push_back({qualified(name), line}); }
+  void record(const std::string& name, int line, bool external = false) {
+    found_.push_back({qualified(name), line, external});
+  }
 
   void namespaceScopeItem() {
     const std::string& w = at(i_);
@@ -272,14 +280,14 @@ class Reader {
 
   // Skips to the end of a statement at this scope: past its ';', or past the
   // body of a function definition (a constructor's member initialisers in
-  // braces are not its body).
-  void skipStatement() {
+  // braces are not its body). True when it ended with a function's body.
+  bool skipStatement() {
     bool sawParens = false, sawAssign = false, initialisers = false;
     while (i_ < t_.size()) {
       const std::string& w = at(i_);
       if (w == ";") {
         ++i_;
-        return;
+        return false;
       }
       if (w == "(" || w == "[") {
         sawParens = sawParens || w == "(";
@@ -298,11 +306,12 @@ class Reader {
         const std::string& before = i_ > 0 ? at(i_ - 1) : at(i_);
         const bool memberInit = initialisers && (before == ">" || (isIdent(before) && !keyword(before)));
         i_ = pastClose(i_);
-        if (sawParens && !sawAssign && !memberInit) return;  // a function body
+        if (sawParens && !sawAssign && !memberInit) return true;  // a function body
         continue;  // a class body, an initialiser or a member's
       }
       ++i_;
     }
+    return false;
   }
 
   void declaration() {
@@ -395,13 +404,15 @@ class Reader {
   // A function or a variable: the name is the last word before the first
   // '(', '=', '[', '{', ';' or ',' outside template arguments. It is local
   // to the source inside an anonymous namespace, or when declared static,
-  // or as a variable whose own type is const.
+  // or as a variable whose own type is const. Any other function defined
+  // with its body, or variable defined (not only declared `extern`), is
+  // external: under the name it is written with, qualifiers and all.
   void functionOrVariable(std::size_t k, bool anonymous) {
     int angle = 0;
-    std::string name;
+    std::string name, written;
     int line = 0;
     bool qualifiedName = false, isStatic = false, isExtern = false, isConst = false, isConstexpr = false;
-    bool friendOrOperator = false;
+    bool friendOrOperator = false, declaredExtern = false;
     for (; k < t_.size(); ++k) {
       const std::string& w = at(k);
       if (w == "<") {
@@ -423,14 +434,16 @@ class Reader {
       if (w == "(" || w == "=" || w == "[" || w == "{" || w == ";" || w == ",") break;
       if (w == "static") isStatic = true;
       if (w == "extern" || w == "inline") isExtern = true;
+      if (w == "extern") declaredExtern = true;
       if (w == "friend" || w == "operator") friendOrOperator = true;
       if (w == "constexpr") isConstexpr = true;
       if (w == "const") isConst = true;
       if (w == "*" || w == "&") isConst = false;  // a pointer to const is no const itself
       if (isIdent(w) && !keyword(w)) {
+        qualifiedName = k > 0 && at(k - 1) == "::";
+        written = qualifiedName && k > 1 && isIdent(at(k - 2)) && at(k - 2) == name ? written + "::" + w : w;
         name = w;
         line = t_[k].line;
-        qualifiedName = k > 0 && at(k - 1) == "::";
       }
     }
     const bool function = at(k) == "(";
@@ -438,13 +451,22 @@ class Reader {
     if (function && macroName(name)) name.clear();
     const bool local = anonymous || isStatic || (!function && (isConst || isConstexpr) && !isExtern);
     if (local && !name.empty() && !qualifiedName && !friendOrOperator) record(name, line);
-    skipStatement();
+    const bool body = skipStatement();
+    const bool defined = function ? body : !declaredExtern;
+    if (!local && defined && !name.empty() && !friendOrOperator) record(written, line, true);
   }
 
   const std::vector<Token>& t_;
   std::size_t i_ = 0;
   std::vector<Scope> scopes_;
   std::vector<Local> found_;
+};
+
+// Where a source defines a name, and whether only for itself.
+struct Defined {
+  std::string path;
+  int line = 0;
+  bool local = false;
 };
 
 std::string shortPath(const std::string& path) {
@@ -466,8 +488,8 @@ int main(int argc, char** argv) {
     std::cerr << "cannot read " << argv[1] << "\n";
     return 2;
   }
-  // group -> name -> every (source, line) that defines it
-  std::map<std::string, std::map<std::string, std::vector<std::pair<std::string, int>>>> names;
+  // group -> name -> every source that defines it
+  std::map<std::string, std::map<std::string, std::vector<Defined>>> names;
   int sources = 0;
   std::string entry;
   while (std::getline(list, entry)) {
@@ -483,20 +505,26 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << in.rdbuf();
     const Source source = scan(text.str());
-    std::map<std::string, int> own;  // each name once per source, at its first line
-    for (const Local& l : Reader(source.tokens).read()) own.emplace(l.name, l.line);
-    for (const auto& [macro, line] : source.macros) own.emplace("#define " + macro, line);
-    for (const auto& [name, line] : own) names[group][name].emplace_back(path, line);
+    // Each name once per source, at its first line; local when any of its
+    // definitions there is.
+    std::map<std::string, Defined> own;
+    for (const Local& l : Reader(source.tokens).read()) {
+      const auto [at, fresh] = own.emplace(l.name, Defined{path, l.line, !l.external});
+      if (!fresh) at->second.local = at->second.local || !l.external;
+    }
+    for (const auto& [macro, line] : source.macros) own.emplace("#define " + macro, Defined{path, line, true});
+    for (const auto& [name, defined] : own) names[group][name].push_back(defined);
     ++sources;
   }
   int twice = 0;
   for (const auto& [group, byName] : names) {
     for (const auto& [name, where] : byName) {
-      if (where.size() < 2) continue;
+      const bool local = std::any_of(where.begin(), where.end(), [](const Defined& d) { return d.local; });
+      if (where.size() < 2 || !local) continue;
       ++twice;
       std::cout << group << ": " << name << " is defined by";
       for (std::size_t k = 0; k < where.size(); ++k) {
-        std::cout << (k == 0 ? " " : ", ") << shortPath(where[k].first) << ":" << where[k].second;
+        std::cout << (k == 0 ? " " : ", ") << shortPath(where[k].path) << ":" << where[k].line;
       }
       std::cout << "\n";
     }

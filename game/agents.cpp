@@ -215,12 +215,12 @@ void travel(Game& game, int index, double dt) {
   }
 }
 
-void updateAgent(Game& game, int index, double dt) {
+void updateAgent(Game& game, int index, double dt, TickObserver* observer) {
   // A hull answering a distress call flies its pursuit first.
   if (game.agents[index].rescueTarget >= 0 && !rescuePursuitStep(game, index, dt)) return;
   Agent& agent = game.agents[index];
   if (agent.ship.inTransit) travel(game, index, dt);
-  runRoleStep(game, index, dt);
+  runRoleStep(game, index, dt, observer);
 }
 
 // Scratch of a burn that stores its ash: the ash the burn spilled. Reused
@@ -332,10 +332,10 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
   return false;
 }
 
-void Game::updateAgents(double dt) {
+void Game::updateAgents(double dt, TickObserver* observer) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
   const ContractIndexSpan index(*this);
   // The count is read again after every agent: hulls appended during the pass
   // take their turn in it.
-  for (int i = 0; i < static_cast<int>(agents.size()); ++i) updateAgent(*this, i, dt);
+  for (int i = 0; i < static_cast<int>(agents.size()); ++i) updateAgent(*this, i, dt, observer);
 }

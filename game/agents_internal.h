@@ -16,6 +16,7 @@ struct Market;
 struct Game;
 struct RouteCost;
 struct Ship;
+class TickObserver;
 
 // ---- journeys ---------------------------------------------------------------
 
@@ -29,8 +30,9 @@ bool startJourney(Game& game, Agent& agent, int star);
 
 // The last step of an agent's tick: the role behaviour of a computer hull
 // (or the autopilot of a player hull) that is docked, at rest in deep space
-// or drifting. A hull still in a leg does nothing here.
-void runRoleStep(Game& game, int index, double dt);
+// or drifting. A hull still in a leg does nothing here. The observer, when
+// not null, is told around each decision.
+void runRoleStep(Game& game, int index, double dt, TickObserver* observer);
 
 // The roles a computer hull acts out ("adventurer" flies as a trader); any
 // other word, a rescue cutter's among them, is None.

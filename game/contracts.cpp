@@ -294,6 +294,39 @@ void finishContract(Game& game, Contract& c) {
   }
 }
 
+namespace {
+
+// What makes a cargo offer of a delivery or a colony supply run from star s
+// to star target: the element, the amount and the reward, the years of a
+// trip, and the risk of the route's distance alone (at most 1).
+struct CargoTerms {
+  int element;
+  double amount;
+  double reward;
+  double routeYears;
+  double (*distanceRisk)(double distance);
+};
+
+// Posts a cargo offer: issued by the star's authority (the target's where
+// the star has none), with a deposit of a quarter of the reward at the
+// offer's tier, due in the years dueYears gives the trip, and at a risk of
+// the distance's part and 0.12 of the issuer's threat on the route, at most 1.
+void postCargoOffer(Game& game, ContractType type, int s, int target, double tier, int authority,
+                    const CargoTerms& terms) {
+  Contract c = newOffer(game, type, s, target, tier);
+  c.issuerFaction = game.validFaction(authority) ? authority : starAuthority(game, target);
+  c.element = terms.element;
+  c.amount = terms.amount;
+  c.reward = terms.reward;
+  c.deposit = 0.25 * terms.reward * tier;
+  c.dueTime = game.time + dueYears(terms.routeYears);
+  const double d = cachedRouteDistance(game, s, target);
+  c.risk = std::min(1.0, terms.distanceRisk(d) + 0.12 * game.factionRouteThreatRisk(c.issuerFaction, s, target));
+  finishContract(game, c);
+}
+
+}  // namespace
+
 void tryCreateDeliveryContract(Game& game, int s) {
   if (!game.validMarket(s) || !boardHasRoom(game, s)) return;
   const int N = game.starCount();
@@ -330,16 +363,8 @@ void tryCreateDeliveryContract(Game& game, int s) {
   const double gap = std::max(0.0, entry(target.prices, e) - entry(origin.prices, e));
   const double reward = std::max(80.0, gap * amount * std::clamp(target.strain, 0.0, 1.0) + burn);
   const double y = contractRouteYears(game, s, g);
-  Contract c = newOffer(game, ContractType::Delivery, s, g, tier);
-  c.issuerFaction = game.validFaction(a) ? a : starAuthority(game, g);
-  c.element = e;
-  c.amount = amount;
-  c.reward = reward;
-  c.deposit = 0.25 * reward * tier;
-  c.dueTime = game.time + dueYears(y);
-  const double d = cachedRouteDistance(game, s, g);
-  c.risk = std::min(1.0, std::min(1.0, d / 95.0) + 0.12 * game.factionRouteThreatRisk(c.issuerFaction, s, g));
-  finishContract(game, c);
+  postCargoOffer(game, ContractType::Delivery, s, g, tier, a,
+                 {e, amount, reward, y, [](double d) { return std::min(1.0, d / 95.0); }});
 }
 
 void tryCreateCourierContract(Game& game, int s) {
@@ -581,16 +606,8 @@ void tryCreateColonySupplyContract(Game& game, int s) {
   const double y = contractRouteYears(game, s, q);
   const double reward = std::max(100.0, 0.035 * amount * P + 120.0 * std::max(0.0, P / std::max(0.1, ref) - 1.0) +
                                             9.0 * y * Game::jobPayMultiplierForTier(tier));
-  Contract c = newOffer(game, ContractType::ColonySupply, s, q, tier);
-  c.issuerFaction = game.validFaction(a) ? a : starAuthority(game, q);
-  c.element = e;
-  c.amount = amount;
-  c.reward = reward;
-  c.deposit = 0.25 * reward * tier;
-  c.dueTime = game.time + dueYears(y);
-  const double d = cachedRouteDistance(game, s, q);
-  c.risk = std::min(1.0, std::min(1.0, d / 110.0 + 0.12) + 0.12 * game.factionRouteThreatRisk(c.issuerFaction, s, q));
-  finishContract(game, c);
+  postCargoOffer(game, ContractType::ColonySupply, s, q, tier, a,
+                 {e, amount, reward, y, [](double d) { return std::min(1.0, d / 110.0 + 0.12); }});
 }
 
 namespace {

@@ -240,11 +240,6 @@ struct Game {
   };
   RoleTally roleTally;
 
-  // ---- the observer of the tick that runs -----------------------------------
-  // Set by update(dt, observer) for the length of that tick, else null: the
-  // role step tells it of each decision.
-  TickObserver* tickObserver = nullptr;
-
   // ---- the contract index: a cache the agent pass reads through a const Game
   // The contracts by holder and by the star that posts them, for the agent
   // pass and the rest of its tick (`live` while they run): made on first use
@@ -702,7 +697,9 @@ struct Game {
   // "route set: ..." or "route blocked: ..." as the status text.
   bool commandAgentToStar(int agent, int star);
   // Every hull's step of the tick, in index order: travel, arrival, stranding.
-  void updateAgents(double dt);
+  // An observer, when given, is told around each decision of a computer hull
+  // (the tick hands its own on; the world keeps no pointer to it).
+  void updateAgents(double dt, TickObserver* observer = nullptr);
 
   // ---- faction strategy and share books -----------------------------------
   // The yearly faction pass (once the timer has run out; a negative or

@@ -539,7 +539,7 @@ void leaveDeepSpace(Game& game, Agent& agent) {
 
 void decide(Game& game, int index, Role role, bool deepSpace);
 
-void roleStep(Game& game, int index, double dt) {
+void roleStep(Game& game, int index, double dt, TickObserver* observer) {
   if (index == game.playerAgent) return;
   Agent& agent = game.agents[index];
   const bool drifting = agent.ship.inTransit && agent.ship.destination == -2;
@@ -574,10 +574,9 @@ void roleStep(Game& game, int index, double dt) {
   if (drifting) return;
 
   ++game.roleTally.decisions;
-  TickObserver* const watcher = game.tickObserver;
-  if (watcher != nullptr) watcher->decisionStarts();
+  if (observer != nullptr) observer->decisionStarts();
   decide(game, index, role, deepSpace);
-  if (watcher != nullptr) watcher->decisionEnds();
+  if (observer != nullptr) observer->decisionEnds();
 }
 
 // One decision of a computer hull, with the rests of hulls that found nothing
@@ -607,6 +606,6 @@ void decide(Game& game, int index, Role role, bool deepSpace) {
 
 }  // namespace
 
-void runRoleStep(Game& game, int index, double dt) {
-  if (game.validAgent(index)) roleStep(game, index, dt);
+void runRoleStep(Game& game, int index, double dt, TickObserver* observer) {
+  if (game.validAgent(index)) roleStep(game, index, dt, observer);
 }

@@ -302,6 +302,18 @@ SearchScratch& searchScratch() {
   return scratch;
 }
 
+// The row of a search that settled more stars than its graph holds: every
+// star flies straight to the root, surely. Whatever the search left queued
+// goes with the scratch, which the next search makes again.
+__attribute__((noinline, cold)) void overrunRow(SearchScratch& sc, int root, int n, RouteTable::Row& row) {
+  sc.table = 0;
+  sc.queue = nullptr;
+  row.next.assign(static_cast<size_t>(n), static_cast<uint16_t>(root));
+  row.sure.assign((static_cast<size_t>(n) + 63) / 64, ~uint64_t{0});
+  const size_t tail = static_cast<size_t>(n) & 63;
+  if (tail != 0) row.sure.back() &= (uint64_t{1} << tail) - 1;
+}
+
 // The search from the destination `root` (a star index): Dijkstra with lazy
 // deletion, ties by the lower star index, among equally short ways the
 // first one found keeping its predecessor. The fast twin of the search of
@@ -313,6 +325,12 @@ SearchScratch& searchScratch() {
 // predecessor of each star, which on an undirected graph is the next star
 // on its way to the root; a star never reached keeps the root itself) and
 // its sure bits.
+//
+// A star is queued again only for a strictly shorter way, so each is settled
+// once: a search that settles more stars than the graph holds has gone wrong
+// (an equal way taken as shorter would go round for ever, or queue the
+// exponentially many equal ways of a lattice) and stops at once, with the
+// row of a root that reaches no star, as the plain search does.
 void searchRow(const RouteGraph& g, uint64_t id, int root, RouteTable::Row& row) {
   const int n = static_cast<int>(g.original.size());
   SearchScratch& sc = searchScratch();
@@ -337,6 +355,10 @@ void searchRow(const RouteGraph& g, uint64_t id, int root, RouteTable::Row& row)
   while (queue.pop(d, u)) {
     if (d > dist(u)) continue;  // superseded by a shorter way
     sc.order.push_back(u);
+    if (sc.order.size() > static_cast<size_t>(n)) {
+      overrunRow(sc, root, n, row);
+      return;
+    }
     const int from = offsets[u];
     const int edges = offsets[u + 1] - from;
     const int shorter =
@@ -512,10 +534,17 @@ void routeFillTablePlain(const std::vector<std::vector<RouteEdge>>& adjacency, s
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
     dist[s] = 0.0;
     heap.emplace(0.0, s);
+    int settled = 0;
     while (!heap.empty()) {
       const auto [d, u] = heap.top();
       heap.pop();
       if (d > dist[u]) continue;
+      // Each star is settled once; past that the search has gone wrong, and
+      // its column is that of a star that reaches no other.
+      if (++settled > n) {
+        std::fill(pred.begin(), pred.end(), s);
+        break;
+      }
       for (const RouteEdge& e : adjacency[u]) {
         const double nd = d + e.length;
         if (dist[e.to] > nd) {

@@ -95,11 +95,14 @@ void removeClearedFloats(std::vector<CreditFloat>& floats, double now) {
                floats.end());
 }
 
-// What the passes of one tick share: the game, the step, and the contract
-// index, kept live from the agent pass to the end of the tick.
+// What the passes of one tick share: the game, the step, the observer (null
+// for none), and the contract index, kept live from the agent pass to the end
+// of the tick. The run ends with the tick, however it ends, and the observer
+// with it: the game never holds it.
 struct TickRun {
   Game& game;
   double dt;
+  TickObserver* observer;
   std::optional<ContractIndexSpan> contractIndex;
 };
 
@@ -114,7 +117,7 @@ void refreshRoutes(TickRun& run) {
 // the index on the way.
 void moveHulls(TickRun& run) {
   run.contractIndex.emplace(run.game, ContractIndexSpan::Made::BySweep);
-  run.game.updateAgents(run.dt);
+  run.game.updateAgents(run.dt, run.observer);
 }
 
 // Research from trade, once a game year: the profit of the player's hulls
@@ -197,12 +200,10 @@ void Game::update(double dt, TickObserver* observer) {
   // The clock stops where a save can no longer hold it.
   time = std::min(time + dt, saverange::TIME_LIMIT);
 
-  TickRun run{*this, dt, std::nullopt};
-  tickObserver = observer;
+  TickRun run{*this, dt, observer, std::nullopt};
   if (observer != nullptr) observer->tickStarts(*this);
   for (int pass = 0; pass < TICK_PASSES; ++pass) {
     TICK_TABLE[pass].run(run);
     if (observer != nullptr) observer->passEnds(*this, pass);
   }
-  tickObserver = nullptr;
 }

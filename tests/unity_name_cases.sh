@@ -94,6 +94,47 @@ cat >"$work/b.cpp" <<'EOF'
 EOF
 verdict "a macro left defined" "#define AT"
 
+cat >"$work/a.cpp" <<'EOF'
+#include <vector>
+namespace {
+double priceOf(int element) { return element * 2.0; }
+}  // namespace
+EOF
+cat >"$work/b.cpp" <<'EOF'
+#include <vector>
+// Declared in a header a.cpp does not include: in one batch a call in a.cpp
+// would be ambiguous, or quietly find this one.
+double priceOf(int element) { return element + 1.0; }
+std::vector<int> Market::listed() { return {}; }
+EOF
+verdict "a helper of one source named as another's external function" priceOf
+
+cat >"$work/a.cpp" <<'EOF'
+namespace market {
+namespace {
+int count = 0;
+}
+}
+EOF
+cat >"$work/b.cpp" <<'EOF'
+namespace market {
+int count = 3;
+}
+EOF
+verdict "a variable of one source named as another's external one" market::count
+
+cat >"$work/a.cpp" <<'EOF'
+namespace UI {
+namespace {
+int channel(int v) { return v; }
+}  // namespace
+}  // namespace UI
+EOF
+cat >"$work/b.cpp" <<'EOF'
+int UI::channel(double base) { return static_cast<int>(base); }
+EOF
+verdict "a helper of a namespace and its function defined from outside" UI::channel
+
 # What reading past literals, comments and bodies must not lose: the clash
 # after them is still found.
 cat >"$work/a.cpp" <<'EOF'
@@ -129,7 +170,9 @@ verdict "past literals, comments, bodies and member initialisers" Plain
 
 # Not file-local, or not defined twice in one group: members of a record,
 # names inside bodies, the same name in two groups, names only in comments
-# and literals, macros undefined again, and uses of test macros.
+# and literals, macros undefined again, uses of test macros, external names
+# defined by both (overloads), and a helper beside an external name of
+# another namespace.
 cat >"$work/a.cpp" <<'EOF'
 #define LOCAL_STEP 2
 struct Game;
@@ -138,7 +181,10 @@ const char* label = "namespace { int helper() {} }";
 const char* const Game::NAMES[2] = {"a", "b"};
 namespace {
 TEST(Suite, Name) { int helper = 0; (void)helper; }
+int weight(int x) { return x; }
+int shared = 0;
 }
+double priceOf(int element);
 #undef LOCAL_STEP
 EOF
 cat >"$work/b.cpp" <<'EOF'
@@ -150,6 +196,12 @@ const char* const Other::NAMES[1] = {"c"};
 namespace {
 TEST(Suite, Other) {}
 }
+namespace market {
+int weight(int x) { return x + 1; }
+int shared = 1;
+}
+double priceOf(int element) { return element; }
+double priceOf(double amount) { return amount; }
 EOF
 cat >"$work/c.cpp" <<'EOF'
 namespace {

@@ -78,60 +78,53 @@ bool inRect(const SDL_Rect& r, int x, int y) {
   return x >= rx && x < rx + r.w && y >= ry && y < ry + r.h;
 }
 
+namespace {
+
+// One side of a window kind's size on a screen side of S pixels:
+// clamp(S - margin, least, most); least equal to most for a fixed size.
+struct SizeRule {
+  int margin, least, most;
+  int on(int screen) const { return std::clamp(screen - margin, least, most); }
+};
+
+// Where a window kind opens: its size, and its place, n being the cascade
+// index. It is centred across the screen, 18 pixels further right for each
+// step, but no further left than `left`; its bottom edge `bottom` pixels
+// above the screen's, 10 pixels higher for each step, but no higher than
+// `top`.
+struct KindPlacement {
+  WindowKind kind;
+  SizeRule width, height;
+  int left, bottom, top;
+};
+
+constexpr KindPlacement kKindPlacements[] = {
+    {WindowKind::Trade, {220, 740, 1000}, {180, 456, 520}, 300, 28, 70},
+    {WindowKind::Contracts, {520, 520, 660}, {0, 374, 374}, 344, 46, 96},
+    {WindowKind::Cargo, {0, 720, 720}, {0, 512, 512}, 380, 50, 100},
+    {WindowKind::ShipFit, {0, 400, 400}, {0, 420, 420}, 400, 50, 120},
+    {WindowKind::Exchange, {360, 680, 880}, {200, 420, 560}, 280, 60, 80},
+    {WindowKind::Colony, {0, 520, 520}, {0, 356, 356}, 300, 56, 90},
+    {WindowKind::Exotics, {420, 620, 760}, {0, 352, 352}, 300, 56, 80},
+};
+
+}  // namespace
+
 SDL_Rect defaultWindowRect(WindowKind kind, int W, int H, int n) {
   W = clampScreen(W);
   H = clampScreen(H);
   n = std::clamp(n, 0, 1 << 16);
-  int tw = 550, th = 300, ax = 0, ay = 0;
-  switch (kind) {
-    case WindowKind::Trade:
-      tw = std::clamp(W - 220, 740, 1000);
-      th = std::clamp(H - 180, 456, 520);
-      ax = std::max(half(W - tw) + 18 * n, 300);
-      ay = std::max(H - th - 28 - 10 * n, 70);
-      break;
-    case WindowKind::Contracts:
-      tw = std::clamp(W - 520, 520, 660);
-      th = 374;
-      ax = std::max(half(W - tw) + 18 * n, 344);
-      ay = std::max(H - 420 - 10 * n, 96);
-      break;
-    case WindowKind::Cargo:
-      tw = 720;
-      th = 512;
-      ax = std::max(half(W - 720) + 18 * n, 380);
-      ay = std::max(H - 562 - 10 * n, 100);
-      break;
-    case WindowKind::ShipFit:
-      tw = 400;
-      th = 420;
-      ax = std::max(half(W - 400) + 18 * n, 400);
-      ay = std::max(H - 470 - 10 * n, 120);
-      break;
-    case WindowKind::Exchange:
-      tw = std::clamp(W - 360, 680, 880);
-      th = std::clamp(H - 200, 420, 560);
-      ax = std::max(half(W - tw) + 18 * n, 280);
-      ay = std::max(H - th - 60 - 10 * n, 80);
-      break;
-    case WindowKind::Colony:
-      tw = 520;
-      th = 356;
-      ax = std::max(half(W - 520) + 18 * n, 300);
-      ay = std::max(H - 412 - 10 * n, 90);
-      break;
-    case WindowKind::Exotics:
-      tw = std::clamp(W - 420, 620, 760);
-      th = 352;
-      ax = std::max(half(W - tw) + 18 * n, 300);
-      ay = std::max(H - 408 - 10 * n, 80);
-      break;
-    default:  // System, Transactions and any other value
-      tw = 550;
-      th = 300;
-      ax = std::max(std::min(272 + 22 * n, W - 830), 252);
-      ay = std::max(82 + 22 * n, 8);
-      break;
+  // The System and Transactions windows, and any other kind, are 550 by 300
+  // and cascade 22 pixels right and down from the top left.
+  int tw = 550, th = 300;
+  int ax = std::max(std::min(272 + 22 * n, W - 830), 252);
+  int ay = std::max(82 + 22 * n, 8);
+  for (const KindPlacement& p : kKindPlacements) {
+    if (p.kind != kind) continue;
+    tw = p.width.on(W);
+    th = p.height.on(H);
+    ax = std::max(half(W - tw) + 18 * n, p.left);
+    ay = std::max(H - th - p.bottom - 10 * n, p.top);
   }
   SDL_Rect r;
   r.w = std::min(std::max(W - 24, 80), tw);

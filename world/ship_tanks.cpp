@@ -620,14 +620,75 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
   list.emplace_back(name, amount);
 }
 
+void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
+  if (!(mass > 0.0) || list.empty()) return;
+  const ShipElementTable& t = shipElementTable();
+  const double total = listConsumableMass(list, t);
+  if (!(total > 0.0)) return;
+  // Every element entry gives the same share of what it holds; an entry that
+  // is no element is passed over, and one left at 1e-9 or less goes.
+  const double f = std::min(mass / total, 1.0);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Resource& r = list[i];
+    const int e = findElement(r.name);
+    const bool element = e >= 0 && e < t.count;
+    if (element) {
+      const double take = r.amount * f;
+      if (take > 1e-12 && taken) taken->emplace_back(r.name, take);
+      r.amount -= take;
+    }
+    if (element && r.amount <= 1e-9) continue;
+    if (kept != i) list[kept] = std::move(r);
+    ++kept;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
+  std::vector<Resource> taken;
+  listConsumeMassInto(list, mass, &taken);
+  return taken;
+}
+
+void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken) {
+  if (!(mass > 0.0)) return;
+  const ShipElementTable& t = shipElementTable();
+  // The antimatter and the bunker give the same share of their masses.
+  const double a = s.antimatter * t.antimatterUnitMass;
+  const double b = listConsumableMass(s.fuel, t);
+  if (!(a + b > 1e-12)) return;
+  const double f = std::min(mass / (a + b), 1.0);
+  if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
+  listConsumeMassInto(s.fuel, f * b, taken);
+}
+
+std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
+  std::vector<Resource> taken;
+  consumeBunkerMassInto(s, mass, &taken);
+  return taken;
+}
+
+void consumeBunkerMassSpillingAsh(Ship& s, double mass, std::vector<Resource>* ashList) {
+  std::vector<Resource> burned;
+  consumeBunkerMassInto(s, mass, ashList != nullptr ? &burned : nullptr);
+  spillAsh(burned, ashList);
+}
+
+// ---- the flight burn's fast forms --------------------------------------------
+// The plain passes above written once more over the element rows a burn's
+// summary noted, so that no entry is looked up by name a second time. The
+// tank twin test holds them to the plain passes' results.
+
 namespace {
 
-// Takes the share mass / total of every element entry of the list, erasing
-// what empties. rowOf(j, entry) is the element row of the list's j-th entry
-// as it was before the walk (-1 for none); taken(entry, row, portion) hears of
-// every portion above 1e-12 before it leaves the entry.
-template <class RowOf, class Taken>
-void consumeShare(std::vector<Resource>& list, double mass, double total, RowOf rowOf, Taken taken) {
+// Takes the share mass / total of every element entry of the list, as
+// listConsumeMassInto does, erasing what empties. noted.rows[j] is the
+// element row of the list's j-th entry as it was before the walk (-1 for
+// none); taken(row, portion) hears of every portion above 1e-12 before it
+// leaves the entry.
+template <class Taken>
+void consumeNotedShare(std::vector<Resource>& list, double mass, double total, const NotedTank& noted, Taken taken) {
   if (!(mass > 0.0) || list.empty()) return;
   if (!(total > 0.0)) return;
   const double f = std::min(mass / total, 1.0);
@@ -636,13 +697,13 @@ void consumeShare(std::vector<Resource>& list, double mass, double total, RowOf 
   std::size_t j = 0;
   while (i < list.size()) {
     Resource& r = list[i];
-    const int e = rowOf(j++, r);
+    const int e = noted.rows[j++];
     if (e < 0) {
       ++i;
       continue;
     }
     const double take = r.amount * f;
-    if (take > 1e-12) taken(r, e, take);
+    if (take > 1e-12) taken(e, take);
     r.amount -= take;
     if (r.amount <= 1e-9) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -653,39 +714,17 @@ void consumeShare(std::vector<Resource>& list, double mass, double total, RowOf 
 }
 
 // The share of the bunker and the antimatter a mass is of both, taken from
-// each; b is the bunker's consumable mass (listConsumableMass).
-template <class RowOf, class Taken>
-void consumeBunkerShare(Ship& s, double mass, double b, RowOf rowOf, Taken taken) {
+// each, as consumeBunkerMassInto takes it; the bunker as burn.fuel noted it.
+template <class Taken>
+void consumeNotedBunkerShare(Ship& s, double mass, const NotedTank& noted, Taken taken) {
   if (!(mass > 0.0)) return;
   const double a = s.antimatter * shipElementTable().antimatterUnitMass;
+  const double b = noted.consumable;
   if (!(a + b > 1e-12)) return;
   const double f = std::min(mass / (a + b), 1.0);
   if (a > 0.0) s.antimatter = std::max(0.0, (1.0 - f) * s.antimatter);
-  consumeShare(s.fuel, f * b, b, rowOf, taken);
+  consumeNotedShare(s.fuel, f * b, b, noted, taken);
 }
-
-// The element row of an entry looked up by its name, -1 for none.
-struct RowByName {
-  const ShipElementTable& t;
-  int operator()(std::size_t, const Resource& r) const {
-    const int e = findElement(r.name);
-    return e >= 0 && e < t.count ? e : -1;
-  }
-};
-
-// The element row a burn noted for the j-th entry.
-struct NotedRow {
-  const NotedTank& noted;
-  int operator()(std::size_t j, const Resource&) const { return noted.rows[j]; }
-};
-
-// Appends each portion taken to a list (nothing when it is null).
-struct TakenInto {
-  std::vector<Resource>* taken;
-  void operator()(const Resource& r, int, double take) const {
-    if (taken) taken->emplace_back(r.name, take);
-  }
-};
 
 // Appends to ashList the ash of a portion of element b (burned units).
 void spillAshOf(int b, double burned, std::vector<Resource>* ashList, const ShipElementTable& t) {
@@ -699,49 +738,18 @@ void spillAshOf(int b, double burned, std::vector<Resource>* ashList, const Ship
 
 }  // namespace
 
-void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {
-  if (!(mass > 0.0) || list.empty()) return;
-  const ShipElementTable& t = shipElementTable();
-  consumeShare(list, mass, listConsumableMass(list, t), RowByName{t}, TakenInto{taken});
-}
-
-std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass) {
-  std::vector<Resource> taken;
-  listConsumeMassInto(list, mass, &taken);
-  return taken;
-}
-
-void consumeBunkerMassInto(Ship& s, double mass, std::vector<Resource>* taken) {
-  if (!(mass > 0.0)) return;
-  const ShipElementTable& t = shipElementTable();
-  consumeBunkerShare(s, mass, listConsumableMass(s.fuel, t), RowByName{t}, TakenInto{taken});
-}
-
-std::vector<Resource> consumeBunkerMass(Ship& s, double mass) {
-  std::vector<Resource> taken;
-  consumeBunkerMassInto(s, mass, &taken);
-  return taken;
-}
-
 void consumeNotedTank(std::vector<Resource>& list, const NotedTank& noted, double mass) {
-  consumeShare(list, mass, noted.consumable, NotedRow{noted}, [](const Resource&, int, double) {});
-}
-
-void consumeBunkerMassSpillingAsh(Ship& s, double mass, std::vector<Resource>* ashList) {
-  std::vector<Resource> burned;
-  consumeBunkerMassInto(s, mass, ashList != nullptr ? &burned : nullptr);
-  spillAsh(burned, ashList);
+  consumeNotedShare(list, mass, noted.consumable, noted, [](int, double) {});
 }
 
 void consumeNotedBunker(Ship& s, BurnScratch& burn, double mass, std::vector<Resource>* ashList) {
   if (!ashList) {
-    consumeBunkerShare(s, mass, burn.fuel.consumable, NotedRow{burn.fuel}, [](const Resource&, int, double) {});
+    consumeNotedBunkerShare(s, mass, burn.fuel, [](int, double) {});
     return;
   }
   std::vector<std::pair<int, double>>& burned = burn.burned;
   burned.clear();
-  consumeBunkerShare(s, mass, burn.fuel.consumable, NotedRow{burn.fuel},
-                     [&burned](const Resource&, int e, double take) { burned.emplace_back(e, take); });
+  consumeNotedBunkerShare(s, mass, burn.fuel, [&burned](int e, double take) { burned.emplace_back(e, take); });
   const ShipElementTable& t = shipElementTable();
   for (const auto& [e, take] : burned) spillAshOf(e, take, ashList, t);
 }

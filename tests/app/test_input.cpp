@@ -21,20 +21,11 @@
 #include "game/game.h"
 #include "game/robbery.h"
 #include "sdl_window.h"
+#include "small_world.h"
 #include "text/render2d.h"
 #include "world/element.h"
 
 namespace {
-
-const Game& smallWorld() {
-  static const Game* g = [] {
-    auto* w = new Game();
-    w->seed = 11;
-    w->init(200, 1);
-    return w;
-  }();
-  return *g;
-}
 
 // Stars by hand and no ship at all.
 Game starsOnly(int n) {

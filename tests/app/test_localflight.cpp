@@ -19,19 +19,10 @@
 #include "local/localgen.h"
 #include "local/localsim.h"
 #include "sdl_window.h"
+#include "small_world.h"
 #include "text/render2d.h"
 
 namespace {
-
-const Game& world() {
-  static const Game* g = [] {
-    auto* w = new Game();
-    w->seed = 11;
-    w->init(200, 1);
-    return w;
-  }();
-  return *g;
-}
 
 SDL_Event keyDown(int sym) {
   SDL_Event e{};
@@ -50,7 +41,7 @@ Agent& player(Game& g) { return g.agents[static_cast<std::size_t>(g.playerAgent)
 }  // namespace
 
 TEST(LocalFlight, EnteringChoosesTheStarOfThePlayersShip) {
-  Game g = world();
+  Game g = smallWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
   const int home = player(g).star;
   ASSERT_GE(home, 0);
@@ -64,7 +55,7 @@ TEST(LocalFlight, EnteringChoosesTheStarOfThePlayersShip) {
   EXPECT_EQ(app.titleCounter, 11);
 
   // In transit: deep space.
-  Game t = world();
+  Game t = smallWorld();
   AppState a2 = initialAppState(t, false, false, 1200, 900);
   player(t).ship.inTransit = true;
   runButtonAction(t, a2, ButtonAction::EnterLocal);
@@ -73,7 +64,7 @@ TEST(LocalFlight, EnteringChoosesTheStarOfThePlayersShip) {
   EXPECT_FALSE(a2.local.hasStar);
 
   // Without a player ship: the selected star, or deep space.
-  Game n = world();
+  Game n = smallWorld();
   n.playerAgent = -1;
   AppState a3 = initialAppState(n, false, false, 1200, 900);
   a3.selectedStar = 7;
@@ -99,7 +90,7 @@ TEST(LocalFlight, EveryWayOutLeavesTheDefaultScene) {
       {"ESC", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_ESCAPE)); }, "entered local flight", false},
   };
   for (const Case& c : cases) {
-    Game g = world();
+    Game g = smallWorld();
     AppState app = initialAppState(g, false, false, 1200, 900);
     enterLocalFlight(g, app);
     app.titleCounter = 0;
@@ -111,7 +102,7 @@ TEST(LocalFlight, EveryWayOutLeavesTheDefaultScene) {
 }
 
 TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
-  Game g = world();
+  Game g = smallWorld();
   AppState app = initialAppState(g, true, false, 1200, 900);  // clock running
   enterLocalFlight(g, app);
   const double years = g.time;
@@ -145,7 +136,7 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
 // its docking reach, level, at rest, the same each time; elsewhere the
 // scene starts where it is built to.
 TEST(LocalFlight, EnteringAgainAfterDockingStartsBesideTheBodyDockedAt) {
-  const Game& w = world();
+  const Game& w = smallWorld();
   LocalScene probe;
   buildLocalScene(w, w.agents[static_cast<std::size_t>(w.playerAgent)].star, probe);
   std::vector<int> docks;
@@ -234,7 +225,7 @@ void expectEscapePod(const Game& g, std::size_t newsBefore) {
 }  // namespace
 
 TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePod) {
-  Game g = world();
+  Game g = smallWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
   const std::size_t news = g.news.size();
   loseShipInTheStar(g, app);
@@ -264,7 +255,7 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
 
   // A crash into the star: the wreck rests just outside its surface, and
   // the view draws back from it.
-  Game c = world();
+  Game c = smallWorld();
   AppState a1 = initialAppState(c, false, false, 1200, 900);
   loseShipInTheStar(c, a1, true);
   EXPECT_EQ(a1.local.alert, "FATAL COLLISION");
@@ -277,7 +268,7 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
 
   // Without a player the loop still acts on a loss flagged with no alert
   // left to show: at once.
-  Game n = world();
+  Game n = smallWorld();
   AppState a2 = initialAppState(n, false, false, 1200, 900);
   enterLocalFlight(n, a2);
   n.playerAgent = -1;
@@ -308,7 +299,7 @@ TEST(LocalFlight, OnlyLEscAndTheExitButtonEndAWreckEarly) {
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    Game g = world();
+    Game g = smallWorld();
     AppState app = initialAppState(g, false, false, 1200, 900);
     app.saveFile = testing::TempDir() + "wreck_" + std::to_string(::getpid()) + ".save";
     std::remove(app.saveFile.c_str());
@@ -382,7 +373,7 @@ TEST(LocalFlight, NoKeyOfEitherTableTouchesTheMapsWindowsInLocalFlight) {
                       SDLK_UP, SDLK_EQUALS, SDLK_PLUS, SDLK_MINUS, SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_0,
                       SDLK_F1, SDLK_F2, SDLK_F5, SDLK_e, SDLK_v, SDLK_l, SDLK_BACKSPACE, SDLK_DELETE, 'E', 'V'};
   for (const bool fieldAndCard : {false, true}) {
-    Game g = world();
+    Game g = smallWorld();
     AppState base = initialAppState(g, false, false, 1200, 900);
     base.saveFile = testing::TempDir() + "local_keys_" + std::to_string(::getpid()) + ".save";
     UI::openSystemWindow(base.windows, 1, 1200, 900);
@@ -413,7 +404,7 @@ TEST(LocalFlight, NoKeyOfEitherTableTouchesTheMapsWindowsInLocalFlight) {
 }
 
 TEST(LocalFlight, ALeftPressFiresOnlyInTheThreeDimensionalView) {
-  Game g = world();
+  Game g = smallWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
   enterLocalFlight(g, app);
   SDL_Event press{};
@@ -460,7 +451,7 @@ TEST(LocalFlight, TheFramesInputFromKeysRequestsAndMouse) {
 }
 
 TEST(LocalFlight, TheSmokeRunStartsBesideTheFirstRockAndScriptsItsInputs) {
-  const Game& g = world();
+  const Game& g = smallWorld();
   const AppState app = initialAppState(g, true, true, 1200, 900);
   EXPECT_TRUE(app.local.active);
   EXPECT_EQ(app.local.star, std::max(app.selectedStar, 0));
@@ -489,7 +480,7 @@ TEST(LocalFlight, TheSmokeRunStartsBesideTheFirstRockAndScriptsItsInputs) {
 using LocalWindow = SoftwareWindow;
 
 TEST_F(LocalWindow, TheLocalFrameDrawsTheSceneAndItsButtonRow) {
-  Game g = world();
+  Game g = smallWorld();
   AppState app = initialAppState(g, false, false, 320, 200);
   enterLocalFlight(g, app);
   // Look at the star from the start position, turned so that it sits 154

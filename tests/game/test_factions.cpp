@@ -556,7 +556,34 @@ Game factionsRichWorld(uint32_t seed, int stars) {
 
 }  // namespace
 
+// Two stars of one line at one route distance from the faction's only
+// holding: star 0 at the origin, stars 2 and 3 ten light years from it on
+// either side, each a world of habitability and industry. The first in
+// draw order wins both pickers' ties. South's star is far off.
+Game tiedCandidatesWorld() {
+  Game g = factionWorld(4);
+  const double at[4][3] = {{0.0, 0.0, 0.0}, {0.0, 60.0, 0.0}, {10.0, 0.0, 0.0}, {-10.0, 0.0, 0.0}};
+  for (int s = 0; s < 4; ++s) {
+    ClusterStar& star = g.cluster.stars[static_cast<std::size_t>(s)];
+    star.x = at[s][0];
+    star.y = at[s][1];
+    star.z = at[s][2];
+  }
+  for (int s : {2, 3}) {
+    g.cluster.stars[static_cast<std::size_t>(s)].habitability = 1.0;
+    g.cluster.stars[static_cast<std::size_t>(s)].industry = 2.0;
+  }
+  return g;
+}
+
 TEST(FactionPickers, PruningNeverChangesTheTarget) {
+  // Generated worlds, and the hand-built world of a tie, each with the seed
+  // its cases' generator states are made from.
+  struct PickerWorld {
+    uint32_t seed;
+    Game game;
+  };
+  std::vector<PickerWorld> worlds;
   for (uint32_t seed : {42u, 7u}) {
     Game g = factionsRichWorld(seed, 1200);
     // Spread the holdings so that many route walks could be skipped.
@@ -574,42 +601,54 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
     }
     for (const auto& memory : g.signalMemory) heard += memory.size();
     ASSERT_GT(heard, 0u);
-    // Each picker draws its candidates from the game-wide generator: both
-    // forms start from the same state and leave it the same.
-    struct PickerCase {
-      std::string name;
-      int faction, from;
-      std::mt19937 start;
-    };
-    struct Picked {
-      int colonist, military;
-      std::mt19937 after;
-    };
-    std::vector<PickerCase> cases;
+    worlds.push_back({seed, std::move(g)});
+  }
+  worlds.push_back({0u, tiedCandidatesWorld()});
+  // Each picker draws its candidates from the game-wide generator: both
+  // forms start from the same state and leave it the same.
+  struct PickerCase {
+    std::string name;
+    const Game* world;
+    int faction, from;
+    std::mt19937 start;
+  };
+  struct Picked {
+    int colonist, military;
+    std::mt19937 after;
+  };
+  std::vector<PickerCase> cases;
+  for (const PickerWorld& w : worlds) {
+    const Game& g = w.game;
+    uint32_t n = 0;
     for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
       for (int from : {g.factions[f].homeStar, 5, 611}) {
         if (!g.validStar(from)) continue;
-        const std::mt19937 start(seed * 1000u + static_cast<uint32_t>(cases.size()));
-        cases.push_back({std::to_string(seed) + " " + std::to_string(f) + " " + std::to_string(from), f, from, start});
+        const std::mt19937 start(w.seed * 1000u + n++);
+        cases.push_back({std::to_string(w.seed) + " " + std::to_string(f) + " " + std::to_string(from), &g, f, from,
+                         start});
       }
     }
-    const auto pick = [&g](int (*colonist)(const Game&, int, int), int (*military)(const Game&, int, int)) {
-      return [&g, colonist, military](const PickerCase& c) {
-        rng = c.start;
-        Picked p{colonist(g, c.faction, c.from), -1, {}};
-        p.military = military(g, c.faction, c.from);
-        p.after = rng;
-        return p;
-      };
-    };
-    plaintwin::expectSameAsPlain(cases, pick(pickColonistTarget, pickMilitaryTarget),
-                                 pick(pickColonistTargetPlain, pickMilitaryTargetPlain),
-                                 [](const plaintwin::Same& same, const Picked& fast, const Picked& plain) {
-                                   same("colonist", fast.colonist, plain.colonist);
-                                   same("military", fast.military, plain.military);
-                                   same("draws", fast.after == plain.after, true);
-                                 });
   }
+  const auto pick = [](int (*colonist)(const Game&, int, int), int (*military)(const Game&, int, int)) {
+    return [colonist, military](const PickerCase& c) {
+      rng = c.start;
+      Picked p{colonist(*c.world, c.faction, c.from), -1, {}};
+      p.military = military(*c.world, c.faction, c.from);
+      p.after = rng;
+      return p;
+    };
+  };
+  plaintwin::expectSameAsPlain(cases, pick(pickColonistTarget, pickMilitaryTarget),
+                               pick(pickColonistTargetPlain, pickMilitaryTargetPlain),
+                               [](const plaintwin::Same& same, const Picked& fast, const Picked& plain) {
+                                 same("colonist", fast.colonist, plain.colonist);
+                                 same("military", fast.military, plain.military);
+                                 same("draws", fast.after == plain.after, true);
+                               });
+  // The tie is one: North, looking from its star, picks star 2 over star 3.
+  const Game& tie = worlds.back().game;
+  EXPECT_EQ(pickColonistTargetPlain(tie, NORTH, 0), 2);
+  EXPECT_EQ(pickMilitaryTargetPlain(tie, NORTH, 0), 2);
 }
 
 namespace {

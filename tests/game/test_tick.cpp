@@ -132,14 +132,24 @@ TEST(Tick, RunsItsNamedPassesInOrderAndAnObserverChangesNothing) {
   EXPECT_EQ(rng, afterWatched);
   EXPECT_EQ(worldhash::worldStateHash(watched), worldhash::worldStateHash(plain));
   EXPECT_EQ(log.ticks, 200);
-  EXPECT_EQ(watched.tickObserver, nullptr);
   EXPECT_GT(log.decisions, 0u);
   EXPECT_EQ(log.decisions, watched.roleTally.decisions);
   EXPECT_TRUE(log.decisionsPaired);
   EXPECT_FALSE(log.decisionOpen);
   ASSERT_EQ(log.passes.size(), 200u * TICK_PASSES);
   for (std::size_t k = 0; k < log.passes.size(); ++k) ASSERT_EQ(log.passes[k], static_cast<int>(k % TICK_PASSES));
+  // The world keeps no pointer to it: ticks and agent passes run without an
+  // observer afterwards tell it nothing.
+  const std::uint64_t heard = log.decisions;
+  for (int t = 0; t < 100; ++t) {
+    watched.update(0.01);
+    watched.updateAgents(0.01);
+  }
+  EXPECT_EQ(log.decisions, heard);
+  EXPECT_EQ(log.ticks, 200);
+  EXPECT_EQ(log.passes.size(), 200u * TICK_PASSES);
 }
+
 
 // The contract index is live from the agent pass to the end of the tick, and
 // correct only while no pass gives a contract a holder behind its back or

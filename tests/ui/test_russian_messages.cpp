@@ -9,6 +9,10 @@
 // translated first and filled afterwards - and what is left in Latin letters
 // must be a name, a key, a unit or a number.
 //
+// A literal handed straight to a function that draws or measures its text
+// as it is given (drawTextRaw and the like) is shown as written: it is read
+// untranslated, and passes only when it holds no English.
+//
 // Literals that never reach the screen are left out by a short list of rules
 // below (diagnostics on standard error, the economy report, the save file's
 // tags, file names); each rule says why, and a rule that no longer matches
@@ -211,19 +215,26 @@ std::string fillSamples(const std::string& s) {
 // the translator itself and the advisor's line builders.
 const std::set<std::string> kTranslatingCalls = {"tr", "fillLine", "runLine"};
 
-// The name of the innermost call whose argument list is still open at the
-// end of `before` (the source up to a literal): "drawText" for
-// `drawText(r, x, y, "..."`. Empty when the literal is no call's argument.
-std::string enclosingCall(const std::string& before) {
+// Functions that draw or measure the text they are given exactly as it is:
+// the font's raw pair, the title shell's centred raw line and the cargo
+// window's lit width. Each must still be called somewhere in the sources.
+const std::set<std::string> kRawCalls = {"drawTextRaw", "textWidthRaw", "centredRaw", "litWidth"};
+
+// The names of the calls whose argument lists are still open at the end of
+// `before` (the source up to a literal), innermost first: "formatLine",
+// "drawText" for `drawText(r, x, y, formatLine("...`. Empty when the literal
+// is no call's argument.
+std::vector<std::string> enclosingCalls(const std::string& before) {
+  std::vector<std::string> calls;
   int depth = 0;
   for (std::size_t i = before.size(); i-- > 0;) {
     const char c = before[i];
     if (c == ')' || c == ']' || c == '}') ++depth;
     if (c == '[' || c == '{') {
-      if (depth == 0) return {};
+      if (depth == 0) return calls;
       --depth;
     }
-    if (c == ';') return {};
+    if (c == ';') return calls;
     if (c != '(') continue;
     if (depth > 0) {
       --depth;
@@ -233,9 +244,23 @@ std::string enclosingCall(const std::string& before) {
     while (end > 0 && before[end - 1] == ' ') --end;
     std::size_t begin = end;
     while (begin > 0 && (isWordChar(before[begin - 1]))) --begin;
-    return before.substr(begin, end - begin);
+    calls.push_back(before.substr(begin, end - begin));
   }
-  return {};
+  return calls;
+}
+
+// What the player sees of a literal: the first call around it that
+// translates or draws as given decides. The translator as the innermost
+// call translates the format and then fills it; a raw draw shows it filled
+// but untranslated; anything else is filled and then translated where it is
+// drawn.
+std::string shownInRussian(const std::string& text, const std::string& before) {
+  const std::vector<std::string> calls = enclosingCalls(before);
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    if (kTranslatingCalls.count(calls[k])) return k == 0 ? fillSamples(I18N::tr(text)) : I18N::tr(fillSamples(text));
+    if (kRawCalls.count(calls[k])) return fillSamples(text);
+  }
+  return I18N::tr(fillSamples(text));
 }
 
 struct Finding {
@@ -251,6 +276,51 @@ std::string relativeName(const fs::path& p) {
 
 bool lowerCaseWord(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The walk over one source: every literal it holds that the player sees,
+// judged as shown in Russian. Counts the rules it applies in ruleUses and
+// the literals judged in checked.
+std::vector<Finding> judgeSource(const std::string& file, const std::string& source,
+                                 std::map<std::string, int>& ruleUses, std::size_t& checked) {
+  std::vector<Finding> findings;
+  const bool saveFile = std::any_of(std::begin(kSaveFileSources), std::end(kSaveFileSources),
+                                    [&](const char* f) { return file == f; });
+  for (const sourcetext::Literal& lit : sourcetext::literalsOf(source)) {
+    if (saveFile && !lowerCaseWord(lit.text)) {
+      ++ruleUses["save tags"];
+      continue;
+    }
+    const auto mark = std::find_if(std::begin(kUnshownMarks), std::end(kUnshownMarks), [&](const MarkRule& r) {
+      return lit.context.find(r.mark) != std::string::npos;
+    });
+    if (mark != std::end(kUnshownMarks)) {
+      ++ruleUses[mark->mark];
+      continue;
+    }
+    const auto single = std::find_if(std::begin(kUnshownLiterals), std::end(kUnshownLiterals),
+                                     [&](const LiteralRule& r) { return file == r.file && lit.text == r.literal; });
+    if (single != std::end(kUnshownLiterals)) {
+      ++ruleUses[std::string(single->file) + ":" + single->literal];
+      continue;
+    }
+    if (names().symbols.count(lit.text) || names().powers.count(lit.text)) continue;
+    ++checked;
+    if (std::regex_match(lit.text, kFileName)) {
+      ++ruleUses["file names"];
+      continue;
+    }
+    const std::string russian = shownInRussian(lit.text, lit.before);
+    std::vector<std::string> left = leftoverEnglish(russian);
+    if (!left.empty()) findings.push_back({file + ":" + std::to_string(lit.line), lit.text, russian, std::move(left)});
+  }
+  // The raw calls the source makes, for the check that the list is not stale.
+  for (const std::string& call : kRawCalls) {
+    for (std::size_t at = source.find(call + "("); at != std::string::npos; at = source.find(call + "(", at + 1)) {
+      if (at == 0 || !isWordChar(source[at - 1])) ++ruleUses["raw call " + call];
+    }
+  }
+  return findings;
 }
 
 class RussianMessages : public ::testing::Test {
@@ -278,41 +348,9 @@ TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
         ++ruleUses[file];
         continue;
       }
-      const bool saveFile = std::any_of(std::begin(kSaveFileSources), std::end(kSaveFileSources),
-                                        [&](const char* f) { return file == f; });
       std::string source;
       ASSERT_TRUE(sourcetext::readWholeFile(path.string(), source)) << file;
-      for (const sourcetext::Literal& lit : sourcetext::literalsOf(source)) {
-        if (saveFile && !lowerCaseWord(lit.text)) {
-          ++ruleUses["save tags"];
-          continue;
-        }
-        const auto mark = std::find_if(std::begin(kUnshownMarks), std::end(kUnshownMarks), [&](const MarkRule& r) {
-          return lit.context.find(r.mark) != std::string::npos;
-        });
-        if (mark != std::end(kUnshownMarks)) {
-          ++ruleUses[mark->mark];
-          continue;
-        }
-        const auto single = std::find_if(std::begin(kUnshownLiterals), std::end(kUnshownLiterals),
-                                         [&](const LiteralRule& r) { return file == r.file && lit.text == r.literal; });
-        if (single != std::end(kUnshownLiterals)) {
-          ++ruleUses[std::string(single->file) + ":" + single->literal];
-          continue;
-        }
-        if (names().symbols.count(lit.text) || names().powers.count(lit.text)) continue;
-        ++checked;
-        if (std::regex_match(lit.text, kFileName)) {
-          ++ruleUses["file names"];
-          continue;
-        }
-        const std::string russian = kTranslatingCalls.count(enclosingCall(lit.before))
-                                        ? fillSamples(I18N::tr(lit.text))
-                                        : I18N::tr(fillSamples(lit.text));
-        std::vector<std::string> left = leftoverEnglish(russian);
-        if (!left.empty())
-          findings.push_back({file + ":" + std::to_string(lit.line), lit.text, russian, std::move(left)});
-      }
+      for (Finding& f : judgeSource(file, source, ruleUses, checked)) findings.push_back(std::move(f));
     }
   }
   for (const Finding& f : findings) {
@@ -328,8 +366,36 @@ TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
   for (const MarkRule& r : kUnshownMarks) EXPECT_GT(ruleUses[r.mark], 0) << r.mark << " (" << r.why << ")";
   for (const LiteralRule& r : kUnshownLiterals)
     EXPECT_GT((ruleUses[std::string(r.file) + ":" + r.literal]), 0) << r.file << ": " << r.literal;
+  for (const std::string& call : kRawCalls) EXPECT_GT(ruleUses["raw call " + call], 0) << call;
   // The sources were found and read.
   EXPECT_GT(checked, 1000u);
+}
+
+// A made-up source: a literal handed to a raw draw or measure, directly or
+// through a call that does not translate, is read as the player would see
+// it, in English, and fails; one translated first, or drawn by a
+// translating draw, passes, and so does a raw text of numbers and units.
+TEST_F(RussianMessages, ALiteralDrawnRawIsReadUntranslated) {
+  const std::string source = R"src(void drawNote(SDL_Renderer* r, const State& s, int n) {
+  UI::drawTextRaw(r, 4, 4, "CLICK TO CONTINUE", UI::P::muted, 1);
+  const int w = UI::textWidthRaw(formatLine("CLICK TO CONTINUE %d", n), 1);
+  centredRaw(r, s, 10, "CLICK TO CONTINUE", UI::P::muted, 1);
+  UI::drawTextRaw(r, 4, 4, I18N::tr("CLICK TO CONTINUE"), UI::P::muted, 1);
+  centred(r, s, 10, "CLICK TO CONTINUE", UI::P::muted, 1);
+  UI::drawText(r, 4, 4, formatLine("CLICK TO CONTINUE %d", n), UI::P::muted, 1);
+  UI::drawTextRaw(r, 4, 4 + w, formatLine("%d CR", n), UI::P::muted, 1);
+}
+)src";
+  std::map<std::string, int> ruleUses;
+  std::size_t checked = 0;
+  const std::vector<Finding> findings = judgeSource("ui/made_up.cpp", source, ruleUses, checked);
+  EXPECT_EQ(checked, 7u);
+  std::vector<std::string> where;
+  for (const Finding& f : findings) {
+    where.push_back(f.where);
+    EXPECT_EQ(f.left.front(), "CLICK") << f.where << ": " << f.russian;
+  }
+  EXPECT_EQ(where, (std::vector<std::string>{"ui/made_up.cpp:2", "ui/made_up.cpp:3", "ui/made_up.cpp:4"}));
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ TEST(WindowPlacement, DefaultRectangles) {
       {WindowKind::Trade, 1200, 900, 1, {212, 342, 980, 520}},
       {WindowKind::Trade, 800, 600, 0, {52, 116, 740, 456}},
       {WindowKind::Transactions, 1200, 900, 0, {272, 82, 550, 300}},
+      // Each kind of its own placement, at a size between its limits and,
+      // where it has them, at its smallest.
+      {WindowKind::Contracts, 1200, 900, 1, {344, 470, 660, 374}},
+      {WindowKind::Contracts, 800, 600, 1, {272, 170, 520, 374}},
+      {WindowKind::Cargo, 1200, 900, 1, {380, 328, 720, 512}},
+      {WindowKind::ShipFit, 1200, 900, 1, {418, 420, 400, 420}},
+      {WindowKind::Exchange, 1200, 900, 1, {280, 270, 840, 560}},
+      {WindowKind::Exchange, 800, 600, 1, {112, 110, 680, 420}},
+      {WindowKind::Colony, 1200, 900, 1, {358, 478, 520, 356}},
+      {WindowKind::Exotics, 1200, 900, 1, {300, 482, 760, 352}},
+      {WindowKind::Exotics, 800, 600, 1, {172, 182, 620, 352}},
       {static_cast<WindowKind>(42), 1200, 900, 0, {272, 82, 550, 300}},
       // A tiny screen: at least 80 by 80, at least 8 pixels in.
       {WindowKind::Cargo, 60, 50, 3, {8, 8, 80, 80}},

@@ -332,6 +332,18 @@ Market strainedMarket(const std::string& role, double population, double industr
   return m;
 }
 
+// Needs between none and a thousandth, beside none and ordinary ones: a
+// function is served only above a need of 1e-9, and the faint ones here lie
+// on both sides of it. `turn` shifts the list along the functions, so that
+// the two functions walked side by side meet other mixes.
+Market faintNeedsMarket(const std::string& role, int turn) {
+  Market m = strainedMarket(role, 4e6, 1.1);
+  const double needs[] = {0.0, 5e-4, 2e-9, 0.0, 1e-3, 1e-9, 3e-6, 0.8, 0.0, 7e-10};
+  m.needs.assign(std::begin(needs), std::end(needs));
+  std::rotate(m.needs.begin(), m.needs.begin() + turn, m.needs.end());
+  return m;
+}
+
 std::vector<TwinCase> marketTwinCases() {
   const std::pair<std::string, Market> markets[] = {
       {"settled habitat", seededMarket()},
@@ -342,6 +354,8 @@ std::vector<TwinCase> marketTwinCases() {
          m.needs.assign(10, 0.0);
          return m;
        }()},
+      {"faint needs", faintNeedsMarket("habitat", 0)},
+      {"faint needs turned", faintNeedsMarket("refinery", 3)},
   };
   std::vector<TwinCase> cases;
   for (const auto& [name, market] : markets) {

@@ -545,7 +545,10 @@ TEST(ShipAsh, SpillCarriesTheMassNotTurnedIntoEnergy) {
 
 // A burn's noted passes summarise, take and spill exactly what the plain
 // ones do, entry for entry and bit for bit, and the notes name each entry's
-// element.
+// element. Each form walks the tanks with a loop of its own, so the taking
+// (the share, the portions noted above 1e-12, the entries left at 1e-9 or
+// less erased) is held to the plain rule as well as the noting; the ash of
+// a portion is one function of both.
 struct BurnCase {
   const char* name;
   std::vector<Resource> list;
@@ -615,6 +618,9 @@ TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
   const std::vector<BurnCase> cases = {
       {"one element", {Resource("H", 100.0)}, 0.0, 0.1},
       {"several, one emptied", {Resource("H", 100.0), Resource("He", 25.0), Resource("Fe", 1e-9)}, 0.0, 0.3},
+      // Uranium gives up 6e-10 (ash above 1e-9 of a lighter element) and
+      // goes; carbon keeps 1.6e-9.
+      {"traces at the thresholds", {Resource("H", 100.0), Resource("U", 1e-9), Resource("C", 4e-9)}, 0.0, 0.6},
       {"a module among them", {Resource("He", 3.0), Resource("Module: Survey Array", 1.0), Resource("U", 2.0)},
        0.0, 0.5},
       {"an unknown name", {Resource("Xq", 4.0), Resource("C", 7.0)}, 0.0, 0.25},
