@@ -96,6 +96,10 @@ const DictPair MESSAGES[] = {
     {"licence revoked: buy it back first (F2)", "ЛИЦЕНЗИЯ ОТОЗВАНА: СНАЧАЛА ВЫКУПИТЕ ЕЁ (F2)"},
     {"bought shares in", "КУПЛЕНЫ АКЦИИ:"},
     {"sold shares in", "ПРОДАНЫ АКЦИИ:"},
+    {"rob blocked: select a ship docked here first", "ГРАБЁЖ ЗАКРЫТ: СНАЧАЛА ВЫБЕРИТЕ КОРАБЛЬ В ЭТОМ ДОКЕ"},
+    {"rob blocked: that is your own ship", "ГРАБЁЖ ЗАКРЫТ: ЭТО ВАШ СОБСТВЕННЫЙ КОРАБЛЬ"},
+    {"no other ship docked here", "ДРУГИХ КОРАБЛЕЙ В ЭТОМ ДОКЕ НЕТ"},
+    {"no other ship in sight - ships show when you dock", "ДРУГИХ КОРАБЛЕЙ НЕ ВИДНО - ОНИ ВИДНЫ ТОЛЬКО ИЗ ДОКА"},
     // A sale while the licence is revoked: where the proceeds went.
     {"to the licence buyback", "НА ВЫКУП ЛИЦЕНЗИИ"},
     {"left to pay", "ОСТАЛОСЬ ВЫПЛАТИТЬ"},
