@@ -6,6 +6,7 @@
 
 #include "app/localflight.h"
 #include "app/mainloop.h"
+#include "app/mapview.h"
 #include "app/paths.h"
 #include "game/game.h"
 #include "game/robbery.h"
@@ -34,7 +35,15 @@ void dropExpiredPrompts(Game& game, const AppState& app) {
 void robSelectedAgent(Game& game, AppState& app) {
   const int p = game.playerAgent;
   const int target = app.selectedAgent;
-  if (!game.validAgent(p) || !game.validAgent(target) || target == p) return;
+  if (!game.validAgent(p)) return;
+  if (!game.validAgent(target) || target == p) {
+    // Nothing selected (or the selection went with a hull lost in a fight),
+    // or the player's own ship: no odds to show, and the line says why.
+    game.statusText = target == p ? "rob blocked: that is your own ship" : "rob blocked: select a ship docked here first";
+    app.robConfirmTimer = 0.0;
+    refreshTitle(app);
+    return;
+  }
   const std::string tag = robTargetTag(game, target);
   if (app.robConfirmTimer > 0.0 && app.robTarget == target && app.robTargetTag == tag) {
     // The game reports the outcome, or why the attack could not be made.
@@ -54,6 +63,18 @@ void robSelectedAgent(Game& game, AppState& app) {
     app.robTargetTag = tag;
     app.robConfirmTimer = 4.0;
   }
+  refreshTitle(app);
+}
+
+void selectNextShip(Game& game, AppState& app) {
+  app.selectedAgent = nextVisibleAgent(game, app.selectedAgent);
+  const int p = game.playerAgent;
+  if (!game.validAgent(p) || game.playerVisibleAgentCount() > 1) return;
+  // Only the player's own ship is in sight: other ships show only to a ship
+  // docked at their star.
+  game.statusText = game.agents[static_cast<std::size_t>(p)].ship.inTransit
+                        ? "no other ship in sight - ships show when you dock"
+                        : "no other ship docked here";
   refreshTitle(app);
 }
 

@@ -17,10 +17,13 @@ void dropExpiredPrompts(Game& game, const AppState& app);
 
 // R: the first press on a selected hull that is not the player's shows the
 // odds and arms a four-second window; a second press on the same hull
-// inside it attacks. Nothing happens without a valid selection. A hull of
-// the player's lost in the attack is no longer followed and the selection
-// is cleared.
+// inside it attacks. With no ship selected, or the player's own, the status
+// line says so and nothing is armed. A hull of the player's lost in the
+// attack is no longer followed and the selection is cleared.
 void robSelectedAgent(Game& game, AppState& app);
+// TAB: selects the next ship the player can see (the player's own when
+// there is no other), and says so when no other ship is in sight.
+void selectNextShip(Game& game, AppState& app);
 // G and the GO TO button: the player's hull to the selected star, or why not.
 void sendShipToSelectedStar(Game& game, AppState& app);
 // M (mining on and off), J (repair) and K (scan): the game logs what the

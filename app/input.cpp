@@ -119,7 +119,7 @@ bool clockKey(AppState& app, int key) {
 bool selectionKey(Game& game, AppState& app, int key) {
   const int p = game.playerAgent;
   switch (key) {
-    case SDLK_TAB: app.selectedAgent = nextVisibleAgent(game, app.selectedAgent); break;
+    case SDLK_TAB: selectNextShip(game, app); break;
     case SDLK_f: app.followSelected = app.selectedAgent >= 0; break;
     case SDLK_p:
       if (p >= 0) {

@@ -85,7 +85,7 @@ void endLostShip(Game& game, AppState& app) {
     ship.hull = ship.maxHull;
   }
   game.statusText = "ship destroyed - using escape pod";
-  game.pushNews(SHIP_LOST_NEWS, 3);
+  game.pushNews(SHIP_LOST_NEWS, SHIP_LOST_NEWS_KIND);
 }
 
 void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt) {

@@ -81,6 +81,8 @@ void keepDockedAtStar(Game& game, int index) {
   placeOnStar(agent.ship, star);
   agent.ship.inTransit = false;
   agent.ship.destination = -1;
+  // The trip never started: the ship is bound for nowhere but where it is.
+  agent.journeyTarget = agent.star;
   agent.strandedTime = 0.0;
   agent.status = "stayed docked";
   sayToPlayer(game, agent, "stop: still docked at " + star.name);

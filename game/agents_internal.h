@@ -209,7 +209,8 @@ inline constexpr double STAR_DOCKING_RANGE = 0.01;
 inline constexpr double STAR_ARRIVAL_AT_REST_RANGE = 1e-4;
 // A player's hull stopped before it left the star it was at stays docked
 // there: at rest on the star, no leg, no call answered and no beacon of its
-// own, with a status line that says so. The agent's star must be valid.
+// own, its journey target that star again, with a status line that says
+// so. The agent's star must be valid.
 void keepDockedAtStar(Game& game, int agent);
 // Sets a ship at rest where it is (not by arrival or a tow): no velocity, no
 // leg, and no current star when it lies farther than STAR_DOCKING_RANGE from

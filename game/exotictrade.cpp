@@ -147,10 +147,11 @@ double Game::playerSellExotic(int kind, double amount) {
 
   const double gross = u * q;
   const double tariff = tariffFor(*this, s, ship.owner, 0.026) / std::max(1.0, charmBonus) * gross;
-  settleSaleProceeds(*this, hull, s, gross, tariff, playerFaction, true);
+  const double owed = playerBuybackOwed(*this);
+  const double gained = settleSaleProceeds(*this, hull, s, gross, tariff, playerFaction, true);
   agentCountTrade(hull);
   exoticsSold += q;
-  statusText = "sold " + exoticDefs()[kind].code;
+  statusText = "sold " + exoticDefs()[kind].code + buybackSaleText(*this, owed, gained);
   return q;
 }
 

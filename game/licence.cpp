@@ -257,6 +257,22 @@ double Game::applyLicenceBuyback(double proceeds) {
   return take;
 }
 
+double playerBuybackOwed(const Game& game) {
+  const TradingLicence& l = game.licence();
+  return l.revoked ? std::max(l.buybackPrice, 0.0) : 0.0;
+}
+
+std::string buybackSaleText(const Game& game, double owedBefore, double walletGain) {
+  const double left = playerBuybackOwed(game);
+  const double taken = owedBefore - left;
+  if (!(taken > 0.0)) return std::string();
+  if (left > 0.0) {
+    return " - " + wholeNumberText(taken) + " Cr to the licence buyback, " + wholeNumberText(creditsDue(left)) +
+           " CR left to pay";
+  }
+  return " - " + wholeNumberText(walletGain) + " Cr after the buyback - licence worked off - trading resumed";
+}
+
 // ---- the player's commands ------------------------------------------------------
 
 bool Game::playerBuybackLicence() {

@@ -1,5 +1,8 @@
 #pragma once
 // The trading licence of one faction: its quota, period and tariff.
+#include <string>
+
+struct Game;
 
 struct TradingLicence {
   double paid = 0.0;           // paid toward this period's quota
@@ -11,3 +14,13 @@ struct TradingLicence {
   bool revoked = false;        // quota missed and not bought back: purchases frozen
   int renewals = 0;            // periods closed with the quota met
 };
+
+// What the player's revoked licence still owes; 0 while it stands. A sale
+// reads it before it pays out, to tell afterwards where its proceeds went.
+double playerBuybackOwed(const Game& game);
+// The end of a player's sale on the status line when the licence buyback
+// took some of its proceeds: " - N Cr to the licence buyback, M CR left to
+// pay", or, once that paid it off, " - N Cr after the buyback - licence
+// worked off - trading resumed" with what the wallet gained. Empty when the
+// buyback took nothing (the sale then says what it earned as it always does).
+std::string buybackSaleText(const Game& game, double owedBefore, double walletGain);

@@ -55,7 +55,7 @@ void becomePod(Game& game, int index, bool& lost) {
   downgradeAgentToEscapePod(game.agents[index]);
   game.rebakeBakedBonuses(index);
   lost = true;
-  if (game.agents[index].playerSide) game.pushNews(SHIP_LOST_NEWS, 3);
+  if (game.agents[index].playerSide) game.pushNews(SHIP_LOST_NEWS, SHIP_LOST_NEWS_KIND);
 }
 
 // The ship's hull takes the damage (only when both the damage and its

@@ -9,6 +9,8 @@ struct Game;
 // The log line that tells the player a hull of theirs was lost and an
 // escape pod carries them on (in local flight and in a robbery alike).
 inline constexpr const char* SHIP_LOST_NEWS = "Ship destroyed! Cargo lost, using escape pod.";
+// Its news kind: a loss, which the log writes in its warning colour.
+inline constexpr int SHIP_LOST_NEWS_KIND = 2;
 
 // Which of the two hulls a robbery turned into escape pods.
 struct RobberyLosses {

@@ -243,11 +243,12 @@ double Game::playerSellShares(int f, double shares) {
   }
   const double costShare = held > 1e-9 ? sold / held * playerShareCost[f] : 0.0;
   const double proceeds = price * sold;
+  const double owed = playerBuybackOwed(*this);
   const double taken = applyLicenceBuyback(proceeds);
   hull->credits += proceeds - taken;
   playerShares[f] = held - sold;
   playerShareCost[f] = std::max(0.0, playerShareCost[f] - costShare);
-  statusText = "sold shares in " + factions[f].name;
+  statusText = "sold shares in " + factions[f].name + buybackSaleText(*this, owed, proceeds - taken);
   return sold;
 }
 

@@ -257,12 +257,16 @@ bool Game::agentSellCargoAmount(int agent, double amount, int element) {
   if (!(amount > 0.0)) return false;
   const std::string item = validElement(element) ? elementDefinitions()[element].symbol : "";
   const double wallet = a.credits;
+  const double owed = playerBuybackOwed(*this);
   if (!sellCargo(*this, a, a.star, amount, item)) {
     sayToPlayer(*this, a, "sell blocked: nothing here buys your cargo");
     return false;
   }
-  // The agent's own status names what went ("sold Fe", "gave Fe").
-  sayToPlayer(*this, a, a.status + " - " + wholeNumberText(a.credits - wallet) + " Cr");
+  // The agent's own status names what went ("sold Fe", "gave Fe"), then
+  // what the wallet gained, or where the proceeds went while the licence is
+  // being bought back.
+  const std::string buyback = buybackSaleText(*this, owed, a.credits - wallet);
+  sayToPlayer(*this, a, a.status + (buyback.empty() ? " - " + wholeNumberText(a.credits - wallet) + " Cr" : buyback));
   return true;
 }
 
@@ -277,6 +281,8 @@ int Game::agentSellAllCargo(int agent) {
     return 0;
   }
   if (!std::isfinite(a.credits)) return 0;
+  const double wallet = a.credits;
+  const double owed = playerBuybackOwed(*this);
   const std::vector<Resource> reserved = cargoReservations(*this, agent);
   std::vector<Resource>& cargo = a.ship.cargo;
   int sold = 0;
@@ -297,7 +303,7 @@ int Game::agentSellAllCargo(int agent) {
     }
   }
   if (sold > 0) {
-    statusText = "hold sold: " + wholeNumberText(sold) + " lots";
+    statusText = "hold sold: " + wholeNumberText(sold) + " lots" + buybackSaleText(*this, owed, a.credits - wallet);
   } else {
     sayToPlayer(*this, a, "hold empty");
   }

@@ -9,7 +9,10 @@
 // the code translates before filling it in keeps its conversions in order.
 // No key repeats a key of this table or of the word table. A single word is a
 // key where it stands alone (a label, a state) or where a message sets it
-// between names and numbers ("in", "near").
+// between names and numbers ("in", "near"). A name has no gender the
+// sentence could agree with: what follows one reads right after any name
+// (an adverb, a noun, a dash and a clause of its own), never a past tense
+// that takes the name's gender.
 #include "text/i18n_tables.h"
 
 namespace I18N {
@@ -88,11 +91,19 @@ const DictPair MESSAGES[] = {
     {"rename blocked: dock in the system first", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: СНАЧАЛА ПРИСТЫКУЙТЕСЬ В СИСТЕМЕ"},
     {"rename blocked: name is empty", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: ПУСТОЕ ИМЯ"},
     {"renamed", "ПЕРЕИМЕНОВАНА"},
-    {"is already yours", "УЖЕ ВАША"},
+    {"is already yours", "- УЖЕ ВАША СИСТЕМА"},
     {"over rated hold", "СВЕРХ ТРЮМА"},
     {"licence revoked: buy it back first (F2)", "ЛИЦЕНЗИЯ ОТОЗВАНА: СНАЧАЛА ВЫКУПИТЕ ЕЁ (F2)"},
     {"bought shares in", "КУПЛЕНЫ АКЦИИ:"},
     {"sold shares in", "ПРОДАНЫ АКЦИИ:"},
+    {"rob blocked: select a ship docked here first", "ГРАБЁЖ ЗАКРЫТ: СНАЧАЛА ВЫБЕРИТЕ КОРАБЛЬ В ЭТОМ ДОКЕ"},
+    {"rob blocked: that is your own ship", "ГРАБЁЖ ЗАКРЫТ: ЭТО ВАШ СОБСТВЕННЫЙ КОРАБЛЬ"},
+    {"no other ship docked here", "ДРУГИХ КОРАБЛЕЙ В ЭТОМ ДОКЕ НЕТ"},
+    {"no other ship in sight - ships show when you dock", "ДРУГИХ КОРАБЛЕЙ НЕ ВИДНО - ОНИ ВИДНЫ ТОЛЬКО ИЗ ДОКА"},
+    // A sale while the licence is revoked: where the proceeds went.
+    {"to the licence buyback", "НА ВЫКУП ЛИЦЕНЗИИ"},
+    {"left to pay", "ОСТАЛОСЬ ВЫПЛАТИТЬ"},
+    {"after the buyback", "ПОСЛЕ ВЫКУПА"},
     {"drive locked in flight - STOP first", "ДВИГАТЕЛЬ ЗАФИКС. В ПУТИ - СНАЧАЛА СТОП"},
     {"cruise locked in flight - STOP first", "ХОД ЗАФИКС. В ПУТИ - СНАЧАЛА СТОП"},
     {"distress beacon raised", "ПОДНЯТ МАЯК БЕДСТВИЯ"},
@@ -107,11 +118,11 @@ const DictPair MESSAGES[] = {
     {"cruise too slow to overhaul the drift", "ХОД СЛИШКОМ МЕДЛЕННЫЙ, ЧТОБЫ НАГНАТЬ ДРЕЙФ"},
     {"rescue set: beacon", "КУРС НА СПАСЕНИЕ: МАЯК В"},
     {"ly out", "СВ.ЛЕТ"},
-    {"failed raid near", "ПРОВАЛИЛ НАЛЁТ У"},
+    {"failed raid near", "- НАЛЁТ ПРОВАЛЕН У"},
     {"near", "У"},
     {"contesting", "ОСПАРИВАЕТ"},
-    {"integrated", "ПРИСОЕДИНИЛА"},
-    {"chartered", "ОСНОВАЛА"},
+    {"integrated", "- ПРИСОЕДИНЕНИЕ СИСТЕМЫ"},
+    {"chartered", "- ОСНОВАНИЕ КОЛОНИИ В СИСТЕМЕ"},
     {"CHROMOCORE", "ХРОМОЯДРО"},
     {"cannot forge in transit", "НЕЛЬЗЯ КОВАТЬ В ПУТИ"},
     {"for", "ДЛЯ"},
@@ -120,7 +131,7 @@ const DictPair MESSAGES[] = {
     {"fuel burned", "ТОПЛИВА СОЖЖЕНО"},
 
     // Log and news.
-    {"has outgrown its old market", "ПЕРЕРОСЛА СВОЙ ПРЕЖНИЙ РЫНОК"},
+    {"has outgrown its old market", "- ПРЕЖНИЙ РЫНОК СТАЛ ТЕСЕН"},
     {"Distress beacon raised - adrift with dead engines", "ПОДНЯТ МАЯК БЕДСТВИЯ - ДРЕЙФ С ЗАГЛОХШИМИ ДВИГАТЕЛЯМИ"},
     {"Distress call answered: towed to", "НА СИГНАЛ БЕДСТВИЯ ОТКЛИКНУЛИСЬ: ОТБУКСИРОВАНЫ В"},
     {"Raiders answered your beacon first: hold stripped", "НАЛЁТЧИКИ УСЛЫШАЛИ ВАШ МАЯК ПЕРВЫМИ: ТРЮМ ОБЧИЩЕН"},
@@ -143,7 +154,7 @@ const DictPair MESSAGES[] = {
     {"Rare matter siphoned from the dead star", "С МЁРТВОЙ ЗВЕЗДЫ ОТКАЧАНО РЕДКОЕ ВЕЩЕСТВО"},
     {"in", "В"},
     {"at", "В"},
-    {"has passed", "ЗАВЕРШИЛСЯ"},
+    {"has passed", "ПОЗАДИ"},
     {"in space", "В КОСМОСЕ"},
     {"at a colony", "В КОЛОНИИ"},
     {"Ship destroyed! Cargo lost, using escape pod.", "КОРАБЛЬ УНИЧТОЖЕН! ГРУЗ ПОТЕРЯН, СПАСАТЕЛЬНАЯ КАПСУЛА."},

@@ -4,6 +4,7 @@
 // choice lives in the window state and follows the player to the next live
 // shipyard.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,9 @@ double tradeInValue(const Agent* a) {
 // What changing into a class costs after the trade-in; never below 0.
 double hullChangeCost(const Agent* buyer, const ShipClass& k) { return std::max(0.0, k.price - tradeInValue(buyer)); }
 
+// What the status line says when the wallet cannot pay a hull change.
+std::string hullChangeShortText(double due) { return "hull change needs " + creditsLabel(due) + " Cr"; }
+
 // The hull purchases tell on the status line what they did or why they
 // could not: the game keeps a short wallet to itself.
 void changeHull(Game& game, const Agent* buyer, int star, int c) {
@@ -77,7 +81,7 @@ void changeHull(Game& game, const Agent* buyer, int star, int c) {
     if (due > 0.0) game.statusText += ": -" + cost + " Cr";
   } else if (game.statusText == before) {
     // A refusal the game explains itself (an overloaded hold) keeps its words.
-    game.statusText = "hull change needs " + cost + " Cr";
+    game.statusText = hullChangeShortText(due);
   }
 }
 
@@ -103,33 +107,73 @@ SDL_Rect noRect(const Window& w) { return SDL_Rect{w.rect.x + 100, confirmCentre
 SDL_Rect upgradeRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 216, base - 14, 102, 24}; }
 SDL_Rect extraRect(const Window& w, int base) { return SDL_Rect{w.rect.x + w.rect.w - 111, base - 14, 102, 24}; }
 
+// A row's texts end a character's width short of its first button.
+int rowTextWidth(const Window& w, const SDL_Rect& firstButton) {
+  return firstButton.x - GLYPH_ADVANCE - (w.rect.x + 10);
+}
+
+// A price button's label: the sum with its unit, or without the unit where
+// that would not fit the button (the button would cut the label, and a
+// figure could lose its end).
+std::string labelFitting(const SDL_Rect& button, const std::string& withUnit, const std::string& withoutUnit) {
+  return textWidth(withUnit, 1) - 1 <= button.w - 4 ? withUnit : withoutUnit;
+}
+
+// A hull's figure in a few characters: whole units below 100000, then
+// thousands ("150K") and millions ("2.0M"); with `sign`, "+" before a gain.
+std::string hullFigure(double v, bool sign) {
+  const double a = std::abs(v);
+  const char* lead = v < 0.0 ? "-" : (sign ? "+" : "");
+  // The bounds are where the rounded figure would take one more digit.
+  if (a < 99999.5) return sign ? formatLine("%+.0f", v) : formatLine("%.0f", v);
+  if (a < 999500.0) return formatLine("%s%.0fK", lead, a / 1e3);
+  return formatLine("%s%.1fM", lead, a / 1e6);
+}
+
+// Three lines left of the two buttons: the class's name and price, its hold,
+// guns, armour and slots, and how its hold and tanks compare with the hull
+// flown now (green for a larger hold, red for a smaller). Every line ends a
+// character short of the buttons; a figure past 99999 is written short.
 void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool freeLicence, int c, int base,
                  const MouseState& mouse) {
   const ShipClass& k = shipClasses()[static_cast<std::size_t>(c)];
   const int x = window.rect.x + 10;
+  const int width = rowTextWidth(window, upgradeRect(window, base));
   const double wallet = buyer.credits;
-  drawText(r, x, base - 14, k.name, P::accent, 1);
-  drawText(r, x, base,
-           formatLine("%s CR | HOLD %.0F T HEAVY %.0F LIGHT %.0F ARMOR %.0F SLOTS %.0F", creditsLabel(k.price).c_str(),
-                      k.cargoCapacity, k.heavyWeapons, k.lightWeapons, k.armor,
-                      static_cast<double>(k.moduleSlots)),
-           P::text, 1);
+  drawTextFitted(r, x, base - 14, k.name, P::accent, width);
+  const int priceX = x + textWidth(k.name, 1) + 2 * GLYPH_ADVANCE;
+  drawTextFitted(r, priceX, base - 14, formatLine("%s CR", creditsLabel(k.price).c_str()), P::text,
+                 x + width - priceX);
+  drawTextFitted(r, x, base,
+                 formatLine("HOLD %s T HEAVY %s LIGHT %s ARMOR %s SLOTS %d", hullFigure(k.cargoCapacity, false).c_str(),
+                            hullFigure(k.heavyWeapons, false).c_str(), hullFigure(k.lightWeapons, false).c_str(),
+                            hullFigure(k.armor, false).c_str(), k.moduleSlots),
+                 P::text, width);
   const Ship& ship = buyer.ship;
   if (ship.name != k.name) {
+    // Set to the right, under the figures, and ending where they may end.
     const double cargo = k.cargoCapacity - ship.cargoCapacity;
-    drawText(r, window.rect.x + 310, base + 14,
-             formatLine("VS YOURS  CARGO %+.0F  TANK %+.0F  BUNKER %+.0F", cargo,
-                        k.propellantVolume - ship.propellantVolume, k.fuelVolume - ship.fuelVolume),
-             cargo >= 0.0 ? P::green : P::red, 1);
+    const std::string versus = formatLine("VS YOURS  CARGO %s  TANK %s  BUNKER %s", hullFigure(cargo, true).c_str(),
+                                          hullFigure(k.propellantVolume - ship.propellantVolume, true).c_str(),
+                                          hullFigure(k.fuelVolume - ship.fuelVolume, true).c_str());
+    const int lit = textWidth(versus, 1) - 1;
+    drawTextFitted(r, x + std::max(0, width - lit), base + 14, versus, cargo >= 0.0 ? P::green : P::red,
+                   std::min(width, lit));
   }
   const double cost = hullChangeCost(&buyer, k);
-  drawButton(r, upgradeRect(window, base), formatLine("UPG %s CR", creditsLabel(cost).c_str()), P::green,
-             wallet >= cost, mouse);
+  const SDL_Rect upgrade = upgradeRect(window, base);
+  const std::string costText = creditsLabel(cost);
+  drawButton(r, upgrade,
+             labelFitting(upgrade, formatLine("UPG %s CR", costText.c_str()), formatLine("UPG %s", costText.c_str())),
+             P::green, wallet >= cost, mouse);
+  const SDL_Rect extra = extraRect(window, base);
   if (!freeLicence) {
-    drawButton(r, extraRect(window, base), "NEED LICENCE", P::amber, false, mouse);
+    drawButton(r, extra, "NEED LICENCE", P::amber, false, mouse);
   } else {
-    drawButton(r, extraRect(window, base), formatLine("NEW %s CR", creditsLabel(k.price).c_str()), P::amber,
-               wallet >= k.price, mouse);
+    const std::string priceText = creditsLabel(k.price);
+    drawButton(r, extra,
+               labelFitting(extra, formatLine("NEW %s CR", priceText.c_str()), formatLine("NEW %s", priceText.c_str())),
+               P::amber, wallet >= k.price, mouse);
   }
 }
 
@@ -137,11 +181,12 @@ void drawModuleRow(SDL_Renderer* r, const Window& window, double wallet, int yar
                    const MouseState& mouse) {
   const ModuleDef& d = moduleDefs()[static_cast<std::size_t>(m)];
   const int x = window.rect.x + 10;
-  const bool beyondYard = d.shipyardLevel > yard;
-  drawText(r, x, base - 14, formatLine("%s [%s]", d.name.c_str(), moduleSlotLabel(d.slot)), P::accent, 1);
-  drawText(r, x, base, formatLine("CR:%.0F  SY:%d  %s", d.price, d.shipyardLevel, d.description.c_str()),
-           beyondYard ? P::muted : P::text, 1);
   const SDL_Rect button = extraRect(window, base);
+  const int width = rowTextWidth(window, button);
+  const bool beyondYard = d.shipyardLevel > yard;
+  drawTextFitted(r, x, base - 14, formatLine("%s [%s]", d.name.c_str(), moduleSlotLabel(d.slot)), P::accent, width);
+  drawTextFitted(r, x, base, formatLine("CR:%.0F  SY:%d  %s", d.price, d.shipyardLevel, d.description.c_str()),
+                 beyondYard ? P::muted : P::text, width);
   if (beyondYard) {
     drawButton(r, button, "LVL", P::muted, false, mouse);
   } else if (wallet >= d.price) {
@@ -237,7 +282,14 @@ bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window&
     if (my < base - 14 || my >= base + 10) continue;
     if (row < l.classes) {
       if (inRect(upgradeRect(window, base), mx, my)) {
-        state.shipyardConfirmClass = row;
+        // A change the wallet cannot pay is refused at once, without asking
+        // first whether to give up the old hull.
+        const double due = hullChangeCost(buyer, shipClasses()[static_cast<std::size_t>(row)]);
+        if (buyer->credits >= due) {
+          state.shipyardConfirmClass = row;
+        } else {
+          game.statusText = hullChangeShortText(due);
+        }
       } else if (inRect(extraRect(window, base), mx, my)) {
         buyFurtherHull(game, star, row);
       }

@@ -14,6 +14,7 @@
 #include "app/buttons.h"
 #include "app/commands.h"
 #include "app/input.h"
+#include "app/localflight.h"
 #include "app/mainloop.h"
 #include "app/mapview.h"
 #include "app/title.h"
@@ -23,6 +24,7 @@
 #include "sdl_window.h"
 #include "small_world.h"
 #include "text/render2d.h"
+#include "ui/hud.h"
 #include "world/element.h"
 
 namespace {
@@ -690,11 +692,12 @@ TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
   std::snprintf(prompt, sizeof prompt, "rob: %d%% odds, press R again to attack",
                 static_cast<int>(g.robOdds(p, victim) * 100.0 + 0.5));
 
-  // Nothing selected, a bad index or the player's own hull: nothing at all.
+  // Nothing selected, a bad index or the player's own hull: no attack armed,
+  // and the line says why.
   for (const int target : {-1, 99999, p}) {
     g.statusText = "before";
     rob(target);
-    EXPECT_EQ(g.statusText, "before") << target;
+    EXPECT_NE(g.statusText, "before") << target;
     EXPECT_EQ(app.robConfirmTimer, 0.0) << target;
   }
   rob(victim);
@@ -867,4 +870,98 @@ TEST(Keys, LosingTheShipInARobberyIsToldAndEndsTheSelection) {
   EXPECT_EQ(g.news.back().text, SHIP_LOST_NEWS);
   EXPECT_EQ(app.selectedAgent, -1);
   EXPECT_FALSE(app.followSelected);
+}
+
+// The keys that said nothing: R without a ship to rob (none selected, the
+// player's own, or the selection gone with a hull lost in the fight) and
+// TAB with no other ship in sight say why on the status line.
+TEST(Keys, RobAndNextShipSayWhyWhenThereIsNothingToAct) {
+  const char* const pickOne = "rob blocked: select a ship docked here first";
+  struct Case {
+    const char* name;
+    std::function<void(Game&, AppState&)> prepare;
+    std::vector<SDL_Event> events;
+    std::string said;
+  };
+  const auto nobodyElse = [](Game& g) {
+    for (std::size_t i = 0; i < g.agents.size(); ++i)
+      if (static_cast<int>(i) != g.playerAgent) g.agents[i].ship.inTransit = true;
+  };
+  const Case cases[] = {
+      {"R with no ship selected", [](Game&, AppState& app) { app.selectedAgent = -1; }, {key(SDLK_r)}, pickOne},
+      {"R on the player's own ship", [](Game& g, AppState& app) { app.selectedAgent = g.playerAgent; },
+       {key(SDLK_r)}, "rob blocked: that is your own ship"},
+      {"R after a fight that cost the ship",
+       [](Game& g, AppState& app) {
+         Agent& robber = g.agents[static_cast<std::size_t>(g.playerAgent)];
+         robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
+         Agent victim = robber;
+         victim.playerSide = false;
+         victim.role = "scout";
+         victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
+         g.agents.push_back(victim);
+         app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+       },
+       {key(SDLK_r), key(SDLK_r), key(SDLK_r)}, pickOne},
+      {"TAB with no other ship docked here", [&](Game& g, AppState&) { nobodyElse(g); }, {key(SDLK_TAB)},
+       "no other ship docked here"},
+      {"TAB in flight",
+       [](Game& g, AppState&) { g.agents[static_cast<std::size_t>(g.playerAgent)].ship.inTransit = true; },
+       {key(SDLK_TAB)}, "no other ship in sight - ships show when you dock"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    c.prepare(g, app);
+    g.statusText = "before";
+    for (const SDL_Event& e : c.events) send(g, app, e);
+    EXPECT_EQ(g.statusText, c.said);
+    EXPECT_EQ(app.robConfirmTimer, 0.0);
+  }
+  // With another ship docked here, TAB selects it and says nothing.
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  ASSERT_GT(g.playerVisibleAgentCount(), 1);
+  app.selectedAgent = g.playerAgent;
+  g.statusText = "before";
+  send(g, app, key(SDLK_TAB));
+  EXPECT_NE(app.selectedAgent, g.playerAgent);
+  EXPECT_EQ(g.statusText, "before");
+}
+
+// A lost ship is bad news: the log writes it in the warning colour, as it
+// does every loss, whether the ship went down in local flight or in a fight
+// it picked on the map.
+TEST(ShipLoss, TheLogWritesALostShipInTheWarningColour) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&, AppState&)> lose;
+  };
+  const Case cases[] = {
+      {"in local flight", [](Game& g, AppState& app) { endLostShip(g, app); }},
+      {"in a robbery",
+       [](Game& g, AppState& app) {
+         Agent& robber = g.agents[static_cast<std::size_t>(g.playerAgent)];
+         robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
+         Agent victim = robber;
+         victim.playerSide = false;
+         victim.role = "scout";
+         victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
+         g.agents.push_back(victim);
+         app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+         send(g, app, key(SDLK_r));
+         send(g, app, key(SDLK_r));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    c.lose(g, app);
+    ASSERT_FALSE(g.news.empty());
+    ASSERT_EQ(g.news.back().text, SHIP_LOST_NEWS);
+    const SDL_Color colour = UI::hudNewsLine(g.news.back(), 80).colour;
+    EXPECT_TRUE(colour.r == UI::P::red.r && colour.g == UI::P::red.g && colour.b == UI::P::red.b);
+  }
 }

@@ -215,7 +215,7 @@ void expectEscapePod(const Game& g, std::size_t newsBefore) {
   EXPECT_EQ(g.statusText, "ship destroyed - using escape pod");
   ASSERT_EQ(g.news.size(), std::min<std::size_t>(newsBefore + 1, 64));
   EXPECT_EQ(g.news.back().text, "Ship destroyed! Cargo lost, using escape pod.");
-  EXPECT_EQ(g.news.back().kind, 3);
+  EXPECT_EQ(g.news.back().kind, 2);  // a loss
   const Ship& ship = g.agents[static_cast<std::size_t>(g.playerAgent)].ship;
   EXPECT_EQ(ship.name, "Escape Pod");
   EXPECT_TRUE(ship.cargo.empty());

@@ -11,8 +11,10 @@
 // files to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,10 @@
 #include "ui/advisor.h"
 #include "ui/controls.h"
 #include "ui/ui.h"
+#include "ui/windows.h"
 #include "world/element.h"
+#include "world/modules.h"
+#include "world/ship.h"
 
 namespace fitscreens {
 
@@ -318,6 +323,83 @@ TEST(ScreenFit, TheBusyLineShowsInTheMiddleOfTheFrame) {
       const int tw = UI::textWidth(text, 2);
       const int bx = (1200 - (tw + 40)) / 2, by = (900 - (14 + 28)) / 2;
       EXPECT_TRUE(framechecks::showsText(canvas, bx + 20, by + 14, text, UI::P::accent, 2));
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+}
+
+namespace fitscreens {
+
+// The faults of a shipyard list as drawn: a text of a row that comes within
+// a glyph's width (5 pixels) of one of the row's buttons, or that had to be
+// cut ("~") to keep clear of them, and a price on a button that lost the end
+// of its figure or of its unit. A row's band runs from its buttons' top to
+// the next row's, so its third line belongs to it too.
+std::vector<std::string> shipyardRowFaults(const std::vector<UI::DrawnItem>& items, const SDL_Rect& frame) {
+  constexpr int kRowPitch = 42, kButtonH = 24, kGlyphW = 5;
+  std::vector<SDL_Rect> buttons;
+  for (const UI::DrawnItem& d : items)
+    if (d.kind == UI::DrawnItem::Outline && d.rect.h == kButtonH && d.rect.x > frame.x &&
+        d.rect.x + d.rect.w <= frame.x + frame.w)
+      buttons.push_back(d.rect);
+  std::vector<std::string> faults;
+  if (buttons.empty()) faults.push_back("no row buttons drawn");
+  for (const UI::DrawnItem& t : items) {
+    if (t.kind != UI::DrawnItem::Text) continue;
+    const screenfit::LitBox box = screenfit::litBoxOf(t);
+    if (box.empty()) continue;
+    if (t.text.find('~') != std::string::npos) faults.push_back(screenfit::describe(t) + " is cut");
+    static const std::regex wholePrice(".*[0-9]( [KMBT])?( CR)?");
+    for (const SDL_Rect& b : buttons) {
+      const bool label = box.x0 > b.x && box.x1 < b.x + b.w - 1 && box.y0 > b.y && box.y1 < b.y + b.h - 1;
+      if (label && t.text.find_first_of("0123456789") != std::string::npos && !std::regex_match(t.text, wholePrice))
+        faults.push_back(screenfit::describe(t) + " loses the end of its price in " +
+                         screenfit::describeRect("a button", b));
+    }
+    for (const SDL_Rect& b : buttons) {
+      const bool inRow = box.y1 >= b.y && box.y0 < b.y + kRowPitch;
+      if (!inRow || box.x0 >= b.x) continue;  // another row, or the button's own label
+      if (box.x1 >= b.x - kGlyphW)
+        faults.push_back(screenfit::describe(t) + " ends " + std::to_string(b.x - 1 - box.x1) +
+                         " px short of " + screenfit::describeRect("a button", b));
+    }
+  }
+  return faults;
+}
+
+}  // namespace fitscreens
+
+// Every row of the shipyard, each hull class and each module, scrolled into
+// view in turn, in both languages at the four sizes: the texts of a row end
+// clear of its buttons without being cut, and the screen's checks hold.
+TEST(ScreenFit, ShipyardRowsStayClearOfTheirButtons) {
+  const Game& g = fitscreens::busyWorld();
+  const int home = fitscreens::homeStar(g);
+  const int rows = static_cast<int>(shipClasses().size() + 1 + moduleDefs().size());
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+    for (auto [W, H] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1200, 900}, std::pair{1920, 1080}}) {
+      UI::WindowState st;
+      UI::openShipyardWindow(st, home, W, H);
+      ASSERT_EQ(st.windows.size(), 1u);
+      const int visible = UI::shipyardMaxRows(st.windows.back());
+      for (int first = 0;; first += visible) {
+        st.windows.back().scroll = std::min(first, std::max(rows - visible, 0));
+        testing_text::Canvas canvas(W, H);
+        UI::DrawRecording recording;
+        UI::drawWindows(canvas.r(), g, W, H, fitscreens::selectionAt(g, home), st, UI::MouseState{});
+        framechecks::savePng(canvas, "fit_shipyard_rows_" + std::string(tag) + "_" + std::to_string(W) + "_" +
+                                         std::to_string(st.windows.back().scroll) + ".png");
+        std::vector<std::string> faults = fitscreens::shipyardRowFaults(recording.items(), st.windows.back().rect);
+        for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
+        for (const std::string& f : screenfit::labelRoomFaults(recording.items())) faults.push_back(f);
+        std::string list;
+        for (const std::string& f : faults) list += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << tag << " " << W << "x" << H << " from row " << st.windows.back().scroll
+                                    << ": " << faults.size() << " faults" << list;
+        if (first + visible >= rows) break;
+      }
     }
   }
   I18N::setLang(I18N::Lang::English);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/game.h"
+#include "tests/game/hull_world.h"
 #include "tests/game/powers_world.h"
+#include "world/element.h"
 #include "world/market.h"
 
 namespace {
@@ -350,3 +353,83 @@ TEST(LicenceCommands, SettlingTheQuotaInCash) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's "Hauler" docked at unowned star 0 of a two-star line (no port
+// tariff), a neutron star that trades neutronium, with a deep iron market,
+// 50 units of iron and one of neutronium aboard, and 10 shares of North at
+// 5 Cr each.
+struct SaleTextWorld {
+  Game g = hullworld::lineWorld(2, 1.0);
+  int hull = -1;
+  int iron = elementIndex("Fe");
+  SaleTextWorld() {
+    ClusterStar& s = g.cluster.stars[0];
+    s.kind = StarKind::NeutronStar;
+    s.mass = 1.4;
+    hull = hullworld::addHull(g, "player", "Hauler", PLAYER, 0, true);
+    g.playerAgent = hull;
+    Market& m = g.markets[0];
+    m.prices[iron] = 10.0;
+    m.production[iron] = 1e9 / 6.0;
+    m.demandRate[iron] = 0.0;
+    m.stock[iron].amount = 1e6;
+    Agent& a = g.agents[hull];
+    a.ship.cargo = {{"Fe", 50.0}};
+    a.ship.exoticHoldCapacity = 10.0;
+    a.ship.neutronium = 1.0;
+    a.credits = 1000.0;
+    g.resizeFactionLicence();
+    g.resizeShareBooks();
+    g.factions[NORTH].treasury = 5e6;
+    g.publishFactionBook(NORTH);
+    g.playerShares[NORTH] = 10.0;
+  }
+};
+
+}  // namespace
+
+// A sale while the licence is revoked says where its proceeds went: to the
+// buyback with what is still owed, or, once that is paid, what the wallet
+// kept and that trading resumed. Cargo by Q and by SELL ALL, exotic matter
+// and shares alike; the figures are those the money moved.
+TEST(LicenceBuyback, ASaleUnderARevokedLicenceSaysWhereTheProceedsWent) {
+  struct Sale {
+    const char* name;
+    std::function<bool(Game&, int hull, int iron)> sell;
+    const char* said;  // what the sale says before its proceeds
+  };
+  const Sale sales[] = {
+      {"Q", [](Game& g, int hull, int) { return g.agentSellCargo(hull); }, "sold Fe"},
+      {"one element", [](Game& g, int hull, int iron) { return g.agentSellCargoAmount(hull, 20.0, iron); }, "sold Fe"},
+      {"sell all", [](Game& g, int hull, int) { return g.agentSellAllCargo(hull) == 1; }, "hold sold: 1 lots"},
+      {"exotics", [](Game& g, int, int) { return g.playerSellExotic(1, 1.0) > 0.0; }, "sold NM"},
+      {"shares", [](Game& g, int, int) { return g.playerSellShares(NORTH, 10.0) > 0.0; }, "sold shares in North"},
+  };
+  for (const Sale& sale : sales) {
+    for (const double owed : {1e9, 1.5}) {
+      SCOPED_TRACE(std::string(sale.name) + (owed > 1.0e6 ? ", still owed" : ", worked off"));
+      SaleTextWorld w;
+      Game& g = w.g;
+      g.licence().revoked = true;
+      g.licence().buybackPrice = owed;
+      const double wallet = g.agents[w.hull].credits;
+      ASSERT_TRUE(sale.sell(g, w.hull, w.iron));
+      const double gained = g.agents[w.hull].credits - wallet;
+      ASSERT_EQ(g.licence().revoked, owed > 1.0e6);
+      if (g.licence().revoked) {
+        const double left = g.licence().buybackPrice;
+        EXPECT_LT(left, owed);
+        EXPECT_EQ(gained, 0.0);
+        EXPECT_EQ(g.statusText, std::string(sale.said) + " - " + wholeNumberText(owed - left) +
+                                    " Cr to the licence buyback, " + wholeNumberText(creditsDue(left)) +
+                                    " CR left to pay");
+      } else {
+        EXPECT_GT(gained, 0.0);
+        EXPECT_EQ(g.statusText, std::string(sale.said) + " - " + wholeNumberText(gained) +
+                                    " Cr after the buyback - licence worked off - trading resumed");
+      }
+    }
+  }
+}

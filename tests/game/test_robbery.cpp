@@ -365,7 +365,7 @@ TEST(Robbery, APlayersHullLostInARobberyIsToldInTheLog) {
     ASSERT_EQ(d.g.news.size(), told ? 1u : 0u);
     if (told) {
       EXPECT_EQ(d.g.news.back().text, SHIP_LOST_NEWS);
-      EXPECT_EQ(d.g.news.back().kind, 3);
+      EXPECT_EQ(d.g.news.back().kind, 2);  // a loss
     }
   }
 }

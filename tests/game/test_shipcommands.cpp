@@ -357,6 +357,34 @@ TEST(ShipCommands, APlayersHullStoppedBeforeItLeavesItsStarStaysDocked) {
   }
 }
 
+// A stop that keeps the player's hull at its star ends the trip that never
+// started: the hull is bound for its own star again, as before the order,
+// whether it stays docked at once or brakes back into the docking range.
+TEST(ShipCommands, AStopThatKeepsTheHullDockedClearsItsTarget) {
+  struct Case {
+    const char* name;
+    int ticksFlown;  // of 0.01 years between the order and X
+  };
+  const Case cases[] = {{"stopped at once", 0}, {"braked back to the star", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandWorld w;
+    Agent& hull = w.agent(w.player);
+    shipEmergencyPrime(hull.ship, 1.0);
+    ASSERT_EQ(hull.journeyTarget, 0);
+    ASSERT_TRUE(w.g.commandAgentToStar(w.player, 4));
+    ASSERT_EQ(hull.journeyTarget, 4);
+    for (int i = 0; i < c.ticksFlown; ++i) w.g.updateAgents(0.01);
+    ASSERT_TRUE(w.g.abortAgentRoute(w.player));
+    EXPECT_EQ(hull.ship.inTransit, c.ticksFlown > 0);  // braking, or docked at once
+    for (int i = 0; i < 400 && hull.ship.inTransit; ++i) w.g.updateAgents(0.01);
+    ASSERT_FALSE(hull.ship.inTransit);
+    ASSERT_EQ(hull.star, 0);
+    EXPECT_EQ(w.g.statusText, "stop: still docked at L0");
+    EXPECT_EQ(hull.journeyTarget, 0);
+  }
+}
+
 TEST(ShipCommands, JettisonThrowsTheFirstParcelOverboard) {
   struct Case {
     double amount, returned, left;  // left: the first Fe parcel, -1 when removed

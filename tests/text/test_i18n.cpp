@@ -117,6 +117,56 @@ TEST_F(Translator, OrderStatusLinesAroundNamesAndFigures) {
   for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
 }
 
+// What follows a name reads right after any name: a name has no gender a
+// past tense could agree with, so the end of a market event, a colony's new
+// market, a power's new star, a failed raid and a fight's outcome are said
+// with words that fit every name (here a feminine, a neuter and a masculine
+// one, and the roles of the ships).
+TEST_F(Translator, LinesAfterANameFitEveryName) {
+  I18N::registerProperNoun("Vega", "Вега");
+  struct Case {
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"Plague in Vega has passed", "ЧУМА В Вега ПОЗАДИ"},
+      {"ProductionGlut in Vega has passed", "ПЕРЕПРОИЗВОДСТВО В Вега ПОЗАДИ"},
+      {"ResourceStrike in space has passed", "ЗАБАСТОВКА ГОРНЯКОВ В КОСМОСЕ ПОЗАДИ"},
+      {"Famine at a colony has passed", "ГОЛОД В КОЛОНИИ ПОЗАДИ"},
+      {"WarDemand in Vega has passed", "ВОЕННЫЙ СПРОС В Вега ПОЗАДИ"},
+      {"Vega has outgrown its old market", "Вега - ПРЕЖНИЙ РЫНОК СТАЛ ТЕСЕН"},
+      {"buy blocked: Vega is already yours", "ПОКУПКА ЗАКРЫТА: Вега - УЖЕ ВАША СИСТЕМА"},
+      {"Player Freehold integrated Vega", "ВЛАДЕНИЕ ИГРОКА - ПРИСОЕДИНЕНИЕ СИСТЕМЫ Вега"},
+      {"North chartered Vega", "North - ОСНОВАНИЕ КОЛОНИИ В СИСТЕМЕ Вега"},
+      {"Hauler failed raid near Vega", "ТЯГАЧ - НАЛЁТ ПРОВАЛЕН У Вега"},
+      // A fight, as each side tells it: who did what to whom stays clear.
+      {"robbed by pirate", "ОГРАБИЛ ПИРАТ"},
+      {"repelled by trader", "ОТПОР ДАЛ ТОРГОВЕЦ"},
+      {"destroyed by trader", "УНИЧТОЖИЛ ТОРГОВЕЦ"},
+      {"failed to catch scout", "УПУСТИЛ ЦЕЛЬ: РАЗВЕДЧИК"},
+      {"fled from pirate", "УШЁЛ ОТ НАПАДЕНИЯ: ПИРАТ"},
+      {"destroyed pirate player", "УНИЧТОЖЕН НАПАДАВШИЙ ИГРОК"},
+      {"repelled pirate trader", "ОТБИТ НАПАДАВШИЙ ТОРГОВЕЦ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+}
+
+// A sale while the licence is revoked says in Russian too where the
+// proceeds went.
+TEST_F(Translator, SalesUnderARevokedLicenceSayWhereTheProceedsWent) {
+  struct Case {
+    const char* english;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {"sold Li - 10755 Cr to the licence buyback, 9149 CR left to pay",
+       "ПРОДАНО Li - 10755 Cr НА ВЫКУП ЛИЦЕНЗИИ, 9149 CR ОСТАЛОСЬ ВЫПЛАТИТЬ"},
+      {"sold NM - 1606 Cr after the buyback - licence worked off - trading resumed",
+       "ПРОДАНО NM - 1606 Cr ПОСЛЕ ВЫКУПА - ЛИЦЕНЗИЯ ОТРАБОТАНА - ТОРГОВЛЯ ВОЗОБНОВЛЕНА"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+}
+
 TEST_F(Translator, TextsNoDictionaryKnowsComeBackIdentical) {
   const std::string texts[] = {
       "",
@@ -430,7 +480,7 @@ TEST_F(Translator, TheMessagesMetHalfInEnglishReadInRussian) {
        "ЛИЦЕНЗИЯ ОТОЗВАНА: КВОТЕ НЕ ХВАТИЛО 9577 Cr. ТОРГОВЛЯ ЗАМОРОЖЕНА ДО ВЫКУПА (19153 Cr)."},
       {"Quota settled in cash for 7886 Cr.", "КВОТА ОТКУПЛЕНА НАЛИЧНЫМИ ЗА 7886 Cr."},
       {"NO", "НЕТ"},
-      {"TechBoom in space has passed", "ТЕХНОБУМ В КОСМОСЕ ЗАВЕРШИЛСЯ"},
+      {"TechBoom in space has passed", "ТЕХНОБУМ В КОСМОСЕ ПОЗАДИ"},
       // The escort's job code is also the key ESC: it reads as a code only
       // beside its neighbour, and the key keeps its name.
       {"ESC route", "ЭСК МАРШРУТ"},

@@ -336,6 +336,35 @@ TEST_F(ShopsTest, ShipyardHullPurchasesSayWhatTheyDidOrWhyNot) {
   }
 }
 
+// A hull change the wallet cannot pay is refused at the first press, with
+// the sum it needs, and no question about giving up the old hull is asked;
+// one it can pay asks first and says nothing yet.
+TEST_F(ShopsTest, ShipyardAHullChangeTheWalletCannotPayIsRefusedAtOnce) {
+  const int yacht = 5;
+  const double change = shipClasses()[yacht].price - shipClasses()[1].price;  // the Hauler is traded in
+  struct Case {
+    const char* name;
+    double wallet;
+    bool asks;
+  };
+  for (const Case& k : {Case{"one credit short", change - 1.0, false}, Case{"just enough", change, true}}) {
+    SCOPED_TRACE(k.name);
+    game = uiworld::makeGame();
+    setYard(home, 3);
+    open(WindowKind::Shipyard, home);
+    const SDL_Rect w = rect();
+    player().credits = k.wallet;
+    game.statusText = "before";
+    EXPECT_TRUE(press(upgradeButton(w, yacht)));
+    EXPECT_EQ(st.shipyardConfirmClass, k.asks ? yacht : -1);
+    EXPECT_EQ(game.statusText, k.asks ? "before" : "hull change needs " + UI::creditsLabel(change) + " Cr");
+    draw();
+    EXPECT_EQ(c.at(w.x + 20, w.y + w.h / 2 - 40) == rgba(UI::P::amber), k.asks);  // the question's box
+    EXPECT_EQ(player().ship.name, "Hauler");
+    EXPECT_EQ(player().credits, k.wallet);
+  }
+}
+
 // ---- Ship-fit -----------------------------------------------------------------
 
 int fitModuleAtLevel0(int skip) {
