@@ -9,25 +9,18 @@
 #include "app/input.h"
 #include "app/mainloop.h"
 #include "game/game.h"
+#include "tests/built_world.h"
 #include "text/render2d.h"
 
 namespace {
 
-const Game& builtWorld() {
-  static const Game* g = [] {
-    auto* w = new Game();
-    w->seed = 11;
-    w->init(120, 1);
-    return w;
-  }();
-  return *g;
-}
+const Game& advisorWorld() { return builtWorld<11, 120>(); }
 
 TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneRunsTheDeepModelOnV) {
   struct Case { bool smoke; int shellResult; bool visible; };
   for (const Case c : {Case{true, 1, true}, Case{false, 1, true}, Case{false, 2, false}}) {
     SCOPED_TRACE(c.shellResult);
-    Game game = builtWorld();
+    Game game = advisorWorld();
     AppState app = initialAppState(game, c.smoke, false, 1200, 900);
     app.paused = true;
     setUpAdvisorAtStart(app.windows, game, c.smoke, c.shellResult);
@@ -53,7 +46,7 @@ TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneRunsTheDeepModelOnV) {
 // a fresh overlay that is hidden but past the tutorial: the star the player
 // is at counts as seen, and the next new star brings an arrival report.
 TEST(AdvisorAtStart, ALoadedGameKeepsItsAdvisorPastTheTutorial) {
-  Game game = builtWorld();
+  Game game = advisorWorld();
   AppState app = initialAppState(game, false, false, 1200, 900);
   app.windows.visualNovel.visible = true;
   app.windows.visualNovel.slide = 7;
@@ -86,7 +79,7 @@ namespace {
 // high-tech port after F9 or LOAD GAME, no slide comes and no exchange
 // window opens over the map, however often the game is loaded.
 TEST(AdvisorAtStart, ALoadedGameAtAHighTechPortDoesNotReplayItsIntroduction) {
-  Game game = builtWorld();
+  Game game = advisorWorld();
   int port = -1;
   for (int s = 0; s < game.starCount() && port < 0; ++s) {
     if (game.exoticMarketAt(s)) port = s;

@@ -87,6 +87,20 @@ void putStarAt(const Game& g, AppState& app, int x, int y, int star = 0) {
   app.followSelected = false;
 }
 
+// Strips the player's hull of arms and docks beside it a scout no hull
+// survives, selected as the target of R: robbing it costs the ship.
+void selectUnbeatableVictim(Game& g, AppState& app) {
+  Agent& robber = g.agents[static_cast<std::size_t>(g.playerAgent)];
+  robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
+  Agent victim = robber;
+  victim.playerSide = false;
+  victim.role = "scout";
+  victim.ship.name = "Picket";
+  victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
+  g.agents.push_back(victim);
+  app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+}
+
 }  // namespace
 
 TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
@@ -852,15 +866,7 @@ TEST(Keys, LosingTheShipInARobberyIsToldAndEndsTheSelection) {
   Game g = smallWorld();
   AppState app = flatApp(g);
   const int p = g.playerAgent;
-  Agent& robber = g.agents[static_cast<std::size_t>(p)];
-  robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
-  Agent victim = robber;
-  victim.playerSide = false;
-  victim.role = "scout";
-  victim.ship.name = "Picket";
-  victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
-  g.agents.push_back(victim);
-  app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+  selectUnbeatableVictim(g, app);
   send(g, app, key(SDLK_r));
   send(g, app, key(SDLK_r));
   const Agent& lost = g.agents[static_cast<std::size_t>(p)];
@@ -892,17 +898,7 @@ TEST(Keys, RobAndNextShipSayWhyWhenThereIsNothingToAct) {
       {"R on the player's own ship", [](Game& g, AppState& app) { app.selectedAgent = g.playerAgent; },
        {key(SDLK_r)}, "rob blocked: that is your own ship"},
       {"R after a fight that cost the ship",
-       [](Game& g, AppState& app) {
-         Agent& robber = g.agents[static_cast<std::size_t>(g.playerAgent)];
-         robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
-         Agent victim = robber;
-         victim.playerSide = false;
-         victim.role = "scout";
-         victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
-         g.agents.push_back(victim);
-         app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
-       },
-       {key(SDLK_r), key(SDLK_r), key(SDLK_r)}, pickOne},
+       selectUnbeatableVictim, {key(SDLK_r), key(SDLK_r), key(SDLK_r)}, pickOne},
       {"TAB with no other ship docked here", [&](Game& g, AppState&) { nobodyElse(g); }, {key(SDLK_TAB)},
        "no other ship docked here"},
       {"TAB in flight",
@@ -942,14 +938,7 @@ TEST(ShipLoss, TheLogWritesALostShipInTheWarningColour) {
       {"in local flight", [](Game& g, AppState& app) { endLostShip(g, app); }},
       {"in a robbery",
        [](Game& g, AppState& app) {
-         Agent& robber = g.agents[static_cast<std::size_t>(g.playerAgent)];
-         robber.ship.heavyWeapons = robber.ship.lightWeapons = robber.ship.armor = robber.ship.sensors = 0.0;
-         Agent victim = robber;
-         victim.playerSide = false;
-         victim.role = "scout";
-         victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
-         g.agents.push_back(victim);
-         app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+         selectUnbeatableVictim(g, app);
          send(g, app, key(SDLK_r));
          send(g, app, key(SDLK_r));
        }},

@@ -12,20 +12,13 @@
 #include "game/game.h"
 #include "sdl_window.h"
 #include "simulated_clock.h"
+#include "tests/built_world.h"
 #include "world/element.h"
 
 namespace {
 
 // A small generated world, built once.
-const Game& loopWorld() {
-  static const Game* g = [] {
-    auto* w = new Game();
-    w->seed = 7;
-    w->init(300, 1);
-    return w;
-  }();
-  return *g;
-}
+const Game& loopWorld() { return builtWorld<7, 300>(); }
 
 TEST(AdvanceGame, StepsOfAHundredthAtMostThirtyTwo) {
   struct Case {

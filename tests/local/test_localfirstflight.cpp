@@ -25,6 +25,7 @@
 #include "local/localdraw_hudkit.h"
 #include "local/localgen.h"
 #include "local/localsim.h"
+#include "tests/built_world.h"
 #include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
@@ -34,15 +35,7 @@ namespace {
 constexpr int FIRST_FLIGHT_SYSTEMS = 50;
 
 // A generated world of 200 stars; its first 50 systems are flown.
-const Game& firstFlightWorld() {
-  static const Game* g = [] {
-    auto* w = new Game();
-    w->seed = 7;
-    w->init(200, 1);
-    return w;
-  }();
-  return *g;
-}
+const Game& firstFlightWorld() { return builtWorld<7, 200>(); }
 
 // The ship's limits: the world's own starting hull (60 units/s) or the
 // fastest hull (140 units/s, acceleration 49).

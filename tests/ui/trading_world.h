@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/world_state_hash.h"
 #include "pixel_checks.h"
+#include "tests/built_world.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
@@ -31,15 +32,7 @@ inline constexpr int kH = 900;
 inline constexpr UI::MouseState kAway{-1000, -1000, false};
 
 // The seed-42 world of 160 stars from world setup, built once.
-inline const Game& prototype() {
-  static const Game* g = [] {
-    auto* game = new Game();
-    game->seed = 42;
-    game->init(160, 1);
-    return game;
-  }();
-  return *g;
-}
+inline const Game& prototype() { return builtWorld<42, 160>(); }
 
 using uipixels::labelSpot;
 using uipixels::textAt;
