@@ -17,6 +17,7 @@
 #include "game/knowledge.h"
 #include "game/relations.h"
 #include "game/routes.h"
+#include "world/counts.h"
 #include "world/ship.h"
 
 namespace {
@@ -636,7 +637,8 @@ void Game::factionTryGrowFleet(int f) {
   if (factionFreeLicences(f) == 0) {
     // No licence for another hull: this turn buys one instead.
     const double price = licencePriceOf(f);
-    if (!(price > 0.0) || price > budget) return;
+    // At the count's limit no more licences are issued.
+    if (!(price > 0.0) || price > budget || licence.licenceCount >= COUNT_LIMIT) return;
     faction.treasury -= price;
     if (validFaction(clearingHouse)) factions[clearingHouse].treasury += price;
     licence.licenceCount += 1;
@@ -676,8 +678,8 @@ void Game::factionTryGrowFleet(int f) {
   agent.journeyTarget = spawn;
   agent.homeStar = faction.homeStar;
   agent.credits = 0.0;
-  agent.commerce = faction.traderShare;
-  agent.boldness = faction.boldness;
+  agent.commerce = agentLeaning(faction.traderShare);
+  agent.boldness = agentLeaning(faction.boldness);
   agent.status = "commissioned";
   agents.push_back(std::move(agent));
   registerFactionAgent(*this, static_cast<int>(agents.size()) - 1);

@@ -1,0 +1,255 @@
+// A game set at the ends of its ranges keeps saving. Every field a save keeps
+// in a range (the field lists of game/save_fields.h, walked here so that a
+// field given a range joins by itself) is set, in every record of its row, to
+// the top and then to the bottom of its range; the game saves, loads and
+// plays two game years. Each save on the way either loads back to the same
+// bytes or is refused with "save failed: <part>" and the old file as it was;
+// after the two years the game saves. Texts the game makes from long names
+// and a save folder of a long path go the same way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "game/save_codec.h"
+#include "game/save_fields.h"
+#include "game/save_file.h"
+#include "world/modules.h"
+#include "tests/game/save_world.h"
+#include "text/i18n.h"
+
+using namespace saveworld;
+
+namespace {
+
+// One world to play: how it is set, and the folder it saves to (the test's
+// temporary folder when empty).
+struct WallCase {
+  std::string name;
+  std::function<void(Game&)> set;
+  std::string folder;
+};
+
+// The rows whose lists hold ranged fields, each with the records of a game
+// that keep it.
+std::span<Game> theGame(Game& g) { return {&g, 1}; }
+
+// A case for each end of field I of a row's list when the field has a
+// range: the field takes that end in every record of the row. A whole number
+// steps back from its end by one a record, so that ids stay apart (a file
+// gives a job's extras to the first job with its id).
+template <std::size_t I, class Records, class ListOf>
+void addRangedField(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
+                    Game& probe) {
+  using List = decltype(listOf(*std::begin(records(probe))));
+  if constexpr (isSavedRanged<std::tuple_element_t<I, List>>) {
+    const SaveRange range = std::get<I>(listOf(*std::begin(records(probe)))).range;
+    const std::pair<const char*, double> ends[] = {{"top", range.hi}, {"bottom", range.lo}};
+    for (const auto& [end, v] : ends) {
+      const double step = v == range.hi ? -1.0 : 1.0;
+      cases.push_back({row + " field " + std::to_string(I) + " at its " + end,
+                       [records, listOf, v, step, range](Game& g) {
+                         auto&& list = records(g);
+                         double at = v;
+                         for (auto it = std::rbegin(list); it != std::rend(list); ++it) {
+                           auto& field = std::get<I>(listOf(*it)).value;
+                           using T = std::remove_reference_t<decltype(field)>;
+                           field = static_cast<T>(std::clamp(at, range.lo, range.hi));
+                           if constexpr (std::is_integral_v<T>) at += step;
+                         }
+                       },
+                       ""});
+    }
+  }
+}
+
+template <class Records, class ListOf, std::size_t... I>
+void addRangedFields(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
+                     std::index_sequence<I...>) {
+  Game probe = richWorld();
+  ASSERT_FALSE(std::empty(records(probe))) << row << ": the small world holds no such record";
+  (addRangedField<I>(cases, row, records, listOf, probe), ...);
+}
+
+// Every ranged field of a row's list; records(game) gives the records that
+// keep the row.
+template <class Records, class ListOf>
+void addRangedRow(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf) {
+  using List = decltype(listOf(*std::begin(records(std::declval<Game&>()))));
+  addRangedFields(cases, row, records, listOf, std::make_index_sequence<std::tuple_size_v<List>>{});
+}
+
+std::vector<WallCase> rangedFieldCases() {
+  std::vector<WallCase> cases;
+  const auto fields = [](auto& r) { return savedFields(r); };
+  addRangedRow(cases, "time", theGame, [](Game& g) { return savedTimeFields(g); });
+  addRangedRow(cases, "licence", theGame,
+               [](Game& g) { return savedLicenceLineFields(g.licenceOf(g.playerFaction), g); });
+  addRangedRow(cases, "star", [](Game& g) -> auto& { return g.cluster.stars; }, fields);
+  addRangedRow(cases, "market state", [](Game& g) -> auto& { return g.markets; },
+               [](Market& m) { return savedStateFields(m); });
+  addRangedRow(cases, "faction", [](Game& g) -> auto& { return g.factions; }, fields);
+  addRangedRow(cases, "colony", [](Game& g) -> auto& { return g.colonies; }, fields);
+  addRangedRow(cases, "contract", [](Game& g) -> auto& { return g.contracts; }, fields);
+  addRangedRow(cases, "agent", [](Game& g) -> auto& { return g.agents; }, fields);
+  addRangedRow(cases, "ship", [](Game& g) -> auto& { return g.agents; },
+               [](Agent& a) { return savedFields(a.ship); });
+  addRangedRow(cases, "exotic hold", [](Game& g) -> auto& { return g.agents; },
+               [](Agent& a) { return savedHoldFields(a); });
+  addRangedRow(cases, "licence row", [](Game& g) -> auto& { return g.licenceBook; }, fields);
+  addRangedRow(cases, "exotic stock", [](Game& g) -> auto& { return g.exoticStocks; }, fields);
+  addRangedRow(cases, "tech", theGame, [](Game& g) { return savedTechFields(g); });
+  return cases;
+}
+
+// The longest star name a file holds (a token of 4096 bytes less a margin
+// for the index a rename adds), all plain letters.
+std::string longName(char letter, std::size_t bytes) { return std::string(bytes, letter); }
+
+// The test's folder of its own under the temporary folder.
+std::filesystem::path wallsFolder() {
+  return std::filesystem::temp_directory_path() / ("vantorellis_walls_" + std::to_string(::getpid()));
+}
+
+// A folder whose path is about 3.8 KB long with blanks in every part (each
+// blank is three bytes once escaped), made in the test's folder.
+std::string longFolder() {
+  std::filesystem::path p = wallsFolder();
+  std::string part;
+  for (int i = 0; i < 100; ++i) part += "d ";
+  while (p.string().size() < 3700) p /= part;
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+// The texts the game builds from names: long star names reach the status
+// line (a destination order), news and the hulls' statuses as the game plays;
+// long power names reach the names of the hulls they buy and their news.
+std::vector<WallCase> longTextCases() {
+  std::vector<WallCase> cases;
+  cases.push_back({"star names of 4090 bytes, the player sent to one",
+                   [](Game& g) {
+                     for (std::size_t s = 0; s < g.cluster.stars.size(); ++s) {
+                       g.cluster.stars[s].name = longName(static_cast<char>('A' + s % 26), 4090);
+                     }
+                     const int player = g.playerAgent;
+                     const int target = (g.agents[player].star + 1) % g.starCount();
+                     EXPECT_TRUE(g.setAgentDestination(player, target));
+                   },
+                   ""});
+  cases.push_back({"power names of 4090 bytes",
+                   [](Game& g) {
+                     for (std::size_t f = 0; f < g.factions.size(); ++f) {
+                       g.factions[f].name = longName(static_cast<char>('a' + f % 26), 4090);
+                     }
+                   },
+                   ""});
+  cases.push_back({"a save folder with a path of 3.8 KB", [](Game&) {}, longFolder()});
+  return cases;
+}
+
+// A save text without the TIME row's status, which a load rewrites.
+std::string statusMasked(const std::string& text) { return replaceAfterTag(text, "TIME", 10, "<status>"); }
+
+// The bytes of a file, read in one go.
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// One save of the playing game over the file that holds `last`: it loads
+// back and saves the same bytes, or it is refused naming the part and the
+// file stays as it was. Returns whether it saved; `last` follows the file.
+bool saveAndCheck(Game& g, const std::string& path, std::string& last, const std::string& when) {
+  SCOPED_TRACE(when);
+  if (!g.saveToFile(path)) {
+    EXPECT_EQ(g.statusText.rfind("save failed: ", 0), 0u) << g.statusText;
+    EXPECT_TRUE(fileBytes(path) == last) << "a refused save changed the file";
+    return false;
+  }
+  last = fileBytes(path);
+  Game back;
+  if (!back.loadFromFile(path)) {
+    ADD_FAILURE() << "a save its own loader refuses: " << back.statusText;
+    return true;
+  }
+  SaveWriter again;
+  writeSaveText(back, again);
+  EXPECT_TRUE(again.good()) << (again.failedPart() != nullptr ? again.failedPart() : "");
+  EXPECT_TRUE(statusMasked(last) == statusMasked(std::string(again.text()))) << "the load did not give back the save";
+  return true;
+}
+
+// Two game years in ticks of a twentieth of a year, saved every half year
+// (the sanitizer builds save after the first year and at the end).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int WALL_SAVES_PER_YEAR = 1;
+#else
+constexpr int WALL_SAVES_PER_YEAR = 2;
+#endif
+
+void playTwoYears(const WallCase& c) {
+  SCOPED_TRACE(c.name);
+  static const Game small = [] { Game w; buildRichWorld(w, 12); return w; }();
+  Game g = small;
+  c.set(g);
+  // The ranges that join fields hold as in any file: no market clock after
+  // the time, no more forged cores than cores, no exotic hold beyond what its
+  // bays allow (a hold set at the top of its amounts stops at that).
+  for (double& clock : g.marketClock) clock = std::min(clock, g.time);
+  g.forgedCores = std::min(g.forgedCores, g.chromocoreCount);
+  for (Agent& a : g.agents) {
+    Ship& ship = a.ship;
+    const double most = saverange::HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * ship.containmentLevel +
+                        saverange::HOLD_ALLOWANCE;
+    const double held = ship.antimatter + ship.neutronium + ship.condensate;
+    if (held > most) {
+      for (double* amount : {&ship.antimatter, &ship.neutronium, &ship.condensate}) *amount *= most / held;
+    }
+  }
+  const std::string folder = c.folder.empty() ? wallsFolder().string() : c.folder;
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/vantorellis.save";
+  // The world as a file holds it: loaded (from the save's text, as if from
+  // the path) before it plays. No file is there yet.
+  SaveWriter first;
+  writeSaveText(g, first);
+  ASSERT_TRUE(first.good()) << (first.failedPart() != nullptr ? first.failedPart() : "");
+  SaveReader in(first.text());
+  ASSERT_TRUE(g.loadFromReader(in, path)) << g.statusText;
+  std::filesystem::remove(path);
+  std::string last;
+  constexpr int TICKS_PER_YEAR = 20, YEARS = 2;
+  for (int tick = 1; tick <= YEARS * TICKS_PER_YEAR; ++tick) {
+    g.update(1.0 / TICKS_PER_YEAR);
+    if (tick % (TICKS_PER_YEAR / WALL_SAVES_PER_YEAR) == 0 && tick < YEARS * TICKS_PER_YEAR) {
+      saveAndCheck(g, path, last, "tick " + std::to_string(tick));
+    }
+  }
+  EXPECT_TRUE(saveAndCheck(g, path, last, "after two years")) << g.statusText;
+}
+
+TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysTwoYearsAndKeepsSaving) {
+  std::vector<WallCase> cases = rangedFieldCases();
+  ASSERT_FALSE(cases.empty());
+  for (WallCase& c : longTextCases()) cases.push_back(std::move(c));
+  for (const WallCase& c : cases) playTwoYears(c);
+  std::filesystem::remove_all(wallsFolder());
+  I18N::clearProperNouns();
+}
+
+}  // namespace
