@@ -125,8 +125,6 @@ bool Game::playerForgeChromocore(int stat) {
     refusal = "core forge needs condensate";
   } else if (!(a.credits >= credits)) {
     refusal = "core forge needs more credits";
-  } else if (chromocoreCount >= CHROMOCORE_LIMIT) {
-    refusal = "core forge at its limit";
   }
   if (refusal != nullptr) {
     statusText = refusal;

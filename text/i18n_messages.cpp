@@ -114,7 +114,6 @@ const DictPair MESSAGES[] = {
     {"chartered", "ОСНОВАЛА"},
     {"CHROMOCORE", "ХРОМОЯДРО"},
     {"cannot forge in transit", "НЕЛЬЗЯ КОВАТЬ В ПУТИ"},
-    {"core forge at its limit", "КУЗНЯ ЯДЕР НА ПРЕДЕЛЕ"},
     {"licences at their limit", "ЛИЦЕНЗИИ НА ПРЕДЕЛЕ"},
     {"for", "ДЛЯ"},
     {"ship destroyed - using escape pod", "КОРАБЛЬ УНИЧТОЖЕН - СПАСАТЕЛЬНАЯ КАПСУЛА"},

@@ -25,6 +25,7 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "world/colony.h"
 #include "world/modules.h"
 #include "tests/game/save_world.h"
 #include "text/i18n.h"
@@ -110,6 +111,19 @@ std::vector<WallCase> rangedFieldCases() {
   addRangedRow(cases, "licence row", [](Game& g) -> auto& { return g.licenceBook; }, fields);
   addRangedRow(cases, "exotic stock", [](Game& g) -> auto& { return g.exoticStocks; }, fields);
   addRangedRow(cases, "tech", theGame, [](Game& g) { return savedTechFields(g); });
+  // And every field at the same end at once, where one limit meets another
+  // (the last core reached with the pool full, a colony at every limit).
+  for (const char* end : {"top", "bottom"}) {
+    std::vector<std::function<void(Game&)>> all;
+    for (const WallCase& c : cases) {
+      if (c.name.ends_with(std::string(" at its ") + end)) all.push_back(c.set);
+    }
+    cases.push_back({std::string("every ranged field at its ") + end,
+                     [all](Game& g) {
+                       for (const auto& set : all) set(g);
+                     },
+                     ""});
+  }
   return cases;
 }
 
@@ -194,6 +208,41 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, const std
   return true;
 }
 
+// The small world with something of every kind that play moves: a player
+// rich enough for every purchase, a build of each kind all but paid for at
+// the head of every colony's queue, a year's trade owed to research, and a
+// licence period that closes, its quota met, within the two years.
+const Game& wallsWorld() {
+  static const Game world = [] {
+    Game g;
+    buildRichWorld(g, 12);
+    g.agents[g.playerAgent].credits = 1e16;
+    for (Colony& c : g.colonies) {
+      for (const ColonyConstructionEffect e : {ColonyConstructionEffect::Shipyard, ColonyConstructionEffect::Automation,
+                                               ColonyConstructionEffect::Defense}) {
+        c.queue.insert(c.queue.begin(), ConstructionItem(e, 1.0));
+      }
+    }
+    g.pendingTradeProfit = 1e6;
+    for (TradingLicence& l : g.licenceBook) {
+      l.periodEnd = g.time + 1.0;
+      l.paid = 1e30;
+    }
+    return g;
+  }();
+  return world;
+}
+
+// What the player does before each save: buys a licence and the system the
+// ship is docked at, and sends the ship on to the next star (a status line
+// made from that star's name).
+void playerCommands(Game& g) {
+  g.playerBuyLicence();
+  g.playerBuySystem();
+  const int player = g.playerAgent;
+  if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
+}
+
 // Two game years in ticks of a twentieth of a year, saved every half year
 // (the sanitizer builds save after the first year and at the end).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -204,8 +253,7 @@ constexpr int WALL_SAVES_PER_YEAR = 2;
 
 void playTwoYears(const WallCase& c) {
   SCOPED_TRACE(c.name);
-  static const Game small = [] { Game w; buildRichWorld(w, 12); return w; }();
-  Game g = small;
+  Game g = wallsWorld();
   c.set(g);
   // The ranges that join fields hold as in any file: no market clock after
   // the time, no more forged cores than cores, no exotic hold beyond what its
@@ -236,11 +284,12 @@ void playTwoYears(const WallCase& c) {
   constexpr int TICKS_PER_YEAR = 20, YEARS = 2;
   for (int tick = 1; tick <= YEARS * TICKS_PER_YEAR; ++tick) {
     g.update(1.0 / TICKS_PER_YEAR);
-    if (tick % (TICKS_PER_YEAR / WALL_SAVES_PER_YEAR) == 0 && tick < YEARS * TICKS_PER_YEAR) {
-      saveAndCheck(g, path, last, "tick " + std::to_string(tick));
-    }
+    if (tick % (TICKS_PER_YEAR / WALL_SAVES_PER_YEAR) != 0) continue;
+    playerCommands(g);
+    const std::string when = "tick " + std::to_string(tick);
+    if (tick < YEARS * TICKS_PER_YEAR) saveAndCheck(g, path, last, when);
+    else EXPECT_TRUE(saveAndCheck(g, path, last, when + ", after two years")) << g.statusText;
   }
-  EXPECT_TRUE(saveAndCheck(g, path, last, "after two years")) << g.statusText;
 }
 
 TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysTwoYearsAndKeepsSaving) {
