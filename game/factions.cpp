@@ -17,7 +17,6 @@
 #include "game/knowledge.h"
 #include "game/relations.h"
 #include "game/routes.h"
-#include "world/counts.h"
 #include "world/ship.h"
 
 namespace {
@@ -637,8 +636,7 @@ void Game::factionTryGrowFleet(int f) {
   if (factionFreeLicences(f) == 0) {
     // No licence for another hull: this turn buys one instead.
     const double price = licencePriceOf(f);
-    // At the count's limit no more licences are issued.
-    if (!(price > 0.0) || price > budget || licence.licenceCount >= COUNT_LIMIT) return;
+    if (!(price > 0.0) || price > budget) return;
     faction.treasury -= price;
     if (validFaction(clearingHouse)) factions[clearingHouse].treasury += price;
     licence.licenceCount += 1;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/colonies.h"
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_fields.h"
@@ -210,13 +211,22 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, const std
 
 // The small world with something of every kind that play moves: a player
 // rich enough for every purchase, a build of each kind all but paid for at
-// the head of every colony's queue, a year's trade owed to research, and a
-// licence period that closes, its quota met, within the two years.
+// the head of every colony's queue, a year's trade owed to research, a
+// licence period that closes, its quota met, within the two years, powers
+// free to buy hulls, and figures no range holds at the largest number a file
+// holds (a colony's capacity, which grows its defence; a power's trader
+// share and boldness, which its new hulls take as leanings).
 const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
     buildRichWorld(g, 12);
     g.agents[g.playerAgent].credits = 1e16;
+    g.colonies.at(0).capacity = SAVE_VALUE_LIMIT;
+    for (Faction& f : g.factions) {
+      f.traderShare = SAVE_VALUE_LIMIT;
+      f.boldness = SAVE_VALUE_LIMIT;
+    }
+    for (double& clock : g.fleetClock) clock = 0.0;
     for (Colony& c : g.colonies) {
       for (const ColonyConstructionEffect e : {ColonyConstructionEffect::Shipyard, ColonyConstructionEffect::Automation,
                                                ColonyConstructionEffect::Defense}) {
@@ -233,14 +243,21 @@ const Game& wallsWorld() {
   return world;
 }
 
-// What the player does before each save: buys a licence and the system the
-// ship is docked at, and sends the ship on to the next star (a status line
-// made from that star's name).
-void playerCommands(Game& g) {
+// The moves made before each save, besides the tick's own: the player buys
+// a licence and the system the ship is docked at and sends the ship on to
+// the next star (a status line made from that star's name); each power tries
+// to grow its fleet; the first computer hull docked settles where it is.
+void movesBeforeSave(Game& g) {
   g.playerBuyLicence();
   g.playerBuySystem();
   const int player = g.playerAgent;
   if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
+  for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) g.factionTryGrowFleet(f);
+  for (Agent& a : g.agents) {
+    if (a.playerSide || a.ship.inTransit || !g.validStar(a.star)) continue;
+    settleCurrentStar(g, a);
+    break;
+  }
 }
 
 // Two game years in ticks of a twentieth of a year, saved every half year
@@ -285,7 +302,7 @@ void playTwoYears(const WallCase& c) {
   for (int tick = 1; tick <= YEARS * TICKS_PER_YEAR; ++tick) {
     g.update(1.0 / TICKS_PER_YEAR);
     if (tick % (TICKS_PER_YEAR / WALL_SAVES_PER_YEAR) != 0) continue;
-    playerCommands(g);
+    movesBeforeSave(g);
     const std::string when = "tick " + std::to_string(tick);
     if (tick < YEARS * TICKS_PER_YEAR) saveAndCheck(g, path, last, when);
     else EXPECT_TRUE(saveAndCheck(g, path, last, when + ", after two years")) << g.statusText;
