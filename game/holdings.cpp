@@ -67,10 +67,11 @@ void addColony(Game& game, int star, int faction, bool prime) {
   if (!game.validStar(star) || !game.validFaction(faction) || colonyAt(game, star) >= 0) return;
   ClusterStar& s = game.cluster.stars[star];
   const std::string name = s.name + (prime ? "_Prime" : "_Charter");
-  // A star of many people or much industry founds a colony at its limits.
+  // A star of more people than a colony holds founds one at the limit (the
+  // count could not hold the figure).
   const double people = std::min(std::max(120.0, (prime ? 0.42 : 0.16) * s.population),
                                  static_cast<double>(COLONY_POPULATION_LIMIT));
-  const double infrastructure = std::min(std::max(0.55, (prime ? 1.35 : 0.72) * s.industry), COLONY_DEVELOPMENT_LIMIT);
+  const double infrastructure = std::max(0.55, (prime ? 1.35 : 0.72) * s.industry);
   game.colonies.emplace_back(name, static_cast<uint64_t>(people), s.role, star, faction, infrastructure);
   s.defense += prime ? 2.0 : 0.8;
 }

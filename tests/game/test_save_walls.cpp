@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "activities/anomaly.h"
 #include "game/colonies.h"
 #include "game/game.h"
 #include "game/save_codec.h"
@@ -48,18 +49,18 @@ struct WallCase {
 std::span<Game> theGame(Game& g) { return {&g, 1}; }
 
 // A case for each end of field I of a row's list when the field has a
-// range: the field takes that end in every record of the row. A whole number
-// steps back from its end by one a record, so that ids stay apart (a file
-// gives a job's extras to the first job with its id).
+// range: the field takes that end in every record of the row. In a row of
+// ids a whole number steps back from its end by one a record, so that the
+// ids stay apart (a file gives a job's extras to the first job with its id).
 template <std::size_t I, class Records, class ListOf>
 void addRangedField(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
-                    Game& probe) {
+                    bool ids, Game& probe) {
   using List = decltype(listOf(*std::begin(records(probe))));
   if constexpr (isSavedRanged<std::tuple_element_t<I, List>>) {
     const SaveRange range = std::get<I>(listOf(*std::begin(records(probe)))).range;
     const std::pair<const char*, double> ends[] = {{"top", range.hi}, {"bottom", range.lo}};
     for (const auto& [end, v] : ends) {
-      const double step = v == range.hi ? -1.0 : 1.0;
+      const double step = !ids ? 0.0 : v == range.hi ? -1.0 : 1.0;
       cases.push_back({row + " field " + std::to_string(I) + " at its " + end,
                        [records, listOf, v, step, range](Game& g) {
                          auto&& list = records(g);
@@ -77,19 +78,20 @@ void addRangedField(std::vector<WallCase>& cases, const std::string& row, Record
 }
 
 template <class Records, class ListOf, std::size_t... I>
-void addRangedFields(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
+void addRangedFields(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf, bool ids,
                      std::index_sequence<I...>) {
   Game probe = richWorld();
   ASSERT_FALSE(std::empty(records(probe))) << row << ": the small world holds no such record";
-  (addRangedField<I>(cases, row, records, listOf, probe), ...);
+  (addRangedField<I>(cases, row, records, listOf, ids, probe), ...);
 }
 
 // Every ranged field of a row's list; records(game) gives the records that
 // keep the row.
 template <class Records, class ListOf>
-void addRangedRow(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf) {
+void addRangedRow(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
+                  bool ids = false) {
   using List = decltype(listOf(*std::begin(records(std::declval<Game&>()))));
-  addRangedFields(cases, row, records, listOf, std::make_index_sequence<std::tuple_size_v<List>>{});
+  addRangedFields(cases, row, records, listOf, ids, std::make_index_sequence<std::tuple_size_v<List>>{});
 }
 
 std::vector<WallCase> rangedFieldCases() {
@@ -103,7 +105,7 @@ std::vector<WallCase> rangedFieldCases() {
                [](Market& m) { return savedStateFields(m); });
   addRangedRow(cases, "faction", [](Game& g) -> auto& { return g.factions; }, fields);
   addRangedRow(cases, "colony", [](Game& g) -> auto& { return g.colonies; }, fields);
-  addRangedRow(cases, "contract", [](Game& g) -> auto& { return g.contracts; }, fields);
+  addRangedRow(cases, "contract", [](Game& g) -> auto& { return g.contracts; }, fields, true);
   addRangedRow(cases, "agent", [](Game& g) -> auto& { return g.agents; }, fields);
   addRangedRow(cases, "ship", [](Game& g) -> auto& { return g.agents; },
                [](Agent& a) { return savedFields(a.ship); });
@@ -209,29 +211,83 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, const std
   return true;
 }
 
+// Brings a hull to a berth at the star.
+void dockHullAt(Game& g, Agent& a, int star) {
+  const ClusterStar& s = g.cluster.stars[static_cast<std::size_t>(star)];
+  a.star = star;
+  a.ship.inTransit = false;
+  a.ship.destination = -1;
+  a.ship.x = s.x;
+  a.ship.y = s.y;
+  a.ship.z = s.z;
+  a.ship.vx = a.ship.vy = a.ship.vz = 0.0;
+}
+
+// The computer hulls the moves use: the first three that are not the
+// player's.
+std::vector<int> computerHulls(const Game& g) {
+  std::vector<int> hulls;
+  for (int a = 0; a < static_cast<int>(g.agents.size()) && hulls.size() < 3; ++a) {
+    if (!g.agents[a].playerSide) hulls.push_back(a);
+  }
+  return hulls;
+}
+
 // The small world with something of every kind that play moves: a player
-// rich enough for every purchase, a build of each kind all but paid for at
-// the head of every colony's queue, a year's trade owed to research, a
+// rich enough for every purchase with a vault anomaly to scan where the ship
+// is docked, a build of each kind all but paid for at the head of every
+// colony's queue, a computer hull docked at the first colony's star with a
+// colony supply job for it aboard, a year's trade owed to research, a
 // licence period that closes, its quota met, within the two years, powers
-// free to buy hulls, and figures no range holds at the largest number a file
-// holds (a colony's capacity, which grows its defence; a power's trader
+// with money for hulls, and figures no range holds at the largest number a
+// file holds (a colony's capacity, which grows its defence; a power's trader
 // share and boldness, which its new hulls take as leanings).
 const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
     buildRichWorld(g, 12);
-    g.agents[g.playerAgent].credits = 1e16;
-    g.colonies.at(0).capacity = SAVE_VALUE_LIMIT;
-    for (Faction& f : g.factions) {
-      f.traderShare = SAVE_VALUE_LIMIT;
-      f.boldness = SAVE_VALUE_LIMIT;
-    }
-    for (double& clock : g.fleetClock) clock = 0.0;
+    Agent& player = g.agents[g.playerAgent];
+    player.credits = 1e16;
+    Anomaly vault;
+    vault.type = static_cast<int>(AnomalyType::Vault);
+    vault.detected = true;
+    vault.chromocoreStat = 2;
+    vault.star = player.star;
+    vault.x = player.ship.x;
+    vault.y = player.ship.y;
+    vault.z = player.ship.z;
+    vault.label = anomalyTypeLabel(vault.type);
+    g.anomalies.push_back(vault);
     for (Colony& c : g.colonies) {
       for (const ColonyConstructionEffect e : {ColonyConstructionEffect::Shipyard, ColonyConstructionEffect::Automation,
                                                ColonyConstructionEffect::Defense}) {
         c.queue.insert(c.queue.begin(), ConstructionItem(e, 1.0));
       }
+    }
+    const int hauler = computerHulls(g).at(0);
+    const int colonyStar = g.colonies.at(0).star;
+    dockHullAt(g, g.agents[hauler], colonyStar);
+    const int iron = elementIndex("Fe");
+    Contract supply;
+    supply.id = g.nextContractId++;
+    supply.type = ContractType::ColonySupply;
+    supply.issuerFaction = g.colonies[0].owner;
+    supply.originStar = (colonyStar + 1) % g.starCount();
+    supply.targetStar = colonyStar;
+    supply.element = iron;
+    supply.amount = 10.0;
+    supply.reward = 100.0;
+    supply.createdTime = g.time;
+    supply.dueTime = g.time + 10.0;
+    supply.takerAgent = hauler;
+    g.contracts.push_back(supply);
+    g.agents[hauler].ship.cargo = {Resource(elementDefinitions()[iron].symbol, supply.amount)};
+    g.colonies[0].capacity = SAVE_VALUE_LIMIT;
+    for (Faction& f : g.factions) {
+      f.treasury = 1e12;
+      f.fleetBudget = 1e12;
+      f.traderShare = SAVE_VALUE_LIMIT;
+      f.boldness = SAVE_VALUE_LIMIT;
     }
     g.pendingTradeProfit = 1e6;
     for (TradingLicence& l : g.licenceBook) {
@@ -243,20 +299,40 @@ const Game& wallsWorld() {
   return world;
 }
 
-// The moves made before each save, besides the tick's own: the player buys
-// a licence and the system the ship is docked at and sends the ship on to
-// the next star (a status line made from that star's name); each power tries
-// to grow its fleet; the first computer hull docked settles where it is.
-void movesBeforeSave(Game& g) {
+// The moves made as the game starts and before each save, besides the
+// tick's own: the player buys a licence and the system the ship is docked
+// at, scans the anomaly there and sends the ship on to the next star (a
+// status line made from that star's name); the hull with the colony supply
+// job hands it in; each power, its fleet clock run out, tries to grow its
+// fleet; and two computer hulls, brought to a berth at the first colony's
+// star and at the first star without a colony, settle there.
+void wallMoves(Game& g) {
   g.playerBuyLicence();
   g.playerBuySystem();
+  g.playerScanAnomaly();
   const int player = g.playerAgent;
   if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
-  for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) g.factionTryGrowFleet(f);
-  for (Agent& a : g.agents) {
-    if (a.playerSide || a.ship.inTransit || !g.validStar(a.star)) continue;
-    settleCurrentStar(g, a);
-    break;
+  const std::vector<int> hulls = computerHulls(g);
+  for (const Contract& c : g.contracts) {
+    if (c.type == ContractType::ColonySupply && c.takerAgent == hulls.at(0) && !c.completed && !c.failed) {
+      g.agentCompleteContract(c.takerAgent, c.id);
+      break;
+    }
+  }
+  for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+    g.fleetClock.at(static_cast<std::size_t>(f)) = std::min(g.fleetClock[f], g.time);
+    g.factionTryGrowFleet(f);
+  }
+  int bare = 0;
+  while (bare < g.starCount() && std::any_of(g.colonies.begin(), g.colonies.end(),
+                                             [bare](const Colony& c) { return c.star == bare; })) {
+    ++bare;
+  }
+  const int berths[] = {g.colonies.at(0).star, bare};
+  for (std::size_t k = 0; k < 2 && k + 1 < hulls.size() && berths[k] < g.starCount(); ++k) {
+    Agent& settler = g.agents[hulls[k + 1]];
+    dockHullAt(g, settler, berths[k]);
+    settleCurrentStar(g, settler);
   }
 }
 
@@ -298,11 +374,12 @@ void playTwoYears(const WallCase& c) {
   ASSERT_TRUE(g.loadFromReader(in, path)) << g.statusText;
   std::filesystem::remove(path);
   std::string last;
+  wallMoves(g);
   constexpr int TICKS_PER_YEAR = 20, YEARS = 2;
   for (int tick = 1; tick <= YEARS * TICKS_PER_YEAR; ++tick) {
     g.update(1.0 / TICKS_PER_YEAR);
     if (tick % (TICKS_PER_YEAR / WALL_SAVES_PER_YEAR) != 0) continue;
-    movesBeforeSave(g);
+    wallMoves(g);
     const std::string when = "tick " + std::to_string(tick);
     if (tick < YEARS * TICKS_PER_YEAR) saveAndCheck(g, path, last, when);
     else EXPECT_TRUE(saveAndCheck(g, path, last, when + ", after two years")) << g.statusText;
