@@ -12,12 +12,12 @@
 #include "world/element.h"
 
 // Where a colony's growth stops, so that a save holds every figure play
-// reaches. People: far beyond any colony a game grows (the tick adds at most
-// 4 % a year), and low enough that a gain of 10^18 in one update cannot wrap
-// the count. Infrastructure and automation, and the industry of a colony's
-// star, feed each other's growth by a few parts in ten thousand a year: this
-// takes tens of thousands of years of play, and from it the tick's growth
-// stays finite.
+// reaches. People: far beyond any colony a game grows (well under one per
+// cent a year), and low enough that the largest gain of one update, 10^18,
+// cannot wrap the count. Infrastructure and automation, and the industry of
+// a colony's star, feed each other's growth by a few parts in ten thousand a
+// year: this takes tens of thousands of years of play, and from it the
+// tick's growth stays finite.
 inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
 inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
 // A colony's defence stops at the largest figure a save holds.
