@@ -36,6 +36,8 @@ using namespace saveworld;
 
 namespace {
 
+const Game& wallsWorld();
+
 // One world to play: how it is set, and the folder it saves to (the test's
 // temporary folder when empty).
 struct WallCase {
@@ -44,8 +46,7 @@ struct WallCase {
   std::string folder;
 };
 
-// The rows whose lists hold ranged fields, each with the records of a game
-// that keep it.
+// The game itself, the one record of the rows it keeps (TIME, TECH).
 std::span<Game> theGame(Game& g) { return {&g, 1}; }
 
 // A case for each end of field I of a row's list when the field has a
@@ -80,7 +81,7 @@ void addRangedField(std::vector<WallCase>& cases, const std::string& row, Record
 template <class Records, class ListOf, std::size_t... I>
 void addRangedFields(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf, bool ids,
                      std::index_sequence<I...>) {
-  Game probe = richWorld();
+  Game probe = wallsWorld();
   ASSERT_FALSE(std::empty(records(probe))) << row << ": the small world holds no such record";
   (addRangedField<I>(cases, row, records, listOf, ids, probe), ...);
 }
@@ -130,8 +131,7 @@ std::vector<WallCase> rangedFieldCases() {
   return cases;
 }
 
-// The longest star name a file holds (a token of 4096 bytes less a margin
-// for the index a rename adds), all plain letters.
+// A name of plain letters nearly as long as a token holds.
 std::string longName(char letter, std::size_t bytes) { return std::string(bytes, letter); }
 
 // The test's folder of its own under the temporary folder.
