@@ -151,8 +151,9 @@ std::string longFolder() {
 }
 
 // The texts the game builds from names: long star names reach the status
-// line (a destination order), news and the hulls' statuses as the game plays;
-// long power names reach the names of the hulls they buy and their news.
+// line, news, the journal and the names of colonies founded there; long
+// power names the names of the hulls they buy; long hull roles the statuses
+// of a robbery.
 std::vector<WallCase> longTextCases() {
   std::vector<WallCase> cases;
   cases.push_back({"star names of 4090 bytes, the player sent to one",
@@ -169,6 +170,13 @@ std::vector<WallCase> longTextCases() {
                    [](Game& g) {
                      for (std::size_t f = 0; f < g.factions.size(); ++f) {
                        g.factions[f].name = longName(static_cast<char>('a' + f % 26), 4090);
+                     }
+                   },
+                   ""});
+  cases.push_back({"hull roles of 4090 bytes",
+                   [](Game& g) {
+                     for (Agent& a : g.agents) {
+                       if (!a.playerSide) a.role = longName('r', 4090);
                      }
                    },
                    ""});
@@ -223,31 +231,33 @@ void dockHullAt(Game& g, Agent& a, int star) {
   a.ship.vx = a.ship.vy = a.ship.vz = 0.0;
 }
 
-// The computer hulls the moves use: the first three that are not the
-// player's.
+// The computer hulls the moves use: the first three of a power that are
+// not the player's.
 std::vector<int> computerHulls(const Game& g) {
   std::vector<int> hulls;
   for (int a = 0; a < static_cast<int>(g.agents.size()) && hulls.size() < 3; ++a) {
-    if (!g.agents[a].playerSide) hulls.push_back(a);
+    if (!g.agents[a].playerSide && g.validFaction(g.agents[a].ship.owner)) hulls.push_back(a);
   }
   return hulls;
 }
 
 // The small world with something of every kind that play moves: a player
-// rich enough for every purchase with a vault anomaly to scan where the ship
-// is docked, a build of each kind all but paid for at the head of every
-// colony's queue, a computer hull docked at the first colony's star with a
-// colony supply job for it aboard, a year's trade owed to research, a
-// licence period that closes, its quota met, within the two years, powers
-// with money for hulls, and figures no range holds at the largest number a
-// file holds (a colony's capacity, which grows its defence; a power's trader
-// share and boldness, which its new hulls take as leanings).
+// rich enough for every purchase, docked at the first colony's star with a
+// colony supply job for it aboard and a vault anomaly there to scan, a build
+// of each kind all but paid for at the head of every colony's queue, a
+// year's trade owed to research, a licence period that closes, its quota
+// met, within the two years, powers with money for hulls, and figures no
+// range holds at the largest number a file holds (a colony's capacity, which
+// grows its defence; a power's trader share and boldness, which its new
+// hulls take as leanings).
 const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
     buildRichWorld(g, 12);
+    const int colonyStar = g.colonies.at(0).star;
     Agent& player = g.agents[g.playerAgent];
     player.credits = 1e16;
+    dockHullAt(g, player, colonyStar);
     Anomaly vault;
     vault.type = static_cast<int>(AnomalyType::Vault);
     vault.detected = true;
@@ -264,9 +274,6 @@ const Game& wallsWorld() {
         c.queue.insert(c.queue.begin(), ConstructionItem(e, 1.0));
       }
     }
-    const int hauler = computerHulls(g).at(0);
-    const int colonyStar = g.colonies.at(0).star;
-    dockHullAt(g, g.agents[hauler], colonyStar);
     const int iron = elementIndex("Fe");
     Contract supply;
     supply.id = g.nextContractId++;
@@ -279,9 +286,9 @@ const Game& wallsWorld() {
     supply.reward = 100.0;
     supply.createdTime = g.time;
     supply.dueTime = g.time + 10.0;
-    supply.takerAgent = hauler;
+    supply.takerAgent = g.playerAgent;
     g.contracts.push_back(supply);
-    g.agents[hauler].ship.cargo = {Resource(elementDefinitions()[iron].symbol, supply.amount)};
+    player.ship.cargo = {Resource(elementDefinitions()[iron].symbol, supply.amount)};
     g.colonies[0].capacity = SAVE_VALUE_LIMIT;
     for (Faction& f : g.factions) {
       f.treasury = 1e12;
@@ -300,25 +307,32 @@ const Game& wallsWorld() {
 }
 
 // The moves made as the game starts and before each save, besides the
-// tick's own: the player buys a licence and the system the ship is docked
-// at, scans the anomaly there and sends the ship on to the next star (a
-// status line made from that star's name); the hull with the colony supply
-// job hands it in; each power, its fleet clock run out, tries to grow its
-// fleet; and two computer hulls, brought to a berth at the first colony's
-// star and at the first star without a colony, settle there.
+// tick's own. The player hands in the colony supply job (a journal line
+// made from the target star's name), buys a licence and the system the ship
+// is docked at, scans the anomaly there, switches mining (news made from the
+// star's name), robs a computer hull brought alongside (hull statuses made
+// from the other's role) and sends the ship on to the next star (a status
+// line made from that star's name). Each power, its fleet clock run out,
+// tries to grow its fleet, and two computer hulls, brought to a berth at the
+// first colony's star and at the first star without a colony, settle there.
 void wallMoves(Game& g) {
-  g.playerBuyLicence();
-  g.playerBuySystem();
-  g.playerScanAnomaly();
   const int player = g.playerAgent;
-  if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
-  const std::vector<int> hulls = computerHulls(g);
   for (const Contract& c : g.contracts) {
-    if (c.type == ContractType::ColonySupply && c.takerAgent == hulls.at(0) && !c.completed && !c.failed) {
-      g.agentCompleteContract(c.takerAgent, c.id);
+    if (c.type == ContractType::ColonySupply && c.takerAgent == player && !c.completed && !c.failed) {
+      g.agentCompleteContract(player, c.id);
       break;
     }
   }
+  g.playerBuyLicence();
+  g.playerBuySystem();
+  g.playerScanAnomaly();
+  g.playerToggleMining();
+  const std::vector<int> hulls = computerHulls(g);
+  if (g.validAgent(player) && hulls.size() == 3 && !g.agents[player].ship.inTransit) {
+    dockHullAt(g, g.agents[hulls[2]], g.agents[player].star);
+    g.robAgent(player, hulls[2]);
+  }
+  if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
   for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
     g.fleetClock.at(static_cast<std::size_t>(f)) = std::min(g.fleetClock[f], g.time);
     g.factionTryGrowFleet(f);
@@ -329,8 +343,8 @@ void wallMoves(Game& g) {
     ++bare;
   }
   const int berths[] = {g.colonies.at(0).star, bare};
-  for (std::size_t k = 0; k < 2 && k + 1 < hulls.size() && berths[k] < g.starCount(); ++k) {
-    Agent& settler = g.agents[hulls[k + 1]];
+  for (std::size_t k = 0; k < 2 && k < hulls.size() && berths[k] < g.starCount(); ++k) {
+    Agent& settler = g.agents[hulls[k]];
     dockHullAt(g, settler, berths[k]);
     settleCurrentStar(g, settler);
   }
