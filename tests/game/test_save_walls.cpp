@@ -241,8 +241,9 @@ std::vector<int> computerHulls(const Game& g) {
   return hulls;
 }
 
-// The small world with something of every kind that play moves: a player
-// rich enough for every purchase, docked at the first colony's star with a
+// The small world with something of every kind that play moves: a star
+// without a colony (the world has one at every star), a player rich enough
+// for every purchase, docked at the first colony's star with a
 // colony supply job for it aboard and a vault anomaly there to scan, a build
 // of each kind all but paid for at the head of every colony's queue, a
 // year's trade owed to research, a licence period that closes, its quota
@@ -254,6 +255,7 @@ const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
     buildRichWorld(g, 12);
+    g.colonies.pop_back();
     const int colonyStar = g.colonies.at(0).star;
     Agent& player = g.agents[g.playerAgent];
     player.credits = 1e16;
