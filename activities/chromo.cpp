@@ -1,7 +1,6 @@
 #include "activities/chromo.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -17,11 +16,10 @@ const char* const STAT_NAMES[CHROMOCORE_STAT_COUNT] = {"MIND", "CHARM", "FRAME",
 
 double nextCoreThreshold(int cores) { return 100.0 + 40.0 * static_cast<double>(cores); }
 
-// The most cores one call grants (what is left waits in the pool), and the
-// highest any stat's bonus goes: both keep an absurd amount of research from
-// stalling the call or overflowing the bonuses and the hulls they scale.
+// The most cores one call grants (what is left waits in the pool): an
+// absurd amount of research does not stall the call. The bonuses, the count
+// and the pool stop at their limits (chromo.h).
 constexpr int MAX_CORES_PER_CALL = 64;
-constexpr double MAX_STAT_BONUS = 1e6;
 
 }  // namespace
 
@@ -34,12 +32,12 @@ double Game::addResearch(double points, int track) {
   if (!(points > 0.0) || !std::isfinite(points)) return 0.0;
   const double pool = researchPoints + std::max(1.0, mindBonus) * points;
   if (!std::isfinite(pool)) return nextCoreThreshold(chromocoreCount);
-  researchPoints = pool;
+  researchPoints = std::min(pool, RESEARCH_POOL_LIMIT);
   if (researchLean.size() != static_cast<size_t>(CHROMOCORE_STAT_COUNT)) {
     researchLean.assign(CHROMOCORE_STAT_COUNT, 0.0);
   }
   if (track >= 0 && track < CHROMOCORE_STAT_COUNT) researchLean[track] += points;
-  for (int granted = 0; granted < MAX_CORES_PER_CALL && chromocoreCount < INT_MAX &&
+  for (int granted = 0; granted < MAX_CORES_PER_CALL && chromocoreCount < CHROMOCORE_LIMIT &&
                        researchPoints >= nextCoreThreshold(chromocoreCount);
        ++granted) {
     researchPoints -= nextCoreThreshold(chromocoreCount);
@@ -61,12 +59,14 @@ double Game::addResearch(double points, int track) {
 
 void Game::grantChromocore(int stat) {
   if (stat < 1 || stat >= CHROMOCORE_STAT_COUNT) stat = static_cast<int>(ChromocoreStat::Mind);
+  // Past the last core there is none to grant.
+  if (chromocoreCount >= CHROMOCORE_LIMIT) return;
   chromocoreCount += 1;
   double* bonus[CHROMOCORE_STAT_COUNT] = {&mindBonus,  &charmBonus,  &frameBonus, &tacticsBonus,
                                           &speedBonus, &sensorBonus, &luckBonus};
   // A stat at its highest bonus takes the core without growing further, and
   // the player's hulls stay as they are.
-  if (*bonus[stat] * 1.06 <= MAX_STAT_BONUS) {
+  if (*bonus[stat] * 1.06 <= CHROMOCORE_BONUS_LIMIT) {
     *bonus[stat] *= 1.06;
     const auto kind = static_cast<ChromocoreStat>(stat);
     for (Agent& agent : agents) {

@@ -77,10 +77,11 @@ void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
 
 std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? savePath() : app.saveFile; }
 
-// F5: the game to the save file in the preference folder.
+// F5: the game to the save file in the preference folder. A failed save
+// keeps the reason the save gave ("save failed: " and the part it refused).
 void saveKey(Game& game, AppState& app) {
   if (app.showBusy) app.showBusy("saving...");
-  game.statusText = game.saveToFile(saveFileOf(app)) ? "saved " + I18N::dataText(SAVE_FILE_NAME) : "save failed";
+  if (game.saveToFile(saveFileOf(app))) game.statusText = "saved " + I18N::dataText(SAVE_FILE_NAME);
   refreshTitle(app);
 }
 

@@ -159,19 +159,23 @@ void Game::updateColonies(double dt) {
     const double recovery = std::max(0.1, 1.0 - colony.raidDamage);
     const double infrastructure = colony.infrastructure;
 
-    // Growth, in whole people, at most 4 % of the colony per update.
+    // Growth, in whole people, at most 4 % of the colony per update. People,
+    // industry, defence and infrastructure stop at their limits
+    // (world/colony.h).
     const double people = static_cast<double>(colony.population);
     const double growthRate = (0.0035 * star.habitability + 0.0012 + 0.00035 * infrastructure) * living * recovery;
     const uint64_t gain = wholePeople(std::min(0.04 * people, growthRate * people * dt));
-    colony.population += gain;
-    star.population += static_cast<double>(gain);
+    const uint64_t grown = colonyPeopleAdded(colony.population, gain);
+    star.population += static_cast<double>(grown - colony.population);
+    colony.population = grown;
 
-    star.industry += (0.00025 * colony.automation + 0.00045) * infrastructure * living * dt;
+    star.industry = developmentAdded(star.industry, (0.00025 * colony.automation + 0.00045) * infrastructure * living * dt);
     colony.stability = std::max(0.15, living);
     colony.capacity = std::max(colony.capacity, (0.4 * colony.automation + 0.6) * infrastructure);
-    colony.defense += (0.0011 * infrastructure + 0.002 + 0.0003 * colony.capacity) * recovery * dt;
+    colony.defense = std::min(colony.defense + (0.0011 * infrastructure + 0.002 + 0.0003 * colony.capacity) * recovery * dt,
+                              COLONY_DEFENSE_LIMIT);
     star.defense = std::max(star.defense, colony.defense);
-    colony.infrastructure += 3.5e-5 * star.industry * living * dt;
+    colony.infrastructure = developmentAdded(colony.infrastructure, 3.5e-5 * star.industry * living * dt);
 
     if (market != nullptr && market->rescale(star.population, star.industry) && validFaction(playerFaction) &&
         star.owner == playerFaction) {
@@ -245,12 +249,12 @@ void settleCurrentStar(Game& game, Agent& agent) {
 
   for (Colony& colony : game.colonies) {
     if (colony.star != s) continue;
-    const uint64_t people = wholePeople(std::max(30.0, 5.0 * settlers));
-    colony.population += people;
+    const uint64_t grown = colonyPeopleAdded(colony.population, wholePeople(std::max(30.0, 5.0 * settlers)));
+    star.population += static_cast<double>(grown - colony.population);
+    colony.population = grown;
     colony.owner = faction;
-    colony.infrastructure += 0.0004 * settlers + 0.06;
-    star.population += static_cast<double>(people);
-    star.industry += 0.012 * star.habitability + 0.015;
+    colony.infrastructure = developmentAdded(colony.infrastructure, 0.0004 * settlers + 0.06);
+    star.industry = developmentAdded(star.industry, 0.012 * star.habitability + 0.015);
     star.defense += 0.015 * colony.infrastructure + 0.18;
     break;
   }

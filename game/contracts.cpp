@@ -27,6 +27,7 @@
 #include "game/routes.h"
 #include "game/signals.h"
 #include "game/threats.h"
+#include "world/counts.h"
 #include "world/element.h"
 #include "world/market.h"
 
@@ -72,10 +73,12 @@ bool targetOfLiveJob(const Game& game, int agent, ContractType type) {
 }
 
 // A new offer at the origin with the next id; an offer dropped by the tail
-// still uses up its id.
+// still uses up its id. The ids stop at the count limit: an offer that takes
+// that one is dropped by the tail, so no id is ever issued twice.
 Contract newOffer(Game& game, ContractType type, int origin, int target, double tier) {
   Contract c;
-  c.id = game.nextContractId++;
+  c.id = game.nextContractId;
+  game.nextContractId = countedOneMore(game.nextContractId);
   c.type = type;
   c.tier = tier;
   c.originStar = origin;
@@ -280,7 +283,7 @@ void finishContract(Game& game, Contract& c) {
   const bool issuer = game.validFaction(c.issuerFaction);
   const double cap = issuer ? std::max(0.0, 0.35 * game.factions[c.issuerFaction].treasury) : 0.0;
   c.reward = std::min(c.reward, cap > 0.0 ? cap : 400.0);
-  if (!(c.reward >= 50.0)) return;
+  if (!(c.reward >= 50.0) || c.id >= COUNT_LIMIT) return;
   const double u = randomer(1000) / 1000.0;
   if (u < 0.22) {
     c.payFactor = 1.7;

@@ -676,8 +676,8 @@ void Game::factionTryGrowFleet(int f) {
   agent.journeyTarget = spawn;
   agent.homeStar = faction.homeStar;
   agent.credits = 0.0;
-  agent.commerce = faction.traderShare;
-  agent.boldness = faction.boldness;
+  agent.commerce = agentLeaning(faction.traderShare);
+  agent.boldness = agentLeaning(faction.boldness);
   agent.status = "commissioned";
   agents.push_back(std::move(agent));
   registerFactionAgent(*this, static_cast<int>(agents.size()) - 1);

@@ -11,6 +11,8 @@
 #include "game/game.h"
 #include "game/relations.h"
 #include "text/i18n.h"
+#include "world/colony.h"
+#include "world/counts.h"
 #include "world/starnames.h"
 
 namespace {
@@ -65,7 +67,10 @@ void addColony(Game& game, int star, int faction, bool prime) {
   if (!game.validStar(star) || !game.validFaction(faction) || colonyAt(game, star) >= 0) return;
   ClusterStar& s = game.cluster.stars[star];
   const std::string name = s.name + (prime ? "_Prime" : "_Charter");
-  const double people = std::max(120.0, (prime ? 0.42 : 0.16) * s.population);
+  // A star of more people than a colony holds founds one at the limit (the
+  // count could not hold the figure).
+  const double people = std::min(std::max(120.0, (prime ? 0.42 : 0.16) * s.population),
+                                 static_cast<double>(COLONY_POPULATION_LIMIT));
   const double infrastructure = std::max(0.55, (prime ? 1.35 : 0.72) * s.industry);
   game.colonies.emplace_back(name, static_cast<uint64_t>(people), s.role, star, faction, infrastructure);
   s.defense += prime ? 2.0 : 0.8;
@@ -216,7 +221,7 @@ bool Game::playerBuySystem() {
     addColony(*this, star, playerFaction, false);
   }
   observeStar(star);
-  foundedCount += 1;
+  foundedCount = countedOneMore(foundedCount);
   agents[playerAgent].status = "bought system";
   statusText = "player bought " + cluster.stars[star].name;
   return true;

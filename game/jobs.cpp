@@ -130,9 +130,9 @@ bool deliverCargo(Game& game, int holder, Contract& c) {
       const double m = c.amount * elementUnitMass(c.element);
       const double nuclear = std::max(d.fusionFitness, d.fissionFitness);
       colony.capacity += nuclear * m * 0.018;
-      colony.automation += (d.conductorFitness + d.catalystFitness) * m * 0.00035;
+      colony.automation = developmentAdded(colony.automation, (d.conductorFitness + d.catalystFitness) * m * 0.00035);
       const double q = 0.48 * d.structuralFitness + 0.28 * d.conductorFitness + 0.1 * d.catalystFitness + 0.14 * nuclear;
-      colony.infrastructure += m * q * 0.0008;
+      colony.infrastructure = developmentAdded(colony.infrastructure, m * q * 0.0008);
       colony.stability = std::min(1.0, colony.stability + 0.006 * q);
       if (!colony.queue.empty()) colony.queue.front().progress += (24.0 * q + 5.0) * m;
       break;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "world/counts.h"
 #include "world/economy.h"
 #include "world/market.h"
 
@@ -171,7 +172,7 @@ void Game::updateLicence(double /*dt*/) {
            1);
 
   if (own.paid + QUOTA_TOLERANCE >= quota) {
-    own.renewals += 1;
+    own.renewals = countedOneMore(own.renewals);
     pushNews("Licence renewed: quota met (" + wholeNumberText(own.paid) + "/" + wholeNumberText(quota) + " Cr).", 4);
     statusText = "licence renewed";
   } else if (!own.revoked) {
@@ -198,7 +199,7 @@ void Game::closeFactionLicencePeriod(int f) {
   TradingLicence& l = licenceOf(f);
   const double quota = quotaTarget(l);
   const bool met = l.paid + QUOTA_TOLERANCE >= quota;
-  if (met) l.renewals += 1;
+  if (met) l.renewals = countedOneMore(l.renewals);
   bool tryToPay = false;
   if (l.revoked) {
     tryToPay = l.buybackPrice > 0.0;
@@ -297,6 +298,10 @@ bool Game::playerBuyLicence() {
   if (!validPlayerHull(*this) || !validFaction(playerFaction)) return false;
   const double price = licencePrice();
   Agent& hull = agents[playerAgent];
+  if (licence().licenceCount >= COUNT_LIMIT) {
+    statusText = "licences at their limit";
+    return false;
+  }
   if (!(price <= hull.credits)) {
     statusText = "licence needs " + wholeNumberText(creditsDue(price)) + " Cr";
     return false;

@@ -24,6 +24,7 @@
 #include "game/tick.h"
 #include "game/threats.h"
 #include "world/agent.h"
+#include "world/counts.h"
 #include "world/element.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
@@ -418,7 +419,7 @@ void assault(Game& game, Agent& agent, int s, int F, int o) {
   game.adjustFactionRelation(F, o, -30);
   const uint64_t id = game.takeSignalEventId();
   reportFight(game, s, -1, -1, attack, id, F, o, -1);
-  game.captureCount += 1;
+  game.captureCount = countedOneMore(game.captureCount);
   sayToPlayer(game, agent, mine.name + " captured " + star.name);
   agent.status = "captured";
   agent.waitTimer = 1.1;
@@ -450,7 +451,7 @@ bool resolveMilitaryArrival(Game& game, Agent& agent) {
     game.queueOwnerSignal(F, s, s);
     game.queueMarketSignal(F, s, s);
     star.defense = std::max(star.defense, 1.8 + mine.armsLevel);
-    game.captureCount += 1;
+    game.captureCount = countedOneMore(game.captureCount);
     sayToPlayer(game, agent, mine.name + " claimed " + star.name);
     agent.waitTimer = 0.5;
     agent.status = "claimed";

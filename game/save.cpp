@@ -52,12 +52,12 @@ void sectionLine(SaveWriter& out, const char* tag, const char* part, std::size_t
 
 // The TIME row's fields with the status line as the player read it: the
 // marks that keep a path or a name from being translated belong to the
-// translator, not to the file.
+// translator, not to the file. The line is a text the game composed.
 template <class... Fields>
 auto timeFieldsAsShown(const std::tuple<Fields...>& fields, const std::string& status) {
   static_assert(sizeof...(Fields) == TIME_STATUS_FIELD + 1, "the status line is the TIME row's last field");
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return std::tie(std::get<I>(fields)..., status);
+    return std::tuple_cat(std::tie(std::get<I>(fields)...), std::make_tuple(savefields::composed(status)));
   }(std::make_index_sequence<TIME_STATUS_FIELD>{});
 }
 
@@ -182,7 +182,12 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
 
   sectionLine(out, "COLONIES", "colonies", g.colonies.size());
   for (const Colony& c : g.colonies) {
-    row(out, "COLONY", "colony state", savedFields(c));
+    constexpr std::size_t identity = COLONY_IDENTITY_FIELDS;
+    line(out, "COLONY", "colony");
+    writeFields<0, identity>(out, savedFields(c));
+    out.part("colony state");
+    writeFields<identity>(out, savedFields(c));
+    out.endLine();
     line(out, "STOCKPILE ", "stockpile");
     writeResourceList(out, c.stockpile);
     out.endLine();

@@ -341,6 +341,9 @@ void SaveWriter::putCount(std::uint64_t v) {
 void SaveWriter::putU32(std::uint32_t v) { putCount(v); }
 
 void SaveWriter::putToken(std::string_view s) {
+  // The reader refuses a longer token; only a text of more than a third of
+  // the limit can make one.
+  if (s.size() > SAVE_TEXT_LIMIT && savedTokenSize(s) > SAVE_TOKEN_LIMIT) refuseValue();
   escapeInto(s, [this](std::string_view bytes) { put(bytes); });
 }
 
@@ -514,6 +517,10 @@ bool SaveReader::readToken(std::string& v) {
   std::string_view t;
   if (!token(t)) return false;
   unescapeInto(v, t);
+  // A token with bytes the writer escapes left bare (or "%" that starts no
+  // escape) grows when written back: one that would outgrow the limit is a
+  // text the game could never save again.
+  if (t.size() > SAVE_TEXT_LIMIT && savedTokenSize(v) > SAVE_TOKEN_LIMIT) return fail();
   return true;
 }
 
@@ -524,6 +531,23 @@ bool SaveReader::readCount(std::uint64_t& n, std::size_t bytesPerItem) {
 }
 
 // ---- tokens and tags ----
+
+std::string_view savedTextCut(std::string_view text) {
+  if (text.size() <= SAVE_TEXT_LIMIT) return text;
+  // Back off from a continuation byte to the start of its character (a
+  // UTF-8 character is at most four bytes; a longer run is no character).
+  std::size_t cut = SAVE_TEXT_LIMIT;
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+  if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = SAVE_TEXT_LIMIT;
+  return text.substr(0, cut);
+}
+
+std::size_t savedTokenSize(std::string_view text) {
+  if (text.empty()) return 1;
+  std::size_t size = text.size();
+  for (const char c : text) size += needsEscape(c) ? 2 : 0;
+  return size;
+}
 
 std::string saveToken(std::string_view s) {
   std::string out;

@@ -13,7 +13,9 @@
 // SAVE_TOKEN_LIMIT fails, a count that the bytes left in the file cannot hold
 // fails before anything is sized from it, and no reservation exceeds what the
 // remaining bytes can hold. A failure makes the routine return false and
-// leaves the reader failed; nothing is thrown.
+// leaves the reader failed; nothing is thrown. The writer keeps the same
+// limit: a text whose token would be longer fails the save, and one the
+// reader took in that the writer could not write back again fails the read.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,13 +36,36 @@
 #include "game/signals.h"
 #include "world/element.h"
 
-// Longest token the reader accepts, in bytes.
+// Longest token the reader accepts and the writer writes, in bytes.
 inline constexpr std::size_t SAVE_TOKEN_LIMIT = 4096;
+// Longest text that fits a token however many of its bytes are escaped (an
+// escape takes three bytes). The texts the game composes for the player (the
+// status line, news, journal lines, a hull's status, the names of colonies
+// and hulls, made from the names of stars and powers) are written cut to it,
+// whole UTF-8 characters kept, so that no text the game makes keeps it from
+// saving.
+inline constexpr std::size_t SAVE_TEXT_LIMIT = SAVE_TOKEN_LIMIT / 3;
+// The text as written when it is one the game composed: at most
+// SAVE_TEXT_LIMIT bytes, cut before a UTF-8 character that would not fit.
+std::string_view savedTextCut(std::string_view text);
+// Bytes of the token saveToken makes of the text.
+std::size_t savedTokenSize(std::string_view text);
 
 // A string value to be written escaped (the token kind).
 struct SaveText {
   std::string_view text;
 };
+
+// A text the game composed for the player, kept in the file as a token:
+// written cut as savedTextCut cuts it, read back as any token.
+template <class S>
+struct SavedComposed {
+  S& text;
+};
+template <class T>
+inline constexpr bool isSavedComposed = false;
+template <class S>
+inline constexpr bool isSavedComposed<SavedComposed<S>> = true;
 
 // An enumeration, or an int used as one, kept in the file as an int. Read
 // back, a value outside lo..hi becomes the fallback; the writer writes the
@@ -71,6 +96,17 @@ struct SaveRange {
   double lo, hi;
   double residue = 0.0;
   bool holds(double v) const { return (v >= lo && v <= hi) || (lo == 0.0 && v < 0.0 && v > -residue); }
+  // A whole number is compared as one: a count of 64 bits may lie between
+  // two doubles (long double holds every such count exactly).
+  template <class N>
+  bool holdsNumber(N v) const {
+    if constexpr (std::is_integral_v<N>) {
+      const auto x = static_cast<long double>(v);
+      return x >= static_cast<long double>(lo) && x <= static_cast<long double>(hi);
+    } else {
+      return holds(v);
+    }
+  }
 };
 // A residue of rounding, as money and holds may carry after long play.
 inline constexpr double SAVE_RESIDUE = 1e-6;
@@ -137,11 +173,12 @@ class SaveWriter {
   void putCount(std::uint64_t v);  // counts and u64 values
   void putU32(std::uint32_t v);
   void putFlag(bool v) { put(v ? '1' : '0'); }
-  void putToken(std::string_view s);  // escaped, see saveToken
+  void putToken(std::string_view s);  // escaped, see saveToken; fails the writer beyond SAVE_TOKEN_LIMIT
 
   // A blank, then the value, for each argument in order; the kind follows
   // the type: double, int, uint64_t (count or u64), uint32_t, bool (flag),
-  // SaveText and std::string (token), a SavedKind (int), a resource list
+  // SaveText and std::string (token), a SavedComposed (a token, cut), a
+  // SavedKind (int), a resource list
   // (writeResourceList) and an int list (writeIntList). Any other type is a
   // compile error, so an enum or a size_t must be converted by the caller on
   // purpose. A SavedLine takes no blank: it begins a line of its own.
@@ -159,6 +196,7 @@ class SaveWriter {
     else if constexpr (std::is_same_v<T, std::uint32_t>) putU32(v);
     else if constexpr (std::is_same_v<T, SaveText>) putToken(v.text);
     else if constexpr (std::is_same_v<T, std::string>) putToken(v);
+    else if constexpr (isSavedComposed<T>) putToken(savedTextCut(v.text));
     else if constexpr (isSavedKind<T>) putInt(v.written());
     else if constexpr (isSavedRanged<T>) putRanged(v.value, v.range);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) writeResourceList(*this, v);
@@ -181,9 +219,8 @@ class SaveWriter {
   // 0); one outside the range fails the writer with the part being written.
   template <class N>
   void putRanged(N v, const SaveRange& range) {
-    const double number = static_cast<double>(v);
     // A value that is no number fails in putDouble, as it always has.
-    if (std::isfinite(number) && !range.holds(number)) refuseValue();
+    if (std::isfinite(static_cast<double>(v)) && !range.holdsNumber(v)) refuseValue();
     value(v);
   }
 
@@ -276,7 +313,7 @@ class SaveReader {
   bool readU64(std::uint64_t& v);  // no sign
   bool readU32(std::uint32_t& v);  // no sign
   bool readFlag(bool& v);      // an int; any non-zero value sets it
-  bool readToken(std::string& v);  // unescaped, see loadToken
+  bool readToken(std::string& v);  // unescaped, see loadToken; fails for a text too long to write back
   // A count of items that each take at least bytesPerItem bytes of what is
   // left (a separator and a character for a plain value): a count the rest
   // of the file cannot hold fails.
@@ -324,6 +361,7 @@ class SaveReader {
     else if constexpr (std::is_same_v<T, std::uint64_t>) return readU64(v);
     else if constexpr (std::is_same_v<T, std::uint32_t>) return readU32(v);
     else if constexpr (std::is_same_v<T, std::string>) return readToken(v);
+    else if constexpr (isSavedComposed<std::remove_const_t<T>>) return readToken(v.text);
     else if constexpr (isSavedKind<std::remove_const_t<T>>) return readKind(v);
     else if constexpr (isSavedRanged<std::remove_const_t<T>>) return readRanged(v);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
@@ -341,7 +379,7 @@ class SaveReader {
   template <class N>
   bool readRanged(const SavedRanged<N>& ranged) {
     N v{};
-    if (!readField(v) || !ranged.range.holds(static_cast<double>(v))) return fail();
+    if (!readField(v) || !ranged.range.holdsNumber(v)) return fail();
     ranged.value = v;
     return true;
   }

@@ -9,8 +9,12 @@
 // A field the game keeps in a range comes with it (savefields::ranged): the
 // writer fails a save that meets a value outside it, and the reader refuses
 // a file that holds one, so the game never writes a file it would refuse.
-// Ranges that join several fields (a hold and what the hull carries, the
-// lists of a market) are the checks after the lists below, used alike.
+// Play stops every such field at the ends of its range (most limits live
+// beside their records, and the ranges here are made of them), so a game
+// always saves. Ranges that join several fields (a hold and what the hull
+// carries, the lists of a market) are the checks after the lists below,
+// used alike. A text the game composes for the player comes as
+// savefields::composed: written cut to a length that always fits a token.
 #include <climits>
 #include <cmath>
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "activities/anomaly.h"
+#include "activities/chromo.h"
 #include "activities/mining.h"
 #include "activities/spaceevents.h"
 #include "game/contract.h"
@@ -34,6 +39,7 @@
 #include "world/agent.h"
 #include "world/cluster.h"
 #include "world/colony.h"
+#include "world/counts.h"
 #include "world/exotic.h"
 #include "world/faction.h"
 #include "world/market.h"
@@ -46,6 +52,7 @@
 namespace saverange {
 inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
 static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
+static_assert(COLONY_DEFENSE_LIMIT == LIMIT, "a colony's defence stops where a save holds it");
 // Any number a file may hold.
 inline constexpr SaveRange ANY{-LIMIT, LIMIT};
 // Figures that are never below 0: goods held or flowing (stocks, reserves,
@@ -61,10 +68,13 @@ inline constexpr SaveRange SHARE{0.0, 1.0};
 // A star's industry and a colony's infrastructure and automation, which feed
 // each other's growth: never below 0, and grown by a few parts in ten
 // thousand a year (the full world keeps industry below 3 for a century, a
-// smaller one below 5 and automation below 0.7 for two millennia), so this
-// takes tens of thousands of years of play; from it the tick's growth stays
-// finite for thousands of years more.
-inline constexpr SaveRange DEVELOPMENT{0.0, 1e6};
+// smaller one below 5 and automation below 0.7 for two millennia), so the
+// limit takes tens of thousands of years of play; growth stops there.
+inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
+// A colony's people, whole and never negative; growth and settlers stop at
+// the limit (exactly a double, as the range is).
+inline constexpr SaveRange COLONY_PEOPLE{0.0, static_cast<double>(COLONY_POPULATION_LIMIT)};
+static_assert(static_cast<std::uint64_t>(COLONY_PEOPLE.hi) == COLONY_POPULATION_LIMIT);
 // A colony's raid damage is capped at 0.95.
 inline constexpr SaveRange RAID_DAMAGE{0.0, 0.95};
 // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
@@ -96,24 +106,29 @@ inline constexpr SaveRange MARKET_SCALE{0.5, MARKET_SCALE_LIMIT};
 // A hull's leanings (trade, diligence, aggression, curiosity, boldness) are
 // weights near 0 to 1; far larger ones would carry the money and reports
 // they weigh past what a file holds.
-inline constexpr SaveRange LEANING{0.0, 10.0};
-// Counts the game raises by one at a time from a floor of 0 or 1: refused at
-// the int limit, which would leave no room for the next one.
-inline constexpr SaveRange COUNT_FROM_0{0.0, INT_MAX - 1.0};
-inline constexpr SaveRange COUNT_FROM_1{1.0, INT_MAX - 1.0};
+inline constexpr SaveRange LEANING{0.0, AGENT_LEANING_LIMIT};
+// Counts the game raises by one at a time from a floor of 0 or 1: they stop
+// one below the int limit, which would leave no room for the next one.
+static_assert(COUNT_LIMIT == INT_MAX - 1);
+inline constexpr SaveRange COUNT_FROM_0{0.0, COUNT_LIMIT};
+inline constexpr SaveRange COUNT_FROM_1{1.0, COUNT_LIMIT};
 // Trades are counted up from 0 and stop at the int limit.
 inline constexpr SaveRange TRADE_COUNT{0.0, INT_MAX};
-// An id at the int limit leaves no id above it for the next contract.
-inline constexpr SaveRange CONTRACT_ID{INT_MIN, INT_MAX - 1.0};
+// Contract ids are taken from the next id, which stops at the count limit
+// (no offer takes that one): an id is below it, and a load's next id, one
+// above the largest id, is at most the limit.
+inline constexpr SaveRange CONTRACT_ID{INT_MIN, COUNT_LIMIT - 1.0};
+inline constexpr SaveRange NEXT_CONTRACT_ID = COUNT_FROM_1;
 // Containment bays and plating are fitted one level at a time up to their
 // maxima.
 inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};
 inline constexpr SaveRange PLATING{0.0, PLATING_MAX_LEVEL};
 // Research: bonuses start at 1 and only grow, and a bonus or a pool beyond
-// these would make research grant cores for ever. The pool stays below 10^9.
-inline constexpr SaveRange TECH_BONUS{1.0, 1e6};
-inline constexpr SaveRange CHROMOCORES{0.0, 100000.0};
-inline constexpr SaveRange RESEARCH_POOL{0.0, 0x1.dcd64ffffffffp+29};  // the double below 10^9
+// these would make research grant cores for ever; research stops at them.
+// The pool stays below 10^9.
+inline constexpr SaveRange TECH_BONUS{1.0, CHROMOCORE_BONUS_LIMIT};
+inline constexpr SaveRange CHROMOCORES{0.0, CHROMOCORE_LIMIT};
+inline constexpr SaveRange RESEARCH_POOL{0.0, RESEARCH_POOL_LIMIT};
 
 // A hull's hold or exotic hold may run a little past what it carries (a
 // refit that shrank it, a haul taken on at a dock), never to many times it:
@@ -157,6 +172,11 @@ template <class T>
 SavedRanged<T> ranged(T& value, SaveRange range) {
   return {value, range};
 }
+// A text the game composes for the player, cut when written.
+template <class S>
+SavedComposed<S> composed(S& text) {
+  return {text};
+}
 // Moves each field of one list into the same field of another.
 template <class T>
 void moveField(T& from, T& to) {
@@ -169,6 +189,10 @@ void moveField(const SavedRanged<T>& from, const SavedRanged<T>& to) {
 template <class V>
 void moveField(const SavedLine<V>& from, const SavedLine<V>& to) {
   to.values = std::move(from.values);
+}
+template <class S>
+void moveField(const SavedComposed<S>& from, const SavedComposed<S>& to) {
+  to.text = std::move(from.text);
 }
 // From field First on, as a reader takes part of a list.
 template <std::size_t First = 0, class... Fields>
@@ -186,9 +210,9 @@ auto savedTimeFields(R& g) {
   using namespace saverange;
   using savefields::ranged;
   return savefields::list(ranged(g.time, GAME_TIME), g.contractTimer, g.factionTimer,
-                          ranged(g.nextContractId, COUNT_FROM_1), g.playerAgent, g.playerFaction,
+                          ranged(g.nextContractId, NEXT_CONTRACT_ID), g.playerAgent, g.playerFaction,
                           ranged(g.foundedCount, COUNT_FROM_0), ranged(g.captureCount, COUNT_FROM_0), g.nextSignalId,
-                          g.statusText);
+                          savefields::composed(g.statusText));
 }
 // The status line, the last field: what the game last told the player.
 inline constexpr std::size_t TIME_STATUS_FIELD = 9;
@@ -269,7 +293,8 @@ template <savefields::RecordOf<Colony> R>
 auto savedFields(R& c) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(c.name, c.population, c.role, c.star, c.owner, ranged(c.infrastructure, DEVELOPMENT),
+  return savefields::list(savefields::composed(c.name), ranged(c.population, COLONY_PEOPLE), c.role, c.star,
+                          c.owner, ranged(c.infrastructure, DEVELOPMENT),
                           c.spareFactor, ranged(c.automation, DEVELOPMENT), c.capacity, ranged(c.defense, NOT_NEGATIVE),
                           ranged(c.shipyardLevel, COUNT_FROM_0), ranged(c.stability, SHARE),
                           ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, HELD), c.stockpileValue);
@@ -319,7 +344,7 @@ auto savedFields(R& a) {
                           a.cargoCost, a.lastProfit, ranged(a.tradeCount, TRADE_COUNT), a.waitTimer, a.reservedIndex,
                           a.playerSide, ranged(a.commerce, LEANING), ranged(a.diligence, LEANING),
                           ranged(a.aggression, LEANING), ranged(a.curiosity, LEANING), ranged(a.boldness, LEANING),
-                          a.status);
+                          savefields::composed(a.status));
 }
 
 // SHIP: an agent's ship; its CARGO, FUEL, PROPELLANT and MODULES lines follow.
@@ -327,7 +352,7 @@ template <savefields::RecordOf<Ship> R>
 auto savedFields(R& s) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(s.name, ranged(s.x, SHIP_COORDINATE), ranged(s.y, SHIP_COORDINATE),
+  return savefields::list(savefields::composed(s.name), ranged(s.x, SHIP_COORDINATE), ranged(s.y, SHIP_COORDINATE),
                           ranged(s.z, SHIP_COORDINATE), ranged(s.maxSpeed, TOP_SPEED), ranged(s.vx, LIGHT_SPEED),
                           ranged(s.vy, LIGHT_SPEED), ranged(s.vz, LIGHT_SPEED), s.maxAcceleration, s.dryMass, s.power,
                   s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
@@ -436,13 +461,13 @@ auto savedFields(R& k) {
 // balance line.
 template <savefields::RecordOf<Transaction> R>
 auto savedFields(R& t) {
-  return savefields::list(savefields::kind(t.kind, 0, 3, 0), t.time, t.star, t.amount, t.text);
+  return savefields::list(savefields::kind(t.kind, 0, 3, 0), t.time, t.star, t.amount, savefields::composed(t.text));
 }
 
 // NEWSITEM: a line of news; an unknown colour reads as pale.
 template <savefields::RecordOf<NewsItem> R>
 auto savedFields(R& n) {
-  return savefields::list(n.time, savefields::kind(n.kind, 0, 4, 0), n.text);
+  return savefields::list(n.time, savefields::kind(n.kind, 0, 4, 0), savefields::composed(n.text));
 }
 
 // LC: local flight's claims at a star; the mining figures come only in the

@@ -303,39 +303,60 @@ std::string conversionSequence(const char* text) {
 
 }  // namespace
 
+namespace {
+
+// Appends the data that begins at `from` (just after its opening mark), its
+// escapes undone; returns where the text goes on after its closing mark (the
+// text's size when the data runs to the end).
+std::size_t appendMarkedData(const std::string& text, std::size_t from, std::string& out) {
+  std::size_t i = from;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == DATA_MARK) return i + 1;
+    if (c == DATA_ESCAPE && i + 1 < text.size()) ++i;
+    out.push_back(text[i]);
+    ++i;
+  }
+  return i;
+}
+
+// The text with each marked piece of data as it was given and the words
+// between them passed through words(piece).
+template <class Words>
+std::string withDataKept(const std::string& text, Words words) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t p = 0;
+  for (;;) {
+    const std::size_t mark = text.find(DATA_MARK, p);
+    out += words(text.substr(p, mark == std::string::npos ? std::string::npos : mark - p));
+    if (mark == std::string::npos) return out;
+    p = appendMarkedData(text, mark + 1, out);
+  }
+}
+
+}  // namespace
+
 std::string tr(const std::string& text) {
   const bool russian = lang() == Lang::Russian;
   if (text.find(DATA_MARK) == std::string::npos) return russian ? translateRussian(text) : text;
   // Words outside the marks are translated, data between them is kept.
-  std::string out;
-  std::size_t p = 0;
-  bool data = false;
-  for (;;) {
-    const std::size_t mark = text.find(DATA_MARK, p);
-    const std::string part = text.substr(p, mark == std::string::npos ? std::string::npos : mark - p);
-    out += data || !russian ? part : translateRussian(part);
-    if (mark == std::string::npos) return out;
-    p = mark + 1;
-    data = !data;
-  }
+  return withDataKept(text, [russian](const std::string& words) { return russian ? translateRussian(words) : words; });
 }
 
 std::string dataText(const std::string& data) {
   std::string out(1, DATA_MARK);
   for (const char c : data) {
-    if (c != DATA_MARK) out.push_back(c);
+    if (c == DATA_MARK || c == DATA_ESCAPE) out.push_back(DATA_ESCAPE);
+    out.push_back(c);
   }
   out.push_back(DATA_MARK);
   return out;
 }
 
 std::string plainText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c != DATA_MARK) out.push_back(c);
-  }
-  return out;
+  if (text.find(DATA_MARK) == std::string::npos) return text;
+  return withDataKept(text, [](const std::string& words) { return words; });
 }
 
 void registerProperNoun(const std::string& english, const std::string& russian) {

@@ -53,12 +53,14 @@ void savePreference(const std::string& path);
 std::string tr(const std::string& text);
 
 // Data inside a text: a file path, a name the player typed, a ship's or a
-// power's name. dataText wraps it in DATA_MARK bytes; tr then passes what
-// lies between two marks through exactly as it is (an unclosed mark runs to
-// the end) and translates only the words around it. tr's result, in either
-// language, carries no marks; plainText removes them from a text that is
-// shown without translation.
+// power's name. dataText wraps it in DATA_MARK bytes, with DATA_ESCAPE put
+// before every mark or escape byte of the data itself; tr then passes what
+// lies between two marks through exactly as it was given (an unclosed mark
+// runs to the end) and translates only the words around it. tr's result, in
+// either language, carries no marks and every byte of the data;
+// plainText gives the same from a text that is shown without translation.
 inline constexpr char DATA_MARK = '\x1f';
+inline constexpr char DATA_ESCAPE = '\x1e';
 std::string dataText(const std::string& data);
 std::string plainText(const std::string& text);
 

@@ -125,6 +125,7 @@ const DictPair MESSAGES[] = {
     {"chartered", "- ОСНОВАНИЕ КОЛОНИИ В СИСТЕМЕ"},
     {"CHROMOCORE", "ХРОМОЯДРО"},
     {"cannot forge in transit", "НЕЛЬЗЯ КОВАТЬ В ПУТИ"},
+    {"licences at their limit", "ЛИЦЕНЗИИ НА ПРЕДЕЛЕ"},
     {"for", "ДЛЯ"},
     {"ship destroyed - using escape pod", "КОРАБЛЬ УНИЧТОЖЕН - СПАСАТЕЛЬНАЯ КАПСУЛА"},
     {"model run", "ПРОСЧЁТ"},

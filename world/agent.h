@@ -3,6 +3,7 @@
 // ships and every computer-run trader, adventurer, patrol, colonist, scout,
 // pirate and rescue cutter), and the role profile that weighs the jobs it
 // could take.
+#include <algorithm>
 #include <string>
 
 #include "world/contract_type.h"
@@ -44,6 +45,13 @@ struct Agent {
 
   Agent(const std::string& role, const Ship& ship);
 };
+
+// A hull's leanings (commerce, diligence, aggression, curiosity, boldness)
+// are weights near 0 to 1; one taken from a power's figures stops at 0 and
+// at this, beyond which the money and reports they weigh would outgrow what
+// a save holds.
+inline constexpr double AGENT_LEANING_LIMIT = 10.0;
+inline double agentLeaning(double weight) { return std::clamp(weight, 0.0, AGENT_LEANING_LIMIT); }
 
 // Whether the hull is docked (not in transit) at the star.
 inline bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "world/counts.h"
+
 namespace {
 
 constexpr int kShipyard = static_cast<int>(ColonyConstructionEffect::Shipyard);
@@ -160,12 +162,12 @@ bool colonyApplyConstructionEffect(Colony& colony, const ConstructionItem& item)
   const int effect = item.effect == 0 ? colonyConstructionEffectFromName(item.name) : item.effect;
   bool recognised = true;
   switch (effect) {
-    case kShipyard: colony.shipyardLevel += 1; break;
-    case kAutomation: colony.automation += 0.08; break;
+    case kShipyard: colony.shipyardLevel = countedOneMore(colony.shipyardLevel); break;
+    case kAutomation: colony.automation = developmentAdded(colony.automation, 0.08); break;
     case kDefense: colony.defense += 0.8; break;
     default: recognised = false; break;
   }
-  colony.infrastructure += 0.04;
+  colony.infrastructure = developmentAdded(colony.infrastructure, 0.04);
   return recognised;
 }
 

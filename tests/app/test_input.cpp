@@ -237,6 +237,33 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   std::remove(app.saveFile.c_str());
 }
 
+// F5 on a game the save refuses keeps the reason the save gave, the part of
+// the file it names, in either language; the old file stays as it was.
+TEST(Keys, F5KeepsTheReasonARefusedSaveGives) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "refused_" + std::to_string(::getpid()) + ".save";
+  send(g, app, key(SDLK_F5));
+  ASSERT_EQ(g.statusText, "saved " + I18N::dataText("vantorellis.save"));
+  const auto fileText = [&app] {
+    std::string text;
+    if (std::FILE* f = std::fopen(app.saveFile.c_str(), "rb")) {
+      for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) text.push_back(static_cast<char>(c));
+      std::fclose(f);
+    }
+    return text;
+  };
+  const std::string before = fileText();
+  g.cluster.stars[0].industry = 2e6;  // beyond any industry a save holds
+  send(g, app, key(SDLK_F5));
+  EXPECT_EQ(g.statusText, "save failed: star");
+  EXPECT_TRUE(fileText() == before);
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(I18N::tr(g.statusText), "СОХРАНИТЬ НЕ УДАЛОСЬ: ЗВЕЗДА");
+  I18N::setLang(I18N::Lang::English);
+  std::remove(app.saveFile.c_str());
+}
+
 // F5, F9 and the saving ESC first show their line, with the game and the
 // file still as they were, then do the work.
 TEST(Keys, SavesAndLoadsShowTheirLineBeforeTheWork) {

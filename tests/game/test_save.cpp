@@ -6,11 +6,13 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "game/game.h"
@@ -124,7 +126,7 @@ int checkRangedFields(const char* row, const Record& fresh, ListOf listOf) {
             constexpr bool real = std::is_floating_point_v<T>;
             const auto trace = std::string(row) + " field " + std::to_string(I);
             SCOPED_TRACE(trace);
-            const auto write = [&](double v, SaveWriter& w) {
+            const auto write = [&](auto v, SaveWriter& w) {
               std::get<I>(listOf(*record)).value = static_cast<T>(v);
               w.part(row);
               writeFields(w, listOf(std::as_const(*record)));
@@ -140,14 +142,20 @@ int checkRangedFields(const char* row, const Record& fresh, ListOf listOf) {
               EXPECT_TRUE(readFields(r, listOf(*back))) << v;
               EXPECT_EQ(static_cast<double>(std::get<I>(listOf(*back)).value), v);
             }
-            std::vector<double> outside;
+            // A whole number one step outside, as a value of its own type
+            // (a count of 64 bits steps by one where a double could not).
+            std::vector<std::conditional_t<real, double, T>> outside;
             if (range.residue > 0.0) outside.push_back(-range.residue);
             else if (real) outside.push_back(std::nextafter(range.lo, -HUGE_VAL));
-            else if (range.lo > INT_MIN) outside.push_back(range.lo - 1.0);
+            else if (range.lo > static_cast<double>(std::numeric_limits<T>::lowest())) {
+              outside.push_back(static_cast<T>(static_cast<T>(range.lo) - 1));
+            }
             if (real) outside.push_back(std::nextafter(range.hi, HUGE_VAL));
-            else if (range.hi < INT_MAX) outside.push_back(range.hi + 1.0);
+            else if (range.hi < static_cast<double>(std::numeric_limits<T>::max())) {
+              outside.push_back(static_cast<T>(static_cast<T>(range.hi) + 1));
+            }
             ASSERT_FALSE(outside.empty());
-            for (const double v : outside) {
+            for (const auto v : outside) {
               SaveWriter w;
               write(v, w);
               EXPECT_FALSE(w.good()) << v;

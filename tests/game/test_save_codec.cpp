@@ -298,6 +298,113 @@ TEST(SaveReaderState, TokensLongerThanTheLimitFail) {
   EXPECT_FALSE(tooLong.readToken(back));
 }
 
+// The writer keeps the reader's limit on a token, escapes counted: a text
+// whose token would be longer fails the writer with the part being written,
+// and one within it reads back byte for byte. The reader refuses a token
+// whose text the writer could not write back (bytes the writer escapes,
+// left bare, grow when written).
+TEST(SaveReaderState, TheWriterAndTheReaderKeepOneTokenLimit) {
+  const std::size_t limit = SAVE_TOKEN_LIMIT;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"plain text at the limit", std::string(limit, 'a'), true},
+      {"plain text one past it", std::string(limit + 1, 'a'), false},
+      {"blanks that escape to the limit less one", std::string(limit / 3, ' '), true},
+      {"blanks that escape past it", std::string(limit / 3 + 1, ' '), false},
+      {"a path of 3.8 KB with a blank in every other byte",
+       [] {
+         std::string path;
+         while (path.size() < 3800) path += "/d e";
+         return path;
+       }(),
+       false},
+      {"Cyrillic, unescaped, at the limit", [] {
+         std::string text;
+         while (text.size() + 2 <= limit) text += "Я";
+         return text;
+       }(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveWriter w;
+    w.part("star");
+    w.putToken(c.text);
+    EXPECT_EQ(w.good(), c.fits);
+    EXPECT_EQ(w.failedPart() == nullptr, c.fits);
+    if (!c.fits) {
+      EXPECT_STREQ(w.failedPart(), "star");
+    }
+    SaveReader r(w.text());
+    std::string back;
+    EXPECT_EQ(r.readToken(back), c.fits);
+    if (c.fits) {
+      EXPECT_EQ(back, c.text);
+    }
+  }
+  // Tokens of a file that unescape to texts the writer would escape again.
+  const std::pair<std::string, bool> read[] = {
+      {std::string(limit / 3, '\x01'), true},           // written back as 4095 bytes
+      {std::string(limit / 3 + 1, '\x01'), false},      // 4098
+      {std::string(limit, '\x01'), false},
+      {std::string(limit / 3 + 1, '%'), false},          // a "%" that starts no escape is written as three bytes
+      {"%41" + std::string(limit - 3, 'b'), true},      // escapes already taken count as written
+  };
+  for (const auto& [token, fits] : read) {
+    SCOPED_TRACE(token.size());
+    SaveReader r(token);
+    std::string back;
+    EXPECT_EQ(r.readToken(back), fits);
+    if (!fits) continue;
+    SaveWriter w;
+    w.putToken(back);
+    EXPECT_TRUE(w.good());
+  }
+}
+
+// A text the game composes is written cut to SAVE_TEXT_LIMIT bytes before a
+// UTF-8 character that would not fit whole; the cut reads back and is
+// written again unchanged. Any text of that length fits a token.
+TEST(SaveReaderState, ComposedTextsAreCutToWholeCharactersThatAlwaysFit) {
+  const std::size_t cut = SAVE_TEXT_LIMIT;
+  ASSERT_LE(3 * cut, SAVE_TOKEN_LIMIT);
+  const std::string a(cut - 1, 'a');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"short", "destination: Hobu-72", "destination: Hobu-72"},
+      {"at the limit", a + "b", a + "b"},
+      {"one past it", a + "bc", a + "b"},
+      {"a two-byte character across the cut", a + "Я", a},
+      {"a two-byte character ending at the cut", a.substr(1) + "Я" + "c", a.substr(1) + "Я"},
+      {"a three-byte character across the cut", a.substr(1) + "€", a.substr(1)},
+      {"a four-byte character across the cut", a.substr(2) + "\xF0\x9F\x9A\x80", a.substr(2)},
+      {"stray continuation bytes", a.substr(4) + std::string(10, '\x80'), (a.substr(4) + std::string(10, '\x80')).substr(0, cut)},
+      {"blanks all the way", std::string(4000, ' '), std::string(cut, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(savedTextCut(c.text), c.written);
+    std::string text = c.text;
+    SaveWriter w;
+    w.fields(savefields::composed(text));
+    EXPECT_TRUE(w.good());
+    SaveReader r(w.text());
+    std::string back;
+    ASSERT_TRUE(r.fields(back));
+    EXPECT_EQ(back, c.written);
+    SaveWriter again;
+    again.fields(savefields::composed(std::as_const(back)));
+    EXPECT_EQ(again.text(), w.text());
+  }
+}
+
 // ---- composite values ----
 
 TEST(SaveComposites, EmptyValuesHaveTheirShortForms) {

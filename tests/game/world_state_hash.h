@@ -59,6 +59,10 @@ class Hasher {
   void add(const SavedLine<V>& line) {
     add(line.values);
   }
+  template <typename S>
+  void add(const SavedComposed<S>& text) {
+    add(text.text);
+  }
   void add(const Resource& r) {
     add(r.name);
     add(r.amount);

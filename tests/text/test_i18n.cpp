@@ -656,9 +656,15 @@ TEST_F(Translator, MarkedDataPassesThroughAndTheWordsAroundItTranslate) {
   EXPECT_EQ(I18N::tr(loaded), lastWordsValue("loaded") + " " + path);
   EXPECT_EQ(I18N::tr("switched to " + I18N::dataText("Save Hauler") + " now"),
             lastWordsValue("switched to") + " Save Hauler now");
-  // An unclosed mark runs to the end; a mark inside the data is dropped.
+  // An unclosed mark runs to the end; a mark or an escape byte inside the
+  // data is kept, as every other byte of it is, in both languages and in
+  // the plain text.
   EXPECT_EQ(I18N::tr("saved \x1fshare/save"), lastWordsValue("saved") + " share/save");
-  EXPECT_EQ(I18N::dataText("a\x1f" "b"), "\x1f" "ab\x1f");
+  for (const std::string data : {"a\x1f" "b", "\x1f", "\x1e", "a\x1e\x1f" "b\x1f\x1e", "\x1e\x1e\x1f\x1f"}) {
+    EXPECT_EQ(I18N::tr("saved " + I18N::dataText(data) + I18N::dataText(data)),
+              lastWordsValue("saved") + " " + data + data);
+    EXPECT_EQ(I18N::plainText("saved " + I18N::dataText(data)), "saved " + data);
+  }
   I18N::setLang(I18N::Lang::English);
   EXPECT_EQ(I18N::tr(loaded), "loaded " + path);
   EXPECT_EQ(I18N::plainText(loaded), "loaded " + path);
