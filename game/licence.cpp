@@ -34,6 +34,8 @@ TradingLicence& writableFallbackLicence() {
   return record;
 }
 
+// The base quota of the next period.
+double grownQuota(double base) { return std::min(base * QUOTA_GROWTH, LICENCE_QUOTA_LIMIT); }
 
 double quotaTarget(const TradingLicence& l) { return std::max(1, l.licenceCount) * l.baseQuota; }
 
@@ -183,7 +185,7 @@ void Game::updateLicence(double /*dt*/) {
              2);
     statusText = "licence revoked - trading frozen";
   }
-  own.baseQuota *= QUOTA_GROWTH;
+  own.baseQuota = grownQuota(own.baseQuota);
   own.paid = 0.0;
   own.periodEnd = time + LICENCE_PERIOD;
 
@@ -215,7 +217,7 @@ void Game::closeFactionLicencePeriod(int f) {
     l.buybackPrice = 0.0;
   }
   l.paid = 0.0;
-  l.baseQuota *= QUOTA_GROWTH;
+  l.baseQuota = grownQuota(l.baseQuota);
   l.periodEnd = time + LICENCE_PERIOD;
 }
 

@@ -4,9 +4,12 @@
 
 struct Game;
 
+// The largest base quota: growth stops there, where a save still holds it.
+inline constexpr double LICENCE_QUOTA_LIMIT = 1e50;
+
 struct TradingLicence {
   double paid = 0.0;           // paid toward this period's quota
-  double baseQuota = 10000.0;  // quota per licence and period; grows 1 % at every close
+  double baseQuota = 10000.0;  // quota per licence and period; grows 1 % at every close, up to LICENCE_QUOTA_LIMIT
   double periodEnd = 1000.0;   // end of the current period, game years
   double tariffRate = 0.1;     // licence fee as a share of each sale's value
   double buybackPrice = 0.0;   // still owed to lift a revocation

@@ -53,6 +53,7 @@ namespace saverange {
 inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
 static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
 static_assert(COLONY_DEFENSE_LIMIT == LIMIT, "a colony's defence stops where a save holds it");
+static_assert(LICENCE_QUOTA_LIMIT == LIMIT, "a licence's quota stops growing where a save holds it");
 // Any number a file may hold.
 inline constexpr SaveRange ANY{-LIMIT, LIMIT};
 // Figures that are never below 0: goods held or flowing (stocks, reserves,

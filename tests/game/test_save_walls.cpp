@@ -184,6 +184,19 @@ std::vector<WallCase> longTextCases() {
   return cases;
 }
 
+// Figures no range of their own holds, which play multiplies, at the largest
+// number a file holds: every licence's base quota, which grows as its period
+// closes within the two years.
+std::vector<WallCase> growingFigureCases() {
+  std::vector<WallCase> cases;
+  cases.push_back({"licence base quotas at the largest number a file holds",
+                   [](Game& g) {
+                     for (TradingLicence& l : g.licenceBook) l.baseQuota = SAVE_VALUE_LIMIT;
+                   },
+                   ""});
+  return cases;
+}
+
 // A save text without the TIME row's status, which a load rewrites.
 std::string statusMasked(const std::string& text) { return replaceAfterTag(text, "TIME", 10, "<status>"); }
 
@@ -406,6 +419,7 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysTwoYearsAndKeepsSaving) {
   std::vector<WallCase> cases = rangedFieldCases();
   ASSERT_FALSE(cases.empty());
   for (WallCase& c : longTextCases()) cases.push_back(std::move(c));
+  for (WallCase& c : growingFigureCases()) cases.push_back(std::move(c));
   for (const WallCase& c : cases) playTwoYears(c);
   std::filesystem::remove_all(wallsFolder());
   I18N::clearProperNouns();
