@@ -41,6 +41,18 @@ void row(SaveWriter& out, const char* tag, const char* part, const std::tuple<Fi
   out.endLine();
 }
 
+// A row of a record whose first `Split` fields and the rest are named apart
+// in a failure: the tag, then the fields of its list.
+template <std::size_t Split, class... Fields>
+void rowInTwoParts(SaveWriter& out, const char* tag, const char* firstPart, const char* restPart,
+                   const std::tuple<Fields...>& fields) {
+  line(out, tag, firstPart);
+  writeFields<0, Split>(out, fields);
+  out.part(restPart);
+  writeFields<Split>(out, fields);
+  out.endLine();
+}
+
 // A section's first line: the tag, the count of what follows, then any
 // values the section keeps beside it.
 template <class... Values>
@@ -182,12 +194,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
 
   sectionLine(out, "COLONIES", "colonies", g.colonies.size());
   for (const Colony& c : g.colonies) {
-    constexpr std::size_t identity = COLONY_IDENTITY_FIELDS;
-    line(out, "COLONY", "colony");
-    writeFields<0, identity>(out, savedFields(c));
-    out.part("colony state");
-    writeFields<identity>(out, savedFields(c));
-    out.endLine();
+    rowInTwoParts<COLONY_IDENTITY_FIELDS>(out, "COLONY", "colony", "colony state", savedFields(c));
     line(out, "STOCKPILE ", "stockpile");
     writeResourceList(out, c.stockpile);
     out.endLine();
@@ -235,12 +242,7 @@ void writeAgents(const Game& g, SaveWriter& out) {
     line(out, "MODULES ", "modules");
     writeIntList(out, s.modules);
     out.endLine();
-    constexpr std::size_t amounts = HOLD_AMOUNT_FIELDS;
-    line(out, "EXOHOLD", "exotic hold");
-    writeFields<0, amounts>(out, savedHoldFields(a));
-    out.part("refit block");
-    writeFields<amounts>(out, savedHoldFields(a));
-    out.endLine();
+    rowInTwoParts<HOLD_AMOUNT_FIELDS>(out, "EXOHOLD", "exotic hold", "refit block", savedHoldFields(a));
     if (!saverange::exoticsHeld(s)) out.refuse("exotic hold");
   }
 }

@@ -74,6 +74,18 @@ inline int addHull(Game& g, const char* role, const char* klass, int owner, int 
   return static_cast<int>(g.agents.size()) - 1;
 }
 
+// Brings a hull to a berth at the star: there, still, out of transit.
+inline void dockHullAt(Game& g, Agent& a, int star) {
+  const ClusterStar& s = g.cluster.stars[static_cast<std::size_t>(star)];
+  a.star = star;
+  a.ship.inTransit = false;
+  a.ship.destination = -1;
+  a.ship.x = s.x;
+  a.ship.y = s.y;
+  a.ship.z = s.z;
+  a.ship.vx = a.ship.vy = a.ship.vz = 0.0;
+}
+
 inline double speedOf(const Ship& s) { return std::sqrt(s.vx * s.vx + s.vy * s.vy + s.vz * s.vz); }
 
 // An open job offered by NORTH, due in ten years.

@@ -27,6 +27,7 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "hull_world.h"
 #include "world/colony.h"
 #include "world/modules.h"
 #include "tests/game/save_world.h"
@@ -232,18 +233,6 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, const std
   return true;
 }
 
-// Brings a hull to a berth at the star.
-void dockHullAt(Game& g, Agent& a, int star) {
-  const ClusterStar& s = g.cluster.stars[static_cast<std::size_t>(star)];
-  a.star = star;
-  a.ship.inTransit = false;
-  a.ship.destination = -1;
-  a.ship.x = s.x;
-  a.ship.y = s.y;
-  a.ship.z = s.z;
-  a.ship.vx = a.ship.vy = a.ship.vz = 0.0;
-}
-
 // The computer hulls the moves use: the first three of a power that are
 // not the player's.
 std::vector<int> computerHulls(const Game& g) {
@@ -272,7 +261,7 @@ const Game& wallsWorld() {
     const int colonyStar = g.colonies.at(0).star;
     Agent& player = g.agents[g.playerAgent];
     player.credits = 1e16;
-    dockHullAt(g, player, colonyStar);
+    hullworld::dockHullAt(g, player, colonyStar);
     Anomaly vault;
     vault.type = static_cast<int>(AnomalyType::Vault);
     vault.detected = true;
@@ -344,7 +333,7 @@ void wallMoves(Game& g) {
   g.playerToggleMining();
   const std::vector<int> hulls = computerHulls(g);
   if (g.validAgent(player) && hulls.size() == 3 && !g.agents[player].ship.inTransit) {
-    dockHullAt(g, g.agents[hulls[2]], g.agents[player].star);
+    hullworld::dockHullAt(g, g.agents[hulls[2]], g.agents[player].star);
     g.robAgent(player, hulls[2]);
   }
   if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
@@ -360,7 +349,7 @@ void wallMoves(Game& g) {
   const int berths[] = {g.colonies.at(0).star, bare};
   for (std::size_t k = 0; k < 2 && k < hulls.size() && berths[k] < g.starCount(); ++k) {
     Agent& settler = g.agents[hulls[k]];
-    dockHullAt(g, settler, berths[k]);
+    hullworld::dockHullAt(g, settler, berths[k]);
     settleCurrentStar(g, settler);
   }
 }

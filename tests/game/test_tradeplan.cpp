@@ -367,14 +367,7 @@ TEST(TradePlan, CostingInBoundOrderGivesThePlainPlan) {
       Agent docked = g.agents[i];
       if (docked.ship.inTransit || !g.validStar(docked.star)) {
         if (!g.validStar(docked.homeStar)) continue;
-        const ClusterStar& home = g.cluster.stars[docked.homeStar];
-        docked.star = docked.homeStar;
-        docked.ship.inTransit = false;
-        docked.ship.destination = -1;
-        docked.ship.x = home.x;
-        docked.ship.y = home.y;
-        docked.ship.z = home.z;
-        docked.ship.vx = docked.ship.vy = docked.ship.vz = 0.0;
+        hullworld::dockHullAt(g, docked, docked.homeStar);
       }
       if (!g.validFaction(docked.ship.owner)) continue;
       ++tried;
