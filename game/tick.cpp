@@ -45,9 +45,8 @@ void visitMoney(G& g, Visit&& visit) {
 // treasuries and budgets, colony vaults, the powers' book values and incomes
 // and what each licence has paid and owes are held. A game whose money stays
 // finite is untouched.
-// (Stocks are held by the market update and trades themselves; populations
-// only grow by whole people, at most 10^18 a tick, from values the loader
-// holds far below where that could overflow.)
+// (Stocks are held by the market update and trades themselves, colony
+// people, development and research by their own updates at their limits.)
 class MoneyWall {
  public:
   explicit MoneyWall(Game& g) : g_(g) {

@@ -27,11 +27,11 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
-#include "hull_world.h"
-#include "world/colony.h"
-#include "world/modules.h"
+#include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
 #include "text/i18n.h"
+#include "world/colony.h"
+#include "world/modules.h"
 
 using namespace saveworld;
 
