@@ -326,7 +326,7 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   if (!game.statusText.empty()) {
     const SDL_Rect& st = lower.status;
     panel(r, st.x, st.y, st.w, st.h);
-    drawTextRaw(r, st.x + 10, st.y + 12, hudStatusLine(game.statusText, st.w), P::amber, 1);
+    drawTextRaw(r, st.x + 10, st.y + 12, alreadyTranslated(hudStatusLine(game.statusText, st.w)), P::amber, 1);
   }
 
   if (selection.follow) drawText(r, W / 2 - 36, 14, "FOLLOW", P::amber, 2);
