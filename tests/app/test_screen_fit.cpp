@@ -1,9 +1,12 @@
 // Every screen's texts fit their places, in English and in Russian, at
 // 800x600, 1024x768, 1200x900 and 1920x1080: the HUD with its panels and
 // the map's button row, every window kind (docked and remote, the
-// brokerage's three pages) under the button row as the map draws it, the
-// controls card, the advisor's box, and the local-flight HUD with its
-// button row. Each screen is drawn once into a recording (text/draw_record.h)
+// brokerage's three pages, the System window with a colony's queue line at
+// its lowest, the transaction history after deliveries) under the button
+// row as the map draws it, the controls card, the advisor's box, and the
+// local-flight HUD with its button row; after a resize every open window
+// stands where opening puts it, and both rows of buttons lie inside the
+// view from the smallest window the game allows up. Each screen is drawn once into a recording (text/draw_record.h)
 // and its texts are checked against the panels, buttons and gauges drawn
 // with them (screen_fit.h); a window's texts, boxes and gauges also end
 // above the button row, and a button's label keeps room at both ends. With
@@ -533,6 +536,7 @@ TEST(ScreenFit, AResizeMovesEveryOpenWindowBackIntoTheView) {
       ASSERT_EQ(app.windows.windows.size(), opened.windows.size());
       std::vector<ActionButton> row;
       buildActionButtons(g, app, row);
+      testing_text::Canvas canvas(W, H);
       for (std::size_t i = 0; i < opened.windows.size(); ++i) {
         const UI::Window& win = app.windows.windows[i];
         const SDL_Rect& r = win.rect;
@@ -540,7 +544,7 @@ TEST(ScreenFit, AResizeMovesEveryOpenWindowBackIntoTheView) {
         EXPECT_TRUE(r.x >= 8 && r.y >= 8 && r.x + r.w <= W - 8 && r.y + r.h <= H - UI::WINDOW_FOOT_ROOM)
             << "window " << i << " at " << fitscreens::rectText(r);
         // Its texts fit, drawn alone where it now stands.
-        testing_text::Canvas canvas(W, H);
+        canvas.clear();
         UI::DrawRecording recording;
         UI::WindowState alone;
         alone.windows = {win};
@@ -554,7 +558,7 @@ TEST(ScreenFit, AResizeMovesEveryOpenWindowBackIntoTheView) {
       }
       for (const ActionButton& b : row)
         EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= W && b.y + b.h <= H) << b.label << " at " << b.x;
-      testing_text::Canvas canvas(W, H);
+      canvas.clear();
       drawFrame(canvas.r(), g, app, UI::MouseState{-1000, -1000, false}, 0);
       framechecks::savePng(canvas, "resize_" + std::to_string(rs.fromW) + "_to_" + std::to_string(W) + "_" + tag +
                                        ".png");
@@ -583,7 +587,8 @@ TEST(ScreenFit, TheButtonRowsLieInsideTheViewFromTheSmallestWindowUp) {
   const std::pair<int, int> sizes[] = {{MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT}, {1024, 768}, {1920, 1080}};
   for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
     I18N::setLang(lang);
-    for (auto [W, H] : sizes)
+    for (auto [W, H] : sizes) {
+      testing_text::Canvas canvas(W, H);
       for (int state = 0; state < 16; ++state) {
         const bool braking = state & 1, owned = state & 2, paused = state & 4, fast = state & 8;
         player.ship.inTransit = braking;
@@ -607,7 +612,7 @@ TEST(ScreenFit, TheButtonRowsLieInsideTheViewFromTheSmallestWindowUp) {
           EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= W && b.y + b.h <= H)
               << where << ": " << b.label << " at " << b.x << " width " << b.w;
         // Drawn, the labels keep room in their buttons and no two touch.
-        testing_text::Canvas canvas(W, H);
+        canvas.clear();
         UI::DrawRecording recording;
         drawActionButtons(canvas.r(), row, UI::MouseState{-1000, -1000, false});
         std::vector<std::string> faults = screenfit::fitFaults(recording.items(), W, H);
@@ -617,6 +622,7 @@ TEST(ScreenFit, TheButtonRowsLieInsideTheViewFromTheSmallestWindowUp) {
           framechecks::savePng(canvas, std::string("row_") + (lang == I18N::Lang::Russian ? "ru_" : "en_") +
                                            std::to_string(state) + ".png");
       }
+    }
   }
   I18N::setLang(I18N::Lang::English);
 }
