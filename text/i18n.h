@@ -71,6 +71,15 @@ std::string plainText(const std::string& text);
 // as many words.
 void registerProperNoun(const std::string& english, const std::string& russian);
 
+// Registers a name that is written exactly so, letter case and all: the
+// element symbols. Such a name is shown as it is wherever it stands as a
+// word of its own, whole text or part of one, and never read as the
+// interface word it spells in another case ("In", "At", "No" are indium,
+// astatine and nobelium, not "in", "at" and "NO"); a longer phrase that
+// begins with it is still looked up ("Cr" is also the credit's sign in
+// "Cr for fuel"). Names are never removed; proper nouns do not touch them.
+void registerExactName(const std::string& name);
+
 // Removes every proper noun.
 void clearProperNouns();
 

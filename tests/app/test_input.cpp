@@ -135,7 +135,7 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   send(g, app, key(SDLK_ESCAPE));
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_EQ(g.statusText, "save failed");
+  EXPECT_EQ(g.statusText, "save failed: no folder for " + I18N::dataText(app.saveFile));
   // After 3 seconds a fourth ESC prompts again.
   app.quitRequested = false;
   app.escConfirmTimer = 0.0;
@@ -198,7 +198,7 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   app.saveFile = testing::TempDir() + "keys_" + std::to_string(::getpid()) + ".save";
   std::remove(app.saveFile.c_str());
   send(g, app, key(SDLK_F9));
-  EXPECT_EQ(g.statusText, "load failed");
+  EXPECT_EQ(g.statusText, "load failed: no save at " + I18N::dataText(app.saveFile));
   send(g, app, key(SDLK_F5));
   EXPECT_EQ(g.statusText, "saved " + I18N::dataText("vantorellis.save"));
   EXPECT_EQ(app.titleCounter, 11);

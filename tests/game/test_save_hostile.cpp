@@ -612,17 +612,19 @@ TEST(HostileSave, AnyLocaleWritesAndReadsTheSameFile) {
 // ---- files that are not regular files ----
 
 // A folder, a FIFO or a device where the save file should be: loading fails
-// at once with "load failed" (nothing blocks, nothing is thrown) and the
-// running game stays as it was.
+// at once with "load failed" and what stands there (nothing blocks, nothing
+// is thrown) and the running game stays as it was.
 TEST(HostileLoad, ASavePathThatIsNoRegularFileFailsAtOnce) {
   LoadBench bench;
   TempFile folder("folder.save"), fifo("fifo.save");
   ASSERT_TRUE(std::filesystem::create_directory(folder.path()));
   ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
-  for (const std::string& path : {folder.path(), fifo.path(), std::string("/dev/null")}) {
+  const std::pair<std::string, const char*> cases[] = {
+      {folder.path(), " is a folder"}, {fifo.path(), " is not a plain file"}, {"/dev/null", " is not a plain file"}};
+  for (const auto& [path, what] : cases) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(bench.running().loadFromFile(path));
-    EXPECT_EQ(bench.running().statusText, "load failed");
+    EXPECT_EQ(bench.running().statusText, "load failed: " + I18N::dataText(path) + what);
     bench.expectUnchanged();
   }
   // A file stream that reports a read error by throwing (a folder opened as
@@ -645,7 +647,7 @@ TEST(HostileSave, AStagingNameThatIsNoFileFailsAtOnceAndIsLeftAlone) {
     const std::string staging = target.path() + ".tmp";
     ASSERT_TRUE(fifo ? ::mkfifo(staging.c_str(), 0600) == 0 : std::filesystem::create_directory(staging));
     EXPECT_FALSE(g.saveToFile(target.path()));
-    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_EQ(g.statusText, "save failed: " + I18N::dataText(staging) + (fifo ? " is not a plain file" : " is a folder"));
     EXPECT_EQ(readFile(target.path()), "previous");
     const std::filesystem::file_status status = std::filesystem::symlink_status(staging);
     EXPECT_EQ(status.type(), fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
@@ -661,15 +663,16 @@ TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
     const char* name;
     std::string path;
     void (*damage)(Game&);
+    std::string status;
   };
   const std::string missing = (folder / ("vantorellis_no_folder_" + std::to_string(::getpid())) / "x.save").string();
   const std::string isFolder = target.path() + ".dir";
   std::filesystem::create_directory(isFolder);
   const Case cases[] = {
-      {"a missing folder", missing, [](Game&) {}},
-      {"a target that is a folder", isFolder, [](Game&) {}},
+      {"a missing folder", missing, [](Game&) {}, "save failed: no folder for " + I18N::dataText(missing)},
+      {"a target that is a folder", isFolder, [](Game&) {}, "save failed: " + I18N::dataText(isFolder) + " is a folder"},
       {"NaN in one market price", target.path(),
-       [](Game& g) { g.markets[7].prices[11] = std::numeric_limits<double>::quiet_NaN(); }},
+       [](Game& g) { g.markets[7].prices[11] = std::numeric_limits<double>::quiet_NaN(); }, "save failed"},
       {"an infinity in a shared knowledge row", target.path(),
        [](Game& g) {
          // The row goes to two known markets, so the writer formats it once for both.
@@ -686,7 +689,8 @@ TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
              return;
            }
          }
-       }},
+       },
+       "save failed"},
   };
   Game good = richWorld();
   ASSERT_TRUE(good.saveToFile(target.path()));
@@ -696,7 +700,7 @@ TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
     Game g = richWorld();
     c.damage(g);
     EXPECT_FALSE(g.saveToFile(c.path));
-    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_EQ(g.statusText, c.status);
     EXPECT_FALSE(std::filesystem::exists(c.path + ".tmp"));
     EXPECT_EQ(readFile(target.path()), previous);
   }
