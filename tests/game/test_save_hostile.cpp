@@ -13,6 +13,7 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "game/game.h"
@@ -652,6 +654,112 @@ TEST(HostileSave, AStagingNameThatIsNoFileFailsAtOnceAndIsLeftAlone) {
     const std::filesystem::file_status status = std::filesystem::symlink_status(staging);
     EXPECT_EQ(status.type(), fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
   }
+}
+
+// ---- what the file system refused ----
+
+// A save or a load that the file system refuses says why after "save
+// failed" or "load failed", in both languages: the entry in the way (the
+// staging name or the save's own path), the folder that is not there, a
+// full disk (here the process's file size limit, which the system reports
+// the same way: the file may grow no further) or a save that is not there.
+// The path is shown as it is, even where its words are interface words, and
+// the old file stays as it was.
+TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vantorellis_refusals_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "load game");
+  const std::string save = (folder / "load game" / "vantorellis.save").string();
+  const std::string missingFolder = (folder / "no such folder" / "vantorellis.save").string();
+  enum class Setup { FolderAtStaging, FolderAtSave, NoFolder, FileSizeLimit };
+  struct Case {
+    const char* name;
+    Setup setup;
+    std::string path;     // saved to
+    std::string english;  // the status line
+    std::string russian;  // as drawn in Russian
+  };
+  const std::string data = I18N::dataText(save), staging = I18N::dataText(save + ".tmp");
+  const Case cases[] = {
+      {"a folder at the staging name", Setup::FolderAtStaging, save, "save failed: " + staging + " is a folder",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: " + save + ".tmp - ЭТО ПАПКА"},
+      {"a folder at the save's path", Setup::FolderAtSave, save, "save failed: " + data + " is a folder",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: " + save + " - ЭТО ПАПКА"},
+      {"no folder to write in", Setup::NoFolder, missingFolder,
+       "save failed: no folder for " + I18N::dataText(missingFolder),
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: НЕТ ПАПКИ ДЛЯ ФАЙЛА " + missingFolder},
+      {"the file may grow no further", Setup::FileSizeLimit, save, "save failed: no space left",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: НА ДИСКЕ НЕТ МЕСТА"},
+  };
+  Game g = richWorld();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(save);
+    std::filesystem::remove_all(save + ".tmp");
+    if (c.setup != Setup::FolderAtSave) writeFile(save, "the previous save");
+    if (c.setup == Setup::FolderAtStaging) std::filesystem::create_directory(save + ".tmp");
+    if (c.setup == Setup::FolderAtSave) std::filesystem::create_directory(save);
+    bool saved = false;
+    if (c.setup == Setup::FileSizeLimit) {
+      // Writes past 64 KiB fail with EFBIG instead of a signal.
+      struct rlimit before {};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+      struct rlimit small = before;
+      small.rlim_cur = 64 * 1024;
+      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      saved = g.saveToFile(c.path);
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, oldHandler);
+    } else {
+      saved = g.saveToFile(c.path);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(g.statusText, c.english);
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(g.statusText), c.russian);
+    I18N::setLang(I18N::Lang::English);
+    // What was there stays as it was; no staging file of ours is left.
+    if (c.setup == Setup::FolderAtSave) {
+      EXPECT_TRUE(std::filesystem::is_directory(save));
+      EXPECT_TRUE(std::filesystem::is_empty(save));
+    } else {
+      EXPECT_EQ(readFile(save), "the previous save");
+    }
+    EXPECT_EQ(std::filesystem::is_directory(save + ".tmp"), c.setup == Setup::FolderAtStaging);
+    EXPECT_EQ(std::filesystem::exists(save + ".tmp"), c.setup == Setup::FolderAtStaging);
+  }
+  // With nothing in the way the same game saves there.
+  std::filesystem::remove_all(save);
+  std::filesystem::remove_all(save + ".tmp");
+  EXPECT_TRUE(g.saveToFile(save)) << g.statusText;
+
+  // Loads: no file there, or a folder.
+  struct Load {
+    std::string path;
+    std::string english;
+    std::string russian;
+  };
+  const std::string missing = save + ".missing";
+  const Load loads[] = {
+      {missing, "load failed: no save at " + I18N::dataText(missing),
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ СОХРАНЕНИЯ ПО ПУТИ " + missing},
+      {(folder / "load game").string(), "load failed: " + I18N::dataText((folder / "load game").string()) + " is a folder",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: " + (folder / "load game").string() + " - ЭТО ПАПКА"},
+  };
+  for (const Load& l : loads) {
+    SCOPED_TRACE(l.path);
+    Game running = richWorld();
+    const std::uint64_t before = loadedStateHash(running);
+    EXPECT_FALSE(running.loadFromFile(l.path));
+    EXPECT_EQ(running.statusText, l.english);
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(running.statusText), l.russian);
+    I18N::setLang(I18N::Lang::English);
+    EXPECT_EQ(loadedStateHash(running), before);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // ---- atomic saving ----
