@@ -524,6 +524,60 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
   gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
+namespace {
+
+bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }
+
+// The byte where character k of the text starts (the text's size past its
+// last character).
+std::size_t characterStart(const std::string& text, std::size_t k) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if (!isLeadByte(text[i])) continue;
+    if (seen++ == k) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string shortenData(const std::string& text, std::size_t count) {
+  if (count == 0 || text.find(DATA_MARK) == std::string::npos) return text;
+  // The pieces of the text in order: words as they stand, data unescaped.
+  struct Piece {
+    std::string bytes;
+    bool data;
+  };
+  std::vector<Piece> pieces;
+  std::size_t p = 0;
+  for (;;) {
+    const std::size_t mark = text.find(DATA_MARK, p);
+    pieces.push_back({text.substr(p, mark == std::string::npos ? std::string::npos : mark - p), false});
+    if (mark == std::string::npos) break;
+    Piece data{{}, true};
+    p = appendMarkedData(text, mark + 1, data.bytes);
+    pieces.push_back(std::move(data));
+  }
+  Piece* longest = nullptr;
+  std::size_t most = 0;
+  for (Piece& piece : pieces) {
+    if (!piece.data) continue;
+    const std::size_t n = static_cast<std::size_t>(std::count_if(piece.bytes.begin(), piece.bytes.end(), isLeadByte));
+    if (n > most) {
+      most = n;
+      longest = &piece;
+    }
+  }
+  if (longest == nullptr || most < count + 2) return text;
+  const std::size_t keepStart = (most - count + 1) / 2;
+  const std::size_t from = characterStart(longest->bytes, keepStart);
+  const std::size_t to = characterStart(longest->bytes, keepStart + count);
+  longest->bytes.replace(from, to - from, "~");
+  std::string out;
+  for (const Piece& piece : pieces) out += piece.data ? dataText(piece.bytes) : piece.bytes;
+  return out;
+}
+
 void registerExactName(const std::string& name) {
   if (name.empty()) return;
   std::lock_guard<std::mutex> lock(dictMutex());

@@ -63,6 +63,12 @@ inline constexpr char DATA_MARK = '\x1f';
 inline constexpr char DATA_ESCAPE = '\x1e';
 std::string dataText(const std::string& data);
 std::string plainText(const std::string& text);
+// The text with `count` characters (UTF-8 code points) taken out of the
+// middle of its longest piece of marked data and one "~" put in their place,
+// so that a path too long for its line keeps its start and its end and the
+// words around it stay whole. The text as it is when it holds no data or no
+// piece long enough to spare them and a character at each end.
+std::string shortenData(const std::string& text, std::size_t count);
 
 // Adds or changes the Russian form of a proper noun (a star name stem). Does
 // nothing when either text is empty, when the English text is an interface
