@@ -292,6 +292,19 @@ TEST(Keys, F5AndF9SayWhatTheFileSystemRefused) {
   I18N::setLang(I18N::Lang::Russian);
   EXPECT_EQ(I18N::tr(g.statusText), "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ СОХРАНЕНИЯ ПО ПУТИ " + app.saveFile);
   I18N::setLang(I18N::Lang::English);
+  // With no save at the path but a damaged one in the working folder, the
+  // damaged file's own reason is the one that says more.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  {
+    std::FILE* f = std::fopen("vantorellis.save", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("VANTORELLIS_SAVE 99 3\n", f);
+    std::fclose(f);
+  }
+  send(g, app, key(SDLK_F9));
+  std::filesystem::current_path(here);
+  EXPECT_EQ(g.statusText, "load failed: version");
   EXPECT_EQ(g.time, before);
   std::filesystem::remove_all(folder);
 }

@@ -676,6 +676,16 @@ TEST_F(Translator, MarkedDataPassesThroughAndTheWordsAroundItTranslate) {
 
 namespace {
 
+// A text and what the translator makes of it in Russian.
+struct RussianLine {
+  const char* english;
+  std::string russian;
+};
+template <std::size_t N>
+void expectRussian(const RussianLine (&lines)[N]) {
+  for (const RussianLine& l : lines) EXPECT_EQ(I18N::tr(l.english), l.russian) << l.english;
+}
+
 // Element symbols are names: "In", "At" and "No" stand as they are in a
 // cell, a sale and a list, while "in", "at" and "NO", the words they spell in
 // another case, still translate; a phrase that begins with a name ("Cr" is
@@ -685,11 +695,7 @@ TEST_F(Translator, NamesWrittenExactlySoStandAsTheyAre) {
   const std::uint32_t generation = I18N::registryGeneration();
   I18N::registerExactName("In");  // known already: nothing changes
   EXPECT_EQ(I18N::registryGeneration(), generation);
-  struct Case {
-    const char* english;
-    const char* russian;
-  };
-  const Case cases[] = {
+  const RussianLine cases[] = {
       {"In", "In"},
       {"At", "At"},
       {"No", "No"},
@@ -703,7 +709,7 @@ TEST_F(Translator, NamesWrittenExactlySoStandAsTheyAre) {
       {"partial fill: keeping 5 Cr for fuel", "ЗАПРАВКА НЕ ДО КОНЦА: ОСТАВЛЕНО 5 Cr НА ТОПЛИВО"},
       {"PRESS K TO DOCK", "НАЖМИТЕ K ДЛЯ СТЫКОВКИ"},
   };
-  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+  expectRussian(cases);
   I18N::setLang(I18N::Lang::English);
   EXPECT_EQ(I18N::tr("sold At - 3 Cr"), "sold At - 3 Cr");
 }
@@ -714,11 +720,7 @@ TEST_F(Translator, NamesWrittenExactlySoStandAsTheyAre) {
 TEST_F(Translator, ANamedLineKeepsItsNamesInPlace) {
   I18N::registerProperNoun("Hobu", "Хобу");
   I18N::registerProperNoun("Vega", "Вега");
-  struct Case {
-    const char* english;
-    const char* russian;
-  };
-  const Case cases[] = {
+  const RussianLine cases[] = {
       {"renamed Hobu-72 to Vega-72", "СИСТЕМА Хобу-72 ПЕРЕИМЕНОВАНА В Вега-72"},
       {"RENAMED Vega-3 TO Hobu-3", "СИСТЕМА Вега-3 ПЕРЕИМЕНОВАНА В Хобу-3"},
       {"renamed Hobu-72 to \xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9-72",
@@ -727,7 +729,7 @@ TEST_F(Translator, ANamedLineKeepsItsNamesInPlace) {
       {"renamed Hobu-72 to Vega-72 twice", "ПЕРЕИМЕНОВАНА Хобу-72 КУДА Вега-72 twice"},
       {"renamed  to Vega-72", "ПЕРЕИМЕНОВАНА  КУДА Вега-72"},
   };
-  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+  expectRussian(cases);
 }
 
 // A noun after a count agrees with it: 1, 21, 101 take one form, 2 to 4 and
@@ -735,12 +737,8 @@ TEST_F(Translator, ANamedLineKeepsItsNamesInPlace) {
 // decimal point the second; without a count (or after a word that ends in
 // digits) the noun keeps its word-table value.
 TEST_F(Translator, NounsAfterACountAgreeWithIt) {
-  struct Case {
-    const char* english;
-    const char* russian;
-  };
   const std::string huge = std::string(300, '9') + "1";
-  const Case cases[] = {
+  const RussianLine cases[] = {
       {"hold sold: 1 lots", "ТРЮМ ПРОДАН: 1 ПАРТИЯ"},
       {"hold sold: 2 lots", "ТРЮМ ПРОДАН: 2 ПАРТИИ"},
       {"hold sold: 4 lots", "ТРЮМ ПРОДАН: 4 ПАРТИИ"},
@@ -767,7 +765,7 @@ TEST_F(Translator, NounsAfterACountAgreeWithIt) {
       {"BAY 0/90 UNITS", "ОТСЕК 0/90 ЕДИНИЦ"},
       {"BAY 1/1 UNITS", "ОТСЕК 1/1 ЕДИНИЦА"},
   };
-  for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+  expectRussian(cases);
   EXPECT_EQ(I18N::tr("hold sold: " + huge + " lots"), "ТРЮМ ПРОДАН: " + huge + " ПАРТИЯ");
 }
 
