@@ -84,26 +84,33 @@ void buildActionButtons(const Game& game, const AppState& app, std::vector<Actio
     localRow(app, entries);
   else
     mapRow(game, app, entries);
-  int total = 0;
+  int labels = 0;
   for (const ButtonEntry& s : entries) {
     ActionButton b;
-    b.w = UI::textWidth(s.label, 1) + 14;
+    b.w = UI::textWidth(s.label, 1);
     b.label = s.label;
     b.color = s.color;
     b.enabled = s.enabled;
     b.highlighted = s.highlighted;
     b.action = s.action;
-    total += b.w;
+    labels += b.w;
     row.push_back(b);
   }
-  total += 6 * (static_cast<int>(row.size()) - 1);
-  const int spare = app.windowWidth - total;
+  // Each button is its label plus 14 pixels, 6 pixels apart. Where that row
+  // would not stand 7 pixels clear of both edges (the narrowest windows, in
+  // Russian) the buttons close up to their label plus 8, 4 apart, so that
+  // the row still fits from the smallest window the game allows.
+  const int gaps = static_cast<int>(row.size()) - 1;
+  const bool roomy = app.windowWidth - (labels + 14 * static_cast<int>(row.size()) + 6 * gaps) >= 14;
+  const int pad = roomy ? 14 : 8, gap = roomy ? 6 : 4;
+  const int spare = app.windowWidth - (labels + pad * static_cast<int>(row.size()) + gap * gaps);
   int x = spare >= 14 ? spare / 2 : 6;
   const int y = app.windowHeight - (app.local.active ? 58 : 30);
   for (ActionButton& b : row) {
+    b.w += pad;
     b.x = x;
     b.y = y;
-    x += b.w + 6;
+    x += b.w + gap;
   }
 }
 

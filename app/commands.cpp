@@ -135,10 +135,12 @@ void loadSavedGame(Game& game, AppState& app) {
   if (app.showBusy) app.showBusy("loading...");
   bool ok = game.loadFromFile(preferred);
   if (!ok) {
-    // A file that was there but broken says more than one that is missing.
+    // A file that was there but broken says more than one that is missing;
+    // with neither there, the save's own path is the one the player needs.
     const std::string why = game.statusText;
     ok = game.loadFromFile(SAVE_FILE_NAME);
-    if (!ok && why != "load failed") game.statusText = why;
+    const auto missing = [](const std::string& status) { return status.rfind(LOAD_NO_SAVE_AT, 0) == 0; };
+    if (!ok && (!missing(why) || missing(game.statusText))) game.statusText = why;
   }
   if (ok) {
     game.statusText = "loaded " + I18N::dataText(SAVE_FILE_NAME);

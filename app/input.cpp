@@ -362,8 +362,12 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::Mo
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        app.windowWidth = clampedWindowSide(event.window.data1);
-        app.windowHeight = clampedWindowSide(event.window.data2);
+        const int w = clampedWindowSide(event.window.data1), h = clampedWindowSide(event.window.data2);
+        // The open windows move back into the new view as opening places
+        // them; a report of the same size leaves them where the player put them.
+        if (w != app.windowWidth || h != app.windowHeight) UI::placeWindowsOnScreen(app.windows, w, h);
+        app.windowWidth = w;
+        app.windowHeight = h;
       }
       break;
     case SDL_MOUSEMOTION:

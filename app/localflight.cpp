@@ -103,6 +103,9 @@ void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double 
     app.selectedStar = docked;
     UI::openTradeWindow(app.windows, docked, app.windowWidth, app.windowHeight);
     game.statusText = "docked - market open";
+  } else if (input.dock) {
+    // The scene's alert line shows it now; the status line keeps it.
+    game.statusText = LOCAL_NOTHING_TO_DOCK;
   }
 }
 

@@ -19,6 +19,7 @@ bool openVideo(Media& media) {
     SDL_Quit();
     return false;
   }
+  SDL_SetWindowMinimumSize(media.window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
   media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_ACCELERATED);
   if (media.renderer == nullptr) media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_SOFTWARE);
   if (media.renderer == nullptr) {

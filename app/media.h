@@ -12,6 +12,11 @@
 
 inline constexpr int START_WINDOW_WIDTH = 1200;
 inline constexpr int START_WINDOW_HEIGHT = 900;
+// The smallest window the game lets the player make: every window kind, the
+// HUD and both rows of action buttons are laid out to fit from this size up,
+// in both languages.
+inline constexpr int MIN_WINDOW_WIDTH = 800;
+inline constexpr int MIN_WINDOW_HEIGHT = 600;
 // The largest window side the game draws for: the largest texture side of
 // the renderers SDL offers. Window sizes from SDL are brought into 0 to this
 // before any arithmetic is done with them (a hostile size event of INT_MAX
@@ -31,9 +36,10 @@ struct Media {
   bool musicEnabled = true;  // the sound switch, on at start and never saved
 };
 
-// SDL video, the window ("Vantorellis", centred, 1200 x 900, resizable) and a
-// renderer (accelerated, else software) with alpha blending. On failure
-// prints the failure line, releases what was opened and returns false.
+// SDL video, the window ("Vantorellis", centred, 1200 x 900, resizable down
+// to MIN_WINDOW_WIDTH x MIN_WINDOW_HEIGHT) and a renderer (accelerated, else
+// software) with alpha blending. On failure prints the failure line,
+// releases what was opened and returns false.
 bool openVideo(Media& media);
 // Decodes a PNG into a texture (null when it cannot); decoded tells whether
 // the file decoded at all. The decoded pixels are always freed.

@@ -92,9 +92,10 @@ void drawComic(SDL_Renderer* r, const State& s) {
 void drawGenerating(SDL_Renderer* r, const State& s, unsigned long long systems) {
   const int y0 = static_cast<int>(0.46 * s.height);
   char title[160];
-  std::snprintf(title, sizeof title, I18N::tr("GENERATING CLUSTER - %d SYSTEMS").c_str(),
+  // Filled in first: the word after the count agrees with it in Russian.
+  std::snprintf(title, sizeof title, "GENERATING CLUSTER - %d SYSTEMS",
                 static_cast<int>(std::min<unsigned long long>(systems, 2147483647ULL)));
-  centredRaw(r, s, y0, UI::alreadyTranslated(title), UI::P::accent, 2);
+  centredRaw(r, s, y0, UI::alreadyTranslated(I18N::tr(title)), UI::P::accent, 2);
   const int bw = std::min(s.width - 120, 520);
   const int bx = s.width / 2 - bw / 2;
   const int by = y0 + 34;

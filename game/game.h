@@ -74,6 +74,10 @@ std::string wholeNumberText(double x);
 // that is not finite is returned as it is.
 double creditsDue(double amount);
 
+// How a load's status text begins when there is no file at the path: the
+// only failure that says less than a second file's own reason would.
+inline constexpr const char* LOAD_NO_SAVE_AT = "load failed: no save at ";
+
 // The game-wide random generator: seeded 42 at start, reseeded from the world
 // seed by world setup and stored whole in the save file. Only the thread that
 // runs the simulation draws from it. It is program-wide on purpose, like the
@@ -819,15 +823,19 @@ struct Game {
   // ---- saving and loading ------------------------------------------------
   // Writes the whole game to one text file (always the newest version) and
   // sets the status text to "saved " + path (the path marked as data, never
-  // translated) or "save failed". The file is
-  // written beside the path and moved over it only when complete.
+  // translated) or "save failed: " and why: the part holding a value the
+  // reader would refuse, or what the file system refused ("<path> is a
+  // folder", "no space left"). The file is written beside the path and
+  // moved over it only when complete.
   bool saveToFile(const std::string& path);
   // Reads a save file of version 14 to 21 into a second game and, only when
   // every section was read, puts it and its generator in place of this game
   // and rng, then rebuilds what the file does not hold (market clocks of older
   // files, price level, exotic holds, event shocks, route table). The status
-  // text becomes "loaded " + path (marked as data), or on failure the message of the part that
-  // failed, with nothing else of the game changed.
+  // text becomes "loaded " + path (marked as data), or on failure the message
+  // of the part that failed or of what kept the file from being read
+  // ("load failed: no save at <path>", "<path> is a folder"), with nothing
+  // else of the game changed.
   bool loadFromFile(const std::string& path);
   // The same from a reader over any source (a file, a buffer in memory);
   // path only names the source in the status text.

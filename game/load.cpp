@@ -940,9 +940,10 @@ bool Game::loadFromFile(const std::string& path) {
   // cannot be opened. A read error ends the input early, so the load fails
   // at the section it was reading.
   std::uint64_t size = 0;
-  std::FILE* file = openRegularStream(path, &size);
+  FileProblem problem;
+  std::FILE* file = openRegularStream(path, &size, &problem);
   if (file == nullptr) {
-    statusText = "load failed";
+    statusText = "load failed" + fileProblemText(problem, false);
     return false;
   }
   SaveReader in([file](char* bytes, std::size_t n) { return std::fread(bytes, 1, n, file); }, size);

@@ -508,9 +508,41 @@ bool Game::saveToFile(const std::string& path) {
   // every byte reached the disk, so a failed save keeps the previous one; a
   // link or anything but a stale file of ours at the staging name fails it.
   const char* refused = nullptr;
-  const bool ok =
-      writeFileStaged(path, [this, &refused](std::FILE* file) { return writeSaveStream(*this, file, refused); });
-  // A value the reader would refuse names the part of the file that holds it.
-  statusText = ok ? "saved " + I18N::dataText(path) : refused ? std::string("save failed: ") + refused : "save failed";
+  FileProblem problem;
+  const bool ok = writeFileStaged(
+      path, [this, &refused](std::FILE* file) { return writeSaveStream(*this, file, refused); }, 0666, &problem);
+  // A value the reader would refuse names the part of the file that holds
+  // it; a refusal of the file system names what was in the way.
+  statusText = ok        ? "saved " + I18N::dataText(path)
+               : refused ? std::string("save failed: ") + refused
+                         : "save failed" + fileProblemText(problem, true);
   return ok;
+}
+
+std::string fileProblemText(const FileProblem& problem, bool writing) {
+  const std::string path = I18N::dataText(problem.path);
+  switch (problem.trouble) {
+    case FileTrouble::None:
+      return "";
+    case FileTrouble::Missing:
+      // Only a load meets a file that is not there (a save makes it).
+      return writing ? ": no folder for " + path : (LOAD_NO_SAVE_AT + std::strlen("load failed")) + path;
+    case FileTrouble::NoFolder:
+      return ": no folder for " + path;
+    case FileTrouble::Folder:
+      return ": " + path + " is a folder";
+    case FileTrouble::Link:
+      return ": " + path + " is a link";
+    case FileTrouble::NotPlainFile:
+      return ": " + path + " is not a plain file";
+    case FileTrouble::NoPermission:
+      return (writing ? ": no permission to write " : ": no permission to read ") + path;
+    case FileTrouble::NoSpace:
+      return ": no space left";
+    case FileTrouble::ReadOnly:
+      return ": read-only file system";
+    case FileTrouble::Other:
+      break;
+  }
+  return (writing ? ": cannot write " : ": cannot read ") + path;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/save_codec.h"
+#include "text/regular_file.h"
 
 struct Game;
 
@@ -41,6 +42,12 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
 // A state the engine never leaves: the top bit of word 0 and every bit of
 // words 1 to 623 clear. It returns 0 for ever.
 bool rngStateDegenerate(const std::array<std::uint32_t, MT_STATE_WORDS>& words);
+
+// What a save or a load that the file system refused says after "save
+// failed" or "load failed": ": " and the reason, naming the entry in the way
+// (a path is data, shown as it is); empty when there is no problem.
+// A load of a file that is not there says LOAD_NO_SAVE_AT and the path.
+std::string fileProblemText(const FileProblem& problem, bool writing);
 
 // Writes the whole game, header first, every section of the newest version.
 void writeSaveText(Game& game, SaveWriter& out);

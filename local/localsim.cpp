@@ -751,5 +751,10 @@ int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, dou
   // 17. Alert timers, then the dock result.
   scene.alertTimer = std::max(0.0, scene.alertTimer - steps.real);
   scene.tradeAlertCooldown = std::max(0.0, scene.tradeAlertCooldown - steps.real);
-  return input.dock && scene.dockableBody != -1 ? scene.star : -1;
+  if (!input.dock) return -1;
+  if (scene.dockableBody != -1) return scene.star;
+  // The dock key far from anything that docks says why nothing happened (a
+  // wreck takes no orders at all).
+  if (!scene.destroyed) localShowAlert(scene, LOCAL_NOTHING_TO_DOCK, 2.0);
+  return -1;
 }

@@ -23,9 +23,11 @@ struct Ship;
 // Advances the scene by one frame; dt is the real time since the last frame
 // in seconds (negative or non-finite counts 0, more than 0.1 s counts 0.1 s).
 // Returns the scene's star when the dock key is pressed this frame while a
-// dockable body is in reach, otherwise -1. A lost ship shows as
+// dockable body is in reach, otherwise -1; pressed with nothing in reach, it
+// puts LOCAL_NOTHING_TO_DOCK on the alert line. A lost ship shows as
 // `scene.destroyed`, not in the result.
 int updateLocalScene(Game& game, LocalScene& scene, const LocalInput& input, double dt);
+inline constexpr const char* LOCAL_NOTHING_TO_DOCK = "nothing to dock within reach";
 
 // Where the 3D view's eye is: at the ship, or, once the ship is lost,
 // drawing back from its wreck over 0.6 real seconds to 70 units behind it

@@ -21,6 +21,7 @@ namespace {
 constexpr char kSpace[] = "00000000000000000000000000000000000";  // U+0020
 constexpr char kExclaim[] = "00100001000010000100000000010000000";  // U+0021
 constexpr char kHash[] = "01010010101111101010111110101001010";  // U+0023
+constexpr char kAsterisk[] = "00000001001010101110101010010000000";  // U+002A
 constexpr char kPercent[] = "11001000010001000100010001000010011";  // U+0025
 constexpr char kApostrophe[] = "01000010000100000000000000000000000";  // U+0027
 constexpr char kParenL[] = "00110010001000010000100000100000110";  // U+0028
@@ -41,6 +42,7 @@ constexpr char k7[] = "11111000010001000100010000100001000";  // U+0037
 constexpr char k8[] = "01110100011000101110100011000101110";  // U+0038
 constexpr char k9[] = "01110100011000101111000010001001100";  // U+0039
 constexpr char kColon[] = "00000011000110000000011000110000000";  // U+003A
+constexpr char kSemicolon[] = "00000011000110000000011000010001000";  // U+003B
 constexpr char kLess[] = "00001000100010001000001000010000001";  // U+003C
 constexpr char kEquals[] = "00000000001111100000111110000000000";  // U+003D
 constexpr char kGreater[] = "10000010000010000010001001000010000";  // U+003E
@@ -104,9 +106,9 @@ constexpr char kDefault[] = "11111000010001000100010000000000100";
 // Characters from space (0x20) to '~' (0x7E); null where the font has no glyph.
 constexpr const char* kAscii[95] = {
     kSpace, kExclaim, nullptr, kHash, nullptr, kPercent, nullptr, kApostrophe,
-    kParenL, kParenR, nullptr, kPlus, kComma, kMinus, kPeriod, kSlash,
+    kParenL, kParenR, kAsterisk, kPlus, kComma, kMinus, kPeriod, kSlash,
     k0, k1, k2, k3, k4, k5, k6, k7,
-    k8, k9, kColon, nullptr, kLess, kEquals, kGreater, kQuestion,
+    k8, k9, kColon, kSemicolon, kLess, kEquals, kGreater, kQuestion,
     kAt, kA, kB, kC, kD, kE, kF, kG,
     kH, kI, kJ, kK, kL, kM, kN, kO,
     kP, kQ, kR, kS, kT, kU, kV, kW,
@@ -124,6 +126,9 @@ constexpr const char* kCyrillic[32] = {
     kCyrSha, kCyrShcha, kCyrHardSign, kCyrYeru, kCyrSoftSign, kCyrE, kCyrYu, kCyrYa,
 };
 constexpr unsigned int kNewline = 10;
+// The em dash of the game's own news lines, drawn as the dash it is: at five
+// cells wide the minus is already a full-width bar.
+constexpr unsigned int kEmDash = 0x2014;
 
 // ---- Glyph shapes prepared for drawing -------------------------------------
 //
@@ -195,6 +200,7 @@ struct ShapeTable {
   std::array<std::uint8_t, 128> ascii{};     // folded ASCII -> shape
   std::array<std::uint8_t, kCyrEnd - kCyrBase> cyr{};  // folded U+04xx -> shape
   std::uint8_t fallback = 0;                 // the default glyph's shape
+  std::uint8_t emDash = 0;                   // the em dash's shape
 
   std::uint8_t shapeOf(const char* bits, std::vector<const char*>& seen) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -211,6 +217,7 @@ const ShapeTable& shapeTable() {
     ShapeTable t;
     std::vector<const char*> seen;
     t.fallback = t.shapeOf(kDefault, seen);
+    t.emDash = t.shapeOf(glyphCp(kEmDash), seen);
     for (unsigned int c = 0; c < 128; ++c) t.ascii[c] = t.shapeOf(glyphCp(c), seen);
     for (unsigned int c = kCyrBase; c < kCyrEnd; ++c) {
       t.cyr[c - kCyrBase] = t.shapeOf(glyphCp(c), seen);
@@ -224,6 +231,7 @@ const Shape& shapeFor(const ShapeTable& t, unsigned int cp, bool valid) {
   if (!valid) return t.shapes[t.fallback];
   if (cp < 128) return t.shapes[t.ascii[cp]];
   if (cp >= kCyrBase && cp < kCyrEnd) return t.shapes[t.cyr[cp - kCyrBase]];
+  if (cp == kEmDash) return t.shapes[t.emDash];
   return t.shapes[t.fallback];
 }
 
@@ -261,8 +269,11 @@ const char* glyphCp(unsigned int cp) {
   if (const char* g = cyrillicGlyph(cp)) return g;
   if (cp >= 'a' && cp <= 'z') return glyph(static_cast<char>(cp - 0x20));
   if (cp <= 0x7F) return glyph(static_cast<char>(cp));
+  if (cp == kEmDash) return kMinus;
   return kDefault;
 }
+
+bool hasGlyph(unsigned int cp) { return glyphCp(cp) != kDefault; }
 
 // ---- UTF-8 ------------------------------------------------------------------
 

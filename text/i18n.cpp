@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace I18N {
@@ -22,6 +23,18 @@ struct TextHash {
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 using Dict = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+using NameSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+// The three forms of a noun said after a count, by upper-cased key.
+struct Forms {
+  std::string one, few, many;
+};
+using FormsDict = std::unordered_map<std::string, Forms, TextHash, std::equal_to<>>;
+// A line with name slots: the key's pieces between the slots, upper-cased,
+// and the value's pieces between its slots.
+struct NamedLine {
+  std::vector<std::string> keyPieces;
+  std::vector<std::string> valuePieces;
+};
 // For a word that begins keys, the most words of any key it begins, per
 // dictionary.
 struct LeadCounts {
@@ -49,6 +62,13 @@ struct Dictionaries {
   // after the proper nouns, and not part of the vocabulary star names avoid,
   // so a row added there never renames a star of any world.
   Dict messages;
+  // Lines that keep names in place, and the forms of nouns after a count.
+  std::vector<NamedLine> namedLines;
+  FormsDict counted;
+  // Names written exactly so (case and all), never read as the interface
+  // word they spell in another case: "In", "At" and "No" are element
+  // symbols, not "in", "at" and "NO".
+  NameSet exactNames;
   // The largest number of words in any key of `words`, `messages` or
   // `proper` seen so far; never lowered, not even when the proper nouns are
   // cleared.
@@ -164,8 +184,22 @@ void addPhrases(Dictionaries& d, Dict& dict, std::uint64_t LeadCounts::*lead, co
   }
 }
 
-// Fills the sentence, word and message dictionaries once. Called with
-// dictMutex held.
+// A text cut at each "%s": the pieces before, between and after the slots.
+std::vector<std::string> splitAtSlots(const std::string& text) {
+  std::vector<std::string> pieces(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's') {
+      pieces.emplace_back();
+      ++i;
+    } else {
+      pieces.back().push_back(text[i]);
+    }
+  }
+  return pieces;
+}
+
+// Fills the sentence, word and message dictionaries and the tables of named
+// lines and counted nouns once. Called with dictMutex held.
 Dictionaries& buildDicts() {
   Dictionaries& d = dictionaries();
   if (d.built) return d;
@@ -180,6 +214,19 @@ Dictionaries& buildDicts() {
   addPhrases(d, d.words, &LeadCounts::words, WORDS, WORDS_PAIR_COUNT);
   d.messages.reserve(static_cast<std::size_t>(MESSAGES_PAIR_COUNT));
   addPhrases(d, d.messages, &LeadCounts::messages, MESSAGES, MESSAGES_PAIR_COUNT);
+  for (int i = 0; i < NAMED_LINES_COUNT; ++i) {
+    const DictPair& p = NAMED_LINES[i];
+    if (p.en == nullptr || p.ru == nullptr) continue;
+    std::vector<std::string> key = splitAtSlots(p.en);
+    for (std::string& piece : key) piece = upperAscii(piece);
+    d.namedLines.push_back({std::move(key), splitAtSlots(p.ru)});
+    if (d.namedLines.back().keyPieces.size() != d.namedLines.back().valuePieces.size()) d.namedLines.pop_back();
+  }
+  for (int i = 0; i < COUNTED_COUNT; ++i) {
+    const CountedForms& f = COUNTED[i];
+    if (f.en == nullptr || f.one == nullptr || f.few == nullptr || f.many == nullptr) continue;
+    d.counted.insert_or_assign(upperAscii(f.en), Forms{f.one, f.few, f.many});
+  }
   return d;
 }
 
@@ -188,9 +235,65 @@ const std::string* findKey(const Dict& dict, std::string_view key) {
   return it == dict.end() ? nullptr : &it->second;
 }
 
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// The form of a noun that starts at `start` of the text, by the number
+// written one blank before it: One, Few or Many, or None when no number
+// stands there. A number with a decimal point takes Few (Russian says a
+// fraction in the genitive singular: "2.5 ПАРТИИ"); a number that ends a
+// longer word ("X3") is no count.
+enum class CountForm { None, One, Few, Many };
+CountForm countBefore(std::string_view text, std::size_t start) {
+  if (start < 2 || text[start - 1] != ' ') return CountForm::None;
+  const std::size_t end = start - 1;
+  std::size_t b = end;
+  bool fraction = false;
+  while (b > 0) {
+    const char c = text[b - 1];
+    if (isDigitByte(c)) {
+      --b;
+    } else if (c == '.' && !fraction && b < end && b >= 2 && isDigitByte(text[b - 2])) {
+      fraction = true;
+      --b;
+    } else {
+      break;
+    }
+  }
+  if (b == end) return CountForm::None;
+  if (b > 0 && (isWordByte(static_cast<unsigned char>(text[b - 1])) || text[b - 1] == '.')) return CountForm::None;
+  if (fraction) return CountForm::Few;
+  const int last = text[end - 1] - '0';
+  const int tens = end - b >= 2 ? text[end - 2] - '0' : 0;
+  if (tens == 1) return CountForm::Many;
+  if (last == 1) return CountForm::One;
+  return last >= 2 && last <= 4 ? CountForm::Few : CountForm::Many;
+}
+
+// The value a phrase found at `start` takes: for a noun said after a count,
+// the form that agrees with the count.
+const std::string* agreeingValue(const Dictionaries& d, std::string_view key, const std::string* value,
+                                 std::string_view text, std::size_t start) {
+  if (d.counted.empty()) return value;
+  const auto it = d.counted.find(key);
+  if (it == d.counted.end()) return value;
+  switch (countBefore(text, start)) {
+    case CountForm::One:
+      return &it->second.one;
+    case CountForm::Few:
+      return &it->second.few;
+    case CountForm::Many:
+      return &it->second.many;
+    case CountForm::None:
+      break;
+  }
+  return value;
+}
+
 // Word-by-word translation, longest phrase first at each word; at one
 // length the word table wins over the proper nouns and both over the message
-// table. `upper` is upperAscii(text). Called with dictMutex held.
+// table. A word written exactly as a registered name is never translated on
+// its own (a phrase it begins still is). `upper` is upperAscii(text). Called
+// with dictMutex held.
 std::string translatePhrases(const Dictionaries& d, const std::string& text, const std::string& upper) {
   if (text.empty()) return {};
   thread_local std::vector<WordSpan> words;
@@ -213,8 +316,12 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
     const std::uint64_t properMost = d.properStarts.empty() ? 0 : leadCounts(d.properStarts, lead).proper;
     const std::size_t longest = static_cast<std::size_t>(std::min<std::uint64_t>(
         {d.maxPhraseWords, wordCount - i, std::max({wordMost, messageMost, properMost})}));
+    const bool name =
+        !d.exactNames.empty() &&
+        d.exactNames.find(std::string_view(text.data() + words[i].start, words[i].end - words[i].start)) !=
+            d.exactNames.end();
     bool hit = false;
-    for (std::size_t n = longest; n > 0; --n) {
+    for (std::size_t n = longest; n > (name ? 1 : 0); --n) {
       const std::size_t start = words[i].start;
       const std::size_t end = words[i + n - 1].end;
       const std::string_view key(upper.data() + start, end - start);
@@ -223,7 +330,7 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
       if (value == nullptr && n <= properMost) value = findKey(d.proper, key);
       if (value == nullptr && n <= messageMost) value = findKey(d.messages, key);
       if (value != nullptr) {
-        out += *value;
+        out += *agreeingValue(d, key, value, text, start);
         p = end;
         i += n;
         hit = true;
@@ -240,12 +347,49 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
   return out;
 }
 
-// Whole-text lookup first, then phrases. Called with dictMutex held.
+std::string translateLocked(const Dictionaries& d, const std::string& text);
+
+bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The text read as one of the named lines, its names each translated as a
+// text of its own and set where the Russian line wants them; false when no
+// line fits the whole text. Called with dictMutex held.
+bool translateNamed(const Dictionaries& d, const std::string& text, const std::string& upper, std::string& out) {
+  std::vector<std::string_view> names;
+  for (const NamedLine& line : d.namedLines) {
+    const std::vector<std::string>& key = line.keyPieces;
+    if (upper.compare(0, key[0].size(), key[0]) != 0) continue;
+    std::size_t at = key[0].size();
+    names.clear();
+    bool fits = true;
+    for (std::size_t k = 1; k < key.size() && fits; ++k) {
+      const std::size_t from = at;
+      while (at < text.size() && !isBlankByte(text[at])) ++at;
+      names.emplace_back(text.data() + from, at - from);
+      fits = at > from && upper.compare(at, key[k].size(), key[k]) == 0;
+      at += key[k].size();
+    }
+    if (!fits || at != upper.size()) continue;
+    out = line.valuePieces[0];
+    for (std::size_t k = 1; k < line.valuePieces.size(); ++k) {
+      out += translateLocked(d, std::string(names[k - 1]));
+      out += line.valuePieces[k];
+    }
+    return true;
+  }
+  return false;
+}
+
+// Whole-text lookup first (a registered name stands as it is), then the
+// named lines, then phrases. Called with dictMutex held.
 std::string translateLocked(const Dictionaries& d, const std::string& text) {
+  if (d.exactNames.find(text) != d.exactNames.end()) return text;
   const std::string upper = upperAscii(text);
   if (const std::string* v = findKey(d.exact, upper)) return *v;
   if (const std::string* v = findKey(d.words, upper)) return *v;
   if (const std::string* v = findKey(d.messages, upper)) return *v;
+  std::string named;
+  if (!d.namedLines.empty() && translateNamed(d, text, upper, named)) return named;
   return translatePhrases(d, text, upper);
 }
 
@@ -377,6 +521,68 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
   d.maxPhraseWords = std::max(d.maxPhraseWords, wordCount);
   indexLead(d.properStarts, &LeadCounts::proper, key, wordCount);
   d.proper.emplace(std::move(key), russian);
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+namespace {
+
+bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }
+
+// The byte where character k of the text starts (the text's size past its
+// last character).
+std::size_t characterStart(const std::string& text, std::size_t k) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if (!isLeadByte(text[i])) continue;
+    if (seen++ == k) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::string shortenData(const std::string& text, std::size_t count) {
+  if (count == 0 || text.find(DATA_MARK) == std::string::npos) return text;
+  // The pieces of the text in order: words as they stand, data unescaped.
+  struct Piece {
+    std::string bytes;
+    bool data;
+  };
+  std::vector<Piece> pieces;
+  std::size_t p = 0;
+  for (;;) {
+    const std::size_t mark = text.find(DATA_MARK, p);
+    pieces.push_back({text.substr(p, mark == std::string::npos ? std::string::npos : mark - p), false});
+    if (mark == std::string::npos) break;
+    Piece data{{}, true};
+    p = appendMarkedData(text, mark + 1, data.bytes);
+    pieces.push_back(std::move(data));
+  }
+  Piece* longest = nullptr;
+  std::size_t most = 0;
+  for (Piece& piece : pieces) {
+    if (!piece.data) continue;
+    const std::size_t n = static_cast<std::size_t>(std::count_if(piece.bytes.begin(), piece.bytes.end(), isLeadByte));
+    if (n > most) {
+      most = n;
+      longest = &piece;
+    }
+  }
+  if (longest == nullptr || most < count + 2) return text;
+  const std::size_t keepStart = (most - count + 1) / 2;
+  const std::size_t from = characterStart(longest->bytes, keepStart);
+  const std::size_t to = characterStart(longest->bytes, keepStart + count);
+  longest->bytes.replace(from, to - from, "~");
+  std::string out;
+  for (const Piece& piece : pieces) out += piece.data ? dataText(piece.bytes) : piece.bytes;
+  return out;
+}
+
+void registerExactName(const std::string& name) {
+  if (name.empty()) return;
+  std::lock_guard<std::mutex> lock(dictMutex());
+  Dictionaries& d = buildDicts();
+  if (!d.exactNames.insert(name).second) return;
   gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 

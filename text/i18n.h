@@ -63,6 +63,12 @@ inline constexpr char DATA_MARK = '\x1f';
 inline constexpr char DATA_ESCAPE = '\x1e';
 std::string dataText(const std::string& data);
 std::string plainText(const std::string& text);
+// The text with `count` characters (UTF-8 code points) taken out of the
+// middle of its longest piece of marked data and one "~" put in their place,
+// so that a path too long for its line keeps its start and its end and the
+// words around it stay whole. The text as it is when it holds no data or no
+// piece long enough to spare them and a character at each end.
+std::string shortenData(const std::string& text, std::size_t count);
 
 // Adds or changes the Russian form of a proper noun (a star name stem). Does
 // nothing when either text is empty, when the English text is an interface
@@ -70,6 +76,15 @@ std::string plainText(const std::string& text);
 // registered already. A proper noun is read before a message-table phrase of
 // as many words.
 void registerProperNoun(const std::string& english, const std::string& russian);
+
+// Registers a name that is written exactly so, letter case and all: the
+// element symbols. Such a name is shown as it is wherever it stands as a
+// word of its own, whole text or part of one, and never read as the
+// interface word it spells in another case ("In", "At", "No" are indium,
+// astatine and nobelium, not "in", "at" and "NO"); a longer phrase that
+// begins with it is still looked up ("Cr" is also the credit's sign in
+// "Cr for fuel"). Names are never removed; proper nouns do not touch them.
+void registerExactName(const std::string& name);
 
 // Removes every proper noun.
 void clearProperNouns();

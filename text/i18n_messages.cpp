@@ -198,6 +198,9 @@ const DictPair MESSAGES[] = {
     {"WEAPON", "ОРУЖИЕ"},
     {"CUSTOM", "ОСОБЫЙ ЗАКАЗ"},
 
+    // Local flight's K far from anything that docks.
+    {"nothing to dock within reach", "РЯДОМ НЕТ НИЧЕГО ДЛЯ СТЫКОВКИ"},
+
     // Anomalies, signals, rocks and craft in local flight.
     {"DERELICT", "ОБЛОМКИ"},
     {"CACHE", "ТАЙНИК"},
@@ -238,6 +241,20 @@ const DictPair MESSAGES[] = {
     // The title menu's language switch.
     {"RUS", "РУС"},
     {"ENG", "АНГЛ"},
+
+    // What the file system refused a save or a load, after "save failed: "
+    // or "load failed: "; the path stands as it is.
+    {"is a folder", "- ЭТО ПАПКА"},
+    {"is a link", "- ЭТО ССЫЛКА"},
+    {"is not a plain file", "- НЕ ОБЫЧНЫЙ ФАЙЛ"},
+    {"no save at", "НЕТ СОХРАНЕНИЯ ПО ПУТИ"},
+    {"no folder for", "НЕТ ПАПКИ ДЛЯ ФАЙЛА"},
+    {"no permission to write", "НЕТ ПРАВА НА ЗАПИСЬ ФАЙЛА"},
+    {"no permission to read", "НЕТ ПРАВА НА ЧТЕНИЕ ФАЙЛА"},
+    {"no space left", "НА ДИСКЕ НЕТ МЕСТА"},
+    {"read-only file system", "ФАЙЛОВАЯ СИСТЕМА ТОЛЬКО ДЛЯ ЧТЕНИЯ"},
+    {"cannot write", "НЕ УДАЁТСЯ ЗАПИСАТЬ ФАЙЛ"},
+    {"cannot read", "НЕ УДАЁТСЯ ПРОЧЕСТЬ ФАЙЛ"},
 
     // The part of the save file that a load or a save refused, shown after
     // "load failed: " or "save failed: ".

@@ -27,4 +27,26 @@ extern const DictPair WORDS[WORDS_PAIR_COUNT];
 extern const DictPair MESSAGES[];
 extern const int MESSAGES_PAIR_COUNT;
 
+// Lines whose words fall around names in another order in Russian. A key is
+// a whole text in which each "%s" stands for one name: a run of bytes
+// without blanks (a star's name never holds one), followed in the key by a
+// blank or the end. The value takes the names in the same order, each shown
+// as it is shown on its own. Looked up, like MESSAGES, outside the
+// vocabulary star names avoid.
+extern const DictPair NAMED_LINES[];
+extern const int NAMED_LINES_COUNT;
+
+// Nouns said after a count: the Russian form agrees with the number written
+// one blank before the noun (1, 21, 101: one; 2 to 4, 22 to 24: few; 0, 5 to
+// 20, 25 to 30: many; a number with a decimal point takes few). Each key is a
+// key of WORDS or MESSAGES, whose value stays the form used without a count.
+struct CountedForms {
+  const char* en;
+  const char* one;
+  const char* few;
+  const char* many;
+};
+extern const CountedForms COUNTED[];
+extern const int COUNTED_COUNT;
+
 }  // namespace I18N

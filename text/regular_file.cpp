@@ -6,16 +6,56 @@
 
 #include <cerrno>
 
-int openRegularFile(const std::string& path, std::uint64_t* size) {
+namespace {
+
+// The trouble an error number of the system stands for.
+FileTrouble troubleOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileTrouble::Missing;
+    case EISDIR:
+      return FileTrouble::Folder;
+    case EACCES:
+    case EPERM:
+      return FileTrouble::NoPermission;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:  // the file may grow no further: its share of the disk is full
+      return FileTrouble::NoSpace;
+    case EROFS:
+      return FileTrouble::ReadOnly;
+    default:
+      return FileTrouble::Other;
+  }
+}
+
+// The trouble of an entry that is there but is no regular file.
+FileTrouble troubleOfEntry(mode_t mode) { return S_ISDIR(mode) ? FileTrouble::Folder : FileTrouble::NotPlainFile; }
+
+void report(FileProblem* problem, FileTrouble trouble, const std::string& path) {
+  if (problem != nullptr && problem->trouble == FileTrouble::None) *problem = FileProblem{trouble, path};
+}
+
+}  // namespace
+
+int openRegularFile(const std::string& path, std::uint64_t* size, FileProblem* problem) {
   // Without blocking: opening a FIFO for reading returns at once and is then
   // refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    report(problem, troubleOf(errno), path);
+    return -1;
+  }
   struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool known = ::fstat(fd, &info) == 0;
+  const int statError = errno;
+  const bool regular = known && S_ISREG(info.st_mode);
   // Reads of the file itself may wait for the disk as usual.
   const int flags = regular ? ::fcntl(fd, F_GETFL) : -1;
   if (!regular || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    report(problem, !known ? troubleOf(statError) : regular ? FileTrouble::Other : troubleOfEntry(info.st_mode),
+           path);
     ::close(fd);
     return -1;
   }
@@ -23,8 +63,8 @@ int openRegularFile(const std::string& path, std::uint64_t* size) {
   return fd;
 }
 
-std::FILE* openRegularStream(const std::string& path, std::uint64_t* size) {
-  const int fd = openRegularFile(path, size);
+std::FILE* openRegularStream(const std::string& path, std::uint64_t* size, FileProblem* problem) {
+  const int fd = openRegularFile(path, size, problem);
   if (fd < 0) return nullptr;
   std::FILE* stream = ::fdopen(fd, "rb");
   if (stream == nullptr) ::close(fd);
@@ -45,43 +85,80 @@ namespace {
 // True when the entry at the path, the link itself and not what it points
 // at, may be replaced by a rename: nothing there, a regular file or a
 // symbolic link.
-bool replaceableEntry(const std::string& path) {
+bool replaceableEntry(const std::string& path, FileProblem* problem) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode);
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;
+    report(problem, troubleOf(errno), path);
+    return false;
+  }
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+  report(problem, troubleOfEntry(info.st_mode), path);
+  return false;
 }
 
 // Clears the staging name: true when nothing is there, or when what is
 // there was a regular file with no other name and is now removed.
-bool clearStagingEntry(const std::string& staging) {
+bool clearStagingEntry(const std::string& staging, FileProblem* problem) {
   struct stat info {};
-  if (::lstat(staging.c_str(), &info) != 0) return errno == ENOENT;
-  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
-  return ::unlink(staging.c_str()) == 0 || errno == ENOENT;
+  if (::lstat(staging.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;
+    report(problem, troubleOf(errno), staging);
+    return false;
+  }
+  if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink != 1)) {
+    report(problem, FileTrouble::Link, staging);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    report(problem, troubleOfEntry(info.st_mode), staging);
+    return false;
+  }
+  if (::unlink(staging.c_str()) == 0 || errno == ENOENT) return true;
+  report(problem, troubleOf(errno), staging);
+  return false;
 }
 
 }  // namespace
 
-bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE*)>& write, unsigned permissions) {
-  if (path.empty()) return false;  // its staging name would be ".tmp" of the working folder
+bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE*)>& write, unsigned permissions,
+                     FileProblem* problem) {
+  if (path.empty()) {  // its staging name would be ".tmp" of the working folder
+    report(problem, FileTrouble::NoFolder, path);
+    return false;
+  }
   const std::string staging = stagingPath(path);
-  if (!replaceableEntry(path) || !clearStagingEntry(staging)) return false;
+  if (!replaceableEntry(path, problem) || !clearStagingEntry(staging, problem)) return false;
   // Made new: should anything take the name meanwhile, the open fails
   // rather than follow it.
   const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                         static_cast<mode_t>(permissions));
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // A folder on the way that is not there: the file has nowhere to go.
+    const int error = errno;
+    report(problem, error == ENOENT || error == ENOTDIR ? FileTrouble::NoFolder : troubleOf(error), path);
+    return false;
+  }
+  // A step that fails notes the system's error at once, before another call
+  // can change it; the first one noted is kept.
+  const auto step = [&](bool done) {
+    if (!done) report(problem, troubleOf(errno), path);
+    return done;
+  };
   std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
+  if (!step(file != nullptr)) {
     ::close(fd);
     ::unlink(staging.c_str());
     return false;
   }
+  // A write that returned false with no error of its stream (a value it
+  // refused) leaves the problem to the caller.
   bool ok = write(file);
-  ok = std::fflush(file) == 0 && ok;
-  ok = ok && ::fsync(fd) == 0;
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && ::rename(staging.c_str(), path.c_str()) == 0;
+  if (!ok && std::ferror(file)) step(false);
+  ok = step(std::fflush(file) == 0) && ok;
+  ok = ok && step(::fsync(fd) == 0);
+  ok = step(std::fclose(file) == 0) && ok;
+  ok = ok && step(::rename(staging.c_str(), path.c_str()) == 0);
   if (!ok) ::unlink(staging.c_str());
   return ok;
 }

@@ -77,10 +77,15 @@ inline constexpr int LINE_ADVANCE = 8;   // cells per line
 const char* glyph(char ch);
 // The glyph of U+0401 or U+0410..U+042F; null for any other code point.
 const char* cyrillicGlyph(unsigned int cp);
-// The glyph of any code point after case folding; never null.
+// The glyph of any code point after case folding; never null. Besides
+// ASCII and the Russian alphabet the font draws the em dash (U+2014) as a
+// dash.
 const char* glyphCp(unsigned int cp);
 // The default glyph drawn for everything the font does not know.
 const char* defaultGlyph();
+// True when the font has a glyph of its own for the code point (after case
+// folding), false where it would draw the default glyph.
+bool hasGlyph(unsigned int cp);
 
 // One UTF-8 decoding step at byte i of s (i < s.size()): returns the number
 // of bytes consumed (1 to 4) and stores the code point, or sets valid false

@@ -228,7 +228,14 @@ std::array<int, 3> hudStatColumns(const Game& game, int tw) {
 
 std::string hudStatusLine(const std::string& status, int panelWidth) {
   // The text starts 10 pixels into the panel and keeps 13 clear on the right.
-  return fitText(I18N::tr(status), panelWidth - 23, true);
+  const int room = panelWidth - 23;
+  std::string shown = I18N::tr(status);
+  // A path or a name too long for the line gives up its middle first, so
+  // that the words saying what happened (a save that failed, and why) stay.
+  const long long lit = static_cast<long long>(textWidthRaw(alreadyTranslated(shown), 1)) - 1;
+  const long long over = (lit - room + GLYPH_ADVANCE - 1) / GLYPH_ADVANCE;
+  if (over > 0) shown = I18N::tr(I18N::shortenData(status, static_cast<std::size_t>(over) + 1));
+  return fitText(shown, room, true);
 }
 
 HudLine hudNewsLine(const NewsItem& item, int maxChars) {

@@ -42,7 +42,9 @@ SDL_Rect systemButtonRect(const Window& window, SystemButton button) {
       {290, 38, 60, 24},  // cargo
       {355, 38, 80, 24},  // yard
       {440, 38, 95, 24},  // broker
-      {10, 66, 95, 24},   // exotics, one row higher
+      {440, 66, 95, 24},  // exotics, one row higher over the broker: the lines of the live
+                          // view (the colony's queue the lowest) run down the left side to
+                          // just above the bottom row
   }};
   const SDL_Rect& b = kButtons[static_cast<std::size_t>(button)];
   return SDL_Rect{window.rect.x + b.x, window.rect.y + window.rect.h - b.y, b.w, b.h};

@@ -13,7 +13,8 @@ struct Game;
 
 namespace UI {
 
-// The buttons in layout order; Exotics sits alone one row above the others.
+// The buttons in layout order; Exotics sits alone one row above the others,
+// over Broker at the right end.
 enum class SystemButton : int { Destination, Trade, Jobs, Colony, Cargo, Yard, Broker, Exotics };
 SDL_Rect systemButtonRect(const Window& window, SystemButton button);
 

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/game.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 #include "ui/exchange_window.h"
 #include "ui/shop_parts.h"
@@ -51,13 +54,28 @@ void drawTransactionsWindow(SDL_Renderer* r, const Game& game, const Window& win
   }
   // The list starts `scroll` lines back from the newest (the stored value is
   // clamped here, as it is read), so the wheel brings older lines into view.
+  // A line wider than the window goes on over more rows, each further row
+  // indented and kCarryPitch below the one before, and the next line starts
+  // 16 pixels below its last row; a line whose last row would not fit above
+  // the bottom is left out whole.
+  constexpr int kCarryPitch = 10, kCarryIndent = 12;
   const std::int64_t count = static_cast<std::int64_t>(journal.size());
   const std::int64_t back = std::clamp<std::int64_t>(window.scroll, 0, count - 1);
   const std::int64_t bottom = static_cast<std::int64_t>(y) + window.rect.h - 21;
+  const long long room = static_cast<long long>(window.rect.w) - 24;
   std::int64_t rowY = static_cast<std::int64_t>(y) + 80;
-  for (std::int64_t i = count - 1 - back; i >= 0 && rowY < bottom; --i, rowY += 16) {
+  for (std::int64_t i = count - 1 - back; i >= 0 && rowY < bottom; --i) {
     const ExchangeLine line = transactionLine(game, journal[static_cast<std::size_t>(i)]);
-    drawText(r, x + 12, static_cast<int>(rowY), line.text, line.colour, 1);
+    const std::string text = I18N::tr(line.text);
+    const std::vector<std::string> rows = textWidthRaw(alreadyTranslated(text), 1) - 1 <= room
+                                              ? std::vector<std::string>{text}
+                                              : fitTextLines(text, room - kCarryIndent);
+    const std::int64_t lastY = rowY + static_cast<std::int64_t>(rows.size() - 1) * kCarryPitch;
+    if (lastY >= bottom) break;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      drawTextRaw(r, x + 12 + (k > 0 ? kCarryIndent : 0), static_cast<int>(rowY) + static_cast<int>(k) * kCarryPitch,
+                  alreadyTranslated(rows[k]), line.colour, 1);
+    rowY = lastY + 16;
   }
 }
 

@@ -36,11 +36,12 @@ struct Window {
   int id = 0;                            // unique within its WindowState, never reused
   WindowKind kind = WindowKind::System;
   int star = -1;                         // the star it shows; -1 for Transactions
-  SDL_Rect rect{0, 0, 0, 0};             // screen pixels; changed only by dragging
+  SDL_Rect rect{0, 0, 0, 0};             // screen pixels; changed by dragging and by a resize
   bool dragging = false;                 // the title bar is held
   int grabDx = 0;                        // mouse minus corner when the drag began
   int grabDy = 0;
   int scroll = 0;                        // first list row shown, never below 0
+  int cascade = 0;                       // the cascade step it opened with (placeWindowsOnScreen)
 };
 
 // Everything the floating windows keep between frames. Default construction
@@ -166,6 +167,12 @@ void openExchangeWindow(WindowState& state, int star, int w, int h);
 void openExoticsWindow(WindowState& state, int star, int w, int h);
 void openShipyardWindow(WindowState& state, int star, int w, int h);
 void openTransactionsWindow(WindowState& state, int w, int h);
+
+// After the screen became w by h pixels: every open window takes the
+// rectangle that opening it gives on that screen (its kind's size and place,
+// with the cascade step it opened with), so none is left outside the view
+// or cut by its edge.
+void placeWindowsOnScreen(WindowState& state, int w, int h);
 
 // ---- the amount field ---------------------------------------------------------
 

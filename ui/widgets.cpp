@@ -1,10 +1,12 @@
 // The push button, the label-and-value pair and the money label.
 #include "ui/widgets.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "text/i18n.h"
 #include "text/render2d.h"
@@ -52,6 +54,36 @@ std::string fitText(const std::string& text, long long width, bool mark) {
     cut = textPrefix(text, n > 0 ? --n : 0) + tail;
   } while (n > 0 && lit(cut) > width);
   return lit(cut) <= width ? cut : std::string();
+}
+
+std::vector<std::string> fitTextLines(const std::string& text, long long width) {
+  const auto lit = [](const std::string& t) {
+    return static_cast<long long>(textWidthRaw(alreadyTranslated(t), 1)) - 1;
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t blank = std::min(text.find(' ', start), text.size());
+    std::string word = text.substr(start, blank - start);
+    start = blank + 1;
+    std::string joined = line.empty() ? word : line + ' ' + word;
+    if (lit(joined) <= width) {
+      line = std::move(joined);
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    // A word wider than a line goes in pieces; each piece holds at least one
+    // character, so the loop ends however narrow the width.
+    while (lit(word) > width) {
+      std::string head = fitText(word, width, false);
+      if (head.empty()) head = textPrefix(word, 1);
+      word.erase(0, head.size());
+      lines.push_back(std::move(head));
+    }
+    line = std::move(word);
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
 }
 
 void drawTextFitted(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color colour, int width) {

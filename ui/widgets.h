@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/windows.h"
 
@@ -30,6 +31,11 @@ int drawStat(SDL_Renderer* renderer, int x, int y, const std::string& label, con
 // pixels span at most `width`; with `mark` the cut text ends in "~". The
 // whole text when it fits; empty when not even the mark fits.
 std::string fitText(const std::string& text, long long width, bool mark);
+// The text (already translated) broken into lines that each light at most
+// `width` pixels: at blanks where it can (the blank at a break is dropped),
+// a word too long for a line of its own at a character start. One line, the
+// text itself, when it fits.
+std::vector<std::string> fitTextLines(const std::string& text, long long width);
 // Draws the translated text at scale 1, cut with a "~" to light at most
 // `width` pixels from x.
 void drawTextFitted(SDL_Renderer* renderer, int x, int y, const std::string& text, SDL_Color colour, int width);

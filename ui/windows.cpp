@@ -43,17 +43,26 @@ int firstOfKind(const WindowState& state, WindowKind kind) {
   return -1;
 }
 
-// Appends a new topmost window and focuses it. Ids are never reused: once
-// the counter has run out (after two billion windows) nothing more opens.
-void appendWindow(WindowState& state, WindowKind kind, int star, const SDL_Rect& rect) {
+// Where opening puts a window of the kind with the cascade step on a w by h
+// screen: the shipyard by its own rule, every other kind (Transactions with
+// the System window's) by defaultWindowRect.
+SDL_Rect openingRect(WindowKind kind, int cascade, int w, int h) {
+  return kind == WindowKind::Shipyard ? shipyardWindowRect(w, h) : defaultWindowRect(kind, w, h, cascade);
+}
+
+// Appends a new topmost window, placed for the screen, and focuses it. Ids
+// are never reused: once the counter has run out (after two billion
+// windows) nothing more opens.
+void appendWindow(WindowState& state, WindowKind kind, int star, int cascade, int w, int h) {
   if (state.nextWindowId == INT_MAX) return;
-  Window w;
-  w.id = state.nextWindowId++;
-  w.kind = kind;
-  w.star = star;
-  w.rect = rect;
-  state.windows.push_back(w);
-  state.focusedWindowId = w.id;
+  Window win;
+  win.id = state.nextWindowId++;
+  win.kind = kind;
+  win.star = star;
+  win.cascade = cascade;
+  win.rect = openingRect(kind, cascade, w, h);
+  state.windows.push_back(win);
+  state.focusedWindowId = win.id;
 }
 
 void focusTop(WindowState& state) {
@@ -175,7 +184,7 @@ bool frontOpenWindow(WindowState& state, WindowKind kind, int star) {
 void openWindow(WindowState& state, WindowKind kind, int star, int w, int h) {
   if (frontOpenWindow(state, kind, star)) return;
   const int cascade = static_cast<int>(state.windows.size());
-  appendWindow(state, kind, star, defaultWindowRect(kind, w, h, cascade));
+  appendWindow(state, kind, star, cascade, w, h);
 }
 
 void openSystemWindow(WindowState& state, int star, int w, int h) {
@@ -196,7 +205,7 @@ void openColonyWindow(WindowState& state, int star, int w, int h) {
 
 void openShipyardWindow(WindowState& state, int star, int w, int h) {
   if (frontOpenWindow(state, WindowKind::Shipyard, star)) return;
-  appendWindow(state, WindowKind::Shipyard, star, shipyardWindowRect(w, h));
+  appendWindow(state, WindowKind::Shipyard, star, 0, w, h);
 }
 
 void openTransactionsWindow(WindowState& state, int w, int h) {
@@ -206,7 +215,7 @@ void openTransactionsWindow(WindowState& state, int w, int h) {
     return;
   }
   const int cascade = static_cast<int>(state.windows.size());
-  appendWindow(state, WindowKind::Transactions, -1, defaultWindowRect(WindowKind::System, w, h, cascade));
+  appendWindow(state, WindowKind::Transactions, -1, cascade, w, h);
 }
 
 void openShipFitWindow(WindowState& state, int star, int w, int h) {
@@ -216,7 +225,7 @@ void openShipFitWindow(WindowState& state, int star, int w, int h) {
     return;
   }
   const int cascade = countKind(state, WindowKind::Cargo);
-  appendWindow(state, WindowKind::ShipFit, star, defaultWindowRect(WindowKind::ShipFit, w, h, cascade));
+  appendWindow(state, WindowKind::ShipFit, star, cascade, w, h);
 }
 
 namespace {
@@ -230,7 +239,7 @@ void openRetargeted(WindowState& state, WindowKind kind, int star, int w, int h)
     return;
   }
   const int cascade = static_cast<int>(state.windows.size());
-  appendWindow(state, kind, star, defaultWindowRect(kind, w, h, cascade));
+  appendWindow(state, kind, star, cascade, w, h);
 }
 
 }  // namespace
@@ -240,6 +249,10 @@ void openExchangeWindow(WindowState& state, int star, int w, int h) {
 }
 void openExoticsWindow(WindowState& state, int star, int w, int h) {
   openRetargeted(state, WindowKind::Exotics, star, w, h);
+}
+
+void placeWindowsOnScreen(WindowState& state, int w, int h) {
+  for (Window& win : state.windows) win.rect = openingRect(win.kind, win.cascade, w, h);
 }
 
 void closeWindow(WindowState& state, int id) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/i18n.h"
 #include "world/clamp01.h"
 
 namespace {
@@ -452,7 +453,14 @@ std::vector<ElementDefinition> buildElements() {
 }
 
 const std::vector<ElementDefinition>& elementDefinitions() {
-  static const std::vector<ElementDefinition> defs = buildElements();
+  // A symbol is a name: the translator shows it as it stands ("In", "At" and
+  // "No" spell English words in another case). No symbol exists before the
+  // catalogue does, so none is ever drawn unregistered.
+  static const std::vector<ElementDefinition> defs = [] {
+    std::vector<ElementDefinition> built = buildElements();
+    for (const ElementDefinition& d : built) I18N::registerExactName(d.symbol);
+    return built;
+  }();
   return defs;
 }
 

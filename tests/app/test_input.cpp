@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,7 +136,7 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   send(g, app, key(SDLK_ESCAPE));
   send(g, app, key(SDLK_ESCAPE));
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_EQ(g.statusText, "save failed");
+  EXPECT_EQ(g.statusText, "save failed: no folder for " + I18N::dataText(app.saveFile));
   // After 3 seconds a fourth ESC prompts again.
   app.quitRequested = false;
   app.escConfirmTimer = 0.0;
@@ -198,7 +199,7 @@ TEST(Keys, F5SavesAndF9LoadsTheGame) {
   app.saveFile = testing::TempDir() + "keys_" + std::to_string(::getpid()) + ".save";
   std::remove(app.saveFile.c_str());
   send(g, app, key(SDLK_F9));
-  EXPECT_EQ(g.statusText, "load failed");
+  EXPECT_EQ(g.statusText, "load failed: no save at " + I18N::dataText(app.saveFile));
   send(g, app, key(SDLK_F5));
   EXPECT_EQ(g.statusText, "saved " + I18N::dataText("vantorellis.save"));
   EXPECT_EQ(app.titleCounter, 11);
@@ -262,6 +263,50 @@ TEST(Keys, F5KeepsTheReasonARefusedSaveGives) {
   EXPECT_EQ(I18N::tr(g.statusText), "СОХРАНИТЬ НЕ УДАЛОСЬ: ЗВЕЗДА");
   I18N::setLang(I18N::Lang::English);
   std::remove(app.saveFile.c_str());
+}
+
+// F5 and F9 that the file system refuses say why: a folder where the save
+// or its staging file belongs, or no save at all (the save's own path is
+// named, not the working folder's file F9 tried next); the game and the
+// folder stay as they were.
+TEST(Keys, F5AndF9SayWhatTheFileSystemRefused) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const std::string folder = testing::TempDir() + "refusals_" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/vantorellis.save");
+  app.saveFile = folder + "/vantorellis.save";
+  const double before = g.time;
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.statusText, "load failed: " + I18N::dataText(app.saveFile) + " is a folder");
+  send(g, app, key(SDLK_F5));
+  EXPECT_EQ(g.statusText, "save failed: " + I18N::dataText(app.saveFile) + " is a folder");
+  EXPECT_TRUE(std::filesystem::is_empty(app.saveFile));
+  std::filesystem::remove(app.saveFile);
+  std::filesystem::create_directory(app.saveFile + ".tmp");
+  send(g, app, key(SDLK_F5));
+  EXPECT_EQ(g.statusText, "save failed: " + I18N::dataText(app.saveFile + ".tmp") + " is a folder");
+  EXPECT_FALSE(std::filesystem::exists(app.saveFile));
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.statusText, "load failed: no save at " + I18N::dataText(app.saveFile));
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(I18N::tr(g.statusText), "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ СОХРАНЕНИЯ ПО ПУТИ " + app.saveFile);
+  I18N::setLang(I18N::Lang::English);
+  // With no save at the path but a damaged one in the working folder, the
+  // damaged file's own reason is the one that says more.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  {
+    std::FILE* f = std::fopen("vantorellis.save", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("VANTORELLIS_SAVE 99 3\n", f);
+    std::fclose(f);
+  }
+  send(g, app, key(SDLK_F9));
+  std::filesystem::current_path(here);
+  EXPECT_EQ(g.statusText, "load failed: version");
+  EXPECT_EQ(g.time, before);
+  std::filesystem::remove_all(folder);
 }
 
 // F5, F9 and the saving ESC first show their line, with the game and the

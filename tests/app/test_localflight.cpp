@@ -20,6 +20,7 @@
 #include "local/localsim.h"
 #include "sdl_window.h"
 #include "small_world.h"
+#include "text/i18n.h"
 #include "text/render2d.h"
 
 namespace {
@@ -129,6 +130,29 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
   EXPECT_EQ(app.windows.windows.back().kind, UI::WindowKind::Trade);
   EXPECT_EQ(app.windows.windows.back().star, star);
   EXPECT_FALSE(app.pendingDock);
+}
+
+// K far from anything that docks says why nothing happened, on the scene's
+// alert line and the status line, in both languages; local flight goes on.
+TEST(LocalFlight, KWithNothingInReachSaysSo) {
+  Game g = smallWorld();
+  AppState app = initialAppState(g, false, false, 1200, 900);
+  enterLocalFlight(g, app);
+  app.local.position = {1e5, 1e5, 0.0};
+  app.local.velocity = {0.0, 0.0, 0.0};
+  sendLocal(g, app, keyDown(SDLK_k));
+  stepFrame(g, app, 0.001);
+  EXPECT_TRUE(app.local.active);
+  EXPECT_TRUE(app.windows.windows.empty());
+  EXPECT_EQ(g.statusText, "nothing to dock within reach");
+  EXPECT_EQ(app.local.alert, g.statusText);
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(I18N::tr(g.statusText), "РЯДОМ НЕТ НИЧЕГО ДЛЯ СТЫКОВКИ");
+  I18N::setLang(I18N::Lang::English);
+  // Without the key the status line is left alone.
+  g.statusText = "entered local flight";
+  stepFrame(g, app, 0.001);
+  EXPECT_EQ(g.statusText, "entered local flight");
 }
 
 // After docking in local flight, entering it again at that star starts

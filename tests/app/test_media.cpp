@@ -94,4 +94,34 @@ TEST_F(Images, BadFilesGiveOneLineAndNoTexture) {
   }
 }
 
+// The game's window cannot be made smaller than the size its screens are
+// laid out for: a smaller size asked of it is raised to the minimum on each
+// side, a larger one is kept.
+TEST(VideoWindow, KeepsTheSmallestSizeTheScreensFit) {
+  Media video;
+  ASSERT_TRUE(openVideo(video)) << SDL_GetError();
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(video.window, &minW, &minH);
+  EXPECT_EQ(minW, MIN_WINDOW_WIDTH);
+  EXPECT_EQ(minH, MIN_WINDOW_HEIGHT);
+  struct Case {
+    int askW, askH, w, h;
+  };
+  const Case cases[] = {
+      {640, 480, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT},
+      {MIN_WINDOW_WIDTH - 1, 900, MIN_WINDOW_WIDTH, 900},
+      {1024, MIN_WINDOW_HEIGHT - 1, 1024, MIN_WINDOW_HEIGHT},
+      {MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT},
+      {1920, 1080, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(video.window, c.askW, c.askH);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(video.window, &w, &h);
+    EXPECT_EQ(w, c.w) << c.askW << "x" << c.askH;
+    EXPECT_EQ(h, c.h) << c.askW << "x" << c.askH;
+  }
+  closeMedia(video);
+}
+
 }  // namespace

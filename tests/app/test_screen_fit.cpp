@@ -1,9 +1,12 @@
 // Every screen's texts fit their places, in English and in Russian, at
 // 800x600, 1024x768, 1200x900 and 1920x1080: the HUD with its panels and
 // the map's button row, every window kind (docked and remote, the
-// brokerage's three pages) under the button row as the map draws it, the
-// controls card, the advisor's box, and the local-flight HUD with its
-// button row. Each screen is drawn once into a recording (text/draw_record.h)
+// brokerage's three pages, the System window with a colony's queue line at
+// its lowest, the transaction history after deliveries) under the button
+// row as the map draws it, the controls card, the advisor's box, and the
+// local-flight HUD with its button row; after a resize every open window
+// stands where opening puts it, and both rows of buttons lie inside the
+// view from the smallest window the game allows up. Each screen is drawn once into a recording (text/draw_record.h)
 // and its texts are checked against the panels, buttons and gauges drawn
 // with them (screen_fit.h); a window's texts, boxes and gauges also end
 // above the button row, and a button's label keeps room at both ends. With
@@ -19,7 +22,9 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "app/input.h"
 #include "app/mainloop.h"
+#include "app/media.h"
 #include "game/game.h"
 #include "local/frame_checks.h"
 #include "local/localdraw.h"
@@ -109,9 +114,9 @@ int drawButtonRow(SDL_Renderer* r, const Game& g, const AppState& app) {
 // One window of the kind at the star, drawn alone; the brokerage on the
 // page asked for. Returns the window's rectangle.
 enum class Page { Deals, Picker, Shares };
-SDL_Rect drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star, int W, int H,
-                       Page page = Page::Deals) {
-  UI::WindowState st;
+// Opens the window of the kind at the star as the keys and buttons do, for a
+// screen of W by H.
+void openKind(UI::WindowState& st, UI::WindowKind kind, int star, int W, int H) {
   switch (kind) {
     case UI::WindowKind::System: UI::openSystemWindow(st, star, W, H); break;
     case UI::WindowKind::Trade: UI::openTradeWindow(st, star, W, H); break;
@@ -124,6 +129,11 @@ SDL_Rect drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int 
     case UI::WindowKind::Colony: UI::openColonyWindow(st, star, W, H); break;
     case UI::WindowKind::Exotics: UI::openExoticsWindow(st, star, W, H); break;
   }
+}
+SDL_Rect drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star, int W, int H,
+                       Page page = Page::Deals) {
+  UI::WindowState st;
+  openKind(st, kind, star, W, H);
   st.exchangePickerOpen = page == Page::Picker;
   st.exchangeSharesPage = page == Page::Shares;
   st.exchangeFilter = page == Page::Picker ? kIron : -1;
@@ -148,6 +158,59 @@ const Game& secondHullWorld() {
       a.credits = 9876543.0;
       break;
     }
+    return g;
+  }();
+  return world;
+}
+
+// The busy world with its lowest System window lines: the home colony
+// building, its needs unmet (the starving line) and a threat heard of there,
+// so the colony's queue line stands as low as the live view puts it.
+const Game& queueWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    const int home = homeStar(g);
+    Colony* colony = nullptr;
+    for (Colony& c : g.colonies)
+      if (c.star == home) colony = &c;
+    if (colony == nullptr) {
+      g.colonies.emplace_back("Home Colony", 1000000, "HABITAT", home, g.cluster.stars[home].owner, 1.0);
+      colony = &g.colonies.back();
+    }
+    colony->vault = 987654321.0;
+    colony->queue.emplace_back("DEFENSE", 22493.0);
+    colony->queue.back().progress = 0.41 * 22493.0;
+    g.markets[static_cast<std::size_t>(home)].strain = 0.3;
+    SignalMemoryRecord threat;
+    threat.type = SignalType::CombatReport;
+    threat.addresseeFaction = g.playerFaction;
+    threat.subjectStar = home;
+    threat.sentTime = g.time;
+    threat.value = 40.0;
+    g.signalMemory[static_cast<std::size_t>(home)].push_back(threat);
+    return g;
+  }();
+  return world;
+}
+
+// The busy world after deliveries to the star of the longest name: the
+// journal's longest lines (a paid delivery with its bonus and fuel
+// allowance, a deposit taken and given back, a lost job) among short ones.
+const Game& deliveryWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    const int home = homeStar(g);
+    int target = awayStar(g);
+    for (int s = 0; s < g.starCount(); ++s)
+      if (s != home && g.cluster.stars[static_cast<std::size_t>(s)].name.size() >
+                           g.cluster.stars[static_cast<std::size_t>(target)].name.size())
+        target = s;
+    const std::string job = "#12345 COLONY SUPPLY 1234 Fe > " + g.cluster.stars[static_cast<std::size_t>(target)].name;
+    g.pushJournal(JournalKind::Took, job + " DEPOSIT -1250 Cr", -1250.0, home);
+    g.pushJournal(JournalKind::Balance, "", -250.4, home);
+    g.pushJournal(JournalKind::Paid, job + " DEPOSIT BACK +1250 Cr", 1250.0, target);
+    g.pushJournal(JournalKind::Paid, job + " EARLY +45% FUEL +1396 +2528 Cr", 2528.0, target);
+    g.pushJournal(JournalKind::Expired, job + " EXPIRED -3 REP -99999 Cr DEPOSIT", 0.0, -1);
     return g;
   }();
   return world;
@@ -229,6 +292,16 @@ std::vector<Screen> screens() {
        [](SDL_Renderer* r, const Game&, int W, int H) {
          const Game& g = secondHullWorld();
          return drawOneWindow(r, g, K::Cargo, homeStar(g), W, H);
+       }},
+      {"system_queue", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = queueWorld();
+         EXPECT_GT(g.factionKnownThreatCount(g.playerFaction, homeStar(g)), 0) << "the threat line is drawn";
+         return drawOneWindow(r, g, K::System, homeStar(g), W, H);
+       }},
+      {"log_delivery", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         return drawOneWindow(r, deliveryWorld(), K::Transactions, -1, W, H);
        }},
   };
   const struct {
@@ -399,6 +472,155 @@ TEST(ScreenFit, ShipyardRowsStayClearOfTheirButtons) {
         EXPECT_TRUE(faults.empty()) << tag << " " << W << "x" << H << " from row " << st.windows.back().scroll
                                     << ": " << faults.size() << " faults" << list;
         if (first + visible >= rows) break;
+      }
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+}
+
+namespace fitscreens {
+
+// One window of every kind at the player's star, the shipyard first as the
+// U key opens it, then a second System window a cascade step further on.
+void openEveryKind(const Game& g, UI::WindowState& st, int W, int H) {
+  using K = UI::WindowKind;
+  for (K kind : {K::Shipyard, K::Colony, K::System, K::Trade, K::Cargo, K::ShipFit, K::Contracts, K::Exchange,
+                 K::Exotics, K::Transactions})
+    openKind(st, kind, homeStar(g), W, H);
+  UI::openSystemWindow(st, awayStar(g), W, H);
+}
+
+SDL_Event resized(int w, int h) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = w;
+  e.window.data2 = h;
+  return e;
+}
+
+std::string rectText(const SDL_Rect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
+
+}  // namespace fitscreens
+
+// With a window of every kind open, the game window is made larger or
+// smaller: every open window then stands where opening it on the new screen
+// puts it (its kind's size, its cascade step), inside the view with the
+// opening margins, its texts fitting in either language, and the row of
+// action buttons lies inside the view. A size report that changes nothing
+// leaves a dragged window where the player put it.
+TEST(ScreenFit, AResizeMovesEveryOpenWindowBackIntoTheView) {
+  Game g = fitscreens::busyWorld();
+  struct Resize {
+    int fromW, fromH, toW, toH;
+  };
+  const Resize resizes[] = {{1200, 900, 800, 600},  {1920, 1080, 800, 600}, {1920, 1080, 1024, 768},
+                            {800, 600, 1920, 1080}, {1024, 768, 1200, 900}};
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+    for (const Resize& rs : resizes) {
+      const int W = rs.toW, H = rs.toH;
+      SCOPED_TRACE(std::string(tag) + " " + std::to_string(rs.fromW) + "x" + std::to_string(rs.fromH) + " to " +
+                   std::to_string(W) + "x" + std::to_string(H));
+      AppState app = fitscreens::appFor(g, rs.fromW, rs.fromH);
+      app.windows.visualNovel.visible = false;
+      fitscreens::openEveryKind(g, app.windows, rs.fromW, rs.fromH);
+      handleEvent(g, app, fitscreens::resized(W, H), UI::MouseState{});
+      ASSERT_EQ(app.windowWidth, W);
+      ASSERT_EQ(app.windowHeight, H);
+      UI::WindowState opened;
+      fitscreens::openEveryKind(g, opened, W, H);
+      ASSERT_EQ(app.windows.windows.size(), opened.windows.size());
+      std::vector<ActionButton> row;
+      buildActionButtons(g, app, row);
+      testing_text::Canvas canvas(W, H);
+      for (std::size_t i = 0; i < opened.windows.size(); ++i) {
+        const UI::Window& win = app.windows.windows[i];
+        const SDL_Rect& r = win.rect;
+        EXPECT_EQ(fitscreens::rectText(r), fitscreens::rectText(opened.windows[i].rect)) << "window " << i;
+        EXPECT_TRUE(r.x >= 8 && r.y >= 8 && r.x + r.w <= W - 8 && r.y + r.h <= H - UI::WINDOW_FOOT_ROOM)
+            << "window " << i << " at " << fitscreens::rectText(r);
+        // Its texts fit, drawn alone where it now stands.
+        canvas.clear();
+        UI::DrawRecording recording;
+        UI::WindowState alone;
+        alone.windows = {win};
+        UI::drawWindows(canvas.r(), g, W, H, fitscreens::selectionAt(g, fitscreens::homeStar(g)), alone,
+                        UI::MouseState{});
+        std::vector<std::string> faults = screenfit::underRowFaults(recording.items(), r, row.front().y);
+        for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
+        std::string list;
+        for (const std::string& f : faults) list += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << "window " << i << ": " << faults.size() << " faults" << list;
+      }
+      for (const ActionButton& b : row)
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= W && b.y + b.h <= H) << b.label << " at " << b.x;
+      canvas.clear();
+      drawFrame(canvas.r(), g, app, UI::MouseState{-1000, -1000, false}, 0);
+      framechecks::savePng(canvas, "resize_" + std::to_string(rs.fromW) + "_to_" + std::to_string(W) + "_" + tag +
+                                       ".png");
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+
+  // The platform may report the size it already has: a dragged window stays.
+  AppState app = fitscreens::appFor(g, 1200, 900);
+  UI::openColonyWindow(app.windows, fitscreens::homeStar(g), 1200, 900);
+  app.windows.windows.back().rect.x = 17;
+  app.windows.windows.back().rect.y = 23;
+  handleEvent(g, app, fitscreens::resized(1200, 900), UI::MouseState{});
+  EXPECT_EQ(app.windows.windows.back().rect.x, 17);
+  EXPECT_EQ(app.windows.windows.back().rect.y, 23);
+}
+
+// The rows of action buttons lie inside the view from the smallest window
+// the game allows up, in both languages, with their widest labels (braking,
+// the player's own system, paused or running, speed 10; mining or not, the
+// map overlay or the 3D view).
+TEST(ScreenFit, TheButtonRowsLieInsideTheViewFromTheSmallestWindowUp) {
+  Game g = fitscreens::busyWorld();
+  const int home = fitscreens::homeStar(g);
+  Agent& player = g.agents[static_cast<std::size_t>(g.playerAgent)];
+  const std::pair<int, int> sizes[] = {{MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT}, {1024, 768}, {1920, 1080}};
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    for (auto [W, H] : sizes) {
+      testing_text::Canvas canvas(W, H);
+      for (int state = 0; state < 16; ++state) {
+        const bool braking = state & 1, owned = state & 2, paused = state & 4, fast = state & 8;
+        player.ship.inTransit = braking;
+        player.ship.destination = braking ? -2 : player.ship.destination;
+        g.cluster.stars[static_cast<std::size_t>(home)].owner = owned ? g.playerFaction : 0;
+        AppState app = fitscreens::appFor(g, W, H);
+        app.paused = paused;
+        app.simSpeed = fast ? 10.0 : 1.0;
+        if (state < 4) {  // the local row's four looks
+          buildLocalScene(g, home, app.local);
+          app.local.active = true;
+          app.local.miningRock = (state & 1) && !app.local.rocks.empty() ? 0 : -1;
+          app.localMapOverlay = state & 2;
+        }
+        const std::string where = std::string(lang == I18N::Lang::Russian ? "ru " : "en ") + std::to_string(W) +
+                                  "x" + std::to_string(H) + " state " + std::to_string(state);
+        std::vector<ActionButton> row;
+        buildActionButtons(g, app, row);
+        ASSERT_FALSE(row.empty());
+        for (const ActionButton& b : row)
+          EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= W && b.y + b.h <= H)
+              << where << ": " << b.label << " at " << b.x << " width " << b.w;
+        // Drawn, the labels keep room in their buttons and no two touch.
+        canvas.clear();
+        UI::DrawRecording recording;
+        drawActionButtons(canvas.r(), row, UI::MouseState{-1000, -1000, false});
+        std::vector<std::string> faults = screenfit::fitFaults(recording.items(), W, H);
+        for (const std::string& f : screenfit::labelRoomFaults(recording.items())) faults.push_back(f);
+        for (const std::string& f : faults) ADD_FAILURE() << where << ": " << f;
+        if (W == MIN_WINDOW_WIDTH && state % 4 == 1)
+          framechecks::savePng(canvas, std::string("row_") + (lang == I18N::Lang::Russian ? "ru_" : "en_") +
+                                           std::to_string(state) + ".png");
       }
     }
   }

@@ -291,6 +291,15 @@ TEST(PlayerRenameSystem, TrimsAndAppliesTheNameRule) {
     if (c.status) {
       EXPECT_EQ(g.statusText, c.status);
     }
+    // In Russian the line names the old system and then the new name, each
+    // as it reads on its own.
+    if (applied) {
+      I18N::setLang(I18N::Lang::Russian);
+      EXPECT_EQ(I18N::tr(g.statusText),
+                "СИСТЕМА " + I18N::tr("StarB-1") + " ПЕРЕИМЕНОВАНА В " + I18N::tr(g.cluster.stars[1].name));
+      EXPECT_EQ(I18N::tr(g.statusText).find("КУДА"), std::string::npos);
+      I18N::setLang(I18N::Lang::English);
+    }
   }
 }
 

@@ -93,7 +93,7 @@ TEST(SaveGame, SavingTwiceWithoutATickDiffersOnlyInTheStatus) {
 TEST(SaveGame, AnUnwritablePathFailsAndKeepsTheOldFile) {
   Game g = richWorld();
   EXPECT_FALSE(g.saveToFile("/nonexistent-folder/x/vantorellis.save"));
-  EXPECT_EQ(g.statusText, "save failed");
+  EXPECT_EQ(g.statusText, "save failed: no folder for " + I18N::dataText("/nonexistent-folder/x/vantorellis.save"));
   // A save that fails keeps the previous file whole.
   TempFile f("keep.save");
   writeFile(f.path(), "old");
@@ -381,7 +381,7 @@ TEST(LoadGame, EachDamageFailsWithItsMessageAndChangesNothing) {
   }
   // A missing file.
   EXPECT_FALSE(running.loadFromFile(f.path() + ".missing"));
-  EXPECT_EQ(running.statusText, "load failed");
+  EXPECT_EQ(running.statusText, "load failed: no save at " + I18N::dataText(f.path() + ".missing"));
   // Worldhash covers the route table and its stamp: both are as they were.
   EXPECT_EQ(worldhash::worldStateHash(running, {.statusText = false}), worldhash::worldStateHash(richWorld(), {.statusText = false}));
   // The undamaged file still loads.

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "game/game.h"
@@ -612,17 +614,19 @@ TEST(HostileSave, AnyLocaleWritesAndReadsTheSameFile) {
 // ---- files that are not regular files ----
 
 // A folder, a FIFO or a device where the save file should be: loading fails
-// at once with "load failed" (nothing blocks, nothing is thrown) and the
-// running game stays as it was.
+// at once with "load failed" and what stands there (nothing blocks, nothing
+// is thrown) and the running game stays as it was.
 TEST(HostileLoad, ASavePathThatIsNoRegularFileFailsAtOnce) {
   LoadBench bench;
   TempFile folder("folder.save"), fifo("fifo.save");
   ASSERT_TRUE(std::filesystem::create_directory(folder.path()));
   ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
-  for (const std::string& path : {folder.path(), fifo.path(), std::string("/dev/null")}) {
+  const std::pair<std::string, const char*> cases[] = {
+      {folder.path(), " is a folder"}, {fifo.path(), " is not a plain file"}, {"/dev/null", " is not a plain file"}};
+  for (const auto& [path, what] : cases) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(bench.running().loadFromFile(path));
-    EXPECT_EQ(bench.running().statusText, "load failed");
+    EXPECT_EQ(bench.running().statusText, "load failed: " + I18N::dataText(path) + what);
     bench.expectUnchanged();
   }
   // A file stream that reports a read error by throwing (a folder opened as
@@ -645,11 +649,117 @@ TEST(HostileSave, AStagingNameThatIsNoFileFailsAtOnceAndIsLeftAlone) {
     const std::string staging = target.path() + ".tmp";
     ASSERT_TRUE(fifo ? ::mkfifo(staging.c_str(), 0600) == 0 : std::filesystem::create_directory(staging));
     EXPECT_FALSE(g.saveToFile(target.path()));
-    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_EQ(g.statusText, "save failed: " + I18N::dataText(staging) + (fifo ? " is not a plain file" : " is a folder"));
     EXPECT_EQ(readFile(target.path()), "previous");
     const std::filesystem::file_status status = std::filesystem::symlink_status(staging);
     EXPECT_EQ(status.type(), fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
   }
+}
+
+// ---- what the file system refused ----
+
+// A save or a load that the file system refuses says why after "save
+// failed" or "load failed", in both languages: the entry in the way (the
+// staging name or the save's own path), the folder that is not there, a
+// full disk (here the process's file size limit, which the system reports
+// the same way: the file may grow no further) or a save that is not there.
+// The path is shown as it is, even where its words are interface words, and
+// the old file stays as it was.
+TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vantorellis_refusals_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "load game");
+  const std::string save = (folder / "load game" / "vantorellis.save").string();
+  const std::string missingFolder = (folder / "no such folder" / "vantorellis.save").string();
+  enum class Setup { FolderAtStaging, FolderAtSave, NoFolder, FileSizeLimit };
+  struct Case {
+    const char* name;
+    Setup setup;
+    std::string path;     // saved to
+    std::string english;  // the status line
+    std::string russian;  // as drawn in Russian
+  };
+  const std::string data = I18N::dataText(save), staging = I18N::dataText(save + ".tmp");
+  const Case cases[] = {
+      {"a folder at the staging name", Setup::FolderAtStaging, save, "save failed: " + staging + " is a folder",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: " + save + ".tmp - ЭТО ПАПКА"},
+      {"a folder at the save's path", Setup::FolderAtSave, save, "save failed: " + data + " is a folder",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: " + save + " - ЭТО ПАПКА"},
+      {"no folder to write in", Setup::NoFolder, missingFolder,
+       "save failed: no folder for " + I18N::dataText(missingFolder),
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: НЕТ ПАПКИ ДЛЯ ФАЙЛА " + missingFolder},
+      {"the file may grow no further", Setup::FileSizeLimit, save, "save failed: no space left",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: НА ДИСКЕ НЕТ МЕСТА"},
+  };
+  Game g = richWorld();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(save);
+    std::filesystem::remove_all(save + ".tmp");
+    if (c.setup != Setup::FolderAtSave) writeFile(save, "the previous save");
+    if (c.setup == Setup::FolderAtStaging) std::filesystem::create_directory(save + ".tmp");
+    if (c.setup == Setup::FolderAtSave) std::filesystem::create_directory(save);
+    bool saved = false;
+    if (c.setup == Setup::FileSizeLimit) {
+      // Writes past 64 KiB fail with EFBIG instead of a signal.
+      struct rlimit before {};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+      struct rlimit small = before;
+      small.rlim_cur = 64 * 1024;
+      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      saved = g.saveToFile(c.path);
+      ::setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, oldHandler);
+    } else {
+      saved = g.saveToFile(c.path);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(g.statusText, c.english);
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(g.statusText), c.russian);
+    I18N::setLang(I18N::Lang::English);
+    // What was there stays as it was; no staging file of ours is left.
+    if (c.setup == Setup::FolderAtSave) {
+      EXPECT_TRUE(std::filesystem::is_directory(save));
+      EXPECT_TRUE(std::filesystem::is_empty(save));
+    } else {
+      EXPECT_EQ(readFile(save), "the previous save");
+    }
+    EXPECT_EQ(std::filesystem::is_directory(save + ".tmp"), c.setup == Setup::FolderAtStaging);
+    EXPECT_EQ(std::filesystem::exists(save + ".tmp"), c.setup == Setup::FolderAtStaging);
+  }
+  // With nothing in the way the same game saves there.
+  std::filesystem::remove_all(save);
+  std::filesystem::remove_all(save + ".tmp");
+  EXPECT_TRUE(g.saveToFile(save)) << g.statusText;
+
+  // Loads: no file there, or a folder.
+  struct Load {
+    std::string path;
+    std::string english;
+    std::string russian;
+  };
+  const std::string missing = save + ".missing";
+  const Load loads[] = {
+      {missing, "load failed: no save at " + I18N::dataText(missing),
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ СОХРАНЕНИЯ ПО ПУТИ " + missing},
+      {(folder / "load game").string(), "load failed: " + I18N::dataText((folder / "load game").string()) + " is a folder",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: " + (folder / "load game").string() + " - ЭТО ПАПКА"},
+  };
+  for (const Load& l : loads) {
+    SCOPED_TRACE(l.path);
+    Game running = richWorld();
+    const std::uint64_t before = loadedStateHash(running);
+    EXPECT_FALSE(running.loadFromFile(l.path));
+    EXPECT_EQ(running.statusText, l.english);
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(running.statusText), l.russian);
+    I18N::setLang(I18N::Lang::English);
+    EXPECT_EQ(loadedStateHash(running), before);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // ---- atomic saving ----
@@ -661,15 +771,16 @@ TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
     const char* name;
     std::string path;
     void (*damage)(Game&);
+    std::string status;
   };
   const std::string missing = (folder / ("vantorellis_no_folder_" + std::to_string(::getpid())) / "x.save").string();
   const std::string isFolder = target.path() + ".dir";
   std::filesystem::create_directory(isFolder);
   const Case cases[] = {
-      {"a missing folder", missing, [](Game&) {}},
-      {"a target that is a folder", isFolder, [](Game&) {}},
+      {"a missing folder", missing, [](Game&) {}, "save failed: no folder for " + I18N::dataText(missing)},
+      {"a target that is a folder", isFolder, [](Game&) {}, "save failed: " + I18N::dataText(isFolder) + " is a folder"},
       {"NaN in one market price", target.path(),
-       [](Game& g) { g.markets[7].prices[11] = std::numeric_limits<double>::quiet_NaN(); }},
+       [](Game& g) { g.markets[7].prices[11] = std::numeric_limits<double>::quiet_NaN(); }, "save failed"},
       {"an infinity in a shared knowledge row", target.path(),
        [](Game& g) {
          // The row goes to two known markets, so the writer formats it once for both.
@@ -686,7 +797,8 @@ TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
              return;
            }
          }
-       }},
+       },
+       "save failed"},
   };
   Game good = richWorld();
   ASSERT_TRUE(good.saveToFile(target.path()));
@@ -696,7 +808,7 @@ TEST(HostileSave, AFailedSaveKeepsThePreviousFileAndLeavesNoStagingFile) {
     Game g = richWorld();
     c.damage(g);
     EXPECT_FALSE(g.saveToFile(c.path));
-    EXPECT_EQ(g.statusText, "save failed");
+    EXPECT_EQ(g.statusText, c.status);
     EXPECT_FALSE(std::filesystem::exists(c.path + ".tmp"));
     EXPECT_EQ(readFile(target.path()), previous);
   }

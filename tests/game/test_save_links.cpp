@@ -106,7 +106,10 @@ TEST(SaveLinks, LinksAndStrayEntriesBesideTheSaveAndThePreference) {
     const std::uint64_t before = loadedStateHash(g);
     if (c.writer == Writer::Save) {
       EXPECT_EQ(g.saveToFile(save), c.written);
-      EXPECT_EQ(g.statusText, c.written ? "saved " + I18N::dataText(save) : "save failed");
+      // A refusal names the entry in the way.
+      const std::string refused = "save failed: " + I18N::dataText(at) +
+                                  (c.entry == Entry::Fifo ? " is not a plain file" : " is a link");
+      EXPECT_EQ(g.statusText, c.written ? "saved " + I18N::dataText(save) : refused);
     } else {
       I18N::setLang(I18N::Lang::Russian);
       I18N::savePreference(pref);

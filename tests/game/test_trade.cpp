@@ -13,6 +13,7 @@
 #include "game/relations.h"
 #include "game/trade.h"
 #include "hull_world.h"
+#include "text/i18n.h"
 #include "world/element.h"
 #include "world/market.h"
 
@@ -253,6 +254,24 @@ TEST(Trade, SellingTheFirstParcelTakesTheWholeCostBasis) {
   w.a().autoTrade = true;
   ASSERT_TRUE(g.agentSellCargo(w.trader));
   EXPECT_NEAR(g.pendingTradeProfit - pending, second, 1e-9);
+}
+
+// "hold sold: N lots" agrees with its count in Russian: one lot, two to four
+// lots and five or more take their own forms.
+TEST(SellAll, TheLotsSoldAgreeWithTheirCountInRussian) {
+  struct Case {
+    int parcels;
+    const char* russian;
+  };
+  const Case cases[] = {{1, "ТРЮМ ПРОДАН: 1 ПАРТИЯ"}, {3, "ТРЮМ ПРОДАН: 3 ПАРТИИ"}, {5, "ТРЮМ ПРОДАН: 5 ПАРТИЙ"}};
+  for (const Case& c : cases) {
+    World w(PLAYER, true);
+    for (int e = 0; e < c.parcels; ++e) w.a().ship.cargo.emplace_back(elementDefinitions()[FE - e].symbol, 1.0);
+    ASSERT_EQ(w.g.agentSellAllCargo(w.trader), c.parcels) << w.g.statusText;
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(w.g.statusText), c.russian);
+    I18N::setLang(I18N::Lang::English);
+  }
 }
 
 // ---- reserved job cargo -----------------------------------------------------

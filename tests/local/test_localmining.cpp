@@ -14,6 +14,7 @@
 #include "local/localmining.h"
 #include "local/localsim.h"
 #include "seed42_world.h"
+#include "text/i18n.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -456,6 +457,33 @@ TEST(LocalSalvage, PodsDriftExpireAndArePickedUpWithin24Units) {
   EXPECT_DOUBLE_EQ(m.scene.salvage[0].life, 297.0);
   EXPECT_DOUBLE_EQ(m.scene.salvage[0].spin, 6.0);
   EXPECT_DOUBLE_EQ(cargoOf(m.ship(), "Fe"), 3.0);
+}
+
+// Local flight's alerts name the element by its symbol, which stays as it is
+// in Russian for all 118 ("MINING In METAL", "+2 At"), never the word it
+// spells in another case.
+TEST(LocalSalvage, EverySymbolStandsAsItIsInTheDrillingAndPickUpAlerts) {
+  I18N::setLang(I18N::Lang::Russian);
+  for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+    const std::string symbol = elementDefinitions()[static_cast<std::size_t>(e)].symbol;
+    SCOPED_TRACE(symbol);
+    Mine m;
+    m.rock().element = e;
+    m.toggle();
+    const std::string drilling = I18N::tr(m.scene.alert);
+    EXPECT_EQ(drilling.rfind(I18N::tr("MINING") + " " + symbol + " ", 0), 0u) << drilling;
+    Mine p;
+    p.scene.rocks.clear();
+    LocalSalvage pod;
+    pod.x = 5.0;
+    pod.element = e;
+    pod.amount = 2.0;
+    pod.life = 300.0;
+    p.scene.salvage.push_back(pod);
+    p.step(0.0);
+    EXPECT_EQ(I18N::tr(p.scene.alert), "+2 " + symbol);
+  }
+  I18N::setLang(I18N::Lang::English);
 }
 
 // ---- radio signals --------------------------------------------------------------------------

@@ -716,17 +716,21 @@ TEST(LocalFlightStep, ThrustLeavesOneOrTwoPuffsBehindTheShip) {
   }
 }
 
+// K with nothing in reach says so on the alert line; a dock or no key says
+// nothing.
 TEST(LocalFlightStep, DockingNeedsADockableBodyWithinItsRadiusAndTwentySix) {
   struct Case {
     double x;
     bool dockable, press;
     int result, body;
+    const char* alert;
   };
   const Case cases[] = {
-      {465.0, true, true, 0, 1},     // exactly radius 9 + 26 away
-      {464.9, true, true, -1, -1},   // just beyond
-      {470.0, true, false, -1, 1},   // in reach, but no key
-      {480.0, false, true, -1, -1},  // not dockable
+      {465.0, true, true, 0, 1, ""},                        // exactly radius 9 + 26 away
+      {464.9, true, true, -1, -1, LOCAL_NOTHING_TO_DOCK},   // just beyond
+      {470.0, true, false, -1, 1, ""},                      // in reach, but no key
+      {480.0, false, true, -1, -1, LOCAL_NOTHING_TO_DOCK},  // not dockable
+      {464.9, true, false, -1, -1, ""},                     // out of reach, no key
   };
   for (const Case& c : cases) {
     Flight f;
@@ -737,7 +741,16 @@ TEST(LocalFlightStep, DockingNeedsADockableBodyWithinItsRadiusAndTwentySix) {
     in.dock = c.press;
     EXPECT_EQ(f.step(in, 0.0), c.result) << c.x;
     EXPECT_EQ(f.scene.dockableBody, c.body) << c.x;
+    EXPECT_EQ(f.scene.alert, c.alert) << c.x;
+    EXPECT_EQ(f.scene.alertTimer, *c.alert ? 2.0 : 0.0) << c.x;
   }
+  // Deep space, where nothing docks at all.
+  Flight deep;
+  deep.scene.star = -1;
+  LocalInput k;
+  k.dock = true;
+  EXPECT_EQ(deep.step(k, 0.0), -1);
+  EXPECT_EQ(deep.scene.alert, LOCAL_NOTHING_TO_DOCK);
   // Two in reach: the nearer, ties to the lower index.
   Flight f;
   f.addBody(20, 9, true);

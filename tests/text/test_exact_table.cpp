@@ -1,6 +1,6 @@
 // Checks of the sentence table on its own: shape, unique keys, the long keys
 // against the texts the game shows, printf conversions, and values the font
-// can draw. Nothing here needs the translator, only the table.
+// can draw. Nothing here needs the translator, only the table and the font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/i18n_tables.h"
+#include "text/render2d.h"
 
 namespace {
 
@@ -141,16 +142,8 @@ std::size_t countWord(const std::string& s, const std::string& token) {
   return n;
 }
 
-// Code points the bitmap font has a glyph for: printable ASCII except the
-// double quote, "$", "&", "*", ";", "\", "^", "`", "{" and "}" (lower case is
-// folded to upper), plus the Russian alphabet in both cases.
-bool fontDraws(char32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) {
-    static const std::u32string missing = U"\"$&*;\\^`{}";
-    return missing.find(cp) == std::u32string::npos;
-  }
-  return cp == U'Ё' || cp == U'ё' || (cp >= U'А' && cp <= U'я');
-}
+// Code points the bitmap font has a glyph for.
+bool fontDraws(char32_t cp) { return UI::hasGlyph(static_cast<unsigned int>(cp)); }
 
 TEST(ExactTable, HoldsEightyEightPairsThenTheClosingNullPair) {
   for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
@@ -296,8 +289,8 @@ TEST(ExactTable, ValuesUseOnlyCharactersTheFontDraws) {
           << "row " << i << " has U+" << std::hex << static_cast<unsigned>(cp);
     }
   }
-  EXPECT_FALSE(fontDraws(U';'));
-  EXPECT_FALSE(fontDraws(U'\u2014'));
+  EXPECT_FALSE(fontDraws(U'$'));
+  EXPECT_TRUE(fontDraws(U'\u2014'));
   EXPECT_TRUE(fontDraws(U'ё'));
 }
 

@@ -28,6 +28,9 @@ const std::string kGlyphShortI = "01010100011000110011101011100110001";
 const std::string kGlyphZhe = "10101101011010111111101011010110101";
 const std::string kGlyphYa = "01111100011000101111001010100110001";
 const std::string kGlyphDefault = "11111000010001000100010000000000100";
+const std::string kGlyphMinus = "00000000000000011111000000000000000";
+const std::string kGlyphAsterisk = "00000001001010101110101010010000000";
+const std::string kGlyphSemicolon = "00000011000110000000011000010001000";
 
 constexpr SDL_Color kInk{255, 255, 255, 255};
 constexpr SDL_Color kGlass{90, 200, 250, 140};
@@ -99,7 +102,9 @@ void expectSameAsReference(const std::string& text, int scale, float rendererSca
 
 }  // namespace
 
-TEST(FontGlyphs, TableHoldsEightyTwoWellFormedGlyphs) {
+// The Part's 82 glyphs and the two of the game's own texts it lacked: "*"
+// and ";" (the em dash draws the minus's dash).
+TEST(FontGlyphs, TableHoldsEightyFourWellFormedGlyphs) {
   std::set<std::string> distinct;
   auto take = [&](const char* g) {
     ASSERT_NE(g, nullptr);
@@ -110,9 +115,10 @@ TEST(FontGlyphs, TableHoldsEightyTwoWellFormedGlyphs) {
   };
   for (int c = 0; c < 256; ++c) take(UI::glyph(static_cast<char>(c)));
   for (unsigned int cp = 0; cp < 0x600; ++cp) take(UI::glyphCp(cp));
+  for (unsigned int cp = 0x2000; cp < 0x2100; ++cp) take(UI::glyphCp(cp));
   for (unsigned int cp : {0x401u, 0x410u, 0x42Fu}) take(UI::cyrillicGlyph(cp));
   take(UI::defaultGlyph());
-  EXPECT_EQ(distinct.size(), 82u);
+  EXPECT_EQ(distinct.size(), 84u);
 
   // The default glyph is not the question mark's.
   EXPECT_EQ(UI::defaultGlyph(), kGlyphDefault);
@@ -122,9 +128,12 @@ TEST(FontGlyphs, TableHoldsEightyTwoWellFormedGlyphs) {
 TEST(FontGlyphs, LookupFoldsCaseOnlyThroughCodePoints) {
   EXPECT_EQ(UI::glyph('A'), kGlyphA);
   EXPECT_EQ(UI::glyph('a'), kGlyphDefault);  // no folding for plain characters
-  for (char ch : {'"', '$', '&', '*', ';', '\\', '^', '`', '{', '}', '\t', '\r', '\x7f', '\x01'}) {
+  for (char ch : {'"', '$', '&', '\\', '^', '`', '{', '}', '\t', '\r', '\x7f', '\x01'}) {
     EXPECT_EQ(UI::glyph(ch), kGlyphDefault) << static_cast<int>(ch);
+    EXPECT_FALSE(UI::hasGlyph(static_cast<unsigned char>(ch))) << static_cast<int>(ch);
   }
+  EXPECT_EQ(UI::glyph('*'), kGlyphAsterisk);
+  EXPECT_EQ(UI::glyph(';'), kGlyphSemicolon);
   EXPECT_EQ(UI::glyph(static_cast<char>(0xD0)), kGlyphDefault);
 
   EXPECT_EQ(UI::cyrillicGlyph(0x401), kGlyphYo);
@@ -151,8 +160,12 @@ TEST(FontGlyphs, LookupFoldsCaseOnlyThroughCodePoints) {
       {0x436, kGlyphZhe},    {0x402, kGlyphDefault}, {0x450, kGlyphDefault}, {0x452, kGlyphDefault},
       {'\r', kGlyphDefault}, {'\t', kGlyphDefault}, {0x7F, kGlyphDefault},   {0xE9, kGlyphDefault},
       {0x1F600, kGlyphDefault}, {0xD800, kGlyphDefault}, {0x110000, kGlyphDefault}, {'?', kGlyphQuestion},
+      {0x2014, kGlyphMinus},  {0x2013, kGlyphDefault}, {0x2015, kGlyphDefault}, {'*', kGlyphAsterisk},
   };
-  for (const Fold& f : folds) EXPECT_EQ(UI::glyphCp(f.cp), f.glyph) << std::hex << f.cp;
+  for (const Fold& f : folds) {
+    EXPECT_EQ(UI::glyphCp(f.cp), f.glyph) << std::hex << f.cp;
+    EXPECT_EQ(UI::hasGlyph(f.cp), f.glyph != kGlyphDefault) << std::hex << f.cp;
+  }
 }
 
 TEST(FontDrawing, LettersLightExactlyTheirCellsAtScale) {
@@ -179,6 +192,15 @@ TEST(FontDrawing, LettersLightExactlyTheirCellsAtScale) {
   addGlyph(want, kGlyphDefault, 1 + 18, 1, 1);
   addGlyph(want, kGlyphDefault, 1 + 24, 1, 1);
   EXPECT_EQ(drawn("  A\r\t", 1), want);
+
+  // The em dash, the semicolon and the asterisk of the game's own texts
+  // draw their glyphs, not the default one.
+  want.clear();
+  addGlyph(want, kGlyphA, 1, 1, 1);
+  addGlyph(want, kGlyphMinus, 7, 1, 1);
+  addGlyph(want, kGlyphSemicolon, 13, 1, 1);
+  addGlyph(want, kGlyphAsterisk, 19, 1, 1);
+  EXPECT_EQ(drawn("A\xE2\x80\x94;*", 1), want);
 }
 
 TEST(FontDrawing, NewlinesReturnToTheStartEightCellsDown) {

@@ -76,8 +76,9 @@ TEST_F(Translator, WorkedExamples) {
       {"LOAD  GAME", "ЗАГРУЗИТЬ  ИГРА"},
       {"CARGO POD I", "ГРУЗОВОЙ МОДУЛЬ I"},
       {"SUPER-FREIGHTER", "СУПЕРГРУЗОВИК"},
-      // A format filled in first is translated around its number.
-      {"GENERATING CLUSTER - 8192 SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - 8192 СИСТЕМ"},
+      // A format filled in first is translated around its number, and the
+      // noun after it agrees with it (8192 takes the form of 2).
+      {"GENERATING CLUSTER - 8192 SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - 8192 СИСТЕМЫ"},
       // A format translated first keeps its conversion.
       {"GENERATING CLUSTER - %d SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - %d СИСТЕМ"},
       {"SEED %u   -   F1 SHOWS CONTROLS IN GAME", "ЗЕРНО %u   -   F1 ПОКАЖЕТ УПРАВЛЕНИЕ В ИГРЕ"},
@@ -669,6 +670,103 @@ TEST_F(Translator, MarkedDataPassesThroughAndTheWordsAroundItTranslate) {
   EXPECT_EQ(I18N::tr(loaded), "loaded " + path);
   EXPECT_EQ(I18N::plainText(loaded), "loaded " + path);
   EXPECT_EQ(I18N::tr("hold empty"), "hold empty");
+}
+
+}  // namespace
+
+namespace {
+
+// A text and what the translator makes of it in Russian.
+struct RussianLine {
+  const char* english;
+  std::string russian;
+};
+template <std::size_t N>
+void expectRussian(const RussianLine (&lines)[N]) {
+  for (const RussianLine& l : lines) EXPECT_EQ(I18N::tr(l.english), l.russian) << l.english;
+}
+
+// Element symbols are names: "In", "At" and "No" stand as they are in a
+// cell, a sale and a list, while "in", "at" and "NO", the words they spell in
+// another case, still translate; a phrase that begins with a name ("Cr" is
+// also the credit's sign) is still found.
+TEST_F(Translator, NamesWrittenExactlySoStandAsTheyAre) {
+  for (const char* symbol : {"In", "At", "No", "Cr", "K"}) I18N::registerExactName(symbol);
+  const std::uint32_t generation = I18N::registryGeneration();
+  I18N::registerExactName("In");  // known already: nothing changes
+  EXPECT_EQ(I18N::registryGeneration(), generation);
+  const RussianLine cases[] = {
+      {"In", "In"},
+      {"At", "At"},
+      {"No", "No"},
+      {"in", "В"},
+      {"at", "В"},
+      {"NO", "НЕТ"},
+      {"sold At - 3 Cr", "ПРОДАНО At - 3 Cr"},
+      {"bought 12 In - 40 Cr", "КУПЛЕНО 12 In - 40 Cr"},
+      {"+5 No", "+5 No"},
+      {"ORE In METAL", "РУДА In МЕТАЛЛ"},
+      {"partial fill: keeping 5 Cr for fuel", "ЗАПРАВКА НЕ ДО КОНЦА: ОСТАВЛЕНО 5 Cr НА ТОПЛИВО"},
+      {"PRESS K TO DOCK", "НАЖМИТЕ K ДЛЯ СТЫКОВКИ"},
+  };
+  expectRussian(cases);
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_EQ(I18N::tr("sold At - 3 Cr"), "sold At - 3 Cr");
+}
+
+// The renamed system's line sets its two names where Russian wants them,
+// each shown as it is shown on its own, whatever bytes they hold; a text
+// that only begins like the line is read word by word.
+TEST_F(Translator, ANamedLineKeepsItsNamesInPlace) {
+  I18N::registerProperNoun("Hobu", "Хобу");
+  I18N::registerProperNoun("Vega", "Вега");
+  const RussianLine cases[] = {
+      {"renamed Hobu-72 to Vega-72", "СИСТЕМА Хобу-72 ПЕРЕИМЕНОВАНА В Вега-72"},
+      {"RENAMED Vega-3 TO Hobu-3", "СИСТЕМА Вега-3 ПЕРЕИМЕНОВАНА В Хобу-3"},
+      {"renamed Hobu-72 to \xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9-72",
+       "СИСТЕМА Хобу-72 ПЕРЕИМЕНОВАНА В \xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9-72"},
+      {"renamed Ga'vudro-11 to Zq%s-11", "СИСТЕМА Ga'vudro-11 ПЕРЕИМЕНОВАНА В Zq%s-11"},
+      {"renamed Hobu-72 to Vega-72 twice", "ПЕРЕИМЕНОВАНА Хобу-72 КУДА Вега-72 twice"},
+      {"renamed  to Vega-72", "ПЕРЕИМЕНОВАНА  КУДА Вега-72"},
+  };
+  expectRussian(cases);
+}
+
+// A noun after a count agrees with it: 1, 21, 101 take one form, 2 to 4 and
+// 22 to 24 another, 0, 5 to 20 and 111 the third, and a number with a
+// decimal point the second; without a count (or after a word that ends in
+// digits) the noun keeps its word-table value.
+TEST_F(Translator, NounsAfterACountAgreeWithIt) {
+  const std::string huge = std::string(300, '9') + "1";
+  const RussianLine cases[] = {
+      {"hold sold: 1 lots", "ТРЮМ ПРОДАН: 1 ПАРТИЯ"},
+      {"hold sold: 2 lots", "ТРЮМ ПРОДАН: 2 ПАРТИИ"},
+      {"hold sold: 4 lots", "ТРЮМ ПРОДАН: 4 ПАРТИИ"},
+      {"hold sold: 5 lots", "ТРЮМ ПРОДАН: 5 ПАРТИЙ"},
+      {"hold sold: 11 lots", "ТРЮМ ПРОДАН: 11 ПАРТИЙ"},
+      {"hold sold: 12 lots", "ТРЮМ ПРОДАН: 12 ПАРТИЙ"},
+      {"hold sold: 14 lots", "ТРЮМ ПРОДАН: 14 ПАРТИЙ"},
+      {"hold sold: 21 lots", "ТРЮМ ПРОДАН: 21 ПАРТИЯ"},
+      {"hold sold: 22 lots", "ТРЮМ ПРОДАН: 22 ПАРТИИ"},
+      {"hold sold: 101 lots", "ТРЮМ ПРОДАН: 101 ПАРТИЯ"},
+      {"hold sold: 111 lots", "ТРЮМ ПРОДАН: 111 ПАРТИЙ"},
+      {"hold sold: 0 lots", "ТРЮМ ПРОДАН: 0 ПАРТИЙ"},
+      {"hold sold: 2.5 lots", "ТРЮМ ПРОДАН: 2.5 ПАРТИИ"},
+      {"lots", "ПАРТИЙ"},
+      {"X3 lots", "X3 ПАРТИЙ"},
+      {"GENERATING CLUSTER - 1 SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - 1 СИСТЕМА"},
+      {"GENERATING CLUSTER - 1024 SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - 1024 СИСТЕМЫ"},
+      {"GENERATING CLUSTER - 8195 SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - 8195 СИСТЕМ"},
+      {"BEST DEALS ACROSS 1 SURVEYED MARKETS - NOT A LIVE FEED",
+       "ЛУЧШИЕ СДЕЛКИ СРЕДИ 1 ИЗУЧЕННОГО РЫНКА - НЕ В РЕАЛЬНОМ ВРЕМЕНИ"},
+      {"BEST DEALS ACROSS 3 SURVEYED MARKETS - NOT A LIVE FEED",
+       "ЛУЧШИЕ СДЕЛКИ СРЕДИ 3 ИЗУЧЕННЫХ РЫНКОВ - НЕ В РЕАЛЬНОМ ВРЕМЕНИ"},
+      {"EVERY ONE OF 21 SURVEYED MARKETS BELOW", "КАЖДЫЙ ИЗ 21 ИЗУЧЕННОГО РЫНКА НИЖЕ"},
+      {"BAY 0/90 UNITS", "ОТСЕК 0/90 ЕДИНИЦ"},
+      {"BAY 1/1 UNITS", "ОТСЕК 1/1 ЕДИНИЦА"},
+  };
+  expectRussian(cases);
+  EXPECT_EQ(I18N::tr("hold sold: " + huge + " lots"), "ТРЮМ ПРОДАН: " + huge + " ПАРТИЯ");
 }
 
 }  // namespace

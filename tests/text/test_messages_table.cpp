@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/i18n.h"
+#include "text/render2d.h"
 
 namespace {
 
@@ -43,12 +44,8 @@ bool msgDecode(const std::string& s, std::vector<std::uint32_t>& out) {
   return true;
 }
 
-// What the bitmap font draws: printable ASCII but for the double quote, "$",
-// "&", "*", ";", "\", "^", "`", "{" and "}", and the Russian alphabet.
-bool msgFontDraws(std::uint32_t cp) {
-  if (cp >= 0x20 && cp < 0x7F) return std::string("\"$&*;\\^`{}").find(static_cast<char>(cp)) == std::string::npos;
-  return cp == 0x401 || cp == 0x451 || (cp >= 0x410 && cp <= 0x44F);
-}
+// What the bitmap font draws.
+bool msgFontDraws(std::uint32_t cp) { return UI::hasGlyph(cp); }
 
 // The text without its printf conversions, which are never drawn as they
 // stand.
@@ -121,6 +118,59 @@ TEST(MessagesTable, FormatsKeepTheirConversionsInOrder) {
   first.clear();
   EXPECT_FALSE(I18N::formatSpecsConsistent(broken, 1, &first));
   EXPECT_EQ(first, "IN %d  DOCK %d");
+}
+
+// The lines that keep names in place: each "%s" a slot of its own that
+// ends at a blank or the text's end, as many in the value as in the key, no
+// other conversion, a value the font draws, and no key another table holds.
+TEST(MessagesTable, NamedLinesHoldOnlyNameSlots) {
+  ASSERT_GT(I18N::NAMED_LINES_COUNT, 0);
+  std::map<std::string, std::string> seen;
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) seen[msgUpper(I18N::EXACT[i].en)] = "the sentence table";
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) seen[msgUpper(I18N::WORDS[i].en)] = "the word table";
+  for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) seen[msgUpper(MESSAGES[i].en)] = "the message table";
+  std::vector<std::uint32_t> cps;
+  for (int i = 0; i < I18N::NAMED_LINES_COUNT; ++i) {
+    const std::string en = I18N::NAMED_LINES[i].en, ru = I18N::NAMED_LINES[i].ru;
+    SCOPED_TRACE(en);
+    std::size_t slots = 0;
+    for (std::size_t at = en.find('%'); at != std::string::npos; at = en.find('%', at + 1)) {
+      ASSERT_LT(at + 1, en.size());
+      EXPECT_EQ(en[at + 1], 's');
+      EXPECT_TRUE(at + 2 == en.size() || en[at + 2] == ' ');
+      ++slots;
+    }
+    EXPECT_GT(slots, 0u);
+    EXPECT_TRUE(I18N::formatSpecsConsistent(&I18N::NAMED_LINES[i], 1, nullptr));
+    ASSERT_TRUE(msgDecode(msgWithoutConversions(ru), cps));
+    for (std::uint32_t cp : cps) EXPECT_TRUE(msgFontDraws(cp)) << "U+" << std::hex << cp;
+    const auto [at, fresh] = seen.emplace(msgUpper(en), "named line " + std::to_string(i));
+    EXPECT_TRUE(fresh) << "repeats a key of " << at->second;
+  }
+}
+
+// Every counted noun is a key of the word or message table (whose value is
+// its form without a count), its three forms are Russian the font draws, and
+// no key repeats.
+TEST(MessagesTable, CountedNounsAreTableKeysWithThreeForms) {
+  ASSERT_GT(I18N::COUNTED_COUNT, 0);
+  std::map<std::string, int> keys;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) keys[msgUpper(I18N::WORDS[i].en)] = i;
+  for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) keys[msgUpper(MESSAGES[i].en)] = i;
+  std::map<std::string, int> counted;
+  std::vector<std::uint32_t> cps;
+  for (int i = 0; i < I18N::COUNTED_COUNT; ++i) {
+    const I18N::CountedForms& f = I18N::COUNTED[i];
+    SCOPED_TRACE(f.en);
+    EXPECT_EQ(keys.count(msgUpper(f.en)), 1u);
+    EXPECT_TRUE(counted.emplace(msgUpper(f.en), i).second);
+    for (const char* form : {f.one, f.few, f.many}) {
+      ASSERT_NE(form, nullptr);
+      ASSERT_TRUE(msgDecode(form, cps));
+      EXPECT_FALSE(cps.empty());
+      for (std::uint32_t cp : cps) EXPECT_TRUE(msgCyrillic(cp) || cp == ' ') << "U+" << std::hex << cp;
+    }
+  }
 }
 
 }  // namespace

@@ -418,6 +418,30 @@ TEST_F(HudTest, StatusLineKeepsItsDataAndStaysInsideItsPanel) {
   EXPECT_EQ(ruCut.rfind(I18N::tr("contract expired"), 0), 0u);
   I18N::setLang(I18N::Lang::English);
 
+  // A path too long for the line gives up its middle: the words saying what
+  // happened, and the path's start and end, stay.
+  const std::string save = "/home/pilot/.local/share/vantorellis/Vantorellis/vantorellis.save.tmp";
+  for (const int width : {300, 400, 500, 640}) {
+    SCOPED_TRACE(width);
+    for (const I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+      I18N::setLang(lang);
+      const std::string reason = I18N::tr(" is a folder");
+      const std::string status = "save failed: " + I18N::dataText(save) + " is a folder";
+      const std::string line = UI::hudStatusLine(status, width);
+      EXPECT_LE(UI::textWidthRaw(UI::alreadyTranslated(line), 1) - 1, width - 23) << line;
+      EXPECT_EQ(line.rfind(I18N::tr("save failed") + ": /home/", 0), 0u) << line;
+      EXPECT_NE(line.find(".tmp" + reason), std::string::npos) << line;
+      const bool whole = UI::textWidthRaw(UI::alreadyTranslated(I18N::tr(status)), 1) - 1 <= width - 23;
+      EXPECT_EQ(line.find("~") == std::string::npos, whole) << line;
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_EQ(UI::hudStatusLine("save failed: " + I18N::dataText(save) + " is a folder", 1000),
+            "save failed: " + save + " is a folder");  // room enough: whole
+  EXPECT_EQ(I18N::shortenData("saved " + I18N::dataText("abcdef") + " x", 2), "saved " + I18N::dataText("ab~ef") + " x");
+  EXPECT_EQ(I18N::shortenData("saved " + I18N::dataText("abc") + " x", 2), "saved " + I18N::dataText("abc") + " x");
+  EXPECT_EQ(I18N::shortenData("no data here", 2), "no data here");
+
   // Drawn: nothing of the amber text right of a narrow window's panel.
   game.statusText = longLine;
   const int W = 400, H = 600;

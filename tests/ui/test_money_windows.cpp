@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/arbitrage.h"
+#include "text/i18n.h"
+#include "text/render2d.h"
 #include "trading_world.h"
 #include "ui/exchange_window.h"
 #include "ui/hud.h"
@@ -160,6 +162,55 @@ TEST_F(MoneyWindowsTest, AWindow300HighShowsThirteenLinesAndTheWheelScrollsBack)
   drawTransactions();
   EXPECT_TRUE(textAt(c, X() + 12, Y() + 80, lineText(0), UI::P::text));
   EXPECT_EQ(drawnIn(SDL_Rect{X() + 1, Y() + 94, win().rect.w - 2, 12}), 0);
+}
+
+// A line wider than the window (a delivery paid with its bonus and fuel
+// allowance, to a star of a long name) goes on below itself, indented, in
+// either language: nothing of it is lost and nothing crosses the window's
+// edge; the next line starts 16 pixels below its last row. A window too low
+// for its last row leaves the line out whole.
+TEST_F(MoneyWindowsTest, ALineWiderThanTheWindowGoesOnIndentedBelowIt) {
+  game.cluster.stars[3].name = "Vautebhorn-104";
+  const std::string paid = "#12345 COLONY SUPPLY 1234 Fe > Vautebhorn-104 EARLY +45% FUEL +1396 +2528 Cr";
+  // The (already translated) text drawn as it stands, compared pixel by pixel.
+  const auto rowAt = [&](int x, int y, const std::string& text, SDL_Color colour) {
+    Canvas ref(kW, kH);
+    UI::drawTextRaw(ref.r(), x, y, UI::alreadyTranslated(text), SDL_Color{255, 255, 255, 255}, 1);
+    int lit = 0;
+    for (int py = y; py < y + 7; ++py)
+      for (int px = x; px < x + UI::textWidthRaw(UI::alreadyTranslated(text), 1); ++px) {
+        if (!ref.lit(px, py)) continue;
+        ++lit;
+        if (c.at(px, py) != rgba(colour)) return false;
+      }
+    return lit > 0;
+  };
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    SCOPED_TRACE(lang == I18N::Lang::Russian ? "ru" : "en");
+    game.journal = {Transaction{12.5, 3, 0.0, JournalKind::Took, "took job"},
+                    Transaction{12.5, 3, 2528.0, JournalKind::Paid, paid}};
+    openTransactions(300);
+    drawTransactions();
+    const int w = win().rect.w;
+    const std::string full = I18N::tr(UI::transactionLine(game, game.journal[1]).text);
+    ASSERT_GT(UI::textWidthRaw(UI::alreadyTranslated(full), 1) - 1, w - 24) << "the line is wider than the window";
+    const std::vector<std::string> rows = UI::fitTextLines(full, w - 36);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0] + " " + rows[1], full);
+    EXPECT_TRUE(rowAt(X() + 12, Y() + 80, rows[0], UI::P::green));
+    EXPECT_TRUE(rowAt(X() + 24, Y() + 90, rows[1], UI::P::green));
+    EXPECT_TRUE(rowAt(X() + 12, Y() + 106, I18N::tr(UI::transactionLine(game, game.journal[0]).text), UI::P::text));
+    EXPECT_EQ(drawnIn(SDL_Rect{X() + w - 11, Y() + 25, 10, win().rect.h - 26}), 0) << "a row crosses the edge";
+    // Its last row's top must stay above 21 pixels from the bottom.
+    openTransactions(80 + 10 + 21);
+    drawTransactions();
+    EXPECT_EQ(drawnIn(SDL_Rect{X() + 1, Y() + 76, w - 2, 30}), 0);
+    openTransactions(80 + 10 + 22);
+    drawTransactions();
+    EXPECT_TRUE(rowAt(X() + 24, Y() + 90, rows[1], UI::P::green));
+  }
+  I18N::setLang(I18N::Lang::English);
 }
 
 TEST_F(MoneyWindowsTest, ALongCyrillicLineIsCutOnACharacter) {

@@ -33,6 +33,8 @@
 #include "game/setup.h"
 #include "source_literals.h"
 #include "text/i18n.h"
+#include "text/i18n_tables.h"
+#include "text/render2d.h"
 #include "world/element.h"
 #include "world/exotic.h"
 
@@ -282,12 +284,19 @@ bool lowerCaseWord(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// A literal the player sees and what it shows in Russian.
+struct ShownLiteral {
+  std::string where;
+  std::string english;
+  std::string russian;
+};
+
 // The walk over one source: every literal it holds that the player sees,
-// judged as shown in Russian. Counts the rules it applies in ruleUses and
+// with what it shows in Russian. Counts the rules it applies in ruleUses and
 // the literals judged in checked.
-std::vector<Finding> judgeSource(const std::string& file, const std::string& source,
-                                 std::map<std::string, int>& ruleUses, std::size_t& checked) {
-  std::vector<Finding> findings;
+std::vector<ShownLiteral> shownLiterals(const std::string& file, const std::string& source,
+                                        std::map<std::string, int>& ruleUses, std::size_t& checked) {
+  std::vector<ShownLiteral> shown;
   const bool saveFile = std::any_of(std::begin(kSaveFileSources), std::end(kSaveFileSources),
                                     [&](const char* f) { return file == f; });
   for (const sourcetext::Literal& lit : sourcetext::literalsOf(source)) {
@@ -314,9 +323,7 @@ std::vector<Finding> judgeSource(const std::string& file, const std::string& sou
       ++ruleUses["file names"];
       continue;
     }
-    const std::string russian = shownInRussian(lit.text, lit.before);
-    std::vector<std::string> left = leftoverEnglish(russian);
-    if (!left.empty()) findings.push_back({file + ":" + std::to_string(lit.line), lit.text, russian, std::move(left)});
+    shown.push_back({file + ":" + std::to_string(lit.line), lit.text, shownInRussian(lit.text, lit.before)});
   }
   // The raw calls the source makes, for the check that the list is not stale.
   for (const std::string& call : kRawCalls) {
@@ -324,19 +331,24 @@ std::vector<Finding> judgeSource(const std::string& file, const std::string& sou
       if (at == 0 || !isWordChar(source[at - 1])) ++ruleUses["raw call " + call];
     }
   }
+  return shown;
+}
+
+// The literals of one source whose Russian leaves English words.
+std::vector<Finding> judgeSource(const std::string& file, const std::string& source,
+                                 std::map<std::string, int>& ruleUses, std::size_t& checked) {
+  std::vector<Finding> findings;
+  for (ShownLiteral& lit : shownLiterals(file, source, ruleUses, checked)) {
+    std::vector<std::string> left = leftoverEnglish(lit.russian);
+    if (!left.empty()) findings.push_back({lit.where, lit.english, lit.russian, std::move(left)});
+  }
   return findings;
 }
 
-class RussianMessages : public ::testing::Test {
- protected:
-  void SetUp() override { I18N::setLang(I18N::Lang::Russian); }
-  void TearDown() override { I18N::setLang(I18N::Lang::English); }
-};
-
-TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
-  std::map<std::string, int> ruleUses;
-  std::vector<Finding> findings;
-  std::size_t checked = 0;
+// Every literal the player sees in the game's sources, folder by folder in
+// file order, the sources that hold no player text left out.
+std::vector<ShownLiteral> everyShownLiteral(std::map<std::string, int>& ruleUses, std::size_t& checked) {
+  std::vector<ShownLiteral> all;
   for (const char* folder : kPlayerFolders) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(fs::path(VANTORELLIS_SOURCE_ROOT) / folder)) {
@@ -353,14 +365,28 @@ TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
         continue;
       }
       std::string source;
-      ASSERT_TRUE(sourcetext::readWholeFile(path.string(), source)) << file;
-      for (Finding& f : judgeSource(file, source, ruleUses, checked)) findings.push_back(std::move(f));
+      EXPECT_TRUE(sourcetext::readWholeFile(path.string(), source)) << file;
+      for (ShownLiteral& lit : shownLiterals(file, source, ruleUses, checked)) all.push_back(std::move(lit));
     }
   }
-  for (const Finding& f : findings) {
+  return all;
+}
+
+class RussianMessages : public ::testing::Test {
+ protected:
+  void SetUp() override { I18N::setLang(I18N::Lang::Russian); }
+  void TearDown() override { I18N::setLang(I18N::Lang::English); }
+};
+
+TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
+  std::map<std::string, int> ruleUses;
+  std::size_t checked = 0;
+  for (const ShownLiteral& lit : everyShownLiteral(ruleUses, checked)) {
+    const std::vector<std::string> left = leftoverEnglish(lit.russian);
+    if (left.empty()) continue;
     std::string words;
-    for (const std::string& w : f.left) words += (words.empty() ? "" : ", ") + w;
-    ADD_FAILURE() << f.where << ": \"" << f.english << "\" shows as \"" << f.russian << "\" (English: " << words
+    for (const std::string& w : left) words += (words.empty() ? "" : ", ") + w;
+    ADD_FAILURE() << lit.where << ": \"" << lit.english << "\" shows as \"" << lit.russian << "\" (English: " << words
                   << ")";
   }
   // Every rule still leaves something out.
@@ -373,6 +399,60 @@ TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
   for (const std::string& call : kRawCalls) EXPECT_GT(ruleUses["raw call " + call], 0) << call;
   // The sources were found and read.
   EXPECT_GT(checked, 1000u);
+}
+
+// The characters of a text the font has no glyph for (a newline is a line
+// break, not a character); a malformed byte counts as one of them.
+std::vector<std::string> withoutGlyph(const std::string& text) {
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned int cp = 0;
+    bool valid = true;
+    const std::size_t n = UI::decodeUtf8Step(text, i, cp, valid);
+    if (!valid || (cp != '\n' && !UI::hasGlyph(cp))) missing.push_back(text.substr(i, n));
+    i += n;
+  }
+  return missing;
+}
+
+// Every character the game writes for the player has a glyph of the font:
+// every row of the translator's tables, in both languages, and every literal
+// of the player's screens, as written and as shown in Russian.
+TEST_F(RussianMessages, EveryCharacterOfTheGamesTextsHasAGlyph) {
+  std::vector<std::pair<std::string, std::string>> texts;  // where, text
+  const auto addPairs = [&](const std::string& table, const I18N::DictPair* pairs, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (pairs[i].en == nullptr || pairs[i].ru == nullptr) continue;
+      texts.emplace_back(table + " row " + std::to_string(i), pairs[i].en);
+      texts.emplace_back(table + " row " + std::to_string(i), pairs[i].ru);
+    }
+  };
+  addPairs("sentence table", I18N::EXACT, I18N::EXACT_PAIR_COUNT);
+  addPairs("word table", I18N::WORDS, I18N::WORDS_PAIR_COUNT);
+  addPairs("message table", I18N::MESSAGES, I18N::MESSAGES_PAIR_COUNT);
+  addPairs("named lines", I18N::NAMED_LINES, I18N::NAMED_LINES_COUNT);
+  for (int i = 0; i < I18N::COUNTED_COUNT; ++i) {
+    const I18N::CountedForms& f = I18N::COUNTED[i];
+    for (const char* form : {f.en, f.one, f.few, f.many}) texts.emplace_back("counted noun " + std::string(f.en), form);
+  }
+  const std::size_t tableTexts = texts.size();
+  std::map<std::string, int> ruleUses;
+  std::size_t checked = 0;
+  for (const ShownLiteral& lit : everyShownLiteral(ruleUses, checked)) {
+    texts.emplace_back(lit.where, lit.english);
+    texts.emplace_back(lit.where + " in Russian", lit.russian);
+  }
+  EXPECT_GT(tableTexts, 2000u);
+  EXPECT_GT(texts.size() - tableTexts, 2000u);
+  std::set<std::string> reported;
+  for (const auto& [where, text] : texts) {
+    for (const std::string& c : withoutGlyph(text)) {
+      if (reported.insert(c).second) ADD_FAILURE() << where << ": no glyph for \"" << c << "\" in \"" << text << "\"";
+    }
+  }
+  // The check sees what it looks for.
+  EXPECT_EQ(withoutGlyph("A\u2014B;*\n$"), std::vector<std::string>{"$"});
+  EXPECT_EQ(withoutGlyph("\xD0"), std::vector<std::string>{"\xD0"});
 }
 
 // A made-up source: a literal handed to a raw draw or measure, directly or

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
@@ -92,6 +94,35 @@ TEST(FitText, CutsAtACharacterStartToTheLitWidth) {
       {"", 0, true, ""},
   };
   for (const Case& k : cases) EXPECT_EQ(UI::fitText(k.text, k.width, k.mark), k.shown) << k.text << " " << k.width;
+}
+
+TEST(FitTextLines, BreaksAtBlanksAndLongWordsAtACharacter) {
+  struct Case {
+    const char* text;
+    long long width;
+    std::vector<std::string> lines;
+  };
+  const char* zhe3 = "\xd0\x96\xd0\x96\xd0\x96";  // ЖЖЖ
+  const Case cases[] = {
+      {"PAID +2528 CR", 77, {"PAID +2528 CR"}},            // lights exactly 77: one line, as it is
+      {"PAID +2528 CR", 76, {"PAID +2528", "CR"}},         // the blank at the break is dropped
+      {"A  B", 100, {"A  B"}},                             // blanks inside a line are kept
+      {"FUEL  +1396", 23, {"FUEL", "+139", "6"}},          // blanks at a break go, however many
+      {"ABCDEFGHIJ", 23, {"ABCD", "EFGH", "IJ"}},          // a long word goes in pieces
+      {"AB CDEFGH", 23, {"AB", "CDEF", "GH"}},
+      {"AB", 0, {"A", "B"}},                               // each piece holds a character however narrow
+      {"", 10, {""}},
+      {"\xd0\x96\xd0\x96\xd0\x96 \xd0\x96", 11, {"\xd0\x96\xd0\x96", "\xd0\x96", "\xd0\x96"}},  // whole letters
+  };
+  for (const Case& k : cases) {
+    const std::vector<std::string> lines = UI::fitTextLines(k.text, k.width);
+    EXPECT_EQ(lines, k.lines) << k.text << " " << k.width;
+    if (k.width < 5) continue;  // narrower than a character: a piece is one anyway
+    for (const std::string& line : lines) {
+      EXPECT_LE(UI::textWidthRaw(UI::alreadyTranslated(line), 1) - 1, k.width) << line;
+    }
+  }
+  EXPECT_EQ(UI::fitTextLines(zhe3, 100), std::vector<std::string>{zhe3});
 }
 
 TEST(Button, ALabelWiderThanItsButtonIsCutInsideIt) {
