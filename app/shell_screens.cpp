@@ -16,7 +16,7 @@ void centred(SDL_Renderer* r, const State& s, int y, const std::string& text, SD
 }
 
 // A format translated as a whole, filled in, then drawn as it stands.
-void centredRaw(SDL_Renderer* r, const State& s, int y, const std::string& text, SDL_Color c, int scale) {
+void centredRaw(SDL_Renderer* r, const State& s, int y, const UI::TranslatedText& text, SDL_Color c, int scale) {
   UI::drawTextRaw(r, s.width / 2 - UI::textWidthRaw(text, scale) / 2, y, text, c, scale);
 }
 
@@ -46,7 +46,7 @@ void drawMenu(SDL_Renderer* r, State& s, unsigned int seed, bool soundOn) {
   }
   char footer[160];
   std::snprintf(footer, sizeof footer, I18N::tr("SEED %u   -   F1 SHOWS CONTROLS IN GAME").c_str(), seed);
-  centredRaw(r, s, s.height - 28, footer, UI::P::muted, 1);
+  centredRaw(r, s, s.height - 28, UI::alreadyTranslated(footer), UI::P::muted, 1);
 }
 
 void drawComic(SDL_Renderer* r, const State& s) {
@@ -95,7 +95,7 @@ void drawGenerating(SDL_Renderer* r, const State& s, unsigned long long systems)
   // Filled in first: the word after the count agrees with it in Russian.
   std::snprintf(title, sizeof title, "GENERATING CLUSTER - %d SYSTEMS",
                 static_cast<int>(std::min<unsigned long long>(systems, 2147483647ULL)));
-  centredRaw(r, s, y0, I18N::tr(title), UI::P::accent, 2);
+  centredRaw(r, s, y0, UI::alreadyTranslated(I18N::tr(title)), UI::P::accent, 2);
   const int bw = std::min(s.width - 120, 520);
   const int bx = s.width / 2 - bw / 2;
   const int by = y0 + 34;
@@ -172,7 +172,7 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
       if (s.scattered > 30) {
         char note[160];
         std::snprintf(note, sizeof note, I18N::tr("%d CELLS SCATTERED - ALL OF THEM CAME BACK").c_str(), s.scattered);
-        centredRaw(r, s, static_cast<int>(0.78 * s.height), note, UI::P::muted, 1);
+        centredRaw(r, s, static_cast<int>(0.78 * s.height), UI::alreadyTranslated(note), UI::P::muted, 1);
       }
       break;
     case Menu:

@@ -140,7 +140,7 @@ void drawCellByCell(SDL_Renderer* r, int x, int y, const std::string& text, SDL_
 
 void BM_HudTextUntranslated(benchmark::State& state) {
   runFrames(state, hudLinesEnglish(), [](SDL_Renderer* r, int x, int y, const std::string& s) {
-    UI::drawTextRaw(r, x, y, s, UI::P::text, 1);
+    UI::drawTextRaw(r, x, y, UI::alreadyTranslated(s), UI::P::text, 1);
   });
 }
 BENCHMARK(BM_HudTextUntranslated)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,23 @@ void capAtCruise(Ship& ship, double cruise) {
   }
 }
 
+// One burn toward the direction (wx, wy, wz) of length `length`: the rocket
+// is asked for g x `wanted` of velocity change (g the time dilation at the
+// ship's speed, which the burn pays for), and what it achieves, divided by g,
+// turns the velocity along that direction. A direction of length 0 turns
+// nothing, though the burn still pays. Returns the velocity change achieved.
+double burnToward(Ship& ship, double wx, double wy, double wz, double length, double wanted, double g,
+                  double& hold) {
+  const double r = consumeAndStoreAsh(ship, g * wanted, hold);
+  if (length > 0.0) {
+    const double k = r / g / length;
+    ship.vx += wx * k;
+    ship.vy += wy * k;
+    ship.vz += wz * k;
+  }
+  return r;
+}
+
 void placeOnStar(Ship& ship, const ClusterStar& star) {
   ship.x = star.x;
   ship.y = star.y;
@@ -168,23 +185,11 @@ void flyLeg(Game& game, int index, int s, double dt) {
     const double cruise = shipCruiseSpeed(ship);
     const double braking = speed * speed / (2.0 * a) + 0.5 * speed * dt;
     if (braking >= dist && speed > 0.0) {
-      const double r = consumeAndStoreAsh(ship, g * std::min(speed, a * dt), hold);
-      ship.legDeltaVSpent += r;
-      burned = r;
-      const double k = r / g / speed;
-      ship.vx -= ship.vx * k;
-      ship.vy -= ship.vy * k;
-      ship.vz -= ship.vz * k;
+      burned = burnToward(ship, -ship.vx, -ship.vy, -ship.vz, speed, std::min(speed, a * dt), g, hold);
+      ship.legDeltaVSpent += burned;
     } else if (cruise - 1e-9 > speed) {
-      const double r = consumeAndStoreAsh(ship, g * std::min(cruise - speed, a * dt), hold);
-      ship.legDeltaVSpent += r;
-      burned = r;
-      if (dist > 0.0) {
-        const double k = r / g / dist;
-        ship.vx += dx * k;
-        ship.vy += dy * k;
-        ship.vz += dz * k;
-      }
+      burned = burnToward(ship, dx, dy, dz, dist, std::min(cruise - speed, a * dt), g, hold);
+      ship.legDeltaVSpent += burned;
       capAtCruise(ship, cruise);
     }
   }
@@ -322,11 +327,7 @@ bool chaseShipToward(Ship& ship, double tx, double ty, double tz, double tvx, do
     if (D > 1e-12) {
       const double v = norm(ship.vx, ship.vy, ship.vz);
       const double g = 1.0 / std::max(1.0 - v * v, 1e-6);
-      const double r = consumeAndStoreAsh(ship, std::min(a * dt, D) * g, hold);
-      const double k = r / g / D;
-      ship.vx += wx * k;
-      ship.vy += wy * k;
-      ship.vz += wz * k;
+      burnToward(ship, wx, wy, wz, D, std::min(a * dt, D), g, hold);
     }
     capAtCruise(ship, cruise);
   }

@@ -440,13 +440,14 @@ bool localOverStar(const LocalScene& scene, const View3D& view, const CameraBasi
 void localMarkerText(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
                      int w, int h, int x, int y, const std::string& text, SDL_Color c) {
   const std::string shown = I18N::tr(text);
-  if (localOverStar(scene, view, basis, w, h, x - 1, y - 1, x + UI::textWidthRaw(shown, 1) + 1, y + 8)) {
+  if (localOverStar(scene, view, basis, w, h, x - 1, y - 1, x + UI::textWidthRaw(UI::alreadyTranslated(shown), 1) + 1,
+                   y + 8)) {
     const SDL_Color dark{8, 10, 18, 235};
     for (int oy = -1; oy <= 1; ++oy)
       for (int ox = -1; ox <= 1; ++ox)
-        if (ox != 0 || oy != 0) UI::drawTextRaw(renderer, x + ox, y + oy, shown, dark, 1);
+        if (ox != 0 || oy != 0) UI::drawTextRaw(renderer, x + ox, y + oy, UI::alreadyTranslated(shown), dark, 1);
   }
-  UI::drawTextRaw(renderer, x, y, shown, c, 1);
+  UI::drawTextRaw(renderer, x, y, UI::alreadyTranslated(shown), c, 1);
 }
 
 double localDistanceShade(bool perspective, double depth) {

@@ -324,7 +324,8 @@ std::string textPrefix(const std::string& text, std::uint64_t n) {
   return text.substr(0, i);
 }
 
-int textWidthRaw(const std::string& text, int scale) {
+int textWidthRaw(const TranslatedText& shown, int scale) {
+  const std::string& text = shown.str();
   std::uint64_t longest = 0;
   std::uint64_t line = 0;
   unsigned int cp = 0;
@@ -344,7 +345,8 @@ int textWidthRaw(const std::string& text, int scale) {
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale) {
+void drawTextRaw(SDL_Renderer* r, int x, int y, const TranslatedText& shown, SDL_Color c, int scale) {
+  const std::string& text = shown.str();
   if (drawRecording()) recordDrawn(DrawnItem::Text, SDL_Rect{x, y, 0, 0}, c, &text, scale);
   color(r, c);
   if (text.empty()) return;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace UI {
 
@@ -97,12 +98,38 @@ std::uint64_t textLength(const std::string& text);
 // boundary; the whole text when it is shorter.
 std::string textPrefix(const std::string& text, std::uint64_t n);
 
+// A text already in the interface language, the only thing the two raw
+// functions below draw and measure. Neither a string literal nor a
+// std::string becomes one by itself: alreadyTranslated makes one where the
+// text is known to need no translation (what I18N::tr gave, filled in or cut
+// to fit), so no English reaches the screen untranslated by way of a
+// variable. Made from a named string it refers to that string; made from a
+// temporary it keeps the text itself. It is neither copied nor moved: hand
+// it straight on.
+class TranslatedText {
+ public:
+  TranslatedText(const TranslatedText&) = delete;
+  TranslatedText& operator=(const TranslatedText&) = delete;
+  const std::string& str() const { return *text_; }
+
+ private:
+  explicit TranslatedText(const std::string& text) : text_(&text) {}
+  explicit TranslatedText(std::string&& text) : kept_(std::move(text)), text_(&kept_) {}
+  friend TranslatedText alreadyTranslated(const std::string& text);
+  friend TranslatedText alreadyTranslated(std::string&& text);
+
+  std::string kept_;
+  const std::string* text_;
+};
+inline TranslatedText alreadyTranslated(const std::string& text) { return TranslatedText(text); }
+inline TranslatedText alreadyTranslated(std::string&& text) { return TranslatedText(std::move(text)); }
+
 // Width in pixels of the text exactly as given (no translation): the longest
 // line in characters x 6 x scale.
-int textWidthRaw(const std::string& text, int scale);
+int textWidthRaw(const TranslatedText& text, int scale);
 // Draws the text exactly as given (no translation) with its top-left corner at
 // (x, y). Sets the draw colour once, even for an empty text.
-void drawTextRaw(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale);
+void drawTextRaw(SDL_Renderer* r, int x, int y, const TranslatedText& text, SDL_Color c, int scale);
 
 // The same two, on the text translated to the interface language first.
 int textWidth(const std::string& text, int scale);

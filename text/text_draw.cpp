@@ -5,10 +5,10 @@
 
 namespace UI {
 
-int textWidth(const std::string& text, int scale) { return textWidthRaw(I18N::tr(text), scale); }
+int textWidth(const std::string& text, int scale) { return textWidthRaw(alreadyTranslated(I18N::tr(text)), scale); }
 
 void drawText(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color c, int scale) {
-  drawTextRaw(r, x, y, I18N::tr(text), c, scale);
+  drawTextRaw(r, x, y, alreadyTranslated(I18N::tr(text)), c, scale);
 }
 
 }  // namespace UI

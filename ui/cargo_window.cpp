@@ -59,7 +59,9 @@ const RowButtonLook* rowButtonLook(int column, int button) {
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
 // The lit width of a translated text at scale 1.
-long long litWidth(const std::string& shown) { return static_cast<long long>(textWidthRaw(shown, 1)) - 1; }
+long long litWidth(const std::string& shown) {
+  return static_cast<long long>(textWidthRaw(alreadyTranslated(shown), 1)) - 1;
+}
 
 // The translated text with every run of three or more blanks made two, for
 // a line that must make room.
@@ -88,8 +90,8 @@ void drawDestinationLine(SDL_Renderer* r, int x, int y, const std::string& text,
       }
     }
   }
-  drawTextRaw(r, x, y, fitText(first, room, true), P::muted, 1);
-  if (!rest.empty()) drawTextRaw(r, x, y + 12, fitText(rest, room, true), P::muted, 1);
+  drawTextRaw(r, x, y, alreadyTranslated(fitText(first, room, true)), P::muted, 1);
+  if (!rest.empty()) drawTextRaw(r, x, y + 12, alreadyTranslated(fitText(rest, room, true)), P::muted, 1);
 }
 
 // The rapidity of one hop: up to top speed u and down again, ln((1+u)/(1-u)).
@@ -137,7 +139,8 @@ void drawBottomStrip(SDL_Renderer* r, const Game& game, const Window& window, co
   const int other = game.playerOtherShipHere();
   const std::string legend = I18N::tr("<  LOAD FUEL      X JETTISON      LOAD PROPELLANT  >");
   drawTextRaw(r, w.x + 12, B - 42,
-              other >= 0 && litWidth(legend) > room ? fitText(closeUp(legend), room, true) : legend, P::muted, 1);
+              alreadyTranslated(other >= 0 && litWidth(legend) > room ? fitText(closeUp(legend), room, true) : legend),
+              P::muted, 1);
   const int target = player.journeyTarget;
   drawDestinationLine(r, w.x + 12, B - 28,
                       game.validStar(target)

@@ -232,7 +232,8 @@ std::string hudStatusLine(const std::string& status, int panelWidth) {
   std::string shown = I18N::tr(status);
   // A path or a name too long for the line gives up its middle first, so
   // that the words saying what happened (a save that failed, and why) stay.
-  const long long over = (static_cast<long long>(textWidthRaw(shown, 1)) - 1 - room + GLYPH_ADVANCE - 1) / GLYPH_ADVANCE;
+  const long long lit = static_cast<long long>(textWidthRaw(alreadyTranslated(shown), 1)) - 1;
+  const long long over = (lit - room + GLYPH_ADVANCE - 1) / GLYPH_ADVANCE;
   if (over > 0) shown = I18N::tr(I18N::shortenData(status, static_cast<std::size_t>(over) + 1));
   return fitText(shown, room, true);
 }
@@ -332,7 +333,7 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   if (!game.statusText.empty()) {
     const SDL_Rect& st = lower.status;
     panel(r, st.x, st.y, st.w, st.h);
-    drawTextRaw(r, st.x + 10, st.y + 12, hudStatusLine(game.statusText, st.w), P::amber, 1);
+    drawTextRaw(r, st.x + 10, st.y + 12, alreadyTranslated(hudStatusLine(game.statusText, st.w)), P::amber, 1);
   }
 
   if (selection.follow) drawText(r, W / 2 - 36, 14, "FOLLOW", P::amber, 2);

@@ -67,14 +67,14 @@ void drawTransactionsWindow(SDL_Renderer* r, const Game& game, const Window& win
   for (std::int64_t i = count - 1 - back; i >= 0 && rowY < bottom; --i) {
     const ExchangeLine line = transactionLine(game, journal[static_cast<std::size_t>(i)]);
     const std::string text = I18N::tr(line.text);
-    const std::vector<std::string> rows = textWidthRaw(text, 1) - 1 <= room
+    const std::vector<std::string> rows = textWidthRaw(alreadyTranslated(text), 1) - 1 <= room
                                               ? std::vector<std::string>{text}
                                               : fitTextLines(text, room - kCarryIndent);
     const std::int64_t lastY = rowY + static_cast<std::int64_t>(rows.size() - 1) * kCarryPitch;
     if (lastY >= bottom) break;
     for (std::size_t k = 0; k < rows.size(); ++k)
       drawTextRaw(r, x + 12 + (k > 0 ? kCarryIndent : 0), static_cast<int>(rowY) + static_cast<int>(k) * kCarryPitch,
-                  rows[k], line.colour, 1);
+                  alreadyTranslated(rows[k]), line.colour, 1);
     rowY = lastY + 16;
   }
 }

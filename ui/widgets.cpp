@@ -35,15 +35,17 @@ void drawButton(SDL_Renderer* r, const SDL_Rect& rect, const std::string& label,
   // A label wider than the button is cut at a character start so that it
   // keeps a blank pixel inside each edge.
   const std::string shown = fitText(I18N::tr(label), static_cast<long long>(rect.w) - 4, false);
-  const long long x = rect.x + (static_cast<long long>(rect.w) - textWidthRaw(shown, 1)) / 2;
+  const long long x = rect.x + (static_cast<long long>(rect.w) - textWidthRaw(alreadyTranslated(shown), 1)) / 2;
   const long long y = rect.y + (static_cast<long long>(rect.h) - 7) / 2;
   if (x < INT_MIN || x > INT_MAX || y < INT_MIN || y > INT_MAX) return;
-  drawTextRaw(r, static_cast<int>(x), static_cast<int>(y), shown, look.text, 1);
+  drawTextRaw(r, static_cast<int>(x), static_cast<int>(y), alreadyTranslated(shown), look.text, 1);
 }
 
 std::string fitText(const std::string& text, long long width, bool mark) {
   // The lit width of a text is its advance width less the blank column.
-  const auto lit = [](const std::string& t) { return static_cast<long long>(textWidthRaw(t, 1)) - 1; };
+  const auto lit = [](const std::string& t) {
+    return static_cast<long long>(textWidthRaw(alreadyTranslated(t), 1)) - 1;
+  };
   if (lit(text) <= width) return text;
   const std::string tail = mark ? "~" : "";
   std::uint64_t n = textLength(text);
@@ -55,7 +57,9 @@ std::string fitText(const std::string& text, long long width, bool mark) {
 }
 
 std::vector<std::string> fitTextLines(const std::string& text, long long width) {
-  const auto lit = [](const std::string& t) { return static_cast<long long>(textWidthRaw(t, 1)) - 1; };
+  const auto lit = [](const std::string& t) {
+    return static_cast<long long>(textWidthRaw(alreadyTranslated(t), 1)) - 1;
+  };
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t start = 0; start <= text.size();) {
@@ -83,7 +87,7 @@ std::vector<std::string> fitTextLines(const std::string& text, long long width) 
 }
 
 void drawTextFitted(SDL_Renderer* r, int x, int y, const std::string& text, SDL_Color colour, int width) {
-  drawTextRaw(r, x, y, fitText(I18N::tr(text), width, true), colour, 1);
+  drawTextRaw(r, x, y, alreadyTranslated(fitText(I18N::tr(text), width, true)), colour, 1);
 }
 
 int drawStat(SDL_Renderer* r, int x, int y, const std::string& label, const std::string& value,

@@ -68,6 +68,11 @@ struct BurnScratch {
 
 // summarize, noting the list in noted.
 MixSummary summarizeNoting(const std::vector<Resource>& list, int drive, NotedTank& noted);
+// The plain twin of summarize and summarizeNoting: the mix summary read
+// straight off the element catalogue, entry by entry (each entry's element by
+// elementIndex, its unit mass, volume and figures from the catalogue, its
+// weight by driveIgnitionFraction for drive >= 0, else 1).
+MixSummary summarizePlain(const std::vector<Resource>& list, int drive);
 // A bunker summary with the ship's antimatter mixed in, as shipFuelMix gives it.
 MixSummary mixInAntimatter(const Ship& s, MixSummary bunker);
 // The fast twin of listConsumeMassInto(list, mass, nullptr) for a list as
@@ -79,5 +84,7 @@ void consumeNotedTank(std::vector<Resource>& list, const NotedTank& noted, doubl
 // consumeBunkerMassInto, then spillAsh.
 void consumeBunkerMassSpillingAsh(Ship& s, double mass, std::vector<Resource>* ashList);
 // Its fast twin for a bunker as noted in burn.fuel, with the same reason as
-// consumeNotedTank's.
+// consumeNotedTank's. With an ash list, burn.burned holds the portions the
+// burn took (element, amount), those consumeBunkerMassInto lists, until the
+// scratch serves the next burn.
 void consumeNotedBunker(Ship& s, BurnScratch& burn, double mass, std::vector<Resource>* ashList);

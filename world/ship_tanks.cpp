@@ -288,7 +288,10 @@ int shipElementLookup(const std::string& name) { return findElement(name); }
 namespace {
 
 // summarize, and with Noting each entry's element row (-1 for none) and the
-// tank's consumable mass written to noted.
+// tank's consumable mass written to noted. The fast twin of summarizePlain:
+// every hull in flight summarises its tanks every tick, and here each entry
+// is found by its symbol without a hash and read from one flat row, with the
+// ignition weights of the drive in a table of their own.
 template <bool Noting>
 inline __attribute__((always_inline)) MixSummary summarizeList(const std::vector<Resource>& list, int drive,
                                                                NotedTank* noted) {
@@ -351,6 +354,27 @@ MixSummary summarize(const std::vector<Resource>& list, int drive) {
 
 MixSummary summarizeNoting(const std::vector<Resource>& list, int drive, NotedTank& noted) {
   return summarizeList<true>(list, drive, &noted);
+}
+
+MixSummary summarizePlain(const std::vector<Resource>& list, int drive) {
+  const std::vector<ElementDefinition>& defs = elementDefinitions();
+  double mass = 0.0, volume = 0.0, sumA = 0.0, sumIon = 0.0, sumHazard = 0.0, energy = 0.0;
+  for (const Resource& r : list) {
+    const int e = elementIndex(r.name);
+    if (e < 0 || e >= static_cast<int>(defs.size())) continue;
+    const double m = r.amount * elementUnitMass(e);
+    if (!(m > 0.0)) continue;
+    const ElementDefinition& d = defs[static_cast<std::size_t>(e)];
+    mass += m;
+    volume += r.amount * elementUnitVolume(e);
+    sumA += d.massNumber * m;
+    sumIon += d.ionization * m;
+    sumHazard += d.hazard * m;
+    energy += m * d.specificEnergy * (drive >= 0 ? driveIgnitionFraction(drive, e) : 1.0);
+  }
+  // A mix without mass: all zero but a mean mass number of 1.
+  if (!(mass > 0.0)) return MixSummary{};
+  return MixSummary{mass, volume, sumA / mass, sumIon / mass, sumHazard / mass, energy / mass};
 }
 
 MixSummary mixInAntimatter(const Ship& s, MixSummary m) {

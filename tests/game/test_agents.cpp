@@ -101,6 +101,48 @@ TEST(FlightLaw, AccelerationIsCappedAtCruiseAndBrakingStopsAtTheStar) {
   EXPECT_GT(agent.ship.cargo[0].amount, 0.0);
 }
 
+TEST(FlightLaw, ABurnTurnsTheVelocityByWhatItAchievedOverTheTimeDilation) {
+  // One tick of a leg toward star 1 at (2, 0, 0): a burn achieves r of
+  // velocity change (what the leg counts as spent), of which r / g turns the
+  // velocity, g = 1 / (1 - v^2) at the speed before the burn: against the
+  // motion when braking, toward the star when speeding up.
+  struct Case {
+    const char* what;
+    double x, y;   // the start
+    double speed;  // along x, as a share of the hull's cruise speed
+    bool braking;
+  };
+  const Case cases[] = {
+      {"braking at speed just short of the star", 2.0 - 0.004, 0.0, 0.9, true},
+      {"speeding up far out", 0.0, 0.0, 0.5, false},
+      {"speeding up from rest off the axis", 0.0, 1.0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    Game g = lineWorld(3, 2.0);
+    const int a = hullInLeg(g, 1, c.x, 0.0);
+    Ship& ship = g.agents[a].ship;
+    ship.y = c.y;
+    const double u = c.speed * shipCruiseSpeed(ship);
+    ship.vx = u;
+    const double dilation = 1.0 / (1.0 - u * u);
+    g.updateAgents(0.01);
+    const Ship& after = g.agents[a].ship;
+    ASSERT_TRUE(after.inTransit) << c.what;
+    const double turned = after.legDeltaVSpent / dilation;
+    ASSERT_GT(turned, 0.0) << c.what;
+    if (c.braking) {
+      EXPECT_NEAR(after.vx, u - turned, 1e-15) << c.what;
+      EXPECT_EQ(after.vy, 0.0) << c.what;
+    } else {
+      // Toward the star from where the ship was: (2 - x, -y) over its length.
+      const double dx = 2.0 - c.x, dy = -c.y, length = std::sqrt(dx * dx + dy * dy);
+      EXPECT_NEAR(after.vx, u + turned * dx / length, 1e-15) << c.what;
+      EXPECT_NEAR(after.vy, turned * dy / length, 1e-15) << c.what;
+    }
+    EXPECT_EQ(after.vz, 0.0) << c.what;
+  }
+}
+
 TEST(FlightLaw, ADryShipCoastsPastRaisesOneBeaconAndIsTowedAfterACentury) {
   Game g = lineWorld(3, 2.0);
   const int a = hullInLeg(g, 1, 1.9, 0.05);

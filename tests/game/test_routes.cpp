@@ -170,6 +170,7 @@ TEST(RouteCache, GraphMatchesThePlainScan) {
   const std::vector<StarsCase> cases = {{"random", gameWithStars(randomPositions(2053, 17, 80.0)).cluster.stars},
                                         {"awkward", gameWithStars(awkwardStars()).cluster.stars}};
   for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
     plaintwin::expectSameAsPlain(
         cases, [workers](const StarsCase& c) { return graphLists(routeBuildGraph(c.stars, workers)); },
         [](const StarsCase& c) { return graphLists(routeBuildGraphPlain(c.stars)); },

@@ -56,7 +56,7 @@ PixelSet litPixels(Canvas& c) {
 
 PixelSet drawn(const std::string& text, int scale, int w = 80, int h = 40, int x = 1, int y = 1) {
   Canvas c(w, h);
-  UI::drawTextRaw(c.r(), x, y, text, kInk, scale);
+  UI::drawTextRaw(c.r(), x, y, UI::alreadyTranslated(text), kInk, scale);
   return litPixels(c);
 }
 
@@ -92,7 +92,7 @@ void expectSameAsReference(const std::string& text, int scale, float rendererSca
   // A background that is not black, so blending shows.
   UI::fillRect(got.r(), 0, 0, w, h, {30, 60, 20, 255});
   UI::fillRect(want.r(), 0, 0, w, h, {30, 60, 20, 255});
-  UI::drawTextRaw(got.r(), x, y, text, kGlass, scale);
+  UI::drawTextRaw(got.r(), x, y, UI::alreadyTranslated(text), kGlass, scale);
   referenceDraw(want.r(), x, y, text, kGlass, scale);
   int differing = 0;
   for (int py = 0; py < h; ++py)
@@ -212,8 +212,8 @@ TEST(FontDrawing, NewlinesReturnToTheStartEightCellsDown) {
     EXPECT_EQ(drawn("A\nBC", scale, 60, 60), want) << scale;
     // The overlong two-byte form of a newline is a newline too.
     EXPECT_EQ(drawn("A\xC0\x8A" "BC", scale, 60, 60), want) << scale;
-    EXPECT_EQ(UI::textWidthRaw("A\nBC", scale), 12 * scale);
-    EXPECT_EQ(UI::textWidthRaw("A\xC0\x8A" "BC", scale), 12 * scale);
+    EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("A\nBC"), scale), 12 * scale);
+    EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("A\xC0\x8A" "BC"), scale), 12 * scale);
   }
 }
 
@@ -237,7 +237,7 @@ TEST(FontDrawing, MalformedBytesDrawTheDefaultGlyphOneEach) {
     for (std::size_t i = 0; i < k.glyphs.size(); ++i) addGlyph(want, k.glyphs[i], 1 + 6 * static_cast<int>(i), 1, 1);
     EXPECT_EQ(drawn(k.text, 1), want) << testing::PrintToString(k.text);
     EXPECT_EQ(UI::textLength(k.text), k.glyphs.size()) << testing::PrintToString(k.text);
-    EXPECT_EQ(UI::textWidthRaw(k.text, 1), 6 * static_cast<int>(k.glyphs.size()));
+    EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated(k.text), 1), 6 * static_cast<int>(k.glyphs.size()));
   }
   // A lead byte takes whatever follows as continuation bytes: D0 81 with the
   // second byte's top bits wrong still decodes to U+0401.
@@ -256,7 +256,7 @@ TEST(FontMeasure, LengthPrefixAndWidth) {
   EXPECT_EQ(UI::textPrefix(privet, 6), privet);
   EXPECT_EQ(UI::textPrefix(privet, 10), privet);
   EXPECT_EQ(UI::textPrefix(privet, 0), "");
-  EXPECT_EQ(UI::textWidthRaw(privet, 1), 36);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated(privet), 1), 36);
 
   struct Case {
     std::string text;
@@ -281,12 +281,12 @@ TEST(FontMeasure, LengthPrefixAndWidth) {
     EXPECT_EQ(UI::textPrefix(k.text, k.length + 5), k.text);
   }
 
-  EXPECT_EQ(UI::textWidthRaw("", 4), 0);
-  EXPECT_EQ(UI::textWidthRaw("A", 3), 18);
-  EXPECT_EQ(UI::textWidthRaw("AB", 1), 12);
-  EXPECT_EQ(UI::textWidthRaw("AB\n", 1), 12);
-  EXPECT_EQ(UI::textWidthRaw("\n\nABC\nD", 2), 36);
-  EXPECT_EQ(UI::textWidthRaw("\n", 2), 0);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated(""), 4), 0);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("A"), 3), 18);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("AB"), 1), 12);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("AB\n"), 1), 12);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("\n\nABC\nD"), 2), 36);
+  EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated("\n"), 2), 0);
 }
 
 TEST(FontDrawing, BatchedDrawingMatchesCellByCellDrawing) {
@@ -318,10 +318,10 @@ TEST(FontDrawing, BatchedDrawingMatchesCellByCellDrawing) {
 
 TEST(FontDrawing, SetsTheColourOnceEvenForEmptyText) {
   Canvas c(10, 10);
-  UI::drawTextRaw(c.r(), 0, 0, "", kGlass, 1);
+  UI::drawTextRaw(c.r(), 0, 0, UI::alreadyTranslated(""), kGlass, 1);
   EXPECT_EQ(c.drawColor(), rgba(kGlass));
   EXPECT_EQ(c.litCount(), 0);
-  UI::drawTextRaw(c.r(), 0, 0, "I", kInk, 1);
+  UI::drawTextRaw(c.r(), 0, 0, UI::alreadyTranslated("I"), kInk, 1);
   EXPECT_EQ(c.drawColor(), rgba(kInk));
   EXPECT_EQ(c.at(0, 0), rgba(kInk));
 }

@@ -35,11 +35,18 @@ TEST(HostileDrawing, ShapesAtTheEndsOfIntDrawOnlyWhatIsOnTheOutput) {
   const std::vector<Case> cases = {
       // Reported crashes inside the software renderer: x + w past INT_MAX.
       {"rectangle ending past INT_MAX", [](SDL_Renderer* r) { UI::fillRect(r, 2146435072, 0, 3145728, 1048576, kOpaque); }, 0},
-      {"text at scale 2^20", [](SDL_Renderer* r) { UI::drawTextRaw(r, 0, 0, std::string(342, 'A'), kOpaque, 1 << 20); }, 0},
+      {"text at scale 2^20",
+       [](SDL_Renderer* r) {
+         UI::drawTextRaw(r, 0, 0, UI::alreadyTranslated(std::string(342, 'A')), kOpaque, 1 << 20);
+       },
+       0},
       // The second column of 'A' is lit in every row: at this scale its cell
       // covers the whole canvas.
       {"text at scale 2^20 moved left by a cell",
-       [](SDL_Renderer* r) { UI::drawTextRaw(r, -(1 << 20), -5, std::string(342, 'A'), kOpaque, 1 << 20); }, W},
+       [](SDL_Renderer* r) {
+         UI::drawTextRaw(r, -(1 << 20), -5, UI::alreadyTranslated(std::string(342, 'A')), kOpaque, 1 << 20);
+       },
+       W},
       {"rectangle wider than the int range covers its rows",
        [](SDL_Renderer* r) { UI::fillRect(r, INT_MIN, 2, INT_MAX, 3, kOpaque); UI::fillRect(r, -5, 2, INT_MAX, 3, kOpaque); },
        3 * 40},
@@ -102,7 +109,9 @@ TEST(HostileDrawing, WidthsSaturate) {
       {"a", INT_MAX, INT_MAX}, {"ab", 1 << 30, INT_MAX}, {"a", INT_MIN, INT_MIN},
       {"ab", 2, 24},           {"ab\nabc", 1, 18},       {"", INT_MAX, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(UI::textWidthRaw(c.text, c.scale), c.width) << c.text << " x" << c.scale;
+  for (const Case& c : cases) {
+    EXPECT_EQ(UI::textWidthRaw(UI::alreadyTranslated(c.text), c.scale), c.width) << c.text << " x" << c.scale;
+  }
 }
 
 TEST(HostileLanguageFile, OnlyARegularFileIsReadOrWritten) {

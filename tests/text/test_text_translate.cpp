@@ -24,7 +24,7 @@ class TranslatedText : public ::testing::Test {
   static bool drawsAs(const std::string& text, const std::string& shown, int scale) {
     Canvas a(220, 40), b(220, 40);
     UI::drawText(a.r(), 2, 3, text, kTranslateInk, scale);
-    UI::drawTextRaw(b.r(), 2, 3, shown, kTranslateInk, scale);
+    UI::drawTextRaw(b.r(), 2, 3, UI::alreadyTranslated(shown), kTranslateInk, scale);
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
         if (a.at(x, y) != b.at(x, y)) return false;

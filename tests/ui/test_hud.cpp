@@ -302,7 +302,8 @@ TEST_F(HudTest, StatGridCellsKeepABlankCharacterApart) {
       for (int j = 0; j < 7; ++j) {
         const std::string shown = I18N::tr(UI::hudStatCell(game, j).text);
         for (const UI::DrawnItem& d : recording.items())
-          if (d.kind == UI::DrawnItem::Text && d.text == shown) cells.emplace_back(d.rect.x, UI::textWidthRaw(shown, 1));
+          if (d.kind == UI::DrawnItem::Text && d.text == shown)
+            cells.emplace_back(d.rect.x, UI::textWidthRaw(UI::alreadyTranslated(shown), 1));
         ASSERT_EQ(cells.size(), static_cast<std::size_t>(j + 1)) << shown;
       }
       for (int j = 0; j < 7; ++j) {
@@ -408,7 +409,7 @@ TEST_F(HudTest, StatusLineKeepsItsDataAndStaysInsideItsPanel) {
   const std::string longLine = "load failed: " + std::string(200, 'x');
   const std::string cut = UI::hudStatusLine(longLine, 640);
   EXPECT_EQ(cut, "load failed: " + std::string(103 - 13 - 1, 'x') + "~");
-  EXPECT_LE(UI::textWidthRaw(cut, 1), 640 - 20);
+  EXPECT_LE(UI::textWidthRaw(UI::alreadyTranslated(cut), 1), 640 - 20);
   I18N::setLang(I18N::Lang::Russian);
   const std::string ru = UI::hudStatusLine("loaded " + I18N::dataText(path), 640);
   EXPECT_EQ(ru, I18N::tr("loaded") + " " + path);  // the path's words stay English
@@ -427,10 +428,10 @@ TEST_F(HudTest, StatusLineKeepsItsDataAndStaysInsideItsPanel) {
       const std::string reason = I18N::tr(" is a folder");
       const std::string status = "save failed: " + I18N::dataText(save) + " is a folder";
       const std::string line = UI::hudStatusLine(status, width);
-      EXPECT_LE(UI::textWidthRaw(line, 1) - 1, width - 23) << line;
+      EXPECT_LE(UI::textWidthRaw(UI::alreadyTranslated(line), 1) - 1, width - 23) << line;
       EXPECT_EQ(line.rfind(I18N::tr("save failed") + ": /home/", 0), 0u) << line;
       EXPECT_NE(line.find(".tmp" + reason), std::string::npos) << line;
-      const bool whole = UI::textWidthRaw(I18N::tr(status), 1) - 1 <= width - 23;
+      const bool whole = UI::textWidthRaw(UI::alreadyTranslated(I18N::tr(status)), 1) - 1 <= width - 23;
       EXPECT_EQ(line.find("~") == std::string::npos, whole) << line;
     }
   }

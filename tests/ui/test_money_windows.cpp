@@ -175,10 +175,10 @@ TEST_F(MoneyWindowsTest, ALineWiderThanTheWindowGoesOnIndentedBelowIt) {
   // The (already translated) text drawn as it stands, compared pixel by pixel.
   const auto rowAt = [&](int x, int y, const std::string& text, SDL_Color colour) {
     Canvas ref(kW, kH);
-    UI::drawTextRaw(ref.r(), x, y, text, SDL_Color{255, 255, 255, 255}, 1);
+    UI::drawTextRaw(ref.r(), x, y, UI::alreadyTranslated(text), SDL_Color{255, 255, 255, 255}, 1);
     int lit = 0;
     for (int py = y; py < y + 7; ++py)
-      for (int px = x; px < x + UI::textWidthRaw(text, 1); ++px) {
+      for (int px = x; px < x + UI::textWidthRaw(UI::alreadyTranslated(text), 1); ++px) {
         if (!ref.lit(px, py)) continue;
         ++lit;
         if (c.at(px, py) != rgba(colour)) return false;
@@ -194,7 +194,7 @@ TEST_F(MoneyWindowsTest, ALineWiderThanTheWindowGoesOnIndentedBelowIt) {
     drawTransactions();
     const int w = win().rect.w;
     const std::string full = I18N::tr(UI::transactionLine(game, game.journal[1]).text);
-    ASSERT_GT(UI::textWidthRaw(full, 1) - 1, w - 24) << "the line is wider than the window";
+    ASSERT_GT(UI::textWidthRaw(UI::alreadyTranslated(full), 1) - 1, w - 24) << "the line is wider than the window";
     const std::vector<std::string> rows = UI::fitTextLines(full, w - 36);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0] + " " + rows[1], full);

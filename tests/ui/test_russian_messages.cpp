@@ -11,7 +11,9 @@
 //
 // A literal handed straight to a function that draws or measures its text
 // as it is given (drawTextRaw and the like) is shown as written: it is read
-// untranslated, and passes only when it holds no English.
+// untranslated, and passes only when it holds no English. The raw pair takes
+// only a text made by alreadyTranslated, which no literal or string becomes
+// by itself, so a literal reaches them only through that call.
 //
 // Literals that never reach the screen are left out by a short list of rules
 // below (diagnostics on standard error, the economy report, the save file's
@@ -219,8 +221,10 @@ const std::set<std::string> kTranslatingCalls = {"tr", "fillLine", "runLine"};
 
 // Functions that draw or measure the text they are given exactly as it is:
 // the font's raw pair, the title shell's centred raw line and the cargo
-// window's lit width. Each must still be called somewhere in the sources.
-const std::set<std::string> kRawCalls = {"drawTextRaw", "textWidthRaw", "centredRaw", "litWidth"};
+// window's lit width, and alreadyTranslated, which makes the only text the
+// first three take. Each must still be called somewhere in the sources.
+const std::set<std::string> kRawCalls = {"drawTextRaw", "textWidthRaw", "centredRaw", "litWidth",
+                                         "alreadyTranslated"};
 
 // The names of the calls whose argument lists are still open at the end of
 // `before` (the source up to a literal), innermost first: "formatLine",
@@ -457,25 +461,27 @@ TEST_F(RussianMessages, EveryCharacterOfTheGamesTextsHasAGlyph) {
 // translating draw, passes, and so does a raw text of numbers and units.
 TEST_F(RussianMessages, ALiteralDrawnRawIsReadUntranslated) {
   const std::string source = R"src(void drawNote(SDL_Renderer* r, const State& s, int n) {
-  UI::drawTextRaw(r, 4, 4, "CLICK TO CONTINUE", UI::P::muted, 1);
-  const int w = UI::textWidthRaw(formatLine("CLICK TO CONTINUE %d", n), 1);
-  centredRaw(r, s, 10, "CLICK TO CONTINUE", UI::P::muted, 1);
-  UI::drawTextRaw(r, 4, 4, I18N::tr("CLICK TO CONTINUE"), UI::P::muted, 1);
+  UI::drawTextRaw(r, 4, 4, UI::alreadyTranslated("CLICK TO CONTINUE"), UI::P::muted, 1);
+  const int w = UI::textWidthRaw(UI::alreadyTranslated(formatLine("CLICK TO CONTINUE %d", n)), 1);
+  centredRaw(r, s, 10, UI::alreadyTranslated("CLICK TO CONTINUE"), UI::P::muted, 1);
+  litWidth("CLICK TO CONTINUE");
+  UI::drawTextRaw(r, 4, 4, UI::alreadyTranslated(I18N::tr("CLICK TO CONTINUE")), UI::P::muted, 1);
   centred(r, s, 10, "CLICK TO CONTINUE", UI::P::muted, 1);
   UI::drawText(r, 4, 4, formatLine("CLICK TO CONTINUE %d", n), UI::P::muted, 1);
-  UI::drawTextRaw(r, 4, 4 + w, formatLine("%d CR", n), UI::P::muted, 1);
+  UI::drawTextRaw(r, 4, 4 + w, UI::alreadyTranslated(formatLine("%d CR", n)), UI::P::muted, 1);
 }
 )src";
   std::map<std::string, int> ruleUses;
   std::size_t checked = 0;
   const std::vector<Finding> findings = judgeSource("ui/made_up.cpp", source, ruleUses, checked);
-  EXPECT_EQ(checked, 7u);
+  EXPECT_EQ(checked, 8u);
   std::vector<std::string> where;
   for (const Finding& f : findings) {
     where.push_back(f.where);
     EXPECT_EQ(f.left.front(), "CLICK") << f.where << ": " << f.russian;
   }
-  EXPECT_EQ(where, (std::vector<std::string>{"ui/made_up.cpp:2", "ui/made_up.cpp:3", "ui/made_up.cpp:4"}));
+  EXPECT_EQ(where, (std::vector<std::string>{"ui/made_up.cpp:2", "ui/made_up.cpp:3", "ui/made_up.cpp:4",
+                                             "ui/made_up.cpp:5"}));
 }
 
 }  // namespace

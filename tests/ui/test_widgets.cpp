@@ -118,7 +118,9 @@ TEST(FitTextLines, BreaksAtBlanksAndLongWordsAtACharacter) {
     const std::vector<std::string> lines = UI::fitTextLines(k.text, k.width);
     EXPECT_EQ(lines, k.lines) << k.text << " " << k.width;
     if (k.width < 5) continue;  // narrower than a character: a piece is one anyway
-    for (const std::string& line : lines) EXPECT_LE(UI::textWidthRaw(line, 1) - 1, k.width) << line;
+    for (const std::string& line : lines) {
+      EXPECT_LE(UI::textWidthRaw(UI::alreadyTranslated(line), 1) - 1, k.width) << line;
+    }
   }
   EXPECT_EQ(UI::fitTextLines(zhe3, 100), std::vector<std::string>{zhe3});
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int TANKS_H = 0, HE = 1, C = 5, MG = 11, MN = 24, TANKS_FE = 25, PD = 45, U = 91;
 constexpr int TANKS_TORCH = 5;
+constexpr int TANKS_HAULER_DRIVE = -100;  // a burn case that keeps the hauler's own drive
 
 double tanksListVolume(const std::vector<Resource>& list) {
   double v = 0.0;
@@ -545,26 +546,32 @@ TEST(ShipAsh, SpillCarriesTheMassNotTurnedIntoEnergy) {
 
 // A burn's noted passes summarise, take and spill exactly what the plain
 // ones do, entry for entry and bit for bit, and the notes name each entry's
-// element. Each form walks the tanks with a loop of its own, so the taking
-// (the share, the portions noted above 1e-12, the entries left at 1e-9 or
-// less erased) is held to the plain rule as well as the noting; the ash of
-// a portion is one function of both.
+// element. Each form walks the tanks with a loop of its own: the summaries
+// (summarizeNoting and summarize, one template) are held to summarizePlain,
+// which reads the element catalogue itself; the taking (the share, the
+// portions above 1e-12 it lists, the entries left at 1e-9 or less erased) to
+// listConsumeMassInto and consumeBunkerMassInto. Shared by both, and guarded
+// elsewhere: mixInAntimatter (AntimatterIsACatalystNotAFuel works it by
+// hand) and the ash of one portion (SpillCarriesTheMassNotTurnedIntoEnergy).
 struct BurnCase {
   const char* name;
   std::vector<Resource> list;
   double antimatter;
   double share;  // of the list's element mass
+  int drive = TANKS_HAULER_DRIVE;
 };
 struct BurnOutcome {
-  MixSummary fuelMix, propellantMix;
+  MixSummary fuelMix[2], propellantMix[2];  // noted, and summarised without notes
   std::vector<Resource> propellant;
   std::vector<Resource> fuelAfter[2];  // with and without an ash list
   double antimatterAfter[2] = {};
   std::vector<Resource> ash[2];
+  std::vector<Resource> portions;  // taken from the bunker, in order
 };
 
 Ship burnShip(const BurnCase& c) {
   Ship s = tanksHauler();
+  if (c.drive != TANKS_HAULER_DRIVE) s.driveIndex = c.drive;
   s.fuel = c.list;
   s.propellant = c.list;
   s.antimatter = c.antimatter;
@@ -575,8 +582,10 @@ BurnOutcome notedBurn(const BurnCase& c) {
   Ship s = burnShip(c);
   BurnOutcome o;
   BurnScratch burn;
-  o.fuelMix = mixInAntimatter(s, summarizeNoting(s.fuel, s.driveIndex, burn.fuel));
-  o.propellantMix = summarizeNoting(s.propellant, -1, burn.propellant);
+  o.fuelMix[0] = mixInAntimatter(s, summarizeNoting(s.fuel, s.driveIndex, burn.fuel));
+  o.propellantMix[0] = summarizeNoting(s.propellant, -1, burn.propellant);
+  o.fuelMix[1] = shipFuelMix(s);
+  o.propellantMix[1] = summarize(s.propellant, -1);
   EXPECT_EQ(burn.fuel.rows.size(), c.list.size()) << c.name;
   for (size_t i = 0; i < c.list.size() && i < burn.fuel.rows.size(); ++i) {
     EXPECT_EQ(burn.fuel.rows[i], elementIndex(c.list[i].name)) << c.name << " " << i;
@@ -592,16 +601,19 @@ BurnOutcome notedBurn(const BurnCase& c) {
     o.fuelAfter[withAsh] = bunker.fuel;
     o.antimatterAfter[withAsh] = bunker.antimatter;
   }
+  for (const auto& [e, take] : burn.burned) o.portions.emplace_back(elementDefinitions()[e].symbol, take);
   return o;
 }
+
+MixSummary plainFuelMix(const Ship& s) { return mixInAntimatter(s, summarizePlain(s.fuel, s.driveIndex)); }
 
 BurnOutcome plainBurn(const BurnCase& c) {
   Ship s = burnShip(c);
   BurnOutcome o;
-  o.fuelMix = shipFuelMix(s);
-  o.propellantMix = shipPropellantMix(s);
-  const double mass = c.share * shipPropellantMass(s);
-  const double bunkerMass = c.share * shipFuelMass(s);
+  o.fuelMix[0] = o.fuelMix[1] = plainFuelMix(s);
+  o.propellantMix[0] = o.propellantMix[1] = summarizePlain(s.propellant, -1);
+  const double mass = c.share * o.propellantMix[0].mass;
+  const double bunkerMass = c.share * o.fuelMix[0].mass;
   listConsumeMassInto(s.propellant, mass, nullptr);
   o.propellant = s.propellant;
   for (const int withAsh : {0, 1}) {
@@ -611,7 +623,21 @@ BurnOutcome plainBurn(const BurnCase& c) {
     o.fuelAfter[withAsh] = bunker.fuel;
     o.antimatterAfter[withAsh] = bunker.antimatter;
   }
+  Ship bunker = s;
+  consumeBunkerMassInto(bunker, bunkerMass, &o.portions);
+  // The noted burn lists each portion by its element: named by symbol here too.
+  for (Resource& p : o.portions) p.name = elementDefinitions()[static_cast<size_t>(elementIndex(p.name))].symbol;
   return o;
+}
+
+void expectSameMix(const plaintwin::Same& same, const std::string& what, const MixSummary& fast,
+                   const MixSummary& plain) {
+  same(what + " mass", fast.mass, plain.mass);
+  same(what + " volume", fast.volume, plain.volume);
+  same(what + " mean mass number", fast.meanMassNumber, plain.meanMassNumber);
+  same(what + " mean ionization", fast.meanIonization, plain.meanIonization);
+  same(what + " mean hazard", fast.meanHazard, plain.meanHazard);
+  same(what + " energy", fast.specificEnergy, plain.specificEnergy);
 }
 
 TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
@@ -621,22 +647,36 @@ TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
       // Uranium gives up 6e-10 (ash above 1e-9 of a lighter element) and
       // goes; carbon keeps 1.6e-9.
       {"traces at the thresholds", {Resource("H", 100.0), Resource("U", 1e-9), Resource("C", 4e-9)}, 0.0, 0.6},
+      // Uranium's portion, about 5e-11, is listed (above 1e-12) though its
+      // ash is too little to spill; carbon's 2e-13 is not.
+      {"portions either side of the listed least", {Resource("H", 100.0), Resource("U", 1e-10), Resource("C", 4e-13)},
+       0.0, 0.5},
       {"a module among them", {Resource("He", 3.0), Resource("Module: Survey Array", 1.0), Resource("U", 2.0)},
        0.0, 0.5},
       {"an unknown name", {Resource("Xq", 4.0), Resource("C", 7.0)}, 0.0, 0.25},
+      // English names are no symbols: both forms look them up by name.
+      {"english names", {Resource("Hydrogen", 40.0), Resource("Li", 2.0), Resource("Uranium", 3.0)}, 0.0, 0.4},
       {"with antimatter", {Resource("H", 50.0), Resource("Li", 5.0)}, 3.0, 0.2},
       {"all of it", {Resource("H", 10.0), Resource("O", 2.0)}, 1.0, 2.0},
       {"a zero entry", {Resource("H", 0.0), Resource("C", 7.0)}, 0.0, 0.5},
       {"a negative entry", {Resource("H", -1.0), Resource("C", 7.0)}, 0.0, 0.5},
       {"nothing asked", {Resource("H", 10.0)}, 0.0, 0.0},
       {"empty", {}, 0.0, 0.5},
+      // Each drive weighs the energy by its own ignition; no drive weighs it
+      // by 1 and a drive beyond the table by 0.
+      {"torch drive", {Resource("H", 30.0), Resource("B", 6.0), Resource("U", 1.0)}, 0.0, 0.3, TANKS_TORCH},
+      {"first drive", {Resource("H", 30.0), Resource("B", 6.0), Resource("U", 1.0)}, 0.0, 0.3, 0},
+      {"no drive", {Resource("H", 30.0), Resource("U", 1.0)}, 0.0, 0.3, -1},
+      {"a drive beyond the table", {Resource("H", 30.0), Resource("U", 1.0)}, 0.0, 0.3, DRIVE_COUNT},
   };
   plaintwin::expectSameAsPlain(cases, notedBurn, plainBurn,
                                [](const plaintwin::Same& same, const BurnOutcome& noted, const BurnOutcome& plain) {
-                                 same("fuel mass", noted.fuelMix.mass, plain.fuelMix.mass);
-                                 same("fuel energy", noted.fuelMix.specificEnergy, plain.fuelMix.specificEnergy);
-                                 same("propellant mass", noted.propellantMix.mass, plain.propellantMix.mass);
-                                 same("propellant volume", noted.propellantMix.volume, plain.propellantMix.volume);
+                                 for (const int notes : {0, 1}) {
+                                   const std::string how = notes == 0 ? " noted" : " summarised";
+                                   expectSameMix(same, "fuel" + how, noted.fuelMix[notes], plain.fuelMix[notes]);
+                                   expectSameMix(same, "propellant" + how, noted.propellantMix[notes],
+                                                 plain.propellantMix[notes]);
+                                 }
                                  same("propellant", noted.propellant, plain.propellant);
                                  for (const int withAsh : {0, 1}) {
                                    const std::string how = withAsh ? " with ash" : " without ash";
@@ -644,6 +684,7 @@ TEST(ShipTanks, NotedBurnTakesAndSpillsAsThePlainOne) {
                                    same("antimatter" + how, noted.antimatterAfter[withAsh], plain.antimatterAfter[withAsh]);
                                    same("ash" + how, noted.ash[withAsh], plain.ash[withAsh]);
                                  }
+                                 same("portions", noted.portions, plain.portions);
                                });
 }
 
