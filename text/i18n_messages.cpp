@@ -87,7 +87,6 @@ const DictPair MESSAGES[] = {
     {"Cr for fuel", "Cr НА ТОПЛИВО"},
     {"not enough credits", "НЕ ХВАТАЕТ КРЕДИТОВ"},
     {"job needs a", "ЗАКАЗУ НУЖЕН ЗАЛОГ"},
-    {"Cr deposit", "Cr"},
     {"rename blocked: dock in the system first", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: СНАЧАЛА ПРИСТЫКУЙТЕСЬ В СИСТЕМЕ"},
     {"rename blocked: name is empty", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: ПУСТОЕ ИМЯ"},
     {"renamed", "ПЕРЕИМЕНОВАНА"},
@@ -200,6 +199,8 @@ const DictPair MESSAGES[] = {
 
     // Local flight's K far from anything that docks.
     {"nothing to dock within reach", "РЯДОМ НЕТ НИЧЕГО ДЛЯ СТЫКОВКИ"},
+    // And its M far from any rock with ore.
+    {"no rock to mine within reach", "РЯДОМ НЕТ ГЛЫБЫ ДЛЯ ДОБЫЧИ"},
 
     // Anomalies, signals, rocks and craft in local flight.
     {"DERELICT", "ОБЛОМКИ"},

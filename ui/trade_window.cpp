@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kFunctions = 10;
 constexpr int kDetailPitch = 13;
+// A detail row too wide for the side panel goes on below, this far in.
+constexpr int kDetailIndent = 12;
 
 // The window is live when the flown ship is docked at its star and that star
 // has a market.
@@ -114,8 +116,35 @@ double entry(const std::vector<double>& list, int e) {
   return e >= 0 && static_cast<std::size_t>(e) < list.size() ? list[static_cast<std::size_t>(e)] : 0.0;
 }
 
+// One label-and-value pair of a detail row.
+struct DetailPair {
+  std::string label, value;
+  SDL_Color labelColour, valueColour;
+};
+
+// Draws a detail row's pairs from x, each where the last one ends; when they
+// would run past `right`, the pairs after the first go on a second line,
+// indented, so that a long function name (most of all in Russian) or a large
+// figure never crosses the window's edge. Returns the y of the next row.
+int drawDetailRow(SDL_Renderer* r, int x, int y, int right, const std::vector<DetailPair>& pairs) {
+  int end = x;
+  for (const DetailPair& p : pairs) end += textWidth(p.label, 1) + textWidth(p.value, 1) + 12;
+  const bool split = pairs.size() > 1 && end - 12 > right;
+  int next = x, rowY = y;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (split && i == 1) {
+      next = x + kDetailIndent;
+      rowY += kDetailPitch;
+    }
+    const DetailPair& p = pairs[i];
+    next = drawStat(r, next, rowY, p.label, p.value, p.labelColour, p.valueColour);
+  }
+  return rowY + kDetailPitch;
+}
+
 void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, const Market* live, int e) {
   const int x = l.buyButton.x;
+  const int right = l.buyButton.x + l.buyButton.w;
   const int y = window.rect.y;
   const ElementDefinition& def = elementDefinitions()[static_cast<std::size_t>(e)];
   drawText(r, x, y + 292, std::string(def.symbol) + " " + def.name, P::text, 1);
@@ -124,18 +153,19 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   rankFunctions(e, order);
   int rowY = y + 306;
   bool any = false;
+  std::vector<DetailPair> row;
   for (int k = 0; k < 3; ++k) {
     const int f = order[k];
     const double q = econQuality(e, f);
     if (!(q > ECON_QUALITY_FLOOR)) continue;
     any = true;
-    int next = drawStat(r, x, rowY, econFunctionName(f), "", P::accent, P::accent);
-    next = drawStat(r, next, rowY, " FIT ", formatLine("%.2F", q), P::muted, k == 0 ? P::accent : P::muted);
+    row = {{econFunctionName(f), "", P::accent, P::accent},
+           {" FIT ", formatLine("%.2F", q), P::muted, k == 0 ? P::accent : P::muted}};
     if (live) {
       const double share = live->marketShare(e, f);
-      if (share > 0.004) drawStat(r, next, rowY, "  ", formatLine("%.0F%%", 100.0 * share), P::muted, P::text);
+      if (share > 0.004) row.push_back({"  ", formatLine("%.0F%%", 100.0 * share), P::muted, P::text});
     }
-    rowY += kDetailPitch;
+    rowY = drawDetailRow(r, x, rowY, right, row);
   }
   if (!any) {
     drawText(r, x, rowY, "NO INDUSTRIAL USE", P::red, 1);
@@ -145,23 +175,23 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   if (!live || static_cast<std::size_t>(e) >= live->prices.size()) return;
 
   const double price = live->prices[static_cast<std::size_t>(e)];
-  int next = drawStat(r, x, rowY, "PRICE ", formatLine("%.1F CR/U", price), P::muted, P::amber);
+  row = {{"PRICE ", formatLine("%.1F CR/U", price), P::muted, P::amber}};
   const double reference = marketReferencePrice(e);
   if (reference > 0.0) {
     const double ratio = price / reference;
     const SDL_Color c = ratio < 0.87 ? P::green : (ratio > 1.15 ? P::red : P::text);
-    drawStat(r, next, rowY, "VS CLUSTER ", formatLine("X%.2F", ratio), P::muted, c);
+    row.push_back({"VS CLUSTER ", formatLine("X%.2F", ratio), P::muted, c});
   }
-  rowY += kDetailPitch;
+  rowY = drawDetailRow(r, x, rowY, right, row);
   const double stock =
       static_cast<std::size_t>(e) < live->stock.size() ? live->stock[static_cast<std::size_t>(e)].amount : 0.0;
-  next = drawStat(r, x, rowY, "STOCK ", creditsLabel(stock) + " U", P::muted, P::green);
-  drawStat(r, next, rowY, "USE ", creditsLabel(entry(live->demandRate, e)) + "/Y", P::muted, P::red);
-  rowY += kDetailPitch;
+  rowY = drawDetailRow(r, x, rowY, right,
+                       {{"STOCK ", creditsLabel(stock) + " U", P::muted, P::green},
+                        {"USE ", creditsLabel(entry(live->demandRate, e)) + "/Y", P::muted, P::red}});
   const double cover = live->coverageYears(e);
-  next = drawStat(r, x, rowY, "COVER ", formatLine("%.1FY", std::min(cover, 999.0)), P::muted,
-                  cover < 2.0 ? P::red : P::text);
-  drawStat(r, next, rowY, "ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text);
+  drawDetailRow(r, x, rowY, right,
+                {{"COVER ", formatLine("%.1FY", std::min(cover, 999.0)), P::muted, cover < 2.0 ? P::red : P::text},
+                 {"ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text}});
 }
 
 

@@ -478,6 +478,53 @@ TEST(ScreenFit, ShipyardRowsStayClearOfTheirButtons) {
   I18N::setLang(I18N::Lang::English);
 }
 
+// Every element's detail block in the trade window docked at the star (its
+// widest look: prices, stock and market shares) fits the side panel in
+// both languages at the four sizes: a row too wide for the panel (a long
+// function name with its fitness and share, a large figure) goes on below,
+// indented, rather than across the window's edge or under the button row.
+// The narrowest panel is the 800x600 window's, which the sanitizer builds
+// keep to.
+TEST(ScreenFit, TheTradeDetailFitsForEveryElement) {
+  const Game& g = fitscreens::busyWorld();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::vector<std::pair<int, int>> sizes = {{800, 600}};
+#else
+  const std::vector<std::pair<int, int>> sizes = {{800, 600}, {1024, 768}, {1200, 900}, {1920, 1080}};
+#endif
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+    for (auto [W, H] : sizes) {
+      std::vector<ActionButton> row;
+      buildActionButtons(g, fitscreens::appFor(g, W, H), row);
+      ASSERT_FALSE(row.empty());
+      testing_text::Canvas canvas(W, H);
+      {
+        const int star = fitscreens::homeStar(g);
+        UI::WindowState st;
+        UI::openTradeWindow(st, star, W, H);
+        for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+          canvas.clear();
+          UI::DrawRecording recording;
+          UI::HudSelection sel = fitscreens::selectionAt(g, star);
+          sel.element = e;
+          UI::drawWindows(canvas.r(), g, W, H, sel, st, UI::MouseState{});
+          std::vector<std::string> faults =
+              screenfit::underRowFaults(recording.items(), st.windows.back().rect, row.front().y);
+          for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
+          for (const std::string& f : faults)
+            ADD_FAILURE() << tag << " " << W << "x" << H << ", " << elementDefinitions()[static_cast<std::size_t>(e)].name
+                          << ": " << f;
+          if (e == 30)
+            framechecks::savePng(canvas, std::string("fit_trade_gallium_") + tag + "_" + std::to_string(W) + ".png");
+        }
+      }
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+}
+
 namespace fitscreens {
 
 // One window of every kind at the player's star, the shipyard first as the
