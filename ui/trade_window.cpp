@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,30 +117,19 @@ double entry(const std::vector<double>& list, int e) {
   return e >= 0 && static_cast<std::size_t>(e) < list.size() ? list[static_cast<std::size_t>(e)] : 0.0;
 }
 
-// One label-and-value pair of a detail row.
-struct DetailPair {
-  std::string label, value;
-  SDL_Color labelColour, valueColour;
-};
-
 // Draws a detail row's pairs from x, each where the last one ends; when they
 // would run past `right`, the pairs after the first go on a second line,
 // indented, so that a long function name (most of all in Russian) or a large
 // figure never crosses the window's edge. Returns the y of the next row.
-int drawDetailRow(SDL_Renderer* r, int x, int y, int right, const std::vector<DetailPair>& pairs) {
-  int end = x;
-  for (const DetailPair& p : pairs) end += textWidth(p.label, 1) + textWidth(p.value, 1) + 12;
-  const bool split = pairs.size() > 1 && end - 12 > right;
-  int next = x, rowY = y;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (split && i == 1) {
-      next = x + kDetailIndent;
-      rowY += kDetailPitch;
-    }
-    const DetailPair& p = pairs[i];
-    next = drawStat(r, next, rowY, p.label, p.value, p.labelColour, p.valueColour);
+int drawDetailRow(SDL_Renderer* r, int x, int y, int right, std::span<const StatPair> pairs) {
+  const bool split = pairs.size() > 1 && statRowEnd(x, pairs) - 1 > right;
+  if (!split) {
+    drawStatRowFitted(r, x, y, pairs, right);
+    return y + kDetailPitch;
   }
-  return rowY + kDetailPitch;
+  drawStatRowFitted(r, x, y, pairs.first(1), right);
+  drawStatRowFitted(r, x + kDetailIndent, y + kDetailPitch, pairs.subspan(1), right);
+  return y + 2 * kDetailPitch;
 }
 
 void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, const Market* live, int e) {
@@ -153,7 +143,7 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   rankFunctions(e, order);
   int rowY = y + 306;
   bool any = false;
-  std::vector<DetailPair> row;
+  std::vector<StatPair> row;
   for (int k = 0; k < 3; ++k) {
     const int f = order[k];
     const double q = econQuality(e, f);
@@ -185,13 +175,13 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   rowY = drawDetailRow(r, x, rowY, right, row);
   const double stock =
       static_cast<std::size_t>(e) < live->stock.size() ? live->stock[static_cast<std::size_t>(e)].amount : 0.0;
-  rowY = drawDetailRow(r, x, rowY, right,
-                       {{"STOCK ", creditsLabel(stock) + " U", P::muted, P::green},
-                        {"USE ", creditsLabel(entry(live->demandRate, e)) + "/Y", P::muted, P::red}});
+  row = {{"STOCK ", creditsLabel(stock) + " U", P::muted, P::green},
+         {"USE ", creditsLabel(entry(live->demandRate, e)) + "/Y", P::muted, P::red}};
+  rowY = drawDetailRow(r, x, rowY, right, row);
   const double cover = live->coverageYears(e);
-  drawDetailRow(r, x, rowY, right,
-                {{"COVER ", formatLine("%.1FY", std::min(cover, 999.0)), P::muted, cover < 2.0 ? P::red : P::text},
-                 {"ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text}});
+  row = {{"COVER ", formatLine("%.1FY", std::min(cover, 999.0)), P::muted, cover < 2.0 ? P::red : P::text},
+         {"ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text}};
+  drawDetailRow(r, x, rowY, right, row);
 }
 
 
@@ -257,11 +247,13 @@ void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, co
   }
 
   if (player) {
+    // Under the colony's second header line when there is one, not across it.
+    const int lineY = docked && starRecord && owned ? w.y + 60 : w.y + 52;
     const Ship& ship = player->ship;
-    int next = drawStat(r, w.x + 10, w.y + 52, "CREDITS ", formatLine("%.0F CR", player->credits), P::green, P::text);
-    next = drawStat(r, next, w.y + 52, "CARGO ", formatLine("%.0F/%.0F T", shipCargoMass(ship), ship.cargoCapacity),
+    int next = drawStat(r, w.x + 10, lineY, "CREDITS ", formatLine("%.0F CR", player->credits), P::green, P::text);
+    next = drawStat(r, next, lineY, "CARGO ", formatLine("%.0F/%.0F T", shipCargoMass(ship), ship.cargoCapacity),
                     P::muted, P::text);
-    drawStat(r, next, w.y + 52, "FUEL/PROP ",
+    drawStat(r, next, lineY, "FUEL/PROP ",
              formatLine("%.0F%%/%.0F%%", 100.0 * shipFuelFill(ship), 100.0 * shipPropellantFill(ship)), P::muted,
              P::text);
   }

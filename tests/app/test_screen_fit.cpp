@@ -2,7 +2,8 @@
 // 800x600, 1024x768, 1200x900 and 1920x1080: the HUD with its panels and
 // the map's button row, every window kind (docked and remote, the
 // brokerage's three pages, the System window with a colony's queue line at
-// its lowest, the transaction history after deliveries) under the button
+// its lowest, the transaction history after deliveries, the trade and colony
+// windows of the player's own colony, the HUD of a rich player) under the button
 // row as the map draws it, the controls card, the advisor's box, and the
 // local-flight HUD with its button row; after a resize every open window
 // stands where opening puts it, and both rows of buttons lie inside the
@@ -216,6 +217,24 @@ const Game& deliveryWorld() {
   return world;
 }
 
+// The busy world late in a rich game: a wallet of trillions after thousands
+// of trades, and the home star and its colony the player's own (the trade
+// window's second header line, the colony window's own page).
+const Game& richWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    p.credits = 2.0e12;
+    p.tradeCount = 12345;
+    const int home = homeStar(g);
+    g.cluster.stars[static_cast<std::size_t>(home)].owner = g.playerFaction;
+    for (Colony& c : g.colonies)
+      if (c.star == home) c.owner = g.playerFaction;
+    return g;
+  }();
+  return world;
+}
+
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
   UI::WindowState st;
   st.visualNovel.visible = true;
@@ -302,6 +321,24 @@ std::vector<Screen> screens() {
       {"log_delivery", nullptr, false,
        [](SDL_Renderer* r, const Game&, int W, int H) {
          return drawOneWindow(r, deliveryWorld(), K::Transactions, -1, W, H);
+       }},
+      {"map_rich",
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = richWorld();
+         UI::resetFactionSummaryCache();
+         UI::drawHud(r, g, W, H, selectionAt(g, homeStar(g)));
+         drawButtonRow(r, g, appFor(g, W, H));
+       }},
+      {"trade_own_colony", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = richWorld();
+         EXPECT_TRUE(g.playerOwnsStar(homeStar(g)));
+         return drawOneWindow(r, g, K::Trade, homeStar(g), W, H);
+       }},
+      {"colony_own", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = richWorld();
+         return drawOneWindow(r, g, K::Colony, homeStar(g), W, H);
        }},
   };
   const struct {
