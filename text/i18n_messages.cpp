@@ -87,6 +87,10 @@ const DictPair MESSAGES[] = {
     {"Cr for fuel", "Cr НА ТОПЛИВО"},
     {"not enough credits", "НЕ ХВАТАЕТ КРЕДИТОВ"},
     {"job needs a", "ЗАКАЗУ НУЖЕН ЗАЛОГ"},
+    // A licence the wallet cannot pay for, and a system bought: said the way
+    // the buyback's and the settlement's lines are.
+    {"licence needs", "ДЛЯ ЛИЦЕНЗИИ НУЖНО"},
+    {"player bought", "КУПЛЕНА СИСТЕМА"},
     {"rename blocked: dock in the system first", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: СНАЧАЛА ПРИСТЫКУЙТЕСЬ В СИСТЕМЕ"},
     {"rename blocked: name is empty", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: ПУСТОЕ ИМЯ"},
     {"renamed", "ПЕРЕИМЕНОВАНА"},

@@ -114,6 +114,9 @@ TEST_F(Translator, OrderStatusLinesAroundNamesAndFigures) {
       {"hull change needs 190.0 K Cr", "ДЛЯ СМЕНЫ КОРПУСА НУЖНО 190.0 K Cr"},
       {"new hull needs 12.5 K Cr", "ДЛЯ НОВОГО КОРПУСА НУЖНО 12.5 K Cr"},
       {"hull traded in for Hauler: -190.0 K Cr", "КОРПУС ОБМЕНЯН НА ТЯГАЧ: -190.0 K Cr"},
+      {"licence needs 1000000 Cr", "ДЛЯ ЛИЦЕНЗИИ НУЖНО 1000000 Cr"},
+      {"buyback needs 19153 Cr", "ДЛЯ ВЫКУПА НУЖНО 19153 Cr"},
+      {"player bought Vega", "КУПЛЕНА СИСТЕМА Вега"},
   };
   for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
 }
