@@ -3,7 +3,8 @@
 // the map's button row, every window kind (docked and remote, the
 // brokerage's three pages, the System window with a colony's queue line at
 // its lowest, the transaction history after deliveries, the trade and colony
-// windows of the player's own colony, the HUD of a rich player) under the button
+// windows of the player's own colony, the HUD of a rich player, the hold with
+// modules carried as cargo) under the button
 // row as the map draws it, the controls card, the advisor's box, and the
 // local-flight HUD with its button row; after a resize every open window
 // stands where opening puts it, and both rows of buttons lie inside the
@@ -235,6 +236,22 @@ const Game& richWorld() {
   return world;
 }
 
+// The busy world with ship modules carried in the hold: the longest names,
+// one of them twice.
+const Game& moduleHoldWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Ship& ship = g.agents[static_cast<std::size_t>(g.playerAgent)].ship;
+    ship.cargoCapacity = 1e6;
+    std::vector<const ModuleDef*> defs;
+    for (const ModuleDef& m : moduleDefs()) defs.push_back(&m);
+    std::sort(defs.begin(), defs.end(), [](const ModuleDef* a, const ModuleDef* b) { return a->name.size() > b->name.size(); });
+    for (std::size_t i = 0; i < defs.size() && i < 6; ++i) ship.cargo.emplace_back("Module: " + defs[i]->name, i == 0 ? 2.0 : 1.0);
+    return g;
+  }();
+  return world;
+}
+
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
   UI::WindowState st;
   st.visualNovel.visible = true;
@@ -321,6 +338,11 @@ std::vector<Screen> screens() {
       {"log_delivery", nullptr, false,
        [](SDL_Renderer* r, const Game&, int W, int H) {
          return drawOneWindow(r, deliveryWorld(), K::Transactions, -1, W, H);
+       }},
+      {"cargo_modules", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = moduleHoldWorld();
+         return drawOneWindow(r, g, K::Cargo, homeStar(g), W, H);
        }},
       {"map_rich",
        [](SDL_Renderer* r, const Game&, int W, int H) {
