@@ -9,6 +9,7 @@
 #include "local/localdraw.h"
 #include "local/localcraft.h"
 #include "local/localgen.h"
+#include "local/localmining.h"
 #include "local/localsim.h"
 
 void enterLocalFlight(Game& game, AppState& app) {
@@ -107,6 +108,10 @@ void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double 
     // The scene's alert line shows it now; the status line keeps it.
     game.statusText = LOCAL_NOTHING_TO_DOCK;
   }
+  // M with no rock in reach: the alert line says so, and the status line
+  // keeps it (unless a later step of the frame spoke over it).
+  if (input.toggleMining && app.local.active && app.local.alert == LOCAL_NOTHING_TO_MINE)
+    game.statusText = LOCAL_NOTHING_TO_MINE;
 }
 
 void syncRelativeMouse(AppState& app) {

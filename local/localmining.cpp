@@ -340,6 +340,9 @@ void localMiningStep(Game& game, LocalScene& scene, const LocalInput& input, dou
         alert += std::string(" ") + symbolOf(element) + " " + rockClassWord(rockClass(element));
       }
       localShowAlert(scene, alert, 2.0);
+    } else {
+      // Nothing to drill here: the toggle says why nothing happened.
+      localShowAlert(scene, LOCAL_NOTHING_TO_MINE, 2.0);
     }
   }
   drill(game, scene, worldStep);

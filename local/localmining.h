@@ -15,9 +15,11 @@
 struct Game;
 struct LocalInput;
 
-// Step 11: the mining toggle (nearest rock with ore within its radius + 20),
-// then one frame of drilling the chosen rock while the ship is in reach.
+// Step 11: the mining toggle (nearest rock with ore within its radius + 20;
+// with none, LOCAL_NOTHING_TO_MINE on the alert line), then one frame of
+// drilling the chosen rock while the ship is in reach.
 void localMiningStep(Game& game, LocalScene& scene, const LocalInput& input, double worldStep);
+inline constexpr const char* LOCAL_NOTHING_TO_MINE = "no rock to mine within reach";
 
 // Step 12: LocalScene::minableRock, the nearest rock that is not destroyed,
 // has ore and lies within its radius + 20 of the ship (ties to the lower

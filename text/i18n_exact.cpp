@@ -262,6 +262,14 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     {"saving...", "сохранение..."},
     {"loading...", "загрузка..."},
 
+    // Words whose meaning as a whole label differs from their meaning inside
+    // a line: the colony window's button that pays into the vault (in a log
+    // line DEPOSIT is the job's deposit), and the label before an element's
+    // fitness for a use in the trade window (FIT alone is the ship-fit
+    // button).
+    {"DEPOSIT", "ВНЕСТИ"},
+    {" FIT ", " ГОДН. "},
+
     {nullptr, nullptr},
 };
 

@@ -9,6 +9,8 @@ namespace I18N {
 const DictPair NAMED_LINES[] = {
     // A player's own system under its new name: the old name, then the new.
     {"renamed %s to %s", "СИСТЕМА %s ПЕРЕИМЕНОВАНА В %s"},
+    // A job the wallet cannot take: the deposit is named before its sum.
+    {"job needs a %s Cr deposit", "ЗАКАЗУ НУЖЕН ЗАЛОГ %s Cr"},
 };
 
 const CountedForms COUNTED[] = {

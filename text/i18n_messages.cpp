@@ -87,7 +87,10 @@ const DictPair MESSAGES[] = {
     {"Cr for fuel", "Cr НА ТОПЛИВО"},
     {"not enough credits", "НЕ ХВАТАЕТ КРЕДИТОВ"},
     {"job needs a", "ЗАКАЗУ НУЖЕН ЗАЛОГ"},
-    {"Cr deposit", "Cr"},
+    // A licence the wallet cannot pay for, and a system bought: said the way
+    // the buyback's and the settlement's lines are.
+    {"licence needs", "ДЛЯ ЛИЦЕНЗИИ НУЖНО"},
+    {"player bought", "КУПЛЕНА СИСТЕМА"},
     {"rename blocked: dock in the system first", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: СНАЧАЛА ПРИСТЫКУЙТЕСЬ В СИСТЕМЕ"},
     {"rename blocked: name is empty", "ПЕРЕИМЕНОВАНИЕ ЗАКРЫТО: ПУСТОЕ ИМЯ"},
     {"renamed", "ПЕРЕИМЕНОВАНА"},
@@ -200,6 +203,8 @@ const DictPair MESSAGES[] = {
 
     // Local flight's K far from anything that docks.
     {"nothing to dock within reach", "РЯДОМ НЕТ НИЧЕГО ДЛЯ СТЫКОВКИ"},
+    // And its M far from any rock with ore.
+    {"no rock to mine within reach", "РЯДОМ НЕТ ГЛЫБЫ ДЛЯ ДОБЫЧИ"},
 
     // Anomalies, signals, rocks and craft in local flight.
     {"DERELICT", "ОБЛОМКИ"},

@@ -9,9 +9,9 @@ struct DictPair {
   const char* ru;
 };
 
-// Whole sentences translated as a unit: 103 pairs, then one pair of two null
+// Whole sentences translated as a unit: 107 pairs, then one pair of two null
 // pointers that closes the table.
-inline constexpr int EXACT_PAIR_COUNT = 105;
+inline constexpr int EXACT_PAIR_COUNT = 107;
 extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 
 // Words, phrases, names and short labels translated wherever they occur in a

@@ -141,7 +141,9 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"INFRA", "ИНФРА"},
     {"INCOME", "ДОХОД"},
     {"VAULT", "КАЗНА"},
-    {"DEPOSIT", "ВНЕСТИ"},
+    // A deposit as the log and the job board name it; the colony window's
+    // button that pays into the vault is a sentence of its own.
+    {"DEPOSIT", "ЗАЛОГ"},
     {"WITHDRAW", "СНЯТЬ"},
     {"TAKE", "ВЗЯТЬ"},
     {"TAKE ALL", "ВЗЯТЬ ВСЁ"},

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "game/game.h"
 #include "text/i18n.h"
@@ -258,8 +260,18 @@ void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std
   if (items.empty()) drawText(r, x + 22, y + 98, "EMPTY", P::muted, 1);
   forEachShownRow(items, [&](int row, const Resource& item) {
     const int rowY = cargoRowY(window, row);
-    drawText(r, x + 22, rowY, item.name, P::text, 1);
-    drawText(r, x + 52, rowY, formatLine("%.1F", item.amount), P::text, 1);
+    const std::string_view module = carriedModuleName(item.name);
+    if (module.empty()) {
+      drawText(r, x + 22, rowY, item.name, P::text, 1);
+      drawText(r, x + 52, rowY, formatLine("%.1F", item.amount), P::text, 1);
+    } else {
+      // A module carried as cargo: its name (and count) over the symbol and
+      // amount columns, cut short of the mass.
+      const std::string name(module);
+      drawTextFitted(r, x + 22, rowY,
+                     item.amount == 1.0 ? name : formatLine("%.0Fx %s", item.amount, name.c_str()), P::text,
+                     118 - 22 - GLYPH_ADVANCE);
+    }
     drawText(r, x + 118, rowY, formatLine("%.1F", item.amount * resourceUnitMass(item.name)), colour, 1);
     for (int b = RowLeft; b <= RowRight; ++b) {
       const RowButtonLook* look = rowButtonLook(column, b);

@@ -280,14 +280,19 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
 
   if (hudHasPlayerStatus(game)) {
     const std::array<HudStat, 4> stats = hudPlayerStats(game);
+    std::array<StatPair, 4> row;
+    for (std::size_t i = 0; i < stats.size(); ++i)
+      row[i] = StatPair{stats[i].label, stats[i].value, stats[i].labelColour, P::text};
+    // A wallet too long for the panel at its widest shows in its short form
+    // (the row starts 10 pixels into the panel at x 12 and ends as far
+    // inside); what still does not fit is cut at the panel's edge.
+    if (statRowEnd(22, row) + 10 - 12 > std::max(tw, limit) && game.validAgent(game.playerAgent))
+      row[0].value = creditsLabel(game.agents[static_cast<std::size_t>(game.playerAgent)].credits);
     const HudLine licence = hudLicenceLine(game);
-    int statsW = 0;
-    for (const HudStat& s : stats) statsW += textWidth(s.label, 1) + textWidth(s.value, 1) + 12;
-    const int statusW = widthFor(tw, std::max(statsW - 12, textWidth(licence.text, 1)), limit);
+    const int statusW = widthFor(tw, std::max(statRowEnd(22, row) - 22, textWidth(licence.text, 1)), limit);
     panel(r, 12, 84, statusW, 62);
     drawText(r, 22, 94, "PLAYER STATUS", P::amber, 1);
-    int x = 22;
-    for (const HudStat& s : stats) x = drawStat(r, x, 111, s.label, s.value, s.labelColour, P::text);
+    drawStatRowFitted(r, 22, 111, row, 12 + statusW - 13);
     drawTextFitted(r, 22, 129, licence.text, licence.colour, statusW - 23);
   }
 

@@ -5,6 +5,7 @@
 #include "ui/panels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -180,13 +181,20 @@ void drawAgentPanel(SDL_Renderer* r, const Game& game, int agent, int x, int y, 
   std::snprintf(value, sizeof value, "%.0F%%", 100.0 * shipPropellantFill(a.ship));
   drawStat(r, sx, y + 90, "PROP ", value, P::muted, P::text);
 
-  sx = x + 10;
+  // The bottom row: a wallet too long for the panel (large sums, longer
+  // labels in Russian) shows in its short form, and whatever still does not
+  // fit is cut at the panel's edge.
+  std::array<StatPair, 3> row{StatPair{"CREDITS ", "", P::green, P::text}, StatPair{"SPEED ", "", P::muted, P::text},
+                              StatPair{"TRADES ", "", P::muted, P::text}};
   std::snprintf(value, sizeof value, "%.0F", a.credits);
-  sx = drawStat(r, sx, y + 104, "CREDITS ", value, P::green, P::text);
+  row[0].value = value;
   std::snprintf(value, sizeof value, "%.2FC", shipSpeed(a.ship));
-  sx = drawStat(r, sx, y + 104, "SPEED ", value, P::muted, P::text);
+  row[1].value = value;
   std::snprintf(value, sizeof value, "%d", a.tradeCount);
-  drawStat(r, sx, y + 104, "TRADES ", value, P::muted, P::text);
+  row[2].value = value;
+  const int right = x + width - 13;
+  if (statRowEnd(x + 10, row) - 1 > right) row[0].value = creditsLabel(a.credits);
+  drawStatRowFitted(r, x + 10, y + 104, row, right);
 }
 
 }  // namespace UI

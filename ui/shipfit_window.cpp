@@ -17,7 +17,6 @@ namespace UI {
 
 namespace {
 
-const std::string kModulePrefix = "Module: ";
 constexpr int kFitRowPitch = 24;
 // Rows lower than this are past any screen; they are not drawn so that no
 // position overflows, whatever a damaged save holds.
@@ -28,7 +27,7 @@ std::vector<std::size_t> carriedModules(const Ship& ship) {
   std::vector<std::size_t> rows;
   for (std::size_t i = 0; i < ship.cargo.size(); ++i) {
     const Resource& entry = ship.cargo[i];
-    if (entry.name.compare(0, kModulePrefix.size(), kModulePrefix) == 0 && entry.amount > 0.0) rows.push_back(i);
+    if (!carriedModuleName(entry.name).empty() && entry.amount > 0.0) rows.push_back(i);
   }
   return rows;
 }
@@ -88,8 +87,8 @@ void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, 
     if (line > kLowestRow) break;
     const Resource& entry = ship.cargo[carried[k]];
     drawText(r, x, static_cast<int>(line),
-             formatLine("- %s (x%d)", entry.name.c_str() + kModulePrefix.size(), clampToInt(entry.amount)), P::text,
-             1);
+             formatLine("- %s (x%d)", std::string(carriedModuleName(entry.name)).c_str(), clampToInt(entry.amount)),
+             P::text, 1);
     drawButton(r, rowButton(window, line), "EQUIP", slotFree ? P::green : P::muted, slotFree, mouse);
   }
 }
@@ -110,7 +109,7 @@ bool handleShipFitWindowMouseDown(WindowState& /*state*/, Game& game, const Wind
   const std::vector<std::size_t> carried = carriedModules(ship);
   for (std::size_t k = 0; k < carried.size(); ++k) {
     if (!onRowButton(window, carriedLine(window, n, k), mx, my)) continue;
-    const std::string name = ship.cargo[carried[k]].name.substr(kModulePrefix.size());
+    const std::string_view name = carriedModuleName(ship.cargo[carried[k]].name);
     const auto& defs = moduleDefs();
     for (std::size_t m = 0; m < defs.size(); ++m) {
       if (defs[m].name == name) {

@@ -14,6 +14,12 @@ const Agent* playerAgentOf(const Game& game) {
   return game.validAgent(game.playerAgent) ? &game.agents[game.playerAgent] : nullptr;
 }
 
+std::string_view carriedModuleName(const std::string& item) {
+  static constexpr std::string_view kPrefix = "Module: ";
+  const std::string_view name(item);
+  return name.substr(0, kPrefix.size()) == kPrefix ? name.substr(kPrefix.size()) : std::string_view();
+}
+
 std::string formatLine(const char* format, ...) {
   char buf[256];
   va_list args;

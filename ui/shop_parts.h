@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <string_view>
 
 #include "ui/windows.h"
 
@@ -19,6 +20,10 @@ const Agent* playerAgentOf(const Game& game);
 // printf into a fixed buffer of 256 bytes; a longer result is cut at the
 // start of a UTF-8 character, never inside one.
 std::string formatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The name of the module a hold entry carries ("Module: " and the name), or
+// empty for any other entry; a view into the entry's name.
+std::string_view carriedModuleName(const std::string& item);
 
 // The fill behind a typed field: the amount box and the rename box.
 inline constexpr SDL_Color FIELD_FILL{9, 14, 26, 245};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int kFunctions = 10;
 constexpr int kDetailPitch = 13;
+// A detail row too wide for the side panel goes on below, this far in.
+constexpr int kDetailIndent = 12;
 
 // The window is live when the flown ship is docked at its star and that star
 // has a market.
@@ -114,8 +117,24 @@ double entry(const std::vector<double>& list, int e) {
   return e >= 0 && static_cast<std::size_t>(e) < list.size() ? list[static_cast<std::size_t>(e)] : 0.0;
 }
 
+// Draws a detail row's pairs from x, each where the last one ends; when they
+// would run past `right`, the pairs after the first go on a second line,
+// indented, so that a long function name (most of all in Russian) or a large
+// figure never crosses the window's edge. Returns the y of the next row.
+int drawDetailRow(SDL_Renderer* r, int x, int y, int right, std::span<const StatPair> pairs) {
+  const bool split = pairs.size() > 1 && statRowEnd(x, pairs) - 1 > right;
+  if (!split) {
+    drawStatRowFitted(r, x, y, pairs, right);
+    return y + kDetailPitch;
+  }
+  drawStatRowFitted(r, x, y, pairs.first(1), right);
+  drawStatRowFitted(r, x + kDetailIndent, y + kDetailPitch, pairs.subspan(1), right);
+  return y + 2 * kDetailPitch;
+}
+
 void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, const Market* live, int e) {
   const int x = l.buyButton.x;
+  const int right = l.buyButton.x + l.buyButton.w;
   const int y = window.rect.y;
   const ElementDefinition& def = elementDefinitions()[static_cast<std::size_t>(e)];
   drawText(r, x, y + 292, std::string(def.symbol) + " " + def.name, P::text, 1);
@@ -124,18 +143,19 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   rankFunctions(e, order);
   int rowY = y + 306;
   bool any = false;
+  std::vector<StatPair> row;
   for (int k = 0; k < 3; ++k) {
     const int f = order[k];
     const double q = econQuality(e, f);
     if (!(q > ECON_QUALITY_FLOOR)) continue;
     any = true;
-    int next = drawStat(r, x, rowY, econFunctionName(f), "", P::accent, P::accent);
-    next = drawStat(r, next, rowY, " FIT ", formatLine("%.2F", q), P::muted, k == 0 ? P::accent : P::muted);
+    row = {{econFunctionName(f), "", P::accent, P::accent},
+           {" FIT ", formatLine("%.2F", q), P::muted, k == 0 ? P::accent : P::muted}};
     if (live) {
       const double share = live->marketShare(e, f);
-      if (share > 0.004) drawStat(r, next, rowY, "  ", formatLine("%.0F%%", 100.0 * share), P::muted, P::text);
+      if (share > 0.004) row.push_back({"  ", formatLine("%.0F%%", 100.0 * share), P::muted, P::text});
     }
-    rowY += kDetailPitch;
+    rowY = drawDetailRow(r, x, rowY, right, row);
   }
   if (!any) {
     drawText(r, x, rowY, "NO INDUSTRIAL USE", P::red, 1);
@@ -145,23 +165,23 @@ void drawDetail(SDL_Renderer* r, const Window& window, const TradeLayout& l, con
   if (!live || static_cast<std::size_t>(e) >= live->prices.size()) return;
 
   const double price = live->prices[static_cast<std::size_t>(e)];
-  int next = drawStat(r, x, rowY, "PRICE ", formatLine("%.1F CR/U", price), P::muted, P::amber);
+  row = {{"PRICE ", formatLine("%.1F CR/U", price), P::muted, P::amber}};
   const double reference = marketReferencePrice(e);
   if (reference > 0.0) {
     const double ratio = price / reference;
     const SDL_Color c = ratio < 0.87 ? P::green : (ratio > 1.15 ? P::red : P::text);
-    drawStat(r, next, rowY, "VS CLUSTER ", formatLine("X%.2F", ratio), P::muted, c);
+    row.push_back({"VS CLUSTER ", formatLine("X%.2F", ratio), P::muted, c});
   }
-  rowY += kDetailPitch;
+  rowY = drawDetailRow(r, x, rowY, right, row);
   const double stock =
       static_cast<std::size_t>(e) < live->stock.size() ? live->stock[static_cast<std::size_t>(e)].amount : 0.0;
-  next = drawStat(r, x, rowY, "STOCK ", creditsLabel(stock) + " U", P::muted, P::green);
-  drawStat(r, next, rowY, "USE ", creditsLabel(entry(live->demandRate, e)) + "/Y", P::muted, P::red);
-  rowY += kDetailPitch;
+  row = {{"STOCK ", creditsLabel(stock) + " U", P::muted, P::green},
+         {"USE ", creditsLabel(entry(live->demandRate, e)) + "/Y", P::muted, P::red}};
+  rowY = drawDetailRow(r, x, rowY, right, row);
   const double cover = live->coverageYears(e);
-  next = drawStat(r, x, rowY, "COVER ", formatLine("%.1FY", std::min(cover, 999.0)), P::muted,
-                  cover < 2.0 ? P::red : P::text);
-  drawStat(r, next, rowY, "ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text);
+  row = {{"COVER ", formatLine("%.1FY", std::min(cover, 999.0)), P::muted, cover < 2.0 ? P::red : P::text},
+         {"ATOMIC MASS ", formatLine("%.0F", def.massNumber), P::muted, P::text}};
+  drawDetailRow(r, x, rowY, right, row);
 }
 
 
@@ -227,11 +247,13 @@ void drawTradeWindow(SDL_Renderer* r, const Game& game, const Window& window, co
   }
 
   if (player) {
+    // Under the colony's second header line when there is one, not across it.
+    const int lineY = docked && starRecord && owned ? w.y + 60 : w.y + 52;
     const Ship& ship = player->ship;
-    int next = drawStat(r, w.x + 10, w.y + 52, "CREDITS ", formatLine("%.0F CR", player->credits), P::green, P::text);
-    next = drawStat(r, next, w.y + 52, "CARGO ", formatLine("%.0F/%.0F T", shipCargoMass(ship), ship.cargoCapacity),
+    int next = drawStat(r, w.x + 10, lineY, "CREDITS ", formatLine("%.0F CR", player->credits), P::green, P::text);
+    next = drawStat(r, next, lineY, "CARGO ", formatLine("%.0F/%.0F T", shipCargoMass(ship), ship.cargoCapacity),
                     P::muted, P::text);
-    drawStat(r, next, w.y + 52, "FUEL/PROP ",
+    drawStat(r, next, lineY, "FUEL/PROP ",
              formatLine("%.0F%%/%.0F%%", 100.0 * shipFuelFill(ship), 100.0 * shipPropellantFill(ship)), P::muted,
              P::text);
   }

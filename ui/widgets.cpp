@@ -98,6 +98,27 @@ int drawStat(SDL_Renderer* r, int x, int y, const std::string& label, const std:
   return x + lw + textWidth(value, 1) + 12;
 }
 
+int statRowEnd(int x, std::span<const StatPair> pairs, int gap) {
+  int end = x;
+  for (const StatPair& p : pairs) end += textWidth(p.label, 1) + textWidth(p.value, 1) + gap;
+  return pairs.empty() ? x : end - gap;
+}
+
+void drawStatRowFitted(SDL_Renderer* r, int x, int y, std::span<const StatPair> pairs, int right) {
+  const int gap = statRowEnd(x, pairs) - 1 > right ? 6 : 12;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const StatPair& p = pairs[i];
+    drawText(r, x, y, p.label, p.labelColour, 1);
+    x += textWidth(p.label, 1);
+    if (i + 1 < pairs.size()) {
+      drawText(r, x, y, p.value, p.valueColour, 1);
+      x += textWidth(p.value, 1) + gap;
+    } else {
+      drawTextFitted(r, x, y, p.value, p.valueColour, right - x);
+    }
+  }
+}
+
 std::string creditsLabel(double amount) {
   char buf[32];
   const double a = std::fabs(amount);

@@ -3,6 +3,7 @@
 // the label-and-value pair and the short money text.
 #include <SDL.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ ButtonLook buttonLook(const SDL_Rect& rect, SDL_Color accent, bool enabled, cons
 // A label and its value on one line; returns the x where the next pair starts.
 int drawStat(SDL_Renderer* renderer, int x, int y, const std::string& label, const std::string& value,
              SDL_Color labelColour, SDL_Color valueColour);
+
+// One label-and-value pair of a row of them.
+struct StatPair {
+  std::string label, value;
+  SDL_Color labelColour, valueColour;
+};
+// Where a row of pairs drawn from x, `gap` pixels between one pair and the
+// next (drawStat's 12 by default), ends: the advance of its last value. The
+// row's lit pixels end one pixel before.
+int statRowEnd(int x, std::span<const StatPair> pairs, int gap = 12);
+// Draws the pairs from x as drawStat does, lighting no pixel at or right of
+// `right`: a row too long for that has half the gaps between its pairs, and
+// what still does not fit of its last value is cut with a "~".
+void drawStatRowFitted(SDL_Renderer* renderer, int x, int y, std::span<const StatPair> pairs, int right);
 
 // The text (already translated) cut at a character start so that its lit
 // pixels span at most `width`; with `mark` the cut text ends in "~". The

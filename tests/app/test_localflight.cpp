@@ -132,27 +132,55 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
   EXPECT_FALSE(app.pendingDock);
 }
 
-// K far from anything that docks says why nothing happened, on the scene's
-// alert line and the status line, in both languages; local flight goes on.
-TEST(LocalFlight, KWithNothingInReachSaysSo) {
-  Game g = smallWorld();
-  AppState app = initialAppState(g, false, false, 1200, 900);
-  enterLocalFlight(g, app);
-  app.local.position = {1e5, 1e5, 0.0};
-  app.local.velocity = {0.0, 0.0, 0.0};
-  sendLocal(g, app, keyDown(SDLK_k));
-  stepFrame(g, app, 0.001);
-  EXPECT_TRUE(app.local.active);
-  EXPECT_TRUE(app.windows.windows.empty());
-  EXPECT_EQ(g.statusText, "nothing to dock within reach");
-  EXPECT_EQ(app.local.alert, g.statusText);
-  I18N::setLang(I18N::Lang::Russian);
-  EXPECT_EQ(I18N::tr(g.statusText), "РЯДОМ НЕТ НИЧЕГО ДЛЯ СТЫКОВКИ");
-  I18N::setLang(I18N::Lang::English);
-  // Without the key the status line is left alone.
-  g.statusText = "entered local flight";
-  stepFrame(g, app, 0.001);
-  EXPECT_EQ(g.statusText, "entered local flight");
+// K far from anything that docks and M far from any rock with ore say why
+// nothing happened, on the scene's alert line and the status line, in both
+// languages; local flight goes on. Near a rock, M drills instead.
+TEST(LocalFlight, KAndMWithNothingInReachSaySo) {
+  struct Case {
+    SDL_Keycode key;
+    bool nearRock;
+    const char* status;
+    const char* russian;
+  };
+  const Case cases[] = {
+      {SDLK_k, false, "nothing to dock within reach", "РЯДОМ НЕТ НИЧЕГО ДЛЯ СТЫКОВКИ"},
+      {SDLK_m, false, "no rock to mine within reach", "РЯДОМ НЕТ ГЛЫБЫ ДЛЯ ДОБЫЧИ"},
+      {SDLK_m, true, "entered local flight", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + (c.nearRock ? " near a rock" : " far from everything"));
+    Game g = smallWorld();
+    AppState app = initialAppState(g, false, false, 1200, 900);
+    enterLocalFlight(g, app);
+    app.local.position = {1e5, 0.0, 0.0};
+    app.local.velocity = {0.0, 0.0, 0.0};
+    if (c.nearRock) {  // 10 units ahead on its orbit
+      LocalRock rock;
+      rock.x = rock.orbitRadius = 1e5 + 10.0;
+      rock.radius = 5.0;
+      rock.element = 25;
+      rock.ore = 1000.0;
+      app.local.rocks = {rock};
+    }
+    g.statusText = "entered local flight";
+    sendLocal(g, app, keyDown(c.key));
+    stepFrame(g, app, 0.001);
+    EXPECT_TRUE(app.local.active);
+    EXPECT_TRUE(app.windows.windows.empty());
+    EXPECT_EQ(g.statusText, c.status);
+    if (c.russian == nullptr) {
+      EXPECT_EQ(app.local.miningRock, 0);
+      continue;
+    }
+    EXPECT_EQ(app.local.alert, g.statusText);
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(g.statusText), c.russian);
+    I18N::setLang(I18N::Lang::English);
+    // Without the key the status line is left alone.
+    g.statusText = "entered local flight";
+    stepFrame(g, app, 0.001);
+    EXPECT_EQ(g.statusText, "entered local flight");
+  }
 }
 
 // After docking in local flight, entering it again at that star starts

@@ -2,7 +2,9 @@
 // 800x600, 1024x768, 1200x900 and 1920x1080: the HUD with its panels and
 // the map's button row, every window kind (docked and remote, the
 // brokerage's three pages, the System window with a colony's queue line at
-// its lowest, the transaction history after deliveries) under the button
+// its lowest, the transaction history after deliveries, the trade and colony
+// windows of the player's own colony, the HUD of a rich player, the hold with
+// modules carried as cargo) under the button
 // row as the map draws it, the controls card, the advisor's box, and the
 // local-flight HUD with its button row; after a resize every open window
 // stands where opening puts it, and both rows of buttons lie inside the
@@ -216,6 +218,40 @@ const Game& deliveryWorld() {
   return world;
 }
 
+// The busy world late in a rich game: a wallet of trillions after thousands
+// of trades, and the home star and its colony the player's own (the trade
+// window's second header line, the colony window's own page).
+const Game& richWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    p.credits = 2.0e12;
+    p.tradeCount = 12345;
+    const int home = homeStar(g);
+    g.cluster.stars[static_cast<std::size_t>(home)].owner = g.playerFaction;
+    for (Colony& c : g.colonies)
+      if (c.star == home) c.owner = g.playerFaction;
+    return g;
+  }();
+  return world;
+}
+
+// The busy world with ship modules carried in the hold: the longest names,
+// one of them twice.
+const Game& moduleHoldWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Ship& ship = g.agents[static_cast<std::size_t>(g.playerAgent)].ship;
+    ship.cargoCapacity = 1e6;
+    std::vector<const ModuleDef*> defs;
+    for (const ModuleDef& m : moduleDefs()) defs.push_back(&m);
+    std::sort(defs.begin(), defs.end(), [](const ModuleDef* a, const ModuleDef* b) { return a->name.size() > b->name.size(); });
+    for (std::size_t i = 0; i < defs.size() && i < 6; ++i) ship.cargo.emplace_back("Module: " + defs[i]->name, i == 0 ? 2.0 : 1.0);
+    return g;
+  }();
+  return world;
+}
+
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
   UI::WindowState st;
   st.visualNovel.visible = true;
@@ -302,6 +338,29 @@ std::vector<Screen> screens() {
       {"log_delivery", nullptr, false,
        [](SDL_Renderer* r, const Game&, int W, int H) {
          return drawOneWindow(r, deliveryWorld(), K::Transactions, -1, W, H);
+       }},
+      {"cargo_modules", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = moduleHoldWorld();
+         return drawOneWindow(r, g, K::Cargo, homeStar(g), W, H);
+       }},
+      {"map_rich",
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = richWorld();
+         UI::resetFactionSummaryCache();
+         UI::drawHud(r, g, W, H, selectionAt(g, homeStar(g)));
+         drawButtonRow(r, g, appFor(g, W, H));
+       }},
+      {"trade_own_colony", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = richWorld();
+         EXPECT_TRUE(g.playerOwnsStar(homeStar(g)));
+         return drawOneWindow(r, g, K::Trade, homeStar(g), W, H);
+       }},
+      {"colony_own", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = richWorld();
+         return drawOneWindow(r, g, K::Colony, homeStar(g), W, H);
        }},
   };
   const struct {
@@ -472,6 +531,53 @@ TEST(ScreenFit, ShipyardRowsStayClearOfTheirButtons) {
         EXPECT_TRUE(faults.empty()) << tag << " " << W << "x" << H << " from row " << st.windows.back().scroll
                                     << ": " << faults.size() << " faults" << list;
         if (first + visible >= rows) break;
+      }
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+}
+
+// Every element's detail block in the trade window docked at the star (its
+// widest look: prices, stock and market shares) fits the side panel in
+// both languages at the four sizes: a row too wide for the panel (a long
+// function name with its fitness and share, a large figure) goes on below,
+// indented, rather than across the window's edge or under the button row.
+// The narrowest panel is the 800x600 window's, which the sanitizer builds
+// keep to.
+TEST(ScreenFit, TheTradeDetailFitsForEveryElement) {
+  const Game& g = fitscreens::busyWorld();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::vector<std::pair<int, int>> sizes = {{800, 600}};
+#else
+  const std::vector<std::pair<int, int>> sizes = {{800, 600}, {1024, 768}, {1200, 900}, {1920, 1080}};
+#endif
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+    for (auto [W, H] : sizes) {
+      std::vector<ActionButton> row;
+      buildActionButtons(g, fitscreens::appFor(g, W, H), row);
+      ASSERT_FALSE(row.empty());
+      testing_text::Canvas canvas(W, H);
+      {
+        const int star = fitscreens::homeStar(g);
+        UI::WindowState st;
+        UI::openTradeWindow(st, star, W, H);
+        for (int e = 0; e < static_cast<int>(elementCount()); ++e) {
+          canvas.clear();
+          UI::DrawRecording recording;
+          UI::HudSelection sel = fitscreens::selectionAt(g, star);
+          sel.element = e;
+          UI::drawWindows(canvas.r(), g, W, H, sel, st, UI::MouseState{});
+          std::vector<std::string> faults =
+              screenfit::underRowFaults(recording.items(), st.windows.back().rect, row.front().y);
+          for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
+          for (const std::string& f : faults)
+            ADD_FAILURE() << tag << " " << W << "x" << H << ", " << elementDefinitions()[static_cast<std::size_t>(e)].name
+                          << ": " << f;
+          if (e == 30)
+            framechecks::savePng(canvas, std::string("fit_trade_gallium_") + tag + "_" + std::to_string(W) + ".png");
+        }
       }
     }
   }

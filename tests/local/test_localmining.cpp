@@ -108,7 +108,8 @@ TEST(LocalDrilling, ToggleTakesTheNearestRockInReachAndTurnsOff) {
     const char* alert;
   };
   const Case cases[] = {
-      {"beyond radius + 20", 25.01, 100.0, -25.01, false, -1, ""},
+      {"beyond radius + 20", 25.01, 100.0, -25.01, false, -1, LOCAL_NOTHING_TO_MINE},
+      {"only an empty rock in reach", 3.0, 0.0, -25.01, false, -1, LOCAL_NOTHING_TO_MINE},
       {"at radius + 20", 25.0, 100.0, -40.0, false, 0, "MINING Fe METAL"},
       {"ties go to the lower index", 12.0, 100.0, -12.0, false, 0, "MINING Fe METAL"},
       {"the nearer rock", 20.0, 100.0, -12.0, false, 1, "MINING Fe METAL"},
@@ -142,6 +143,12 @@ TEST(LocalDrilling, ToggleTakesTheNearestRockInReachAndTurnsOff) {
     EXPECT_EQ(m.scene.alert, std::string("MINING ") + elementDefinitions()[static_cast<size_t>(e)].symbol + " " +
                                  rockClassWord(cls));
   }
+  // A wreck takes no orders: M says nothing there.
+  Mine wreck;
+  wreck.scene.rocks.clear();
+  wreck.scene.destroyed = true;
+  wreck.toggle();
+  EXPECT_EQ(wreck.scene.alert, "");
   // A rock element outside the catalogue is clamped for the alert and the hold.
   Mine bad;
   bad.rock().element = 5000;
@@ -341,9 +348,10 @@ TEST(LocalDrilling, OutOfReachPausesAndTheLastOreShattersTheRock) {
   EXPECT_FALSE(m.rock().destroyed);
   m.step(0.1);
   EXPECT_TRUE(m.rock().destroyed);
+  // M then finds nothing left to drill, and says so.
   m.toggle();
   EXPECT_EQ(m.scene.miningRock, -1);
-  EXPECT_EQ(m.scene.alert, "ROCK SHATTERED");
+  EXPECT_EQ(m.scene.alert, LOCAL_NOTHING_TO_MINE);
 }
 
 TEST(LocalDrilling, ShatterEffectsFollowTheRockAndTheCap) {

@@ -275,7 +275,7 @@ TEST(ExactTable, UpperCaseKeysHaveUpperCaseValues) {
     ++upperKeys;
     EXPECT_FALSE(hasLowerLetter(withoutConversions(EXACT[i].ru))) << "row " << i << ": " << EXACT[i].ru;
   }
-  EXPECT_EQ(upperKeys, 32);  // the 56 mixed-case keys aside
+  EXPECT_EQ(upperKeys, 34);  // the mixed-case keys aside
 }
 
 TEST(ExactTable, ValuesUseOnlyCharactersTheFontDraws) {

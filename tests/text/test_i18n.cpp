@@ -114,6 +114,9 @@ TEST_F(Translator, OrderStatusLinesAroundNamesAndFigures) {
       {"hull change needs 190.0 K Cr", "ДЛЯ СМЕНЫ КОРПУСА НУЖНО 190.0 K Cr"},
       {"new hull needs 12.5 K Cr", "ДЛЯ НОВОГО КОРПУСА НУЖНО 12.5 K Cr"},
       {"hull traded in for Hauler: -190.0 K Cr", "КОРПУС ОБМЕНЯН НА ТЯГАЧ: -190.0 K Cr"},
+      {"licence needs 1000000 Cr", "ДЛЯ ЛИЦЕНЗИИ НУЖНО 1000000 Cr"},
+      {"buyback needs 19153 Cr", "ДЛЯ ВЫКУПА НУЖНО 19153 Cr"},
+      {"player bought Vega", "КУПЛЕНА СИСТЕМА Вега"},
   };
   for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
 }
@@ -210,7 +213,7 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
 TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
-  EXPECT_EQ(s.sentenceKeys, 105u);
+  EXPECT_EQ(s.sentenceKeys, 107u);
   EXPECT_EQ(s.wordKeys, 873u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
@@ -728,6 +731,27 @@ TEST_F(Translator, ANamedLineKeepsItsNamesInPlace) {
       {"renamed Ga'vudro-11 to Zq%s-11", "СИСТЕМА Ga'vudro-11 ПЕРЕИМЕНОВАНА В Zq%s-11"},
       {"renamed Hobu-72 to Vega-72 twice", "ПЕРЕИМЕНОВАНА Хобу-72 КУДА Вега-72 twice"},
       {"renamed  to Vega-72", "ПЕРЕИМЕНОВАНА  КУДА Вега-72"},
+  };
+  expectRussian(cases);
+}
+
+// The job log's and the status line's deposit lines keep every word: a
+// deposit taken, handed back and lost, and a job the wallet cannot cover,
+// each read the way the game writes them (the credit's sign "Cr" is the
+// chromium symbol too); the colony window's DEPOSIT button still says what
+// it does, and the trade window's fitness label is not the ship-fit button.
+TEST_F(Translator, DepositLinesKeepEveryWord) {
+  for (const char* symbol : {"Cr", "Fe"}) I18N::registerExactName(symbol);
+  I18N::registerProperNoun("Vega", "Вега");
+  const RussianLine cases[] = {
+      {"#7 COURIER > Vega-2 EXPIRED -2 REP -12 Cr DEPOSIT", "#7 КУРЬЕР > Вега-2 ИСТЁК -2 РЕП -12 Cr ЗАЛОГ"},
+      {"#7 DELIVERY 462 Fe > Vega-2 DEPOSIT -11 Cr", "#7 ДОСТАВКА 462 Fe > Вега-2 ЗАЛОГ -11 Cr"},
+      {"#7 DELIVERY 462 Fe > Vega-2 DEPOSIT BACK +11 Cr", "#7 ДОСТАВКА 462 Fe > Вега-2 ЗАЛОГ ВОЗВРАЩЁН +11 Cr"},
+      {"job needs a 11 Cr deposit", "ЗАКАЗУ НУЖЕН ЗАЛОГ 11 Cr"},
+      {"DEPOSIT", "ВНЕСТИ"},
+      {"DEPOSIT TOO HIGH", "ЗАЛОГ СЛИШКОМ ВЕЛИК"},
+      {" FIT ", " ГОДН. "},
+      {"FIT", "МОДУЛИ"},
   };
   expectRussian(cases);
 }

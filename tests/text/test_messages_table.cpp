@@ -1,7 +1,9 @@
 // The message table on its own: rows that can be found and drawn, formats
 // that keep their conversions, and no key that shadows another table.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -108,6 +110,40 @@ TEST(MessagesTable, NoKeyRepeatsHereOrInTheOtherTables) {
     const auto [at, fresh] = seen.emplace(msgUpper(MESSAGES[i].en), "row " + std::to_string(i));
     EXPECT_TRUE(fresh) << MESSAGES[i].en << " repeats a key of " << at->second;
   }
+}
+
+// A phrase row whose value is all Latin (names, keys and units that stand as
+// they are) keeps every word of its key: a row such as "Cr deposit" read as
+// "Cr" would drop the word wherever the phrase stands, in a log line as much
+// as in the status line it was written for.
+TEST(MessagesTable, NoPhraseRowDropsAWordOfItsKey) {
+  const auto latinWords = [](const std::string& s) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : s + " ") {
+      if (msgWordByte(c)) {
+        word.push_back(c);
+      } else if (!word.empty()) {
+        words.push_back(msgUpper(word));
+        word.clear();
+      }
+    }
+    return words;
+  };
+  const auto check = [&](const I18N::DictPair* rows, int count, const char* table) {
+    std::vector<std::uint32_t> cps;
+    for (int i = 0; i < count; ++i) {
+      if (rows[i].en == nullptr || rows[i].ru == nullptr) continue;
+      ASSERT_TRUE(msgDecode(rows[i].ru, cps)) << table << " row " << i;
+      if (std::any_of(cps.begin(), cps.end(), msgCyrillic)) continue;
+      EXPECT_EQ(latinWords(rows[i].ru), latinWords(rows[i].en)) << table << " row " << i << ": " << rows[i].en;
+    }
+  };
+  check(MESSAGES, MESSAGES_PAIR_COUNT, "message table");
+  check(I18N::WORDS, I18N::WORDS_PAIR_COUNT, "word table");
+  // The check tells such a row.
+  const I18N::DictPair dropping[] = {{"Cr deposit", "Cr"}};
+  EXPECT_NONFATAL_FAILURE(check(dropping, 1, "sample"), "Cr deposit");
 }
 
 TEST(MessagesTable, FormatsKeepTheirConversionsInOrder) {

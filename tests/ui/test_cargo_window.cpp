@@ -126,8 +126,9 @@ TEST_F(CargoWindowTest, ColumnsGaugesRowsAndTheEmptyRule) {
   ASSERT_GT(mass, 10.001);
   EXPECT_TRUE(textAt(c, x1, y + 52, UI::formatLine("%.0F / 10 MASS  OVERLOAD +%.0F", mass, mass - 10.0), UI::P::red));
   EXPECT_EQ(c.at(x1 + 100, y + 67), rgba(UI::P::red));
-  // Rows in list order: the module keeps its row, iron below it.
-  EXPECT_TRUE(textAt(c, x1 + 22, UI::cargoRowY(win(), 0), "Module: Scanner", UI::P::text));
+  // Rows in list order: the module keeps its row, named without the "Module: "
+  // of its hold entry, iron below it.
+  EXPECT_TRUE(textAt(c, x1 + 22, UI::cargoRowY(win(), 0), "Scanner", UI::P::text));
   EXPECT_TRUE(textAt(c, x1 + 22, UI::cargoRowY(win(), 1), "Fe", UI::P::text));
   EXPECT_TRUE(textAt(c, x1 + 52, UI::cargoRowY(win(), 1), "40.0", UI::P::text));
   EXPECT_TRUE(textAt(c, x1 + 118, UI::cargoRowY(win(), 1), UI::formatLine("%.1F", 40.0 * resourceUnitMass("Fe")),
