@@ -61,13 +61,6 @@ DealSpan dealSpan(std::int64_t n, int visible, int scroll) {
   return s;
 }
 
-// The stored copy of the window, where the scroll lives; null when it closed.
-Window* storedWindow(WindowState& state, int id) {
-  for (Window& w : state.windows)
-    if (w.id == id) return &w;
-  return nullptr;
-}
-
 // ---- the header -------------------------------------------------------------
 
 void drawHeader(SDL_Renderer* r, const Game& game, const Window& window, const WindowState& state, int x, int y) {

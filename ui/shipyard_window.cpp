@@ -252,9 +252,8 @@ bool handleShipyardWindowMouseDown(WindowState& state, Game& game, const Window&
   const Agent* buyer = liveBuyer(game, window);
   if (!buyer) return true;
   const int mx = press.x, my = press.y;
-  const auto stored = std::find_if(state.windows.begin(), state.windows.end(),
-                                   [&window](const Window& w) { return w.id == window.id; });
-  if (stored == state.windows.end()) return true;
+  Window* const stored = storedWindow(state, window.id);
+  if (!stored) return true;
   const int star = window.star;
 
   if (state.shipyardConfirmClass >= 0) {

@@ -145,7 +145,7 @@ void handleMouseMove(WindowState& state, int w, int h, int x, int y);
 // Ends a window drag (left button released).
 void handleMouseUp(WindowState& state);
 // True when the mouse is over a window (the map must not zoom); scrolls a
-// Shipyard, Transactions or Exchange window.
+// Shipyard, Ship-fit, Transactions or Exchange window.
 bool handleMouseWheel(WindowState& state, int x, int y, int wheelY);
 
 // ---- windows ----------------------------------------------------------------

@@ -262,6 +262,11 @@ void closeWindow(WindowState& state, int id) {
   if (state.renameStar >= 0) endRename(state);
 }
 
+Window* storedWindow(WindowState& state, int id) {
+  const int i = findWindow(state, id);
+  return i < 0 ? nullptr : &state.windows[static_cast<std::size_t>(i)];
+}
+
 int windowAt(const WindowState& state, int x, int y) {
   for (int i = static_cast<int>(state.windows.size()) - 1; i >= 0; --i)
     if (inRect(state.windows[i].rect, x, y)) return i;
@@ -296,7 +301,7 @@ constexpr WindowKindRow kWindowKinds[] = {
     {WindowKind::Contracts, drawContractsWindow, handleContractsWindowMouseDown, false},
     {WindowKind::Shipyard, drawShipyardWindow, handleShipyardWindowMouseDown, true},
     {WindowKind::Cargo, drawCargoWindow, handleCargoWindowMouseDown, false},
-    {WindowKind::ShipFit, drawShipFitWindow, handleShipFitWindowMouseDown, false},
+    {WindowKind::ShipFit, drawShipFitWindow, handleShipFitWindowMouseDown, true},
     {WindowKind::Transactions, drawTransactionsWindow, nullptr, true},
     {WindowKind::Exchange, drawExchangeWindow, handleExchangeWindowMouseDown, true},
     {WindowKind::Colony, drawColonyWindow, handleColonyWindowMouseDown, false},

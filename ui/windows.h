@@ -38,6 +38,9 @@ void bringWindowToFront(WindowState& state, int id);
 // index of the number of open windows.
 void openWindow(WindowState& state, WindowKind kind, int star, int w, int h);
 
+// The window of the list with that id, where a press handler (which gets a
+// copy) changes what the window keeps, such as its scroll; null when none.
+Window* storedWindow(WindowState& state, int id);
 // Index into state.windows of the topmost window containing (x, y); -1 none.
 int windowAt(const WindowState& state, int x, int y);
 // The close box of a window, and whether a point lies in it.

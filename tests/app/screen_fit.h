@@ -186,6 +186,31 @@ inline std::vector<std::string> underRowFaults(const std::vector<UI::DrawnItem>&
   return faults;
 }
 
+// A window's own texts, boxes and gauges (every item it drew but its frame
+// and the fills behind them) lie inside its frame: none crosses its edges or
+// stands beyond them.
+inline std::vector<std::string> outsideFrameFaults(const std::vector<UI::DrawnItem>& windowItems,
+                                                   const SDL_Rect& frame) {
+  std::vector<std::string> faults;
+  for (const UI::DrawnItem& d : windowItems) {
+    LitBox b;
+    if (d.kind == UI::DrawnItem::Text) {
+      b = litBoxOf(d);
+      if (b.empty()) continue;
+    } else if (d.kind == UI::DrawnItem::Outline || d.kind == UI::DrawnItem::Bar) {
+      const SDL_Rect& r = d.rect;
+      if (r.x == frame.x && r.y == frame.y && r.w == frame.w && r.h == frame.h) continue;
+      b = boxOfRect(r);
+    } else {
+      continue;
+    }
+    if (b.x0 < frame.x || b.y0 < frame.y || b.x1 >= frame.x + frame.w || b.y1 >= frame.y + frame.h)
+      faults.push_back((d.kind == UI::DrawnItem::Text ? describe(d) : describeRect("a box", d.rect)) +
+                       " lies outside " + describeRect("its window", frame));
+  }
+  return faults;
+}
+
 // A label centred in a button (a box at most 32 pixels high) keeps two
 // blank pixels between its lit pixels and each side of the box, so that it
 // does not read as filling the button from edge to edge.

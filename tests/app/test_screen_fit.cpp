@@ -4,14 +4,16 @@
 // brokerage's three pages, the System window with a colony's queue line at
 // its lowest, the transaction history after deliveries, the trade and colony
 // windows of the player's own colony, the HUD of a rich player, the hold with
-// modules carried as cargo) under the button
+// modules carried as cargo, the ship upgrades with a long list of carried
+// modules and with every slot of the largest hull taken, at the top of its
+// list and scrolled down) under the button
 // row as the map draws it, the controls card, the advisor's box, and the
 // local-flight HUD with its button row; after a resize every open window
 // stands where opening puts it, and both rows of buttons lie inside the
 // view from the smallest window the game allows up. Each screen is drawn once into a recording (text/draw_record.h)
 // and its texts are checked against the panels, buttons and gauges drawn
-// with them (screen_fit.h); a window's texts, boxes and gauges also end
-// above the button row, and a button's label keeps room at both ends. With
+// with them (screen_fit.h); a window's texts, boxes and gauges also lie
+// inside its frame and end above the button row, and a button's label keeps room at both ends. With
 // VANTORELLIS_HUD_PNG set to a folder the frames are written there as PNG
 // files to look at.
 #include <gtest/gtest.h>
@@ -133,9 +135,10 @@ void openKind(UI::WindowState& st, UI::WindowKind kind, int star, int W, int H) 
   }
 }
 SDL_Rect drawOneWindow(SDL_Renderer* r, const Game& g, UI::WindowKind kind, int star, int W, int H,
-                       Page page = Page::Deals) {
+                       Page page = Page::Deals, int scroll = 0) {
   UI::WindowState st;
   openKind(st, kind, star, W, H);
+  st.windows.back().scroll = scroll;
   st.exchangePickerOpen = page == Page::Picker;
   st.exchangeSharesPage = page == Page::Shares;
   st.exchangeFilter = page == Page::Picker ? kIron : -1;
@@ -252,6 +255,39 @@ const Game& moduleHoldWorld() {
   return world;
 }
 
+// The busy world with many modules in the hold, longest names first, each
+// stack of its own count: 30 stacks, and with `fitted` a hull whose slots
+// (the most a hull has) are all taken.
+Game manyModulesWorld(bool fitted) {
+  Game g = busyWorld();
+  Ship& ship = g.agents[static_cast<std::size_t>(g.playerAgent)].ship;
+  ship.cargoCapacity = 1e6;
+  std::vector<int> byLength;
+  for (std::size_t m = 0; m < moduleDefs().size(); ++m) byLength.push_back(static_cast<int>(m));
+  std::stable_sort(byLength.begin(), byLength.end(), [](int a, int b) {
+    return moduleDefs()[static_cast<std::size_t>(a)].name.size() > moduleDefs()[static_cast<std::size_t>(b)].name.size();
+  });
+  for (int i = 0; i < 30; ++i)
+    ship.cargo.emplace_back("Module: " + moduleDefs()[static_cast<std::size_t>(byLength[i % byLength.size()])].name,
+                            1000.0 + i);
+  if (fitted) {
+    int slots = 0;
+    for (const ShipClass& k : shipClasses()) slots = std::max(slots, k.moduleSlots);
+    ship.moduleSlots = slots;
+    ship.modules.clear();
+    for (int i = 0; i < slots; ++i) ship.modules.push_back(byLength[static_cast<std::size_t>(i) % byLength.size()]);
+  }
+  return g;
+}
+const Game& carriedModulesWorld() {
+  static const Game world = manyModulesWorld(false);
+  return world;
+}
+const Game& fittedModulesWorld() {
+  static const Game world = manyModulesWorld(true);
+  return world;
+}
+
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
   UI::WindowState st;
   st.visualNovel.visible = true;
@@ -344,6 +380,26 @@ std::vector<Screen> screens() {
          const Game& g = moduleHoldWorld();
          return drawOneWindow(r, g, K::Cargo, homeStar(g), W, H);
        }},
+      {"shipfit_many_carried", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = carriedModulesWorld();
+         return drawOneWindow(r, g, K::ShipFit, homeStar(g), W, H);
+       }},
+      {"shipfit_many_carried_end", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = carriedModulesWorld();
+         return drawOneWindow(r, g, K::ShipFit, homeStar(g), W, H, Page::Deals, 1000);
+       }},
+      {"shipfit_all_slots_fitted", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = fittedModulesWorld();
+         return drawOneWindow(r, g, K::ShipFit, homeStar(g), W, H);
+       }},
+      {"shipfit_all_slots_fitted_middle", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = fittedModulesWorld();
+         return drawOneWindow(r, g, K::ShipFit, homeStar(g), W, H, Page::Deals, 12);
+       }},
       {"map_rich",
        [](SDL_Renderer* r, const Game&, int W, int H) {
          const Game& g = richWorld();
@@ -396,6 +452,7 @@ void expectScreenFits(const Screen& screen, const std::vector<std::pair<int, int
         const std::vector<UI::DrawnItem> windowItems = recording.items();
         const int rowTop = drawButtonRow(canvas.r(), g, appFor(g, W, H));
         faults = screenfit::underRowFaults(windowItems, frame, rowTop);
+        for (const std::string& f : screenfit::outsideFrameFaults(windowItems, frame)) faults.push_back(f);
       } else {
         screen.draw(canvas.r(), g, W, H);
       }

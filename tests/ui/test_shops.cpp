@@ -4,14 +4,17 @@
 // and the looks are read from small regions of a software-rendered frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "activities/chromo.h"
 #include "game/holdings.h"
 #include "game/world_state_hash.h"
 #include "pixel_checks.h"
+#include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 #include "text/sw_canvas.h"
@@ -406,12 +409,18 @@ TEST_F(ShopsTest, ShipFitUnequipByPositionAndAnUnknownModule) {
   EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48, "- " + moduleDefs()[a].name, UI::P::accent));
   EXPECT_TRUE(textAt(c, w.x + 12, w.y + 72, "- ?", UI::P::accent));
   EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48 + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
-  // Nothing clips the rows: in a window 60 high they run on below its edge.
-  st.windows.back().rect.h = 60;
+  // A window too short for its rows shows those that fit above its scroll
+  // buttons, nothing below them; the wheel brings the rest up.
+  st.windows.back().rect.h = 140;
   draw();
-  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 96, "- " + moduleDefs()[b].name, UI::P::accent));
-  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48 + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 72, "- ?", UI::P::accent));
+  EXPECT_EQ(colourCount(c, SDL_Rect{w.x + 12, w.y + 96, w.w - 112, 8}, UI::P::accent), 0);
+  EXPECT_TRUE(UI::handleMouseWheel(st, w.x + 30, w.y + 60, -1));
+  draw();
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 48, "- " + moduleDefs()[b].name, UI::P::accent));
+  EXPECT_TRUE(textAt(c, w.x + 12, w.y + 72 + 12, "AVAILABLE IN CARGO:", UI::P::amber));
   st.windows.back().rect.h = w.h;
+  st.windows.back().scroll = 0;
 
   // The unknown module's UNEQUIP asks the command, which refuses without a word.
   EXPECT_TRUE(press(fitButton(w, w.y + 72)));
@@ -461,6 +470,132 @@ TEST_F(ShopsTest, ShipFitCarriedStacksEquipAndFullSlots) {
   EXPECT_TRUE(press(fitButton(w, d1 + 24)));
   EXPECT_EQ(game.statusText, "no upgrade slots available");
   EXPECT_EQ(ship.modules.size(), 1u);
+}
+
+// The rows a frame of the ship upgrades window shows, top to bottom: the
+// texts drawn at the rows' left edge (fitted and carried modules and the
+// hold's heading), and whether the scroll buttons are drawn.
+struct FitPage {
+  std::vector<std::string> rows;
+  bool scrollButtons = false;
+};
+FitPage fitPage(const std::vector<UI::DrawnItem>& items, const SDL_Rect& w) {
+  FitPage page;
+  for (const UI::DrawnItem& d : items) {
+    if (d.kind != UI::DrawnItem::Text) continue;
+    if (d.rect.x == w.x + 12 && d.rect.y > w.y + 36) page.rows.push_back(d.text);
+    if (d.text == "UP" || d.text == "DN") page.scrollButtons = true;
+  }
+  return page;
+}
+SDL_Rect fitUpButton(const SDL_Rect& w) { return SDL_Rect{w.x + w.w - 170, w.y + w.h - 26, 70, 20}; }
+SDL_Rect fitDownButton(const SDL_Rect& w) { return SDL_Rect{w.x + w.w - 90, w.y + w.h - 26, 70, 20}; }
+
+// However many modules are fitted and carried, every row is shown on some
+// page: DN pages from the top to the end, each page taking up where the last
+// left off, and UP pages back to the top, every row and button inside the
+// window. A list that fits shows no scroll buttons.
+TEST_F(ShopsTest, ShipFitEveryRowOfALongListIsReachedByPaging) {
+  const std::string pod = moduleDefs()[0].name;
+  struct Case {
+    int fitted, carried;
+    bool scrolls;
+  };
+  const Case cases[] = {{0, 14, false}, {3, 11, false}, {0, 15, true}, {0, 30, true}, {20, 0, true}, {20, 25, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.fitted) + " fitted, " + std::to_string(k.carried) + " carried");
+    Ship& ship = player().ship;
+    ship.modules.clear();
+    std::vector<std::string> expected;
+    for (int i = 0; i < k.fitted; ++i) {
+      ship.modules.push_back(i);
+      expected.push_back("- " + moduleDefs()[static_cast<std::size_t>(i)].name);
+    }
+    ship.moduleSlots = std::max(k.fitted, 1);
+    expected.push_back("AVAILABLE IN CARGO:");
+    ship.cargo.clear();
+    for (int i = 1; i <= k.carried; ++i) {
+      ship.cargo.push_back({"Module: " + pod, static_cast<double>(i)});
+      expected.push_back("- " + pod + " (x" + std::to_string(i) + ")");
+    }
+    open(WindowKind::ShipFit, home);
+    const SDL_Rect w = rect();
+    // Draws page after page, pressing the button between them until the
+    // list stops moving; the rows in the order first seen.
+    const auto walk = [&](const SDL_Rect& button) {
+      std::vector<std::string> seen;
+      for (int page = 0; page < 20; ++page) {
+        UI::DrawRecording recording;
+        draw();
+        const FitPage shown = fitPage(recording.items(), w);
+        EXPECT_EQ(shown.scrollButtons, k.scrolls);
+        for (const std::string& row : shown.rows)
+          if (std::find(seen.begin(), seen.end(), row) == seen.end()) seen.push_back(row);
+        for (const UI::DrawnItem& d : recording.items()) {
+          if (d.kind != UI::DrawnItem::Outline) continue;
+          EXPECT_TRUE(d.rect.x >= w.x && d.rect.y >= w.y && d.rect.x + d.rect.w <= w.x + w.w &&
+                      d.rect.y + d.rect.h <= w.y + w.h)
+              << "a box at " << d.rect.x << ", " << d.rect.y << " on page " << page;
+        }
+        const int before = st.windows.back().scroll;
+        EXPECT_TRUE(press(button));
+        if (st.windows.back().scroll == before) break;
+      }
+      return seen;
+    };
+    EXPECT_EQ(walk(fitDownButton(w)), expected);
+    std::vector<std::string> back = walk(fitUpButton(w));
+    EXPECT_EQ(st.windows.back().scroll, 0);
+    std::sort(back.begin(), back.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back, expected);
+  }
+}
+
+// A module far down a long hold is installed after the wheel brings it up,
+// even with the wheel's scroll pushed past the end of the list: a press goes
+// to the row drawn under it. A name too long for its row ends short of its
+// button.
+TEST_F(ShopsTest, ShipFitInstallsAModuleBelowTheFoldAfterTheWheel) {
+  setYard(home, 3);
+  const int a = fitModuleAtLevel0(-1), b = fitModuleAtLevel0(a);
+  ASSERT_GE(b, 0);
+  Ship& ship = player().ship;
+  ship.modules.clear();
+  ship.moduleSlots = 4;
+  ship.cargo.clear();
+  for (int i = 1; i <= 20; ++i) ship.cargo.push_back({"Module: " + moduleDefs()[static_cast<std::size_t>(a)].name, 1.0 * i});
+  const std::string longName = std::string(120, 'W');
+  ship.cargo.push_back({"Module: " + longName, 1.0});
+  ship.cargo.push_back({"Module: " + moduleDefs()[static_cast<std::size_t>(b)].name, 1.0});
+  const std::string bRow = "- " + moduleDefs()[static_cast<std::size_t>(b)].name + " (x1)";
+  open(WindowKind::ShipFit, home);
+  const SDL_Rect w = rect();
+  {
+    UI::DrawRecording recording;
+    draw();
+    const FitPage shown = fitPage(recording.items(), w);
+    EXPECT_TRUE(std::find(shown.rows.begin(), shown.rows.end(), bRow) == shown.rows.end());
+  }
+  EXPECT_TRUE(UI::handleMouseWheel(st, w.x + 30, w.y + 60, -40));
+  EXPECT_EQ(st.windows.back().scroll, 120);
+  UI::DrawRecording recording;
+  draw();
+  int bLine = -1;
+  for (const UI::DrawnItem& d : recording.items()) {
+    if (d.kind != UI::DrawnItem::Text || d.rect.x != w.x + 12) continue;
+    if (d.text == bRow) bLine = d.rect.y;
+    if (d.text.rfind("- WWW", 0) == 0) {
+      EXPECT_LT(d.rect.x + UI::textWidth(d.text, 1), w.x + w.w - 90) << d.text;
+      EXPECT_EQ(d.text.back(), '~');
+    }
+  }
+  ASSERT_GT(bLine, w.y + 36);
+  EXPECT_LT(bLine + 16, w.y + w.h - 26);  // above the scroll buttons
+  EXPECT_TRUE(textAt(c, w.x + 12, bLine, bRow, UI::P::text));
+  EXPECT_TRUE(press(fitButton(w, bLine)));
+  EXPECT_EQ(game.statusText, "equipped " + moduleDefs()[static_cast<std::size_t>(b)].name);
+  EXPECT_EQ(ship.modules, (std::vector<int>{b}));
 }
 
 // ---- High-tech exchange --------------------------------------------------------

@@ -393,7 +393,8 @@ TEST_F(WindowsTest, WheelOverEachKind) {
     WindowState s;
     UI::openWindow(s, kind, 1, 1200, 900);
     const SDL_Point b = bodyOf(s.windows.back());
-    const bool scrolls = kind == WindowKind::Shipyard || kind == WindowKind::Transactions || kind == WindowKind::Exchange;
+    const bool scrolls = kind == WindowKind::Shipyard || kind == WindowKind::ShipFit ||
+                         kind == WindowKind::Transactions || kind == WindowKind::Exchange;
     EXPECT_TRUE(UI::handleMouseWheel(s, b.x, b.y, -1)) << "kind " << k;
     EXPECT_EQ(s.windows.back().scroll, scrolls ? 3 : 0) << "kind " << k;
     EXPECT_TRUE(UI::handleMouseWheel(s, b.x, b.y, 5));
