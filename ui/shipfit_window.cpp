@@ -96,12 +96,17 @@ void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, 
   }
   const Ship& ship = a->ship;
   const std::size_t n = ship.modules.size();
-  drawText(r, x, window.rect.y + 36,
-           formatLine("INSTALLED (%d / %d):", clampToInt(static_cast<double>(n)), ship.moduleSlots), P::amber, 1);
   const auto& defs = moduleDefs();
   const bool slotFree = static_cast<std::int64_t>(n) < ship.moduleSlots;
   const std::vector<std::size_t> carried = carriedModules(ship);
   const FitList l = fitList(window, n, carried.size());
+  // The heading over the list names the part shown at its top: once the
+  // fitted rows and the hold's own heading have scrolled away, the hold's.
+  if (l.first > l.fitted)
+    drawText(r, x, window.rect.y + 36, "AVAILABLE IN CARGO:", P::amber, 1);
+  else
+    drawText(r, x, window.rect.y + 36,
+             formatLine("INSTALLED (%d / %d):", clampToInt(static_cast<double>(n)), ship.moduleSlots), P::amber, 1);
   const int width = fitRowTextWidth(window);
   for (std::int64_t row = l.first; row < l.end; ++row) {
     const int line = fitRowLine(window, l, row);

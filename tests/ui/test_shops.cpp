@@ -477,12 +477,14 @@ TEST_F(ShopsTest, ShipFitCarriedStacksEquipAndFullSlots) {
 // hold's heading), and whether the scroll buttons are drawn.
 struct FitPage {
   std::vector<std::string> rows;
+  std::string heading;  // the line over the list
   bool scrollButtons = false;
 };
 FitPage fitPage(const std::vector<UI::DrawnItem>& items, const SDL_Rect& w) {
   FitPage page;
   for (const UI::DrawnItem& d : items) {
     if (d.kind != UI::DrawnItem::Text) continue;
+    if (d.rect.x == w.x + 12 && d.rect.y == w.y + 36) page.heading = d.text;
     if (d.rect.x == w.x + 12 && d.rect.y > w.y + 36) page.rows.push_back(d.text);
     if (d.text == "UP" || d.text == "DN") page.scrollButtons = true;
   }
@@ -529,6 +531,15 @@ TEST_F(ShopsTest, ShipFitEveryRowOfALongListIsReachedByPaging) {
         draw();
         const FitPage shown = fitPage(recording.items(), w);
         EXPECT_EQ(shown.scrollButtons, k.scrolls);
+        // Carried rows alone on the page stand under the hold's heading,
+        // any other page under the fitted modules' count.
+        const auto carriedRow = [&](const std::string& row) { return row.rfind("- " + pod + " (x", 0) == 0; };
+        const bool onlyCarried =
+            !shown.rows.empty() && std::all_of(shown.rows.begin(), shown.rows.end(), carriedRow);
+        EXPECT_EQ(shown.heading, onlyCarried ? std::string("AVAILABLE IN CARGO:")
+                                             : "INSTALLED (" + std::to_string(k.fitted) + " / " +
+                                                   std::to_string(ship.moduleSlots) + "):")
+            << "on page " << page;
         for (const std::string& row : shown.rows)
           if (std::find(seen.begin(), seen.end(), row) == seen.end()) seen.push_back(row);
         for (const UI::DrawnItem& d : recording.items()) {
