@@ -27,7 +27,7 @@
 #include "game/routes.h"
 #include "game/signals.h"
 #include "game/threats.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/element.h"
 #include "world/market.h"
 

@@ -12,7 +12,7 @@
 #include "game/relations.h"
 #include "text/i18n.h"
 #include "world/colony.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/starnames.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/economy.h"
 #include "world/market.h"
 

@@ -24,7 +24,7 @@
 #include "game/tick.h"
 #include "game/threats.h"
 #include "world/agent.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/element.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"

@@ -39,7 +39,7 @@
 #include "world/agent.h"
 #include "world/cluster.h"
 #include "world/colony.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/exotic.h"
 #include "world/faction.h"
 #include "world/market.h"
@@ -81,20 +81,13 @@ inline constexpr SaveRange RAID_DAMAGE{0.0, 0.95};
 // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
 // the origin.
 inline constexpr SaveRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
-// Hulls fly no faster than light (a light year a year) and drift at most
-// 100 years before they are towed in, so they stay within 100 light years
-// of the cluster; the flight step holds them there.
-inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 100.0;
+// Hulls stay within SHIP_REACH of the origin.
 inline constexpr SaveRange SHIP_COORDINATE{-SHIP_REACH, SHIP_REACH};
 // Speeds are fractions of light speed: a hull's top speed and each part of
 // its velocity.
 inline constexpr SaveRange LIGHT_SPEED{-1.0, 1.0};
 inline constexpr SaveRange TOP_SPEED{0.0, 1.0};
-// The game clock starts at 0 and advances by ticks of at most a hundredth of
-// a year: here a tick still moves it by that hundredth to a part in a
-// hundred (beyond 2^47 years it would not move at all). The tick stops it
-// here.
-inline constexpr double TIME_LIMIT = 1e12;
+// The game clock starts at 0; the tick stops it at TIME_LIMIT.
 inline constexpr SaveRange GAME_TIME{0.0, TIME_LIMIT};
 // The cluster price level is measured as at least 10^-6 (a median service
 // cost over the service price of a unit) and only ever moves halfway toward
@@ -130,17 +123,6 @@ inline constexpr SaveRange PLATING{0.0, PLATING_MAX_LEVEL};
 inline constexpr SaveRange TECH_BONUS{1.0, CHROMOCORE_BONUS_LIMIT};
 inline constexpr SaveRange CHROMOCORES{0.0, CHROMOCORE_LIMIT};
 inline constexpr SaveRange RESEARCH_POOL{0.0, RESEARCH_POOL_LIMIT};
-
-// A hull's hold or exotic hold may run a little past what it carries (a
-// refit that shrank it, a haul taken on at a dock), never to many times it:
-// holds above this many times their room, plus the allowance for a hull with
-// hardly any, are no hold the game makes (a robbery or a new hull that would
-// pass it stops there).
-inline constexpr double HOLD_MULTIPLE = 10.0;
-inline constexpr double HOLD_ALLOWANCE = 1000.0;
-inline bool holdFits(double held, double room) {
-  return held <= HOLD_MULTIPLE * std::max(room, 0.0) + HOLD_ALLOWANCE;
-}
 }  // namespace saverange
 
 namespace savefields {

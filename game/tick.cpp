@@ -197,7 +197,7 @@ void Game::update(double dt, TickObserver* observer) {
   dt = std::min(dt, 100.0);
   const MoneyWall wall(*this);
   // The clock stops where a save can no longer hold it.
-  time = std::min(time + dt, saverange::TIME_LIMIT);
+  time = std::min(time + dt, TIME_LIMIT);
 
   TickRun run{*this, dt, observer, std::nullopt};
   if (observer != nullptr) observer->tickStarts(*this);

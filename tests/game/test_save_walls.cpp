@@ -373,8 +373,8 @@ void playTwoYears(const WallCase& c) {
   g.forgedCores = std::min(g.forgedCores, g.chromocoreCount);
   for (Agent& a : g.agents) {
     Ship& ship = a.ship;
-    const double most = saverange::HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * ship.containmentLevel +
-                        saverange::HOLD_ALLOWANCE;
+    const double most = HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * ship.containmentLevel +
+                        HOLD_ALLOWANCE;
     const double held = ship.antimatter + ship.neutronium + ship.condensate;
     if (held > most) {
       for (double* amount : {&ship.antimatter, &ship.neutronium, &ship.condensate}) *amount *= most / held;
