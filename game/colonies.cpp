@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "text/wide_build.h"
 #include "world/lanes.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void Game::updateColonies(double dt) {
       pushNews(star.name + " has outgrown its old market", 1);
     }
 
-    if (market != nullptr) colony.vault += colonyIncomeFrom(*market, colonies[firstAt[s]]) * dt;
+    if (market != nullptr) colony.vault = moneyAdded(colony.vault, colonyIncomeFrom(*market, colonies[firstAt[s]]) * dt);
     colony.stockpileValue = stockpileValueAt(colony, market);
 
     // Construction: one item at a time, paid from the vault and the stockpile.
@@ -212,11 +213,11 @@ void Game::updateColonies(double dt) {
     const double surplus = colony.vault - keep;
     if (surplus > 0.0) {
       colony.vault -= surplus;
-      owner.treasury += surplus;
+      owner.treasury = moneyAdded(owner.treasury, surplus);
       if (colony.owner == playerFaction) addCreditFloat(colony.owner, surplus, s);
     }
 
-    owner.armsLevel += 0.00015 * dt;
+    owner.armsLevel = grownUpTo(owner.armsLevel, 0.00015 * dt, ARMS_LEVEL_LIMIT);
   }
 }
 

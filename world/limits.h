@@ -55,6 +55,9 @@ inline constexpr double MARKET_STOCK_LIMIT = NUMBER_LIMIT;
 // The largest population scale of a market: a scale seeding or rescaling
 // would take past it stays where it was (needs and demand grow with it).
 inline constexpr double MARKET_SCALE_LIMIT = 1e30;
+// The most a market makes or wants of an element a year: a few times its
+// scale at most in play; production rescaled with the scale stops here.
+inline constexpr double MARKET_FLOW_LIMIT = 1e40;
 
 // ---- colonies ----
 
@@ -123,6 +126,10 @@ inline std::uint64_t colonyPeopleAdded(std::uint64_t people, std::uint64_t gain)
                                                                                         : people + gain;
 }
 
+// Money paid into a wallet, a treasury, a vault or a cost basis, stopping at
+// the largest number (a payment out is taken as it is).
+inline double moneyAdded(double held, double amount) { return grownUpTo(held, amount, NUMBER_LIMIT); }
+
 // A development figure (infrastructure, automation, a star's industry) grown
 // by a gain, stopping at the limit; a loss is taken as it is.
 inline double developmentAdded(double value, double gain) { return grownUpTo(value, gain, COLONY_DEVELOPMENT_LIMIT); }
@@ -139,11 +146,12 @@ inline std::uint64_t signalIdTaken(std::uint64_t& next) {
   return next++;
 }
 
-// A report's value as it goes out: within the limit on either side (one
-// that is no number says nothing).
-inline double reportValue(double value) {
-  return value == value ? std::clamp(value, -REPORT_VALUE_LIMIT, REPORT_VALUE_LIMIT) : 0.0;
-}
+// A figure kept within the limit on either side (one that is no number is
+// 0).
+inline double signedWithin(double value, double limit) { return value == value ? std::clamp(value, -limit, limit) : 0.0; }
+
+// A report's value as it goes out.
+inline double reportValue(double value) { return signedWithin(value, REPORT_VALUE_LIMIT); }
 
 // The most a hold may carry, by mass, of a room that size.
 inline double holdRoom(double room) { return HOLD_MULTIPLE * std::max(room, 0.0) + HOLD_ALLOWANCE; }

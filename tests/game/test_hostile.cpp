@@ -169,7 +169,7 @@ TEST(HostileSteps, ValuesAtTheEndOfTheirRangesStayThereAsTheGamePlays) {
   drifter.destination = -2;
   Market& m = g.markets[0];
   m.stock[0].amount = MARKET_STOCK_LIMIT;
-  m.production[0] = 1e48;
+  m.production[0] = MARKET_FLOW_LIMIT;
   for (int i = 0; i < 50; ++i) g.update(0.1);
   EXPECT_EQ(g.agents[g.playerAgent].ship.x, SHIP_REACH);
   EXPECT_LE(g.markets[0].stock[0].amount, MARKET_STOCK_LIMIT);
