@@ -157,11 +157,11 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
     }
     pay = c.reward * (1.0 + early) + std::max(0.0, c.fuelAllowance);
   }
-  holder.credits = moneyAdded(holder.credits, pay);
+  addMoney(holder.credits, pay);
   const bool issuer = game.validFaction(c.issuerFaction);
   if (holder.playerSide) {
     if (c.deposit > 0.0) {
-      holder.credits = moneyAdded(holder.credits, c.deposit);
+      addMoney(holder.credits, c.deposit);
       if (issuer) {
         double& treasury = game.factions[c.issuerFaction].treasury;
         treasury = std::max(0.0, treasury - c.deposit);
@@ -254,7 +254,7 @@ bool Game::agentAcceptContract(int b, int id) {
   Agent& taker = agents[b];
   if (taker.playerSide && c.deposit > 0.0) {
     taker.credits -= c.deposit;
-    if (validFaction(c.issuerFaction)) factions[c.issuerFaction].treasury = moneyAdded(factions[c.issuerFaction].treasury, c.deposit);
+    if (validFaction(c.issuerFaction)) addMoney(factions[c.issuerFaction].treasury, c.deposit);
     pushJournal(JournalKind::Took, contractJournalText(c) + " DEPOSIT -" + ceilText(c.deposit) + " Cr", -c.deposit,
                 taker.star);
     journaled(*this, taker, -c.deposit);

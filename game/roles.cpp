@@ -290,7 +290,7 @@ void raid(Game& game, int index, int victimIndex) {
   }
   const double cash = std::max(0.0, std::min(0.05 * loot + 220.0, 0.12 * victim.credits));
   victim.credits -= cash;
-  pirate.credits = moneyAdded(pirate.credits, cash);
+  addMoney(pirate.credits, cash);
   pirate.lastProfit = signedWithin(loot + cash, NUMBER_LIMIT);
   pirate.waitTimer = 1.4;
   agentCountTrade(pirate);

@@ -374,7 +374,9 @@ class SaveReader {
     else if constexpr (isSavedRanged<std::remove_const_t<T>>) return readRanged(v);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
     else if constexpr (std::is_same_v<T, std::vector<int>>) return readIntList(*this, v);
-    else if constexpr (isSavedLine<std::remove_const_t<T>>) return readDoubleVector(*this, v.tag, v.values) && (v.held() || fail());
+    else if constexpr (isSavedLine<std::remove_const_t<T>>) {
+      return readDoubleVector(*this, v.tag, v.values) && (v.held() || fail());
+    }
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   template <class E>

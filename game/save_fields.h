@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -253,6 +254,23 @@ template <class S>
 void moveField(const SavedComposed<S>& from, const SavedComposed<S>& to) {
   to.text = std::move(from.text);
 }
+// The range the list gives the field at that address (the ranged field that
+// refers to it), or none.
+template <class... Fields>
+std::optional<SaveRange> rangeOf(const std::tuple<Fields...>& fields, const void* field) {
+  std::optional<SaveRange> found;
+  std::apply(
+      [&](const auto&... f) {
+        auto check = [&](const auto& one) {
+          if constexpr (isSavedRanged<std::remove_cvref_t<decltype(one)>>) {
+            if (!found && static_cast<const void*>(&one.value) == field) found = one.range;
+          }
+        };
+        (check(f), ...);
+      },
+      fields);
+  return found;
+}
 // From field First on, as a reader takes part of a list.
 template <std::size_t First = 0, class... Fields>
 void moveFields(const std::tuple<Fields...>& from, const std::tuple<Fields...>& to) {
@@ -287,7 +305,8 @@ auto savedLicenceLineFields(L& player, G& g) {
                           ranged(player.tariffRate, SHARE), ranged(player.buybackPrice, NOT_NEGATIVE),
                           ranged(player.licenceCount, COUNT_FROM_1), player.revoked,
                           ranged(player.renewals, COUNT_FROM_0), ranged(player.baseQuota, QUOTA),
-                          ranged(g.clusterLevel, CLUSTER_LEVEL), ranged(g.baseClusterLevel, CLUSTER_LEVEL), g.clearingHouse);
+                          ranged(g.clusterLevel, CLUSTER_LEVEL), ranged(g.baseClusterLevel, CLUSTER_LEVEL),
+                          g.clearingHouse);
 }
 // The player's licence, which comes first.
 inline constexpr std::size_t LICENCE_PLAYER_FIELDS = 8;
@@ -475,9 +494,9 @@ auto savedFields(R& c) {
   using namespace saverange;
   using savefields::ranged;
   return savefields::list(savefields::kind(c.type, 0, 6, 0), c.origin, c.target, c.targetAgent, c.element, c.taker,
-                          ranged(c.amount, NOT_NEGATIVE), ranged(c.reward, NOT_NEGATIVE), ranged(c.deposit, NOT_NEGATIVE),
-                          ranged(c.created, GAME_TIME), ranged(c.due, LATER_TIME), ranged(c.risk, SHARE),
-                          ranged(c.progress, SHARE), c.completed, c.failed);
+                          ranged(c.amount, NOT_NEGATIVE), ranged(c.reward, NOT_NEGATIVE),
+                          ranged(c.deposit, NOT_NEGATIVE), ranged(c.created, GAME_TIME), ranged(c.due, LATER_TIME),
+                          ranged(c.risk, SHARE), ranged(c.progress, SHARE), c.completed, c.failed);
 }
 
 // SIGNAL: a report on its way; an unknown type is an owner report. Its MP,
@@ -593,8 +612,9 @@ template <savefields::RecordOf<LocalClaims> R>
 auto savedFields(R& c) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(c.star, c.radioClaimed, ranged(c.bountyPaid, NOT_NEGATIVE), ranged(c.bountyTime, TIME_OR_NEVER),
-                          ranged(c.minedMass, NOT_NEGATIVE), ranged(c.minedTime, TIME_OR_NEVER));
+  return savefields::list(c.star, c.radioClaimed, ranged(c.bountyPaid, NOT_NEGATIVE),
+                          ranged(c.bountyTime, TIME_OR_NEVER), ranged(c.minedMass, NOT_NEGATIVE),
+                          ranged(c.minedTime, TIME_OR_NEVER));
 }
 // The fields before the mining figures.
 inline constexpr std::size_t CLAIM_HEAD_FIELDS = 4;
@@ -627,15 +647,16 @@ template <savefields::RecordOf<Game> R>
 auto savedMiningFields(R& g) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(g.miningActive, ranged(g.miningClock, TIMER), g.miningStar, ranged(g.minedMass, NOT_NEGATIVE));
+  return savefields::list(g.miningActive, ranged(g.miningClock, TIMER), g.miningStar,
+                          ranged(g.minedMass, NOT_NEGATIVE));
 }
 // PROGRESS: the player's milestones and timers.
 template <savefields::RecordOf<Game> R>
 auto savedProgressFields(R& g) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(g.enteredLocalFlight, ranged(g.pendingTradeProfit, NOT_NEGATIVE), ranged(g.researchTimer, TIMER),
-                          ranged(g.exoticsSold, NOT_NEGATIVE));
+  return savefields::list(g.enteredLocalFlight, ranged(g.pendingTradeProfit, NOT_NEGATIVE),
+                          ranged(g.researchTimer, TIMER), ranged(g.exoticsSold, NOT_NEGATIVE));
 }
 
 // MEV: a market event; its element list follows the fields.

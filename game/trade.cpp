@@ -226,10 +226,10 @@ void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan, double 
   agent.credits -= cost + tariff;
   const int owner = game.cluster.stars[star].owner;
   if (game.validFaction(owner)) {
-    game.factions[owner].treasury = moneyAdded(game.factions[owner].treasury, tariff);
+    addMoney(game.factions[owner].treasury, tariff);
     if (tariff > 0.01) game.queueSettlementSignal(owner, star, tariff, 0);
   }
-  agent.cargoCost = moneyAdded(agent.cargoCost, cost + tariff);
+  addMoney(agent.cargoCost, cost + tariff);
   const std::string& symbol = elementDefinitions()[e].symbol;
   listAdd(ship.cargo, symbol, u);
   agent.status = (taking ? "took " : "bought ") + symbol;

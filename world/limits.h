@@ -126,9 +126,10 @@ inline std::uint64_t colonyPeopleAdded(std::uint64_t people, std::uint64_t gain)
                                                                                         : people + gain;
 }
 
-// Money paid into a wallet, a treasury, a vault or a cost basis, stopping at
-// the largest number (a payment out is taken as it is).
-inline double moneyAdded(double held, double amount) { return grownUpTo(held, amount, NUMBER_LIMIT); }
+// Money paid into a wallet, a treasury, a vault or a cost basis: it grows by
+// the amount, stopping at the largest number (a payment out is taken as it
+// is).
+inline void addMoney(double& held, double amount) { held = grownUpTo(held, amount, NUMBER_LIMIT); }
 
 // A development figure (infrastructure, automation, a star's industry) grown
 // by a gain, stopping at the limit; a loss is taken as it is.
@@ -148,7 +149,9 @@ inline std::uint64_t signalIdTaken(std::uint64_t& next) {
 
 // A figure kept within the limit on either side (one that is no number is
 // 0).
-inline double signedWithin(double value, double limit) { return value == value ? std::clamp(value, -limit, limit) : 0.0; }
+inline double signedWithin(double value, double limit) {
+  return value == value ? std::clamp(value, -limit, limit) : 0.0;
+}
 
 // A report's value as it goes out.
 inline double reportValue(double value) { return signedWithin(value, REPORT_VALUE_LIMIT); }

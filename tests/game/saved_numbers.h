@@ -114,7 +114,8 @@ void visitRows(Game& g, Row&& row) {
   });
   row("tech", [&](auto& v) { visitGameRow(g, [](Game& x) { return savedTechFields(x); }, v); });
   row("market event", [&](auto& v) {
-    visitRecords(g.marketEvents, [](MarketEvent& e) { return std::tuple_cat(savedFields(e), std::tie(e.elements)); }, v);
+    visitRecords(
+        g.marketEvents, [](MarketEvent& e) { return std::tuple_cat(savedFields(e), std::tie(e.elements)); }, v);
   });
   row("anomaly", [&](auto& v) { visitRecords(g.anomalies, fields, v); });
   row("news item", [&](auto& v) { visitRecords(g.news, fields, v); });

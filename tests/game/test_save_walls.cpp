@@ -622,4 +622,116 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   I18N::clearProperNouns();
 }
 
+// A crafted file of the walls' world, its text changed at one token: a
+// load refuses it with the message, or (no message) loads it.
+struct CraftedToken {
+  const char* what;
+  const char* tag;
+  int offset;
+  std::string value;
+  const char* message;
+};
+
+void expectCraftedLoads(const std::string& text, const CraftedToken& c) {
+  SCOPED_TRACE(c.what);
+  std::string crafted = text;
+  ASSERT_TRUE(replaceTokenAfterTag(crafted, c.tag, c.offset, c.value));
+  Game g;
+  SaveReader in(crafted);
+  const bool loaded = g.loadFromReader(in, "crafted.save");
+  EXPECT_EQ(loaded, c.message == nullptr) << g.statusText;
+  if (c.message != nullptr) {
+    EXPECT_EQ(g.statusText, c.message);
+  }
+}
+
+// Event ids never wrap round: a file holding one beyond the top of their
+// range is refused by the part that holds it; one that starts at the top
+// plays on, its new reports taking the last ids and then none, never an id
+// an older report has.
+TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
+  Game g = wallsWorld();
+  std::string text;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  const std::string beyond = "18446744073709551615";  // 2^64 - 1
+  const std::string top = std::to_string(SIGNAL_ID_LIMIT);
+  const CraftedToken cases[] = {
+      {"the next id beyond the top", "TIME", 9, beyond, "load failed: time"},
+      {"a report in flight beyond the top", "SIGNAL", 2, beyond, "load failed: signal"},
+      {"a remembered report beyond the top", "SM", 3, beyond, "load failed: signal memory entry"},
+      {"the next id at the top", "TIME", 9, top, nullptr},
+      {"a remembered report at the top", "SM", 3, top, nullptr},
+  };
+  for (const CraftedToken& c : cases) expectCraftedLoads(text, c);
+
+  // Two ids left before the top: a year of raids, fights and trades takes
+  // them and goes on without ids.
+  const std::uint64_t first = SIGNAL_ID_LIMIT - 2;
+  g.nextSignalId = first;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  SaveReader in(text);
+  ASSERT_TRUE(g.loadFromReader(in, "ids.save")) << g.statusText;
+  std::vector<std::uint64_t> before;
+  for (const SignalPacket& p : g.pendingSignals) before.push_back(p.eventId);
+  for (const auto& list : g.signalMemory) {
+    for (const SignalMemoryRecord& r : list) before.push_back(r.eventId);
+  }
+  const MoveHulls hulls = moveHulls(g);
+  for (int round = 0; round < 4; ++round) {
+    wallMoves(g, hulls, round);
+    for (int tick = 0; tick < 5; ++tick) g.update(0.05);
+  }
+  EXPECT_EQ(g.nextSignalId, SIGNAL_ID_LIMIT);
+  std::vector<std::uint64_t> taken;
+  for (const SignalPacket& p : g.pendingSignals) taken.push_back(p.eventId);
+  for (const auto& list : g.signalMemory) {
+    for (const SignalMemoryRecord& r : list) taken.push_back(r.eventId);
+  }
+  int fresh = 0;
+  for (const std::uint64_t id : taken) {
+    if (id == 0 || std::find(before.begin(), before.end(), id) != before.end()) continue;
+    ++fresh;
+    EXPECT_GE(id, first) << "an id wrapped round";
+    EXPECT_LT(id, SIGNAL_ID_LIMIT);
+  }
+  EXPECT_GT(fresh, 0) << "the year took no id";
+  std::string last, refused;
+  bool refusedOnce = false;
+  EXPECT_TRUE(saveAndCheck(g, (wallsFolder() / "ids.save").string(), last, refusedOnce, refused, "after the year"))
+      << refused;
+}
+
+// Contract ids are never negative: a job's extras go to the first job with
+// its id, and play makes no id below 1. A file or a game holding a negative
+// one is refused by its part; a job at the lowest id keeps its extras.
+TEST(SaveWalls, ContractIdsStartAtZero) {
+  Game g = wallsWorld();
+  std::string text;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  const CraftedToken cases[] = {
+      {"a job's id below 0", "CONTRACT", 1, "-5", "load failed: contract"},
+      {"a job's id at the int limit's bottom", "CONTRACT", 1, std::to_string(INT_MIN), "load failed: contract"},
+      {"a job's extras under an id below 0", "JOBX", 1, "-5", "load failed: job tier"},
+      {"a job's id at 0", "CONTRACT", 1, "0", nullptr},
+  };
+  for (const CraftedToken& c : cases) expectCraftedLoads(text, c);
+
+  Contract& job = g.contracts.front();
+  job.tier = 0.5;
+  job.payFactor = 1.7;
+  job.carriers = {g.playerAgent};
+  job.id = -1;
+  EXPECT_STREQ(writeText(g, text), "contract");
+  job.id = 0;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  Game back;
+  SaveReader in(text);
+  ASSERT_TRUE(back.loadFromReader(in, "jobs.save")) << back.statusText;
+  ASSERT_FALSE(back.contracts.empty());
+  EXPECT_EQ(back.contracts.front().id, 0);
+  EXPECT_EQ(back.contracts.front().tier, 0.5);
+  EXPECT_EQ(back.contracts.front().payFactor, 1.7);
+  EXPECT_EQ(back.contracts.front().carriers, std::vector<std::int32_t>{g.playerAgent});
+}
+
 }  // namespace
