@@ -50,7 +50,8 @@ struct Agent {
 // Whether the hull is docked (not in transit) at the star.
 inline bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
 
-// Counts one more trade or job done; the count stops at the largest int.
+// Counts one more trade or job done; the count stops one below the largest
+// int (a file may hold the largest, which stays as it is).
 void agentCountTrade(Agent& agent);
 
 // Fifteen weights the agent logic ranks jobs and choices with; computed on
