@@ -412,7 +412,7 @@ class Loader {
   bool reputation() {
     std::uint64_t n = 0;
     if (!section("REPUTATION", n)) return fail("load failed: reputation");
-    if (!readDoubles(in_, n, g_.reputation) || !savedReputationBlock(g_).held()) {
+    if (!readDoubles(in_, n, g_.reputation) || !savedBlocks(g_).reputation.held()) {
       return fail("load failed: reputation value");
     }
     return true;
@@ -710,8 +710,8 @@ class Loader {
   bool buyClock() {
     std::uint64_t b = 0, f = 0;
     if (!section("BUYCLOCK", b) || !in_.readCount(f)) return fail("load failed: buy clock");
-    if (!readDoubles(in_, b, g_.buyClock) || !savedBuyClockBlock(g_).held()) return fail("load failed: buy clock row");
-    if (!readDoubles(in_, f, g_.fleetClock) || !savedFleetClockBlock(g_).held()) {
+    if (!readDoubles(in_, b, g_.buyClock) || !savedBlocks(g_).buyClock.held()) return fail("load failed: buy clock row");
+    if (!readDoubles(in_, f, g_.fleetClock) || !savedBlocks(g_).fleetClock.held()) {
       return fail("load failed: fleet clock row");
     }
     return true;
@@ -723,7 +723,7 @@ class Loader {
       return fail("load failed: faction shares");
     }
     g_.systemScanCursor = reducedCursor(g_.systemScanCursor, g_.cluster.stars.size());
-    if (!readDoubles(in_, n, g_.factionShares) || !savedFactionShareBlock(g_).held()) {
+    if (!readDoubles(in_, n, g_.factionShares) || !savedBlocks(g_).factionShares.held()) {
       return fail("load failed: faction share");
     }
     return true;
@@ -796,7 +796,7 @@ class Loader {
     if (!section("MARKETCLOCK", n, 2) || !readFields(in_, savedMarketClockLineFields(g_))) {
       return fail("load failed: market clock");
     }
-    if (!readDoubles(in_, n, g_.marketClock) || !savedMarketClockBlock(g_).held() ||
+    if (!readDoubles(in_, n, g_.marketClock) || !savedBlocks(g_).marketClock.held() ||
         !saverange::marketClocksHeld(g_.marketClock, g_.time)) {
       return fail("load failed: market clock row");
     }
@@ -810,7 +810,7 @@ class Loader {
     g_.researchLean.assign(7, 0.0);
     for (std::uint64_t i = 0; i < n; ++i) {
       double v = 0.0;
-      if (!in_.readDouble(v) || !savedLeanBlock(g_).range.holds(v)) return fail("load failed: research lean row");
+      if (!in_.readDouble(v) || !savedBlocks(g_).lean.range.holds(v)) return fail("load failed: research lean row");
       if (i < 7) g_.researchLean[i] = v;
     }
     return true;

@@ -235,7 +235,7 @@ void writeJobsAndJournal(const Game& g, SaveWriter& out) {
     out.putDouble(v);
     out.endLine();
   }
-  checkBlock(out, savedReputationBlock(g), "reputation value");
+  checkBlock(out, savedBlocks(g).reputation, "reputation value");
 
   sectionLine(out, "JOURNAL", "journal", g.journal.size());
   for (const Transaction& t : g.journal) {
@@ -403,15 +403,15 @@ void writeBooks(const Game& g, SaveWriter& out) {
   sectionLine(out, "BUYCLOCK", "buy clock", g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
   out.part("buy clock row");
   writeClockBlock(out, g.buyClock);
-  checkBlock(out, savedBuyClockBlock(g), "buy clock row");
+  checkBlock(out, savedBlocks(g).buyClock, "buy clock row");
   out.part("fleet clock row");
   writeClockBlock(out, g.fleetClock);
-  checkBlock(out, savedFleetClockBlock(g), "fleet clock row");
+  checkBlock(out, savedBlocks(g).fleetClock, "fleet clock row");
 
   sectionLine(out, "FACTIONSHARES", "faction shares", g.factionShares.size(), g.systemScanCursor);
   out.part("faction share");
   writeClockBlock(out, g.factionShares);
-  checkBlock(out, savedFactionShareBlock(g), "faction share");
+  checkBlock(out, savedBlocks(g).factionShares, "faction share");
 
   sectionLine(out, "EXOTIC", "forged cores", g.exoticStocks.size(), g.forgedCores);
   if (!saverange::forgedCoresHeld(g.forgedCores, g.chromocoreCount)) out.refuse("forged cores");
@@ -451,14 +451,14 @@ void writeRescuesAndClocks(const Game& g, SaveWriter& out) {
   sectionLineOf(out, "MARKETCLOCK", "market clock", g.marketClock.size(), savedMarketClockLineFields(g));
   out.part("market clock row");
   writeClockBlock(out, g.marketClock);
-  checkBlock(out, savedMarketClockBlock(g), "market clock row");
+  checkBlock(out, savedBlocks(g).marketClock, "market clock row");
   if (!saverange::marketClocksHeld(g.marketClock, g.time)) out.refuse("market clock row");
 
   line(out, "LEAN", "research lean row");
   out.fields(static_cast<std::uint64_t>(g.researchLean.size()));
   for (double v : g.researchLean) out.fields(v);
   out.endLine();
-  checkBlock(out, savedLeanBlock(g), "research lean row");
+  checkBlock(out, savedBlocks(g).lean, "research lean row");
 
   sectionLine(out, "MARKETSTATE", "market state", g.markets.size());
   out.part("market state row");

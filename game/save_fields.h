@@ -710,42 +710,21 @@ struct SavedEach {
     return std::all_of(values.begin(), values.end(), [this](double v) { return range.holds(v); });
   }
 };
-namespace savefields {
-template <class V>
-SavedEach<V> each(V& values, SaveRange range) {
-  return {values, range};
-}
-}  // namespace savefields
-// REPUTATION: the player's standing with each power.
+// The blocks of numbers, each value in its block's range: REPUTATION (the
+// player's standing with each power), BUYCLOCK (when each power may next buy
+// a system, then when it may next grow its fleet), FACTIONSHARES (the shares
+// each power holds of each), MARKETCLOCK's clocks (each market's last
+// update, one year before the clock after an older file's load) and LEAN
+// (the research points of each track since the last core).
 template <savefields::RecordOf<Game> R>
-auto savedReputationBlock(R& g) {
-  return savefields::each(g.reputation, saverange::REPUTATION);
-}
-// BUYCLOCK: when each power may next buy a system, then when it may next
-// grow its fleet.
-template <savefields::RecordOf<Game> R>
-auto savedBuyClockBlock(R& g) {
-  return savefields::each(g.buyClock, saverange::LATER_TIME);
-}
-template <savefields::RecordOf<Game> R>
-auto savedFleetClockBlock(R& g) {
-  return savefields::each(g.fleetClock, saverange::LATER_TIME);
-}
-// FACTIONSHARES: the shares each power holds of each.
-template <savefields::RecordOf<Game> R>
-auto savedFactionShareBlock(R& g) {
-  return savefields::each(g.factionShares, saverange::SHARES_HELD);
-}
-// MARKETCLOCK: each market's last update (one year before the clock after
-// an older file's load).
-template <savefields::RecordOf<Game> R>
-auto savedMarketClockBlock(R& g) {
-  return savefields::each(g.marketClock, saverange::TIME_OR_NEVER);
-}
-// LEAN: the research points of each track since the last core.
-template <savefields::RecordOf<Game> R>
-auto savedLeanBlock(R& g) {
-  return savefields::each(g.researchLean, saverange::NOT_NEGATIVE);
+auto savedBlocks(R& g) {
+  using namespace saverange;
+  using V = std::conditional_t<std::is_const_v<R>, const std::vector<double>, std::vector<double>>;
+  struct Blocks {
+    SavedEach<V> reputation, buyClock, fleetClock, factionShares, marketClock, lean;
+  };
+  return Blocks{{g.reputation, REPUTATION},       {g.buyClock, LATER_TIME},        {g.fleetClock, LATER_TIME},
+                {g.factionShares, SHARES_HELD},   {g.marketClock, TIME_OR_NEVER}, {g.researchLean, NOT_NEGATIVE}};
 }
 
 // ---- ranges that join several fields ----

@@ -92,7 +92,7 @@ void visitRows(Game& g, Row&& row) {
   });
   row("contract", [&](auto& v) { visitRecords(g.contracts, fields, v); });
   row("job tier", [&](auto& v) { visitRecords(g.contracts, [](Contract& c) { return savedExtraFields(c); }, v); });
-  row("reputation value", [&](auto& v) { visitBlock(savedReputationBlock(g), v); });
+  row("reputation value", [&](auto& v) { visitBlock(savedBlocks(g).reputation, v); });
   row("journal line", [&](auto& v) { visitRecords(g.journal, fields, v); });
   row("agent", [&](auto& v) { visitRecords(g.agents, fields, v); });
   row("ship", [&](auto& v) { visitRecords(g.agents, [](Agent& a) { return savedFields(a.ship); }, v); });
@@ -136,10 +136,10 @@ void visitRows(Game& g, Row&& row) {
                  v);
   });
   row("licence row", [&](auto& v) { visitRecords(g.licenceBook, fields, v); });
-  row("buy clock row", [&](auto& v) { visitBlock(savedBuyClockBlock(g), v); });
-  row("fleet clock row", [&](auto& v) { visitBlock(savedFleetClockBlock(g), v); });
+  row("buy clock row", [&](auto& v) { visitBlock(savedBlocks(g).buyClock, v); });
+  row("fleet clock row", [&](auto& v) { visitBlock(savedBlocks(g).fleetClock, v); });
   row("faction shares", [&](auto& v) { visitGameRow(g, [](Game& x) { return std::tie(x.systemScanCursor); }, v); });
-  row("faction share", [&](auto& v) { visitBlock(savedFactionShareBlock(g), v); });
+  row("faction share", [&](auto& v) { visitBlock(savedBlocks(g).factionShares, v); });
   row("forged cores", [&](auto& v) { visitGameRow(g, [](Game& x) { return std::tie(x.forgedCores); }, v); });
   row("exotic entry", [&](auto& v) { visitRecords(g.exoticStocks, fields, v); });
   row("progress", [&](auto& v) { visitGameRow(g, [](Game& x) { return savedProgressFields(x); }, v); });
@@ -148,8 +148,8 @@ void visitRows(Game& g, Row&& row) {
   row("market clock", [&](auto& v) {
     visitGameRow(g, [](Game& x) { return savedMarketClockLineFields(x); }, v);
   });
-  row("market clock row", [&](auto& v) { visitBlock(savedMarketClockBlock(g), v); });
-  row("research lean row", [&](auto& v) { visitBlock(savedLeanBlock(g), v); });
+  row("market clock row", [&](auto& v) { visitBlock(savedBlocks(g).marketClock, v); });
+  row("research lean row", [&](auto& v) { visitBlock(savedBlocks(g).lean, v); });
 }
 
 }  // namespace savednumbers
