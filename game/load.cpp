@@ -488,8 +488,9 @@ class Loader {
       g_.factionStarKnowledge[pair] = sk;
       g_.factionMarketKnowledge[pair] = mk;
       if (!mk.known) continue;
-      if (!readDoubleVector(in_, "KP", prices) || !readDoubleVector(in_, "KS", supply) ||
-          !readDoubleVector(in_, "KD", demand)) {
+      if (!readDoubleVector(in_, "KP", prices, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "KS", supply, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "KD", demand, saverange::REPORTED_MARKET)) {
         return fail("load failed: market knowledge");
       }
       g_.storeKnownMarketRow(f, s, shared(prices), shared(supply), shared(demand));
@@ -544,8 +545,9 @@ class Loader {
       constexpr std::size_t head = SIGNAL_HEAD_FIELDS;
       if (!tagged("SIGNAL") || !readFields<0, head>(in_, savedFields(p))) return fail("load failed: signal");
       if (!readFields<head>(in_, savedFields(p))) return fail("load failed: signal contract");
-      if (!readDoubleVector(in_, "MP", prices) || !readDoubleVector(in_, "MS", supply) ||
-          !readDoubleVector(in_, "MD", demand)) {
+      if (!readDoubleVector(in_, "MP", prices, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "MS", supply, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "MD", demand, saverange::REPORTED_MARKET)) {
         return fail("load failed: signal payload");
       }
       p.prices = shared(prices);
@@ -571,8 +573,9 @@ class Loader {
       if (!tagged("SM") || !in_.readInt(star) || !readFields(in_, savedFields(r))) {
         return fail("load failed: signal memory entry");
       }
-      if (!readDoubleVector(in_, "SMP", prices) || !readDoubleVector(in_, "SMS", supply) ||
-          !readDoubleVector(in_, "SMD", demand)) {
+      if (!readDoubleVector(in_, "SMP", prices, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "SMS", supply, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "SMD", demand, saverange::REPORTED_MARKET)) {
         return fail("load failed: signal memory payload");
       }
       if (!g_.validStar(star) || static_cast<std::size_t>(star) >= g_.signalMemory.size() ||

@@ -294,8 +294,11 @@ void writeKnowledge(const Game& g, SaveWriter& out) {
     // pairs share it); a partial one through the row query.
     auto row = [&](const char* tag, const std::vector<SharedDoubles>& table,
                    std::vector<double> (Game::*full)(int, int) const) {
-      if (i < table.size() && table[i].size() == elements) writeDoubleVector(out, tag, table[i]);
-      else writeDoubleVector(out, tag, (g.*full)(f, s));
+      if (i < table.size() && table[i].size() == elements) {
+        writeDoubleVector(out, tag, table[i], saverange::REPORTED_MARKET);
+      } else {
+        writeDoubleVector(out, tag, (g.*full)(f, s), saverange::REPORTED_MARKET);
+      }
     };
     row("KP", g.knownPrices, &Game::knownPriceRow);
     row("KS", g.knownSupply, &Game::knownSupplyRow);
@@ -321,9 +324,9 @@ void writeSignals(const Game& g, SaveWriter& out) {
   for (const SignalPacket& p : g.pendingSignals) {
     row(out, "SIGNAL", "signal", savedFields(p));
     out.part("signal payload");
-    writeDoubleVector(out, "MP", p.prices);
-    writeDoubleVector(out, "MS", p.supplyPressure);
-    writeDoubleVector(out, "MD", p.demandPressure);
+    writeDoubleVector(out, "MP", p.prices, saverange::REPORTED_MARKET);
+    writeDoubleVector(out, "MS", p.supplyPressure, saverange::REPORTED_MARKET);
+    writeDoubleVector(out, "MD", p.demandPressure, saverange::REPORTED_MARKET);
   }
 
   std::size_t remembered = 0;

@@ -457,6 +457,11 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<doubl
 // Same text; a list shared between records is formatted once per writer.
 void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values);
 bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values);
+// The same, each value kept in the range: one outside fails the writer with
+// the part being written, and the read.
+void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values, const SaveRange& range);
+void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values, const SaveRange& range);
+bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values, const SaveRange& range);
 
 // The count, then a blank and an int per value; no line feed.
 void writeIntList(SaveWriter& out, const std::vector<int>& values);

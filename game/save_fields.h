@@ -6,13 +6,18 @@
 // fields (a row's tag, and any list after the fields, are the caller's). An
 // enumeration comes as a SavedKind, which the file keeps as an int.
 //
-// A field the game keeps in a range comes with it (savefields::ranged): the
-// writer fails a save that meets a value outside it, and the reader refuses
-// a file that holds one, so the game never writes a file it would refuse.
-// Play stops every such field at the ends of its range (most limits live
-// beside their records, and the ranges here are made of them), so a game
-// always saves. Ranges that join several fields (a hold and what the hull
-// carries, the lists of a market) are the checks after the lists below,
+// Every number comes with its range (savefields::ranged, a line's or a
+// block's range, a kind's values), but those whose every value the game
+// takes: a flag, a bit mask, a spare carried unread, a cursor the game
+// brings back into its list, and an index, which is checked against the
+// records it names (saveIndexProblem) or by the code that uses it. The
+// writer fails a save that meets a value outside its range, and the reader
+// refuses a file that holds one, so the game never writes a file it would
+// refuse. Play stops every such field at the ends of its
+// range (the limits, and the helpers that grow a figure up to one, live in
+// world/limits.h, below this file, and the ranges here are made of them), so
+// a game always saves. Ranges that join several fields (a hold and what the
+// hull carries, the lists of a market) are the checks after the lists below,
 // used alike. A text the game composes for the player comes as
 // savefields::composed: written cut to a length that always fits a token.
 #include <climits>
@@ -52,9 +57,7 @@
 // names why the game never leaves it; where play grows a figure toward its
 // end, one of the growth helpers of world/limits.h stops it there, so a
 // game always saves. Every double of a file is at most SAVE_VALUE_LIMIT in
-// size, the end of the ranges of figures that play keeps no narrower. An
-// index is checked against the records it names (saveIndexProblem), or
-// where the file leaves it unchecked, by the code that uses it.
+// size, the end of the ranges of figures that play keeps no narrower.
 namespace saverange {
 inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
 static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
@@ -126,6 +129,11 @@ inline constexpr SaveRange DURATION{0.0, TIME_LIMIT};
 // cost over the service price of a unit) and only ever moves halfway toward
 // a measured level.
 inline constexpr SaveRange CLUSTER_LEVEL{1e-6, LIMIT};
+// A market report's prices and pressures (MP, MS and MD after a SIGNAL
+// row, SMP, SMS and SMD after an SM row), and what a power knows of them
+// (KP, KS and KD after a K row): never below 0; a pressure stops at the
+// largest number.
+inline constexpr SaveRange REPORTED_MARKET = NOT_NEGATIVE;
 // What a market makes and wants of an element a year: never below 0, and a
 // few times its scale at most (production follows the scale as it
 // rescales, stopping at the limit; demand is made anew from its needs).

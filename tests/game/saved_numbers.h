@@ -6,6 +6,7 @@
 // element of the row's field list (a reference, or a ranged number, a kind
 // or a line of the list's own), and a record is the row's place among the
 // rows of its kind.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -34,6 +35,19 @@ class PendingView {
   Game& g_;
   std::vector<SignalPacket> list_;
 };
+
+// A list of a market report's figures, shared between the records that hold
+// it, as a field: its values are set by giving the record a new list.
+struct SharedLine {
+  SharedDoubles& values;
+  SaveRange range;
+};
+
+// A market report's three lists in their range.
+inline auto reportedMarket(SharedDoubles& prices, SharedDoubles& supply, SharedDoubles& demand) {
+  const SaveRange r = saverange::REPORTED_MARKET;
+  return std::make_tuple(SharedLine{prices, r}, SharedLine{supply, r}, SharedLine{demand, r});
+}
 
 // Calls visit(field, record) for each field of the list, with the field's
 // place in the list as a template argument: visit.template operator()<I>.
@@ -104,13 +118,35 @@ void visitRows(Game& g, Row&& row) {
   row("rescuer row", [&](auto& v) { visitRecords(g.agents, [](Agent& a) { return savedRescueFields(a); }, v); });
   row("knowledge entry", [&](auto& v) { visitRecords(g.factionStarKnowledge, fields, v); });
   row("knowledge entry, market", [&](auto& v) { visitRecords(g.factionMarketKnowledge, fields, v); });
+  row("market knowledge", [&](auto& v) {
+    const std::size_t n = std::min({g.knownPrices.size(), g.knownSupply.size(), g.knownDemand.size()});
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!g.knownPrices[i].empty()) rows.push_back(i);
+    }
+    visitRecords(
+        rows, [&g](std::size_t& i) { return reportedMarket(g.knownPrices[i], g.knownSupply[i], g.knownDemand[i]); },
+        v);
+  });
   row("player knowledge entry", [&](auto& v) { visitRecords(g.playerKnowledge, fields, v); });
   row("signal", [&](auto& v) {
     PendingView pending(g);
     visitRecords(pending.list(), fields, v);
   });
+  row("signal payload", [&](auto& v) {
+    PendingView pending(g);
+    visitRecords(
+        pending.list(), [](SignalPacket& p) { return reportedMarket(p.prices, p.supplyPressure, p.demandPressure); },
+        v);
+  });
   row("signal memory entry", [&](auto& v) {
     for (auto& list : g.signalMemory) visitRecords(list, fields, v);
+  });
+  row("signal memory payload", [&](auto& v) {
+    for (auto& list : g.signalMemory) {
+      visitRecords(
+          list, [](SignalMemoryRecord& r) { return reportedMarket(r.prices, r.supplyPressure, r.demandPressure); }, v);
+    }
   });
   row("tech", [&](auto& v) { visitGameRow(g, [](Game& x) { return savedTechFields(x); }, v); });
   row("market event", [&](auto& v) {

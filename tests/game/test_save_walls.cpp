@@ -58,7 +58,7 @@ template <class F>
 std::optional<std::pair<long double, long double>> fieldEnds(const F& field) {
   using D = std::remove_cvref_t<F>;
   constexpr long double limit = SAVE_VALUE_LIMIT;
-  if constexpr (isSavedRanged<D> || isSavedLine<D>) {
+  if constexpr (isSavedRanged<D> || isSavedLine<D> || std::is_same_v<D, savednumbers::SharedLine>) {
     return std::pair<long double, long double>{field.range.lo, field.range.hi};
   }
   else if constexpr (isSavedKind<D>) return std::pair<long double, long double>{field.lo, field.hi};
@@ -95,6 +95,12 @@ bool setField(F&& field, long double v) {
   } else if constexpr (isSavedLine<D>) {
     bool changed = false;
     for (double& x : field.values) changed = setNumber(x, v) || changed;
+    return changed;
+  } else if constexpr (std::is_same_v<D, savednumbers::SharedLine>) {
+    std::vector<double> values = field.values;
+    bool changed = false;
+    for (double& x : values) changed = setNumber(x, v) || changed;
+    field.values = SharedDoubles(std::move(values));
     return changed;
   } else if constexpr (std::is_same_v<D, std::vector<Resource>>) {
     bool changed = false;
