@@ -2,7 +2,8 @@
 // keeps (the rows of tests/game/saved_numbers.h, walked here so that a field
 // joins by itself) is set, in every record of its row, to the top and then to
 // the bottom of its range (a number without a range of its own to the ends
-// of what the file holds of its kind), one at a time and then all at once;
+// of what the file holds of its kind), one at a time and then all at once
+// (but the clock, which at its end would stop every pass);
 // the game saves, loads and plays five game years with the moves that
 // rebuild hulls, fight and capture, close licence periods and grow counts.
 // Each save on the way either loads back to the same bytes or is refused with
@@ -611,12 +612,14 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
       ++refused;
     }
   }
+  // All at once but the clock: a clock at its end stops, and with it every
+  // pass that grows a figure.
   for (bool top : {true, false}) {
     std::vector<Target> ends;
     for (const Target& t : loaded) {
-      if (t.top == top) ends.push_back(t);
+      if (t.top == top && !(t.row == "time" && t.field == 0)) ends.push_back(t);
     }
-    playFiveYears({std::string("every number that loads at its ") + (top ? "top" : "bottom"),
+    playFiveYears({std::string("every number that loads at its ") + (top ? "top" : "bottom") + ", but the clock",
                    [ends](Game& g) {
                      for (const Target& t : ends) setTarget(g, t);
                    },
