@@ -61,7 +61,6 @@
 namespace saverange {
 inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
 static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
-static_assert(COLONY_DEFENSE_LIMIT == LIMIT, "a colony's defence stops where a save holds it");
 static_assert(LICENCE_QUOTA_LIMIT == LIMIT, "a licence's quota stops growing where a save holds it");
 static_assert(REPORT_VALUE_LIMIT == LIMIT, "a report's value stops where a save holds it");
 // Sums that may be positive or negative: money moved, a profit, an income.
@@ -87,6 +86,8 @@ inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
 // A colony's capacity: at most (0.4 automation + 0.6) times its
 // infrastructure, both within the development limit.
 inline constexpr SaveRange COLONY_CAPACITY{0.0, COLONY_DEVELOPMENT_LIMIT * COLONY_DEVELOPMENT_LIMIT};
+// A colony's defence, stopped at its limit.
+inline constexpr SaveRange COLONY_DEFENSE{0.0, COLONY_DEFENSE_LIMIT};
 // A colony's people, whole and never negative; growth and settlers stop at
 // the limit (exactly a double, as the range is).
 inline constexpr SaveRange COLONY_PEOPLE{0.0, static_cast<double>(COLONY_POPULATION_LIMIT)};
@@ -393,7 +394,7 @@ auto savedFields(R& c) {
   return savefields::list(savefields::composed(c.name), ranged(c.population, COLONY_PEOPLE), c.role, c.star,
                           c.owner, ranged(c.infrastructure, DEVELOPMENT), ranged(c.spareFactor, SHARE),
                           ranged(c.automation, DEVELOPMENT), ranged(c.capacity, COLONY_CAPACITY),
-                          ranged(c.defense, NOT_NEGATIVE), ranged(c.shipyardLevel, COUNT_FROM_0),
+                          ranged(c.defense, COLONY_DEFENSE), ranged(c.shipyardLevel, COUNT_FROM_0),
                           ranged(c.stability, SHARE), ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, HELD),
                           ranged(c.stockpileValue, NOT_NEGATIVE));
 }

@@ -66,11 +66,14 @@ inline constexpr double MARKET_FLOW_LIMIT = 1e40;
 // one update, 10^18, cannot wrap the count. Infrastructure and automation,
 // and the industry of a colony's star, feed each other's growth by a few
 // parts in ten thousand a year: this takes tens of thousands of years of
-// play, and from it the tick's growth stays finite. A colony's defence stops
-// at the largest number.
+// play, and from it the tick's growth stays finite. A colony's defence grows
+// by parts in ten thousand of its infrastructure and capacity a year (its
+// capacity stays below 10^12, so a few hundred million a year at the most):
+// it stops at 10^30, where the build that raises it further still costs a
+// sum a save holds.
 inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
 inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
-inline constexpr double COLONY_DEFENSE_LIMIT = NUMBER_LIMIT;
+inline constexpr double COLONY_DEFENSE_LIMIT = 1e30;
 
 // ---- powers and hulls ----
 
