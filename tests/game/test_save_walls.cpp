@@ -259,6 +259,24 @@ std::vector<WallCase> longTextCases() {
   return cases;
 }
 
+// Ends of ranges that meet where no one number's end takes them: a market
+// with its largest stock and production that nobody asks for (its supply
+// pressure would pass the largest number).
+std::vector<WallCase> meetingCases() {
+  std::vector<WallCase> cases;
+  cases.push_back({"markets at their largest stock and production, asked for nothing",
+                   [](Game& g) {
+                     for (Market& m : g.markets) {
+                       for (Resource& r : m.stock) r.amount = MARKET_STOCK_LIMIT;
+                       for (Resource& r : m.reserve) r.amount = 0.0;
+                       for (double& p : m.production) p = MARKET_FLOW_LIMIT;
+                       for (double& d : m.demandRate) d = 0.0;
+                     }
+                   },
+                   ""});
+  return cases;
+}
+
 // Whether two save texts are the same but for the TIME row's status, which a
 // load rewrites.
 bool sameButStatus(std::string_view a, std::string_view b) {
@@ -442,8 +460,10 @@ const Game& wallsWorld() {
 // docked at, scans the anomaly there, switches mining (news made from the
 // star's name); robs the Fortress brought alongside and loses the ship (a
 // hull status made from the other's role), takes a new hull at the yard and
-// loses that one in local flight, takes another, and sends it on to the
-// next star (a status line made from that star's name).
+// loses that one in local flight, takes a Heavy Freighter, fills its hold
+// and asks for an escape pod's hull, which could not take the haul, then
+// takes another hull, and sends the ship on to the next star (a status line
+// made from that star's name).
 void playerMoves(Game& g, const MoveHulls& h, int round) {
   const int player = g.playerAgent;
   for (const Contract& c : g.contracts) {
@@ -468,6 +488,9 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
   }
   g.buyShip(player, star, 1 + round % 3);
   losePlayerShipInFlight(g);
+  g.buyShip(player, star, static_cast<int>(&hullworld::hullClass("Heavy Freighter") - shipClasses().data()));
+  g.agentBuyElementAmount(player, elementIndex("Fe"), 3000.0);
+  g.buyShip(player, star, 0);
   g.buyShip(player, star, 2 + round % (classes - 2));
   g.setAgentDestination(player, (star + 1) % g.starCount());
 }
@@ -525,12 +548,15 @@ void wallMoves(Game& g, const MoveHulls& h, int round) {
   powerMoves(g, h);
 }
 
-// Five game years in ticks of a twentieth of a year, saved after the second
-// year and at the end (the sanitizer builds save at the end alone).
+// Five game years in ticks of a twentieth of a year, saved after the first
+// moves, after the second year and at the end (the sanitizer builds tick a
+// tenth of a year at a time and save after the first moves and at the end).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int WALL_YEARS_PER_SAVE = 5;
+constexpr int WALL_TICKS_PER_YEAR = 10;
 #else
 constexpr int WALL_YEARS_PER_SAVE = 2;
+constexpr int WALL_TICKS_PER_YEAR = 20;
 #endif
 
 // What a world came to: refused before it played, or played.
@@ -573,9 +599,12 @@ Outcome playFiveYears(const WallCase& c) {
   std::string last, refused;
   bool refusedOnce = false;
   wallMoves(g, hulls, 0);
-  constexpr int TICKS_PER_YEAR = 20, YEARS = 5;
+  // What the moves leave before the tick holds it to its range (a payment
+  // into a wallet, a report of it) is saved as it is.
+  saveAndCheck(g, path, last, refusedOnce, refused, "the first moves");
+  constexpr int YEARS = 5;
   for (int year = 1; year <= YEARS; ++year) {
-    for (int tick = 0; tick < TICKS_PER_YEAR; ++tick) g.update(1.0 / TICKS_PER_YEAR);
+    for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
     wallMoves(g, hulls, year);
     const std::string when = "year " + std::to_string(year);
     if (year < YEARS) {
@@ -627,6 +656,7 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   }
   std::printf("walls: %d worlds played, %d refused, %d unchanged\n", played, refused, unchanged);
   for (const WallCase& c : longTextCases()) playFiveYears(c);
+  for (const WallCase& c : meetingCases()) playFiveYears(c);
   std::filesystem::remove_all(wallsFolder());
   I18N::clearProperNouns();
 }
