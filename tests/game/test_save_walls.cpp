@@ -3,13 +3,16 @@
 // joins by itself) is set, in every record of its row, to the top and then to
 // the bottom of its range (a number without a range of its own to the ends
 // of what the file holds of its kind), one at a time and then all at once
-// (but the clock, which at its end would stop every pass);
-// the game saves, loads and plays five game years with the moves that
-// rebuild hulls, fight and capture, close licence periods and grow counts.
-// Each save on the way either loads back to the same bytes or is refused with
+// (but the clock, which at its end would stop every pass); ends that meet
+// where no one number's end takes them, texts the game makes from long names
+// and a save folder of a long path go the same way. The game saves, loads
+// and plays five game years with the moves that rebuild hulls (a lost
+// robbery, a loss in local flight and hull changes, speed chromocores held),
+// fight and capture, close licence periods and grow counts. Each save on the
+// way either loads back to the same bytes or is refused with
 // "save failed: <part>" and the old file as it was; after the five years the
-// game saves. Texts the game makes from long names and a save folder of a
-// long path go the same way.
+// game saves. Event ids and contract ids at the ends of their ranges have
+// cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
