@@ -9,10 +9,10 @@
 // and plays five game years with the moves that rebuild hulls (a lost
 // robbery, a loss in local flight and hull changes, speed chromocores held),
 // fight and capture, close licence periods and grow counts. Each save on the
-// way either loads back to the same bytes or is refused with
-// "save failed: <part>" and the old file as it was; after the five years the
-// game saves. Event ids and contract ids at the ends of their ranges have
-// cases of their own.
+// way loads back to the same bytes: a world a file holds never leaves its
+// ranges as it plays, so a refusal ("save failed: <part>", which must leave
+// the old file as it was) fails the test. Event ids and contract ids at the
+// ends of their ranges have cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -314,18 +314,17 @@ const char* writeText(Game& g, std::string& text) {
   return out.good() ? nullptr : out.failedPart() != nullptr ? out.failedPart() : "(no part)";
 }
 
-// One save of the playing game: it loads back and saves the same bytes, or
-// it is refused naming the part (`refused` holds it). The first refusal of
-// a world is made again through the file, which must stay as the last save
-// left it. Returns whether it saved; `last` holds the last save's text.
-bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, std::string& refused,
-                  const std::string& when) {
+// One save of the playing game: it loads back and saves the same bytes. A
+// world a file holds never leaves its ranges as it plays, so a refusal fails
+// the test; it names its part, and the first one of a world is made again
+// through the file, which must stay as the last save left it. Returns
+// whether it saved; `last` holds the last save's text.
+bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when) {
   SCOPED_TRACE(when);
   static std::string text, again;
-  const char* part = nullptr;
-  part = writeText(g, text);
+  const char* part = writeText(g, text);
   if (part != nullptr) {
-    refused = part;
+    ADD_FAILURE() << "play took a value out of its range: save failed: " << part;
     if (!refusedOnce) {
       refusedOnce = true;
       if (last.empty()) std::filesystem::remove(path);
@@ -599,22 +598,18 @@ Outcome playFiveYears(const WallCase& c) {
     return Outcome::Refused;
   }
   const MoveHulls hulls = moveHulls(g);
-  std::string last, refused;
+  std::string last;
   bool refusedOnce = false;
   wallMoves(g, hulls, 0);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
-  saveAndCheck(g, path, last, refusedOnce, refused, "the first moves");
+  saveAndCheck(g, path, last, refusedOnce, "the first moves");
   constexpr int YEARS = 5;
   for (int year = 1; year <= YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
     wallMoves(g, hulls, year);
     const std::string when = "year " + std::to_string(year);
-    if (year < YEARS) {
-      if (year == WALL_YEARS_PER_SAVE) saveAndCheck(g, path, last, refusedOnce, refused, when);
-    } else {
-      EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, refused, when + ", the last")) << "save failed: " << refused;
-    }
+    if (year == WALL_YEARS_PER_SAVE || year == YEARS) saveAndCheck(g, path, last, refusedOnce, when);
   }
   return Outcome::Played;
 }
@@ -737,10 +732,9 @@ TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
     EXPECT_LT(id, SIGNAL_ID_LIMIT);
   }
   EXPECT_GT(fresh, 0) << "the year took no id";
-  std::string last, refused;
+  std::string last;
   bool refusedOnce = false;
-  EXPECT_TRUE(saveAndCheck(g, (wallsFolder() / "ids.save").string(), last, refusedOnce, refused, "after the year"))
-      << refused;
+  EXPECT_TRUE(saveAndCheck(g, (wallsFolder() / "ids.save").string(), last, refusedOnce, "after the year"));
 }
 
 // Contract ids are never negative: a job's extras go to the first job with
