@@ -304,7 +304,7 @@ void fightPirate(Game& game, int hunter, Contract& c) {
   Agent& pirate = game.agents[c.targetAgent];
   pirate.credits = std::max(0.0, pirate.credits - (180.0 + 18.0 * p1));
   pirate.aggression = std::max(0.0, pirate.aggression - 0.45);
-  pirate.waitTimer = std::max(pirate.waitTimer, 5.0 + 0.15 * p1);
+  pirate.waitTimer = std::max(pirate.waitTimer, std::min(5.0 + 0.15 * p1, TIME_LIMIT));
   pirate.status = "bounty suppressed";
   c.progress = 1.0;
   const uint64_t event = game.takeSignalEventId();

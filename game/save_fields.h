@@ -126,6 +126,9 @@ inline constexpr SaveRange LATER_TIME{0.0, TIME_LIMIT + 1e6};
 inline constexpr SaveRange TIMER{-TIME_LIMIT, 100.0};
 // A time spent: how long a hull has drifted, stranded.
 inline constexpr SaveRange DURATION{0.0, TIME_LIMIT};
+// A hull's rest before its next decision: a year or so, longer for a pirate
+// beaten by a strong bounty hunter; it stops at the clock's limit.
+inline constexpr SaveRange REST{0.0, TIME_LIMIT};
 // The cluster price level is measured as at least 10^-6 (a median service
 // cost over the service price of a unit) and only ever moves halfway toward
 // a measured level.
@@ -452,7 +455,7 @@ auto savedFields(R& a) {
   using savefields::ranged;
   return savefields::list(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, ranged(a.credits, HELD),
                           ranged(a.cargoCost, NOT_NEGATIVE), ranged(a.lastProfit, ANY),
-                          ranged(a.tradeCount, TRADE_COUNT), ranged(a.waitTimer, NOT_NEGATIVE), a.reservedIndex,
+                          ranged(a.tradeCount, TRADE_COUNT), ranged(a.waitTimer, REST), a.reservedIndex,
                           a.playerSide, ranged(a.commerce, LEANING), ranged(a.diligence, LEANING),
                           ranged(a.aggression, LEANING), ranged(a.curiosity, LEANING), ranged(a.boldness, LEANING),
                           savefields::composed(a.status));

@@ -3,7 +3,7 @@
 // joins by itself) is set, in every record of its row, to the top and then to
 // the bottom of its range (a number without a range of its own to the ends
 // of what the file holds of its kind), one at a time and then all at once
-// (but the clock, which at its end would stop every pass); ends that meet
+// (but the times at the top, where they would stop every pass); ends that meet
 // where no one number's end takes them, texts the game makes from long names
 // and a save folder of a long path go the same way. The game saves, loads
 // and plays five game years with the moves that rebuild hulls (a lost
@@ -136,8 +136,17 @@ struct Target {
   std::string row;
   std::size_t field = 0;
   bool top = true;
-  bool ids = false;  // whole numbers step apart record by record
+  bool ids = false;   // whole numbers step apart record by record
+  bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
 };
+
+// The ranges of times: a field in one of them is a time.
+bool isTimeRange(const SaveRange& r) {
+  using namespace saverange;
+  const auto same = [&r](const SaveRange& t) { return r.lo == t.lo && r.hi == t.hi; };
+  return same(GAME_TIME) || same(TIME_OR_NEVER) || same(BOOK_TIME) || same(LATER_TIME) || same(TIMER) ||
+         same(DURATION) || same(REST);
+}
 
 // Sets the target's field in each record it is handed.
 struct Setter {
@@ -180,7 +189,9 @@ struct Prober {
     }
     // Contract ids (the job's row and its extras' row) step apart.
     const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
-    for (bool top : {true, false}) found.push_back({row, I, top, ids});
+    bool time = false;
+    if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
+    for (bool top : {true, false}) found.push_back({row, I, top, ids, time});
   }
 };
 
@@ -639,14 +650,15 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
       ++refused;
     }
   }
-  // All at once but the clock: a clock at its end stops, and with it every
-  // pass that grows a figure.
+  // All at once, but the times at the top: a clock at its end stops, and
+  // timers and rests there wait out the five years, and with them every pass
+  // that grows a figure.
   for (bool top : {true, false}) {
     std::vector<Target> ends;
     for (const Target& t : loaded) {
-      if (t.top == top && !(t.row == "time" && t.field == 0)) ends.push_back(t);
+      if (t.top == top && !(top && t.time)) ends.push_back(t);
     }
-    playFiveYears({std::string("every number that loads at its ") + (top ? "top" : "bottom") + ", but the clock",
+    playFiveYears({std::string("every number that loads at its ") + (top ? "top, but the times" : "bottom"),
                    [ends](Game& g) {
                      for (const Target& t : ends) setTarget(g, t);
                    },
