@@ -105,7 +105,7 @@ void addLootOrCredits(Ship& ship, double& credits, int element, double amount) {
   const double taken = std::min(fits, amount);
   listAdd(ship.cargo, elementDefinitions()[element].symbol, taken);
   const double rest = amount - taken;
-  if (rest > 0.0) credits += rest * marketReferencePrice(element);
+  if (rest > 0.0) addMoney(credits, rest * marketReferencePrice(element));
 }
 
 void Game::seedAnomalies() {
@@ -183,7 +183,7 @@ bool Game::playerScanAnomaly() {
   switch (static_cast<AnomalyType>(a.type)) {
     case AnomalyType::Derelict: {
       Agent& hull = agents[playerAgent];
-      hull.credits += a.credits * luck;
+      addMoney(hull.credits, a.credits * luck);
       if (a.element >= 0 && a.amount > 0.0) addLootOrCredits(hull.ship, hull.credits, a.element, a.amount);
       addResearch(4.0, LUCK_TRACK);
       pushNews("Salvaged derelict: +" + wholeNumberText(a.credits * luck) + " cr", 3);
@@ -191,7 +191,7 @@ bool Game::playerScanAnomaly() {
     }
     case AnomalyType::Cache: {
       Agent& hull = agents[playerAgent];
-      if (a.credits > 0.0) hull.credits += a.credits * luck;
+      if (a.credits > 0.0) addMoney(hull.credits, a.credits * luck);
       if (a.element >= 0 && a.amount > 0.0) addLootOrCredits(hull.ship, hull.credits, a.element, a.amount);
       addResearch(20.0 * luck, LUCK_TRACK);
       pushNews("Cache recovered", 3);
@@ -212,7 +212,7 @@ bool Game::playerScanAnomaly() {
       ship.hull = std::max(1.0, ship.hull - loss);
       const int draw = randomer(rng, 800);
       const double gain = (400 + draw) * luck;
-      agents[playerAgent].credits += gain;
+      addMoney(agents[playerAgent].credits, gain);
       addResearch(18.0, LUCK_TRACK);
       pushNews("Rode the ion storm: hull -" + wholeNumberText(loss) + ", +" + wholeNumberText(gain) + " cr and data", 2);
       break;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/ship.h"
 
@@ -91,7 +92,7 @@ void Game::grantChromocore(int stat) {
 void Game::rebakeBakedBonuses(int agent) {
   if (!validAgent(agent) || !agents[agent].playerSide) return;
   Ship& ship = agents[agent].ship;
-  shipApplyChromocoreFactors(ship, frameBonus, tacticsBonus, speedBonus);
+  shipApplyChromocoreFactorsAfterRebuild(ship, frameBonus, tacticsBonus, speedBonus);
   ship.exoticHoldCapacity = CONTAINMENT_BAY_UNITS * static_cast<double>(ship.containmentLevel);
   applyPlatingToShip(ship, ship.platingLevel);
   ship.hull = std::min(ship.hull, ship.maxHull);

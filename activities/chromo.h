@@ -16,12 +16,3 @@ inline constexpr int CHROMOCORE_STAT_COUNT = 7;
 
 // "MIND" .. "LUCK"; "CORE" for any value outside 0..6.
 const char* chromocoreStatLabel(int stat);
-
-// Where research stops, so that a save holds every figure play reaches: a
-// stat's bonus (1 at first, 6 % more with each core of its stat) takes no
-// more cores past this; no core is granted past the count of cores here;
-// and the pool toward the next core stops at the double below 10^9. A
-// bonus or a pool beyond these would have research grant cores for ever.
-inline constexpr double CHROMOCORE_BONUS_LIMIT = 1e6;
-inline constexpr int CHROMOCORE_LIMIT = 100000;
-inline constexpr double RESEARCH_POOL_LIMIT = 0x1.dcd64ffffffffp+29;

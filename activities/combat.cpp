@@ -77,7 +77,7 @@ bool Game::playerRepairHull() {
   // The tariff goes to the star's owner at once; the base cost to nobody.
   const int owner = cluster.stars[star].owner;
   if (validFaction(owner) && tariff > 0.0) {
-    factions[owner].treasury += tariff;
+    addMoney(factions[owner].treasury, tariff);
     if (tariff > SETTLEMENT_REPORT_MIN) queueSettlementSignal(owner, star, tariff, 0);
   }
   pushNews("Hull repaired +" + wholeNumberText(points + 0.5) + " (-" + wholeNumberText(total + 0.5) + " cr)", 4);

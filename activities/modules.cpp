@@ -6,10 +6,10 @@
 
 #include "game/game.h"
 #include "game/holdings.h"
-#include "game/save_fields.h"
 #include "world/agent.h"
 #include "world/colony.h"
 #include "world/drive.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/ship.h"
 
@@ -178,9 +178,9 @@ bool Game::buyShip(int agent, int star, int shipClass) {
   const int current = currentShipClass(a.ship);
   const double tradeIn = current >= 0 ? shipClasses()[current].price : 0.0;
   const double cost = std::max(0.0, k.price - tradeIn);
-  // The hold goes to the new hull: one it could not keep in the range a save
-  // keeps holds in is refused (sell first).
-  if (!saverange::holdFits(shipCargoMass(a.ship), k.cargoCapacity)) {
+  // The hold goes to the new hull: one more than it may carry is refused
+  // (sell first).
+  if (!holdFits(shipCargoMass(a.ship), k.cargoCapacity)) {
     statusText = "buy blocked: overloaded";
     return false;
   }
@@ -189,12 +189,15 @@ bool Game::buyShip(int agent, int star, int shipClass) {
 
   Ship& ship = a.ship;
   ship.name = k.name;
-  // The fitted modules move to the new hull, even past its slot count.
+  // The fitted modules move to the new hull, even past its slot count. The
+  // hull keeps its acceleration, and in it what the modules gave it already.
   const std::vector<int> fitted = ship.modules;
   shipApplyClass(ship, k);
+  const double acceleration = ship.maxAcceleration;
   for (const int row : fitted) {
     if (validModuleRow(row)) applyModuleToShip(ship, moduleDefs()[row]);
   }
+  ship.maxAcceleration = acceleration;
   rebakeBakedBonuses(agent);
   ship.hull = ship.maxHull;
   shipTuneDrive(ship, 1.0, 1.0);

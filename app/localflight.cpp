@@ -79,14 +79,7 @@ bool showingWreck(const AppState& app) { return app.local.active && app.local.de
 
 void endLostShip(Game& game, AppState& app) {
   leaveLocalFlight(app);
-  if (game.validAgent(game.playerAgent)) {
-    downgradeAgentToEscapePod(game.agents[static_cast<std::size_t>(game.playerAgent)]);
-    game.rebakePlayerBakedBonuses();
-    Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
-    ship.hull = ship.maxHull;
-  }
-  game.statusText = "ship destroyed - using escape pod";
-  game.pushNews(SHIP_LOST_NEWS, SHIP_LOST_NEWS_KIND);
+  losePlayerShipInFlight(game);
 }
 
 void stepLocalFlight(Game& game, AppState& app, const LocalInput& input, double dt) {

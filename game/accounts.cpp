@@ -105,7 +105,7 @@ double Game::playerTransferCredits(double amount, bool give) {
     return 0.0;
   }
   source.credits -= moved;
-  target.credits += moved;
+  addMoney(target.credits, moved);
   agents[playerAgent].status = give ? "handed credits over" : "took credits aboard";
   statusText = (give ? "sent " : "drew ") + wholeNumberText(moved) + " Cr";
   return moved;
@@ -130,7 +130,7 @@ double Game::playerAccountDeposit(double amount) {
   if (amount <= 0.0 || amount >= hull.credits) amount = hull.credits;
   if (!(amount > 0.0)) return 0.0;
   hull.credits -= amount;
-  factions[playerFaction].treasury += amount;
+  addMoney(factions[playerFaction].treasury, amount);
   addCreditFloat(playerFaction, amount, hull.star);
   hull.status = "banked credits";
   char years[64];
@@ -152,7 +152,7 @@ double Game::playerAccountWithdraw(double amount) {
     return 0.0;
   }
   factions[playerFaction].treasury -= amount;
-  hull.credits += amount;
+  addMoney(hull.credits, amount);
   hull.status = "drew on the account";
   return amount;
 }
@@ -181,7 +181,7 @@ double Game::playerColonyDeposit(double amount) {
   if (amount <= 0.0 || amount >= hull.credits) amount = hull.credits;
   if (!(amount > 0.0)) return 0.0;
   hull.credits -= amount;
-  colonies[c].vault += amount;
+  addMoney(colonies[c].vault, amount);
   hull.status = "funded colony";
   return amount;
 }
@@ -194,7 +194,7 @@ double Game::playerColonyWithdraw(double amount) {
   amount = amount > 0.0 ? std::min(amount, colony.vault) : colony.vault;
   if (!(amount > 0.0)) return 0.0;
   colony.vault -= amount;
-  hull.credits += amount;
+  addMoney(hull.credits, amount);
   hull.status = "drew colony profit";
   return amount;
 }

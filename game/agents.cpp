@@ -14,17 +14,16 @@
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/routecost.h"
-#include "game/save_fields.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {
 
 double norm(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
-// One step of free flight, never beyond the reach of the cluster that a save
-// keeps hulls in.
+// One step of free flight, never beyond the reach of the cluster.
 void coast(Ship& ship, double dt) {
-  constexpr double reach = saverange::SHIP_REACH;
+  constexpr double reach = SHIP_REACH;
   ship.x = std::clamp(ship.x + ship.vx * dt, -reach, reach);
   ship.y = std::clamp(ship.y + ship.vy * dt, -reach, reach);
   ship.z = std::clamp(ship.z + ship.vz * dt, -reach, reach);

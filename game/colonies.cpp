@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "text/wide_build.h"
 #include "world/lanes.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -172,8 +173,9 @@ void Game::updateColonies(double dt) {
     star.industry = developmentAdded(star.industry, (0.00025 * colony.automation + 0.00045) * infrastructure * living * dt);
     colony.stability = std::max(0.15, living);
     colony.capacity = std::max(colony.capacity, (0.4 * colony.automation + 0.6) * infrastructure);
-    colony.defense = std::min(colony.defense + (0.0011 * infrastructure + 0.002 + 0.0003 * colony.capacity) * recovery * dt,
-                              COLONY_DEFENSE_LIMIT);
+    colony.defense = grownUpTo(colony.defense,
+                               (0.0011 * infrastructure + 0.002 + 0.0003 * colony.capacity) * recovery * dt,
+                               COLONY_DEFENSE_LIMIT);
     star.defense = std::max(star.defense, colony.defense);
     colony.infrastructure = developmentAdded(colony.infrastructure, 3.5e-5 * star.industry * living * dt);
 
@@ -182,7 +184,7 @@ void Game::updateColonies(double dt) {
       pushNews(star.name + " has outgrown its old market", 1);
     }
 
-    if (market != nullptr) colony.vault += colonyIncomeFrom(*market, colonies[firstAt[s]]) * dt;
+    if (market != nullptr) addMoney(colony.vault, colonyIncomeFrom(*market, colonies[firstAt[s]]) * dt);
     colony.stockpileValue = stockpileValueAt(colony, market);
 
     // Construction: one item at a time, paid from the vault and the stockpile.
@@ -212,11 +214,11 @@ void Game::updateColonies(double dt) {
     const double surplus = colony.vault - keep;
     if (surplus > 0.0) {
       colony.vault -= surplus;
-      owner.treasury += surplus;
+      addMoney(owner.treasury, surplus);
       if (colony.owner == playerFaction) addCreditFloat(colony.owner, surplus, s);
     }
 
-    owner.armsLevel += 0.00015 * dt;
+    owner.armsLevel = grownUpTo(owner.armsLevel, 0.00015 * dt, ARMS_LEVEL_LIMIT);
   }
 }
 

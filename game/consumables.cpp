@@ -115,7 +115,7 @@ bool buyConsumable(Game& game, Agent& agent, int star, bool fuel, double targetM
     agent.credits = std::max(agent.credits - (cost + tariff), 0.0);
     const int owner = game.cluster.stars[star].owner;
     if (game.validFaction(owner)) {
-      game.factions[owner].treasury += tariff;
+      addMoney(game.factions[owner].treasury, tariff);
       if (tariff > 0.01) game.queueSettlementSignal(owner, star, tariff, 0);
     }
   }

@@ -27,7 +27,7 @@
 #include "game/routes.h"
 #include "game/signals.h"
 #include "game/threats.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/element.h"
 #include "world/market.h"
 
@@ -472,7 +472,7 @@ void tryCreateBountyContract(Game& game, int s) {
   c.reward = 180.0 + 64.0 * named->value + 0.018 * named->value2 + 9.0 * y * Game::jobPayMultiplierForTier(tier);
   c.deposit = 0.25 * c.reward * tier;
   c.dueTime = game.time + dueYears(y) + 0.25 * y;
-  c.risk = std::min(1.0, named->value / 24.0 + 0.28 + std::min(0.25, 0.018 * (game.time - named->sentTime)));
+  c.risk = std::clamp(named->value / 24.0 + 0.28 + std::min(0.25, 0.018 * (game.time - named->sentTime)), 0.0, 1.0);
   finishContract(game, c);
 }
 

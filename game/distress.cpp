@@ -418,7 +418,7 @@ void completeRescue(Game& game, int beacon, int rescuer) {
     const double paid = std::min(std::max(0.0, authority.treasury), added * pricePerMass + bounty);
     authority.treasury -= paid;
     reward = std::min(paid, bounty);
-    a.credits += reward;
+    addMoney(a.credits, reward);
   }
   if (a.playerSide) {
     game.statusText = "rescue complete - bounty paid";

@@ -115,7 +115,7 @@ double Game::playerBuyExotic(int kind, double amount) {
     const double t = std::min(rate * cost, spendable(hull.credits));
     if (t > 0.0) {
       hull.credits -= t;
-      factions[owner].treasury += t;
+      addMoney(factions[owner].treasury, t);
     }
   }
   statusText = "bought " + exoticDefs()[kind].code;
@@ -169,15 +169,15 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
   // While the player's licence is revoked the proceeds work off its buyback.
   const double kept = buyback ? game.applyLicenceBuyback(gross - tariff) : 0.0;
   const double net = gross - tariff - fee - kept;
-  seller.credits += net;
+  addMoney(seller.credits, net);
   const int owner = game.validStar(star) ? game.cluster.stars[star].owner : -1;
   if (game.validFaction(owner)) {
-    game.factions[owner].treasury += tariff;
+    addMoney(game.factions[owner].treasury, tariff);
     if (tariff > 0.01) game.queueSettlementSignal(owner, star, tariff, 0);
   }
   if (fee > 0.0) {
     game.licenceOf(licenceFaction).paid += fee;
-    if (game.validFaction(game.clearingHouse)) game.factions[game.clearingHouse].treasury += fee;
+    if (game.validFaction(game.clearingHouse)) addMoney(game.factions[game.clearingHouse].treasury, fee);
   }
   return net;
 }

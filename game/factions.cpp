@@ -514,7 +514,7 @@ void subsidiseNeediestColony(Game& g) {
   const double amount = std::min(40.0 * g.colonyIncomeAt(g.colonies[neediest].star), 0.02 * authority.treasury);
   if (amount > 0.0) {
     authority.treasury -= amount;
-    g.colonies[neediest].vault += amount;
+    addMoney(g.colonies[neediest].vault, amount);
   }
 }
 
@@ -610,7 +610,7 @@ void Game::factionTryBuySystem(int f) {
   if (best < 0) return;
 
   factions[f].treasury -= bestPrice;
-  if (validFaction(clearingHouse)) factions[clearingHouse].treasury += bestPrice;
+  if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, bestPrice);
   setStarOwner(*this, best, f);
   bool settled = false;
   for (Colony& c : colonies) {
@@ -638,7 +638,7 @@ void Game::factionTryGrowFleet(int f) {
     const double price = licencePriceOf(f);
     if (!(price > 0.0) || price > budget) return;
     faction.treasury -= price;
-    if (validFaction(clearingHouse)) factions[clearingHouse].treasury += price;
+    if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, price);
     licence.licenceCount += 1;
     fleetClock[f] = time + FLEET_PERIOD;
     return;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "world/limits.h"
+
 std::mt19937 rng(42);
 
 std::string wholeNumberText(double x) {
@@ -39,6 +41,8 @@ void Game::pushNews(const std::string& text, int kind) {
 }
 
 void Game::pushJournal(JournalKind kind, const std::string& text, double amount, int star) {
-  journal.push_back(Transaction{time, star, amount, kind, text});
+  // A line says at most the largest sum (a payment of a reward at it, with
+  // a bonus, would pass it).
+  journal.push_back(Transaction{time, star, signedWithin(amount, NUMBER_LIMIT), kind, text});
   if (journal.size() > 100) journal.erase(journal.begin(), journal.begin() + 20);
 }

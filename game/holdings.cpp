@@ -12,7 +12,7 @@
 #include "game/relations.h"
 #include "text/i18n.h"
 #include "world/colony.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/starnames.h"
 
 namespace {
@@ -212,7 +212,7 @@ bool Game::playerBuySystem() {
   }
   const int seller = starAuthority(*this, star);
   agent.credits -= price;
-  if (validFaction(seller)) factions[seller].treasury += price;
+  if (validFaction(seller)) addMoney(factions[seller].treasury, price);
   setStarOwner(*this, star, playerFaction);
   const int colony = colonyAt(*this, star);
   if (colony >= 0) {

@@ -157,11 +157,11 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
     }
     pay = c.reward * (1.0 + early) + std::max(0.0, c.fuelAllowance);
   }
-  holder.credits += pay;
+  addMoney(holder.credits, pay);
   const bool issuer = game.validFaction(c.issuerFaction);
   if (holder.playerSide) {
     if (c.deposit > 0.0) {
-      holder.credits += c.deposit;
+      addMoney(holder.credits, c.deposit);
       if (issuer) {
         double& treasury = game.factions[c.issuerFaction].treasury;
         treasury = std::max(0.0, treasury - c.deposit);
@@ -191,7 +191,7 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
     journaled(game, holder, pay);
   }
   agentCountTrade(holder);
-  holder.lastProfit = pay;
+  holder.lastProfit = signedWithin(pay, NUMBER_LIMIT);
   holder.status = late ? "late contract" : std::string("completed ") + code(c);
   c.completed = true;
   c.reportSent = false;
@@ -254,7 +254,7 @@ bool Game::agentAcceptContract(int b, int id) {
   Agent& taker = agents[b];
   if (taker.playerSide && c.deposit > 0.0) {
     taker.credits -= c.deposit;
-    if (validFaction(c.issuerFaction)) factions[c.issuerFaction].treasury += c.deposit;
+    if (validFaction(c.issuerFaction)) addMoney(factions[c.issuerFaction].treasury, c.deposit);
     pushJournal(JournalKind::Took, contractJournalText(c) + " DEPOSIT -" + ceilText(c.deposit) + " Cr", -c.deposit,
                 taker.star);
     journaled(*this, taker, -c.deposit);
@@ -304,7 +304,7 @@ void fightPirate(Game& game, int hunter, Contract& c) {
   Agent& pirate = game.agents[c.targetAgent];
   pirate.credits = std::max(0.0, pirate.credits - (180.0 + 18.0 * p1));
   pirate.aggression = std::max(0.0, pirate.aggression - 0.45);
-  pirate.waitTimer = std::max(pirate.waitTimer, 5.0 + 0.15 * p1);
+  pirate.waitTimer = std::max(pirate.waitTimer, std::min(5.0 + 0.15 * p1, TIME_LIMIT));
   pirate.status = "bounty suppressed";
   c.progress = 1.0;
   const uint64_t event = game.takeSignalEventId();

@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "world/element.h"
+#include "world/limits.h"
 
 // ---- pressure snapshots --------------------------------------------------
 
@@ -46,15 +47,17 @@ double entryOf(const std::vector<SharedDoubles>& table, size_t pair, int element
 
 }  // namespace
 
+// A pressure stops at the largest number, as a market's largest stock
+// against no demand would take it past it.
 std::vector<double> marketSupplyPressureSnapshot(const Market& market) {
   std::vector<double> out(market.prices.size());
-  for (size_t i = 0; i < out.size(); ++i) out[i] = heldSide(market, i) / wantedSide(market, i);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = std::min(heldSide(market, i) / wantedSide(market, i), NUMBER_LIMIT);
   return out;
 }
 
 std::vector<double> marketDemandPressureSnapshot(const Market& market) {
   std::vector<double> out(market.prices.size());
-  for (size_t i = 0; i < out.size(); ++i) out[i] = wantedSide(market, i) / heldSide(market, i);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = std::min(wantedSide(market, i) / heldSide(market, i), NUMBER_LIMIT);
   return out;
 }
 

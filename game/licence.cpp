@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/economy.h"
 #include "world/market.h"
 
@@ -35,7 +35,7 @@ TradingLicence& writableFallbackLicence() {
 }
 
 // The base quota of the next period.
-double grownQuota(double base) { return std::min(base * QUOTA_GROWTH, LICENCE_QUOTA_LIMIT); }
+double grownQuota(double base) { return scaledUpTo(base, QUOTA_GROWTH, LICENCE_QUOTA_LIMIT); }
 
 double quotaTarget(const TradingLicence& l) { return std::max(1, l.licenceCount) * l.baseQuota; }
 
@@ -212,7 +212,7 @@ void Game::closeFactionLicencePeriod(int f) {
   }
   if (tryToPay && l.buybackPrice <= factions[f].treasury) {
     factions[f].treasury -= l.buybackPrice;
-    if (validFaction(clearingHouse)) factions[clearingHouse].treasury += l.buybackPrice;
+    if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, l.buybackPrice);
     l.revoked = false;
     l.buybackPrice = 0.0;
   }
@@ -253,7 +253,7 @@ double Game::applyLicenceBuyback(double proceeds) {
   if (!(proceeds > 0.0) || !std::isfinite(proceeds)) return 0.0;
   const double take = std::min(proceeds, l.buybackPrice);
   l.buybackPrice -= take;
-  if (validFaction(clearingHouse)) factions[clearingHouse].treasury += take;
+  if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, take);
   if (l.buybackPrice <= 0.01) {
     restorePlayerLicence(l, "Licence worked off. Trading resumed.", "licence worked off - trading resumed");
   }
@@ -291,7 +291,7 @@ bool Game::playerBuybackLicence() {
     return false;
   }
   hull.credits -= l.buybackPrice;
-  if (validFaction(clearingHouse)) factions[clearingHouse].treasury += l.buybackPrice;
+  if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, l.buybackPrice);
   restorePlayerLicence(l, "Licence bought back. Trading resumed.", "licence bought back");
   return true;
 }
@@ -309,7 +309,7 @@ bool Game::playerBuyLicence() {
     return false;
   }
   hull.credits -= price;
-  if (validFaction(clearingHouse)) factions[clearingHouse].treasury += price;
+  if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, price);
   TradingLicence& l = licence();
   l.licenceCount += 1;
   pushNews("Trading licence #" + std::to_string(l.licenceCount) + " acquired. Quota is now " +
@@ -338,7 +338,7 @@ bool Game::playerSettleQuota() {
     return false;
   }
   hull.credits -= cost;
-  if (validFaction(clearingHouse)) factions[clearingHouse].treasury += cost;
+  if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, cost);
   l.paid += remaining;
   pushNews("Quota settled in cash for " + wholeNumberText(creditsDue(cost)) + " Cr.", 4);
   statusText = "quota settled";

@@ -2,10 +2,9 @@
 // The trading licence of one faction: its quota, period and tariff.
 #include <string>
 
-struct Game;
+#include "world/limits.h"
 
-// The largest base quota: growth stops there, where a save still holds it.
-inline constexpr double LICENCE_QUOTA_LIMIT = 1e50;
+struct Game;
 
 struct TradingLicence {
   double paid = 0.0;           // paid toward this period's quota

@@ -350,7 +350,9 @@ class Loader {
       constexpr std::size_t identity = COLONY_IDENTITY_FIELDS;
       if (!tagged("COLONY") || !readFields<0, identity>(in_, savedFields(c))) return fail("load failed: colony");
       if (!readFields<identity>(in_, savedFields(c))) return fail("load failed: colony state");
-      if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile)) return fail("load failed: stockpile");
+      if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile, saverange::HELD)) {
+        return fail("load failed: stockpile");
+      }
       std::uint64_t items = 0;
       if (!section("QUEUE", items, 10)) return fail("load failed: queue");
       c.queue.reserve(static_cast<std::size_t>(items));
@@ -410,7 +412,9 @@ class Loader {
   bool reputation() {
     std::uint64_t n = 0;
     if (!section("REPUTATION", n)) return fail("load failed: reputation");
-    if (!readDoubles(in_, n, g_.reputation)) return fail("load failed: reputation value");
+    if (!readDoubles(in_, n, g_.reputation) || !savedBlocks(g_).reputation.held()) {
+      return fail("load failed: reputation value");
+    }
     return true;
   }
 
@@ -484,8 +488,9 @@ class Loader {
       g_.factionStarKnowledge[pair] = sk;
       g_.factionMarketKnowledge[pair] = mk;
       if (!mk.known) continue;
-      if (!readDoubleVector(in_, "KP", prices) || !readDoubleVector(in_, "KS", supply) ||
-          !readDoubleVector(in_, "KD", demand)) {
+      if (!readDoubleVector(in_, "KP", prices, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "KS", supply, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "KD", demand, saverange::REPORTED_MARKET)) {
         return fail("load failed: market knowledge");
       }
       g_.storeKnownMarketRow(f, s, shared(prices), shared(supply), shared(demand));
@@ -522,9 +527,11 @@ class Loader {
     return true;
   }
 
+  // New events take ids above every loaded one; at the top there are none
+  // left (no id wraps round).
   void raiseSignalId(std::uint64_t id) {
     if (id < g_.nextSignalId) return;
-    g_.nextSignalId = id == UINT64_MAX ? 1 : id + 1;
+    g_.nextSignalId = id < SIGNAL_ID_LIMIT ? id + 1 : SIGNAL_ID_LIMIT;
   }
 
   bool signals() {
@@ -538,8 +545,9 @@ class Loader {
       constexpr std::size_t head = SIGNAL_HEAD_FIELDS;
       if (!tagged("SIGNAL") || !readFields<0, head>(in_, savedFields(p))) return fail("load failed: signal");
       if (!readFields<head>(in_, savedFields(p))) return fail("load failed: signal contract");
-      if (!readDoubleVector(in_, "MP", prices) || !readDoubleVector(in_, "MS", supply) ||
-          !readDoubleVector(in_, "MD", demand)) {
+      if (!readDoubleVector(in_, "MP", prices, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "MS", supply, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "MD", demand, saverange::REPORTED_MARKET)) {
         return fail("load failed: signal payload");
       }
       p.prices = shared(prices);
@@ -565,8 +573,9 @@ class Loader {
       if (!tagged("SM") || !in_.readInt(star) || !readFields(in_, savedFields(r))) {
         return fail("load failed: signal memory entry");
       }
-      if (!readDoubleVector(in_, "SMP", prices) || !readDoubleVector(in_, "SMS", supply) ||
-          !readDoubleVector(in_, "SMD", demand)) {
+      if (!readDoubleVector(in_, "SMP", prices, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "SMS", supply, saverange::REPORTED_MARKET) ||
+          !readDoubleVector(in_, "SMD", demand, saverange::REPORTED_MARKET)) {
         return fail("load failed: signal memory payload");
       }
       if (!g_.validStar(star) || static_cast<std::size_t>(star) >= g_.signalMemory.size() ||
@@ -651,7 +660,7 @@ class Loader {
 
   bool localClaims() {
     std::uint64_t n = 0;
-    if (!section("LOCAL_CLAIMS", n, 10, g_.shieldFraction)) {
+    if (!section("LOCAL_CLAIMS", n, 10) || !readFields(in_, savedClaimsLineFields(g_))) {
       return fail("load failed: local claims");
     }
     g_.localClaims.reserve(static_cast<std::size_t>(n));
@@ -674,7 +683,9 @@ class Loader {
     g_.resizeShareBooks();
     for (std::uint64_t i = 0; i < n; ++i) {
       double value = 0.0, income = 0.0, time = 0.0, held = 0.0, cost = 0.0;
-      if (!tagged("SH") || !in_.fields(value, income, time, held, cost)) return fail("load failed: share entry");
+      if (!tagged("SH") || !readFields(in_, savedShareFields(value, income, time, held, cost))) {
+        return fail("load failed: share entry");
+      }
       if (i >= g_.shareBookValue.size()) continue;
       g_.shareBookValue[i] = value;
       g_.shareIncome[i] = income;
@@ -702,8 +713,10 @@ class Loader {
   bool buyClock() {
     std::uint64_t b = 0, f = 0;
     if (!section("BUYCLOCK", b) || !in_.readCount(f)) return fail("load failed: buy clock");
-    if (!readDoubles(in_, b, g_.buyClock)) return fail("load failed: buy clock row");
-    if (!readDoubles(in_, f, g_.fleetClock)) return fail("load failed: fleet clock row");
+    if (!readDoubles(in_, b, g_.buyClock) || !savedBlocks(g_).buyClock.held()) return fail("load failed: buy clock row");
+    if (!readDoubles(in_, f, g_.fleetClock) || !savedBlocks(g_).fleetClock.held()) {
+      return fail("load failed: fleet clock row");
+    }
     return true;
   }
 
@@ -713,7 +726,9 @@ class Loader {
       return fail("load failed: faction shares");
     }
     g_.systemScanCursor = reducedCursor(g_.systemScanCursor, g_.cluster.stars.size());
-    if (!readDoubles(in_, n, g_.factionShares)) return fail("load failed: faction share");
+    if (!readDoubles(in_, n, g_.factionShares) || !savedBlocks(g_).factionShares.held()) {
+      return fail("load failed: faction share");
+    }
     return true;
   }
 
@@ -750,7 +765,7 @@ class Loader {
 
   bool distress() {
     std::uint64_t n = 0;
-    if (!section("DISTRESS", n, 24, g_.distressTimer)) {
+    if (!section("DISTRESS", n, 24) || !readFields(in_, savedDistressLineFields(g_))) {
       return fail("load failed: distress");
     }
     g_.distressBeacons.reserve(static_cast<std::size_t>(n));
@@ -781,10 +796,11 @@ class Loader {
 
   bool marketClock() {
     std::uint64_t n = 0;
-    if (!section("MARKETCLOCK", n, 2, g_.marketCursor, g_.marketCarry, g_.marketEventClock, g_.anomalyClock)) {
+    if (!section("MARKETCLOCK", n, 2) || !readFields(in_, savedMarketClockLineFields(g_))) {
       return fail("load failed: market clock");
     }
-    if (!readDoubles(in_, n, g_.marketClock) || !saverange::marketClocksHeld(g_.marketClock, g_.time)) {
+    if (!readDoubles(in_, n, g_.marketClock) || !savedBlocks(g_).marketClock.held() ||
+        !saverange::marketClocksHeld(g_.marketClock, g_.time)) {
       return fail("load failed: market clock row");
     }
     clockCount_ = n;
@@ -797,7 +813,7 @@ class Loader {
     g_.researchLean.assign(7, 0.0);
     for (std::uint64_t i = 0; i < n; ++i) {
       double v = 0.0;
-      if (!in_.readDouble(v)) return fail("load failed: research lean row");
+      if (!in_.readDouble(v) || !savedBlocks(g_).lean.range.holds(v)) return fail("load failed: research lean row");
       if (i < 7) g_.researchLean[i] = v;
     }
     return true;

@@ -11,8 +11,9 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
-#include "game/save_fields.h"
 #include "game/threats.h"
+#include "world/limits.h"
+#include "world/modules.h"
 #include "world/ship.h"
 
 namespace {
@@ -29,11 +30,10 @@ double damageTo(const Ship& defender, const Ship& attacker) {
 
 // Every cargo entry of from passes to to, merged into to's first entry of
 // the same name or appended; from's hold is emptied and its cost basis goes.
-// What would take to's hold past the range a save keeps holds in stays
-// behind with from.
+// What would take to's hold past the most a hold may carry stays behind
+// with from.
 void passCargo(Agent& from, Agent& to) {
-  const double limit = saverange::HOLD_MULTIPLE * std::max(to.ship.cargoCapacity, 0.0) + saverange::HOLD_ALLOWANCE;
-  double room = limit - shipCargoMass(to.ship);
+  double room = holdRoom(to.ship.cargoCapacity) - shipCargoMass(to.ship);
   std::vector<Resource> left;
   for (const Resource& r : from.ship.cargo) {
     const double unit = resourceUnitMass(r.name);
@@ -52,8 +52,7 @@ void passCargo(Agent& from, Agent& to) {
 // The hull is lost and an escape pod carries its crew on; the player hears
 // of a hull of theirs in the log, as of one lost in local flight.
 void becomePod(Game& game, int index, bool& lost) {
-  downgradeAgentToEscapePod(game.agents[index]);
-  game.rebakeBakedBonuses(index);
+  loseHullToEscapePod(game, index);
   lost = true;
   if (game.agents[index].playerSide) game.pushNews(SHIP_LOST_NEWS, SHIP_LOST_NEWS_KIND);
 }
@@ -129,6 +128,12 @@ void downgradeAgentToEscapePod(Agent& agent) {
   Ship& ship = agent.ship;
   ship.name = "Escape Pod";
   ship.cargo.clear();
+  // The modules go with the hull, and so does the acceleration they gave it.
+  for (const int row : ship.modules) {
+    if (row >= 0 && row < static_cast<int>(moduleDefs().size())) {
+      ship.maxAcceleration -= moduleDefs()[static_cast<std::size_t>(row)].accelerationBonus;
+    }
+  }
   ship.modules.clear();
   shipApplyClass(ship, shipClasses().front());
   agent.cargoCost = 0.0;
@@ -138,6 +143,22 @@ void downgradeAgentToEscapePod(Agent& agent) {
   ship.neutronium = 0.0;
   ship.condensate = 0.0;
   ship.exoticHoldCapacity = 0.0;
+}
+
+void loseHullToEscapePod(Game& game, int agent) {
+  if (!game.validAgent(agent)) return;
+  downgradeAgentToEscapePod(game.agents[static_cast<std::size_t>(agent)]);
+  game.rebakeBakedBonuses(agent);
+}
+
+void losePlayerShipInFlight(Game& game) {
+  if (game.validAgent(game.playerAgent)) {
+    loseHullToEscapePod(game, game.playerAgent);
+    Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
+    ship.hull = ship.maxHull;
+  }
+  game.statusText = "ship destroyed - using escape pod";
+  game.pushNews(SHIP_LOST_NEWS, SHIP_LOST_NEWS_KIND);
 }
 
 double Game::robOdds(int robber, int victim) const {

@@ -22,5 +22,15 @@ struct RobberyLosses {
 bool robAgentCountingLosses(Game& game, int robber, int victim, RobberyLosses& lost);
 
 // Turns the agent's ship into an escape pod: the name "Escape Pod", an empty
-// hold, no modules, the pod class's numbers, no refits and no exotic matter.
+// hold, no modules (nor the acceleration they gave), the pod class's
+// numbers, no refits and no exotic matter. The pod keeps the hull's
+// acceleration otherwise.
 void downgradeAgentToEscapePod(Agent& agent);
+
+// The agent's hull is lost and an escape pod carries it on: the pod, with
+// the chromocore factors back on a player-side one (Game::rebakeBakedBonuses).
+void loseHullToEscapePod(Game& game, int agent);
+
+// The player's ship is lost in local flight: the player's hull becomes an
+// escape pod at full hull, and the status line and the log say so.
+void losePlayerShipInFlight(Game& game);

@@ -24,7 +24,7 @@
 #include "game/tick.h"
 #include "game/threats.h"
 #include "world/agent.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/element.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
@@ -290,8 +290,8 @@ void raid(Game& game, int index, int victimIndex) {
   }
   const double cash = std::max(0.0, std::min(0.05 * loot + 220.0, 0.12 * victim.credits));
   victim.credits -= cash;
-  pirate.credits += cash;
-  pirate.lastProfit = loot + cash;
+  addMoney(pirate.credits, cash);
+  pirate.lastProfit = signedWithin(loot + cash, NUMBER_LIMIT);
   pirate.waitTimer = 1.4;
   agentCountTrade(pirate);
   victim.waitTimer = std::max(0.7, victim.waitTimer);
@@ -413,7 +413,7 @@ void assault(Game& game, Agent& agent, int s, int F, int o) {
     if (colony.star == s) colony.owner = F;
   }
   star.defense = std::max(0.42 * attack, 1.0);
-  mine.armsLevel += 0.04;
+  mine.armsLevel = grownUpTo(mine.armsLevel, 0.04, ARMS_LEVEL_LIMIT);
   mine.treasury = std::max(0.0, mine.treasury - 60.0);
   if (other) game.factions[o].armsLevel = std::max(0.2, game.factions[o].armsLevel - 0.05);
   game.adjustFactionRelation(F, o, -30);

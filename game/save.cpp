@@ -62,6 +62,22 @@ void sectionLine(SaveWriter& out, const char* tag, const char* part, std::size_t
   out.endLine();
 }
 
+// A section's first line whose values after the count are a field list.
+template <class... Fields>
+void sectionLineOf(SaveWriter& out, const char* tag, const char* part, std::size_t count,
+                   const std::tuple<Fields...>& fields) {
+  line(out, tag, part);
+  out.fields(static_cast<std::uint64_t>(count));
+  writeFields(out, fields);
+  out.endLine();
+}
+
+// A block's values out of its range fail the save with the block's part.
+template <class V>
+void checkBlock(SaveWriter& out, const SavedEach<V>& block, const char* part) {
+  if (!block.held()) out.refuse(part);
+}
+
 // The TIME row's fields with the status line as the player read it: the
 // marks that keep a path or a name from being translated belong to the
 // translator, not to the file. The line is a text the game composed.
@@ -195,9 +211,7 @@ void writeHeaderAndWorld(Game& g, SaveWriter& out) {
   sectionLine(out, "COLONIES", "colonies", g.colonies.size());
   for (const Colony& c : g.colonies) {
     rowInTwoParts<COLONY_IDENTITY_FIELDS>(out, "COLONY", "colony", "colony state", savedFields(c));
-    line(out, "STOCKPILE ", "stockpile");
-    writeResourceList(out, c.stockpile);
-    out.endLine();
+    heldLine(out, "STOCKPILE", "stockpile", c.stockpile);
     sectionLine(out, "QUEUE", "queue", c.queue.size());
     for (const ConstructionItem& item : c.queue) {
       row(out, "ITEM", "item", savedFields(item));
@@ -221,6 +235,7 @@ void writeJobsAndJournal(const Game& g, SaveWriter& out) {
     out.putDouble(v);
     out.endLine();
   }
+  checkBlock(out, savedBlocks(g).reputation, "reputation value");
 
   sectionLine(out, "JOURNAL", "journal", g.journal.size());
   for (const Transaction& t : g.journal) {
@@ -279,8 +294,11 @@ void writeKnowledge(const Game& g, SaveWriter& out) {
     // pairs share it); a partial one through the row query.
     auto row = [&](const char* tag, const std::vector<SharedDoubles>& table,
                    std::vector<double> (Game::*full)(int, int) const) {
-      if (i < table.size() && table[i].size() == elements) writeDoubleVector(out, tag, table[i]);
-      else writeDoubleVector(out, tag, (g.*full)(f, s));
+      if (i < table.size() && table[i].size() == elements) {
+        writeDoubleVector(out, tag, table[i], saverange::REPORTED_MARKET);
+      } else {
+        writeDoubleVector(out, tag, (g.*full)(f, s), saverange::REPORTED_MARKET);
+      }
     };
     row("KP", g.knownPrices, &Game::knownPriceRow);
     row("KS", g.knownSupply, &Game::knownSupplyRow);
@@ -306,9 +324,9 @@ void writeSignals(const Game& g, SaveWriter& out) {
   for (const SignalPacket& p : g.pendingSignals) {
     row(out, "SIGNAL", "signal", savedFields(p));
     out.part("signal payload");
-    writeDoubleVector(out, "MP", p.prices);
-    writeDoubleVector(out, "MS", p.supplyPressure);
-    writeDoubleVector(out, "MD", p.demandPressure);
+    writeDoubleVector(out, "MP", p.prices, saverange::REPORTED_MARKET);
+    writeDoubleVector(out, "MS", p.supplyPressure, saverange::REPORTED_MARKET);
+    writeDoubleVector(out, "MD", p.demandPressure, saverange::REPORTED_MARKET);
   }
 
   std::size_t remembered = 0;
@@ -358,7 +376,7 @@ void writeEventsAndClaims(const Game& g, SaveWriter& out) {
     row(out, "CF", "credit float entry", savedFields(c));
   }
 
-  sectionLine(out, "LOCAL_CLAIMS", "local claims", g.localClaims.size(), g.shieldFraction);
+  sectionLineOf(out, "LOCAL_CLAIMS", "local claims", g.localClaims.size(), savedClaimsLineFields(g));
   for (const LocalClaims& c : g.localClaims) {
     row(out, "LC", "local claim entry", savedFields(c));
   }
@@ -373,10 +391,10 @@ void writeBooks(const Game& g, SaveWriter& out) {
     return i < v.size() ? v[i] : fallback;
   };
   for (std::size_t i = 0; i < factions; ++i) {
-    line(out, "SH", "share entry");
-    out.fields(at(g.shareBookValue, i, 0.0), at(g.shareIncome, i, 0.0), at(g.shareBookTime, i, -1e18),
-               at(g.playerShares, i, 0.0), at(g.playerShareCost, i, 0.0));
-    out.endLine();
+    double value = at(g.shareBookValue, i, 0.0), income = at(g.shareIncome, i, 0.0);
+    double time = at(g.shareBookTime, i, -1e18), held = at(g.playerShares, i, 0.0);
+    double cost = at(g.playerShareCost, i, 0.0);
+    row(out, "SH", "share entry", savedShareFields(value, income, time, held, cost));
   }
 
   sectionLine(out, "LICENCEBOOK", "licence book", factions);
@@ -388,12 +406,15 @@ void writeBooks(const Game& g, SaveWriter& out) {
   sectionLine(out, "BUYCLOCK", "buy clock", g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
   out.part("buy clock row");
   writeClockBlock(out, g.buyClock);
+  checkBlock(out, savedBlocks(g).buyClock, "buy clock row");
   out.part("fleet clock row");
   writeClockBlock(out, g.fleetClock);
+  checkBlock(out, savedBlocks(g).fleetClock, "fleet clock row");
 
   sectionLine(out, "FACTIONSHARES", "faction shares", g.factionShares.size(), g.systemScanCursor);
   out.part("faction share");
   writeClockBlock(out, g.factionShares);
+  checkBlock(out, savedBlocks(g).factionShares, "faction share");
 
   sectionLine(out, "EXOTIC", "forged cores", g.exoticStocks.size(), g.forgedCores);
   if (!saverange::forgedCoresHeld(g.forgedCores, g.chromocoreCount)) out.refuse("forged cores");
@@ -412,7 +433,7 @@ void writeBooks(const Game& g, SaveWriter& out) {
 // Distress calls and their rescuers, the markets' clocks, the research lean
 // and each market's state.
 void writeRescuesAndClocks(const Game& g, SaveWriter& out) {
-  sectionLine(out, "DISTRESS", "distress", g.distressBeacons.size(), g.distressTimer);
+  sectionLineOf(out, "DISTRESS", "distress", g.distressBeacons.size(), savedDistressLineFields(g));
   for (const DistressBeacon& b : g.distressBeacons) {
     row(out, "DB", "distress beacon", savedFields(b));
   }
@@ -430,16 +451,17 @@ void writeRescuesAndClocks(const Game& g, SaveWriter& out) {
     out.endLine();
   }
 
-  sectionLine(out, "MARKETCLOCK", "market clock", g.marketClock.size(), g.marketCursor, g.marketCarry,
-              g.marketEventClock, g.anomalyClock);
+  sectionLineOf(out, "MARKETCLOCK", "market clock", g.marketClock.size(), savedMarketClockLineFields(g));
   out.part("market clock row");
   writeClockBlock(out, g.marketClock);
+  checkBlock(out, savedBlocks(g).marketClock, "market clock row");
   if (!saverange::marketClocksHeld(g.marketClock, g.time)) out.refuse("market clock row");
 
   line(out, "LEAN", "research lean row");
   out.fields(static_cast<std::uint64_t>(g.researchLean.size()));
   for (double v : g.researchLean) out.fields(v);
   out.endLine();
+  checkBlock(out, savedBlocks(g).lean, "research lean row");
 
   sectionLine(out, "MARKETSTATE", "market state", g.markets.size());
   out.part("market state row");

@@ -632,11 +632,35 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<doubl
   out.endLine();
 }
 
+namespace {
+
+bool allHeld(const std::vector<double>& values, const SaveRange& range) {
+  return std::all_of(values.begin(), values.end(), [&range](double v) { return range.holds(v); });
+}
+
+// Every value a file holds.
+constexpr SaveRange EVERY_VALUE{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+
+}  // namespace
+
+void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values, const SaveRange& range) {
+  writeDoubleVector(out, tag, values);
+  if (!allHeld(values, range)) out.refuseValue();
+}
+
+bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values, const SaveRange& range) {
+  return readDoubleVector(in, tag, values) && (allHeld(values, range) || in.fail());
+}
+
 void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values) {
+  writeDoubleVector(out, tag, values, EVERY_VALUE);
+}
+
+void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values, const SaveRange& range) {
   const auto& payload = values.payload();
   // A list held by one record only is written straight away.
   if (!payload || payload.use_count() < 2) {
-    writeDoubleVector(out, tag, values.values());
+    writeDoubleVector(out, tag, values.values(), range);
     return;
   }
   out.put(tag);
@@ -648,7 +672,10 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& va
     if (!std::all_of(payload->begin(), payload->end(), [](double v) { return std::isfinite(v); })) {
       out.refuse();
     } else if (!std::all_of(payload->begin(), payload->end(),
-                            [&out](double v) { return std::fabs(v) <= out.doubleLimit(); })) {
+                            [&out](double v) { return std::fabs(v) <= out.doubleLimit(); }) ||
+               !allHeld(*payload, range)) {
+      // Checked once with its text, which every later record sharing the
+      // list takes as it is.
       out.refuseValue();
     }
     std::string text = valuesText(*payload);
@@ -717,7 +744,8 @@ void writeSignalMemoryRecord(SaveWriter& out, int star, const SignalMemoryRecord
   out.fields(star);
   writeFields(out, savedFields(r));
   out.endLine();
-  writeDoubleVector(out, "SMP", r.prices);
-  writeDoubleVector(out, "SMS", r.supplyPressure);
-  writeDoubleVector(out, "SMD", r.demandPressure);
+  out.part("signal memory payload");
+  writeDoubleVector(out, "SMP", r.prices, saverange::REPORTED_MARKET);
+  writeDoubleVector(out, "SMS", r.supplyPressure, saverange::REPORTED_MARKET);
+  writeDoubleVector(out, "SMD", r.demandPressure, saverange::REPORTED_MARKET);
 }

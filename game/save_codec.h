@@ -123,13 +123,20 @@ template <class T>
 inline constexpr bool isSavedRanged<SavedRanged<T>> = true;
 
 // A list of doubles that a row keeps on a line of its own after its fields:
-// the tag, the count and the values (a market's prices, for one). Written as
-// a field it begins that line; the reader, which reads tokens, takes it as
-// readDoubleVector does.
+// the tag, the count and the values (a market's prices, for one), each kept
+// in the line's range. Written as a field it begins that line; the reader,
+// which reads tokens, takes it as readDoubleVector does.
 template <class V>
 struct SavedLine {
   const char* tag;
   V& values;
+  SaveRange range;
+  bool held() const {
+    for (double v : values) {
+      if (!range.holds(v)) return false;
+    }
+    return true;
+  }
 };
 template <class T>
 inline constexpr bool isSavedLine = false;
@@ -263,6 +270,7 @@ class SaveWriter {
     if constexpr (isSavedLine<T>) {
       endLine();
       putTaggedValues(v.tag, v.values);
+      if (!v.held()) refuseValue();
     } else {
       blank();
       value(v);
@@ -366,7 +374,9 @@ class SaveReader {
     else if constexpr (isSavedRanged<std::remove_const_t<T>>) return readRanged(v);
     else if constexpr (std::is_same_v<T, std::vector<Resource>>) return readResourceList(*this, v);
     else if constexpr (std::is_same_v<T, std::vector<int>>) return readIntList(*this, v);
-    else if constexpr (isSavedLine<std::remove_const_t<T>>) return readDoubleVector(*this, v.tag, v.values);
+    else if constexpr (isSavedLine<std::remove_const_t<T>>) {
+      return readDoubleVector(*this, v.tag, v.values) && (v.held() || fail());
+    }
     else static_assert(sizeof(T) == 0, "no save-file kind for this type");
   }
   template <class E>
@@ -447,6 +457,11 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<doubl
 // Same text; a list shared between records is formatted once per writer.
 void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values);
 bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values);
+// The same, each value kept in the range: one outside fails the writer with
+// the part being written, and the read.
+void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values, const SaveRange& range);
+void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values, const SaveRange& range);
+bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values, const SaveRange& range);
 
 // The count, then a blank and an int per value; no line feed.
 void writeIntList(SaveWriter& out, const std::vector<int>& values);

@@ -6,18 +6,24 @@
 // fields (a row's tag, and any list after the fields, are the caller's). An
 // enumeration comes as a SavedKind, which the file keeps as an int.
 //
-// A field the game keeps in a range comes with it (savefields::ranged): the
-// writer fails a save that meets a value outside it, and the reader refuses
-// a file that holds one, so the game never writes a file it would refuse.
-// Play stops every such field at the ends of its range (most limits live
-// beside their records, and the ranges here are made of them), so a game
-// always saves. Ranges that join several fields (a hold and what the hull
-// carries, the lists of a market) are the checks after the lists below,
+// Every number comes with its range (savefields::ranged, a line's or a
+// block's range, a kind's values), but those whose every value the game
+// takes: a flag, a bit mask, a spare carried unread, a cursor the game
+// brings back into its list, and an index, which is checked against the
+// records it names (saveIndexProblem) or by the code that uses it. The
+// writer fails a save that meets a value outside its range, and the reader
+// refuses a file that holds one, so the game never writes a file it would
+// refuse. Play stops every such field at the ends of its
+// range (the limits, and the helpers that grow a figure up to one, live in
+// world/limits.h, below this file, and the ranges here are made of them), so
+// a game always saves. Ranges that join several fields (a hold and what the
+// hull carries, the lists of a market) are the checks after the lists below,
 // used alike. A text the game composes for the player comes as
 // savefields::composed: written cut to a length that always fits a token.
 #include <climits>
 #include <cmath>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -39,7 +45,7 @@
 #include "world/agent.h"
 #include "world/cluster.h"
 #include "world/colony.h"
-#include "world/counts.h"
+#include "world/limits.h"
 #include "world/exotic.h"
 #include "world/faction.h"
 #include "world/market.h"
@@ -47,24 +53,29 @@
 #include "world/ship.h"
 
 // ---- the ranges the game keeps saved values in ----
-// Every double of a file is at most SAVE_VALUE_LIMIT in size. These are the
-// narrower ranges; each names why the game never leaves it.
+// Every saved number has a range: what play reaches, with a margin. Each
+// names why the game never leaves it; where play grows a figure toward its
+// end, one of the growth helpers of world/limits.h stops it there, so a
+// game always saves. Every double of a file is at most SAVE_VALUE_LIMIT in
+// size, the end of the ranges of figures that play keeps no narrower.
 namespace saverange {
 inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
 static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
-static_assert(COLONY_DEFENSE_LIMIT == LIMIT, "a colony's defence stops where a save holds it");
 static_assert(LICENCE_QUOTA_LIMIT == LIMIT, "a licence's quota stops growing where a save holds it");
-// Any number a file may hold.
+static_assert(REPORT_VALUE_LIMIT == LIMIT, "a report's value stops where a save holds it");
+// Sums that may be positive or negative: money moved, a profit, an income.
 inline constexpr SaveRange ANY{-LIMIT, LIMIT};
 // Figures that are never below 0: goods held or flowing (stocks, reserves,
 // production, demand; consumption and sales stop at 0), populations,
-// defenses (raids stop at a floor), service costs.
+// defenses (raids stop at a floor), service costs, a hull's masses, volumes,
+// weapons and armour, prices and rewards, money owed or planned.
 inline constexpr SaveRange NOT_NEGATIVE{0.0, LIMIT};
 // Money in a wallet, a treasury or a vault and the contents of a hold: never
 // spent or taken below 0 (payments stop at what is there), though long play
 // leaves rounding residues a little below 0, which are kept as they are.
 inline constexpr SaveRange HELD{0.0, LIMIT, SAVE_RESIDUE};
-// Shares of a whole: a strain, a stability, a habitability.
+// Shares of a whole: a strain, a stability, a habitability, a risk, a
+// progress, a tier, a throttle, a tariff rate.
 inline constexpr SaveRange SHARE{0.0, 1.0};
 // A star's industry and a colony's infrastructure and automation, which feed
 // each other's growth: never below 0, and grown by a few parts in ten
@@ -72,6 +83,11 @@ inline constexpr SaveRange SHARE{0.0, 1.0};
 // smaller one below 5 and automation below 0.7 for two millennia), so the
 // limit takes tens of thousands of years of play; growth stops there.
 inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
+// A colony's capacity: at most (0.4 automation + 0.6) times its
+// infrastructure, both within the development limit.
+inline constexpr SaveRange COLONY_CAPACITY{0.0, COLONY_DEVELOPMENT_LIMIT * COLONY_DEVELOPMENT_LIMIT};
+// A colony's defence, stopped at its limit.
+inline constexpr SaveRange COLONY_DEFENSE{0.0, COLONY_DEFENSE_LIMIT};
 // A colony's people, whole and never negative; growth and settlers stop at
 // the limit (exactly a double, as the range is).
 inline constexpr SaveRange COLONY_PEOPLE{0.0, static_cast<double>(COLONY_POPULATION_LIMIT)};
@@ -81,33 +97,72 @@ inline constexpr SaveRange RAID_DAMAGE{0.0, 0.95};
 // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
 // the origin.
 inline constexpr SaveRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
-// Hulls fly no faster than light (a light year a year) and drift at most
-// 100 years before they are towed in, so they stay within 100 light years
-// of the cluster; the flight step holds them there.
-inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 100.0;
+// Hulls, and the anomalies and calls for help found near them, stay within
+// SHIP_REACH of the origin.
 inline constexpr SaveRange SHIP_COORDINATE{-SHIP_REACH, SHIP_REACH};
-// Speeds are fractions of light speed: a hull's top speed and each part of
-// its velocity.
+// Speeds are fractions of light speed: a hull's top speed, its tuned
+// exhaust speed and each part of its velocity.
 inline constexpr SaveRange LIGHT_SPEED{-1.0, 1.0};
 inline constexpr SaveRange TOP_SPEED{0.0, 1.0};
-// The game clock starts at 0 and advances by ticks of at most a hundredth of
-// a year: here a tick still moves it by that hundredth to a part in a
-// hundred (beyond 2^47 years it would not move at all). The tick stops it
-// here.
-inline constexpr double TIME_LIMIT = 1e12;
+// A hull's acceleration: a little below 0.3 at most, raised by the root of
+// the speed bonus and by a drive module; never below 0. A rebuilt hull keeps
+// it (older games multiplied it at every rebuild, so the range is wide).
+inline constexpr SaveRange ACCELERATION{0.0, LIMIT};
+// The game clock starts at 0; the tick stops it at TIME_LIMIT. A time
+// something happened is a time of that clock.
 inline constexpr SaveRange GAME_TIME{0.0, TIME_LIMIT};
+// The time something was last seen or done, or -1 for never.
+inline constexpr SaveRange TIME_OR_NEVER{-1.0, TIME_LIMIT};
+// The time a power's share book was last published, or long before any
+// game for never.
+inline constexpr SaveRange BOOK_TIME{-1e18, TIME_LIMIT};
+// A time ahead of the clock: a due date, the end of a period or an event, an
+// arrival, a clearing, the next purchase a power may make; all come within a
+// thousand years or so, and a million is left beyond the clock's limit.
+inline constexpr SaveRange LATER_TIME{0.0, TIME_LIMIT + 1e6};
+// What a timer has counted toward its next pass, which comes within a few
+// years (one update is at most 100 years long); a timer that counts down
+// to a pass with nothing to do (no stars for jobs) goes on below 0.
+inline constexpr SaveRange TIMER{-TIME_LIMIT, 100.0};
+// A time spent: how long a hull has drifted, stranded.
+inline constexpr SaveRange DURATION{0.0, TIME_LIMIT};
+// A hull's rest before its next decision: a year or so, longer for a pirate
+// beaten by a strong bounty hunter; it stops at the clock's limit.
+inline constexpr SaveRange REST{0.0, TIME_LIMIT};
 // The cluster price level is measured as at least 10^-6 (a median service
 // cost over the service price of a unit) and only ever moves halfway toward
 // a measured level.
 inline constexpr SaveRange CLUSTER_LEVEL{1e-6, LIMIT};
+// A market report's prices and pressures (MP, MS and MD after a SIGNAL
+// row, SMP, SMS and SMD after an SM row), and what a power knows of them
+// (KP, KS and KD after a K row): never below 0; a pressure stops at the
+// largest number.
+inline constexpr SaveRange REPORTED_MARKET = NOT_NEGATIVE;
+// What a market makes and wants of an element a year: never below 0, and a
+// few times its scale at most (production follows the scale as it
+// rescales, stopping at the limit; demand is made anew from its needs).
+inline constexpr SaveRange MARKET_FLOW{0.0, MARKET_FLOW_LIMIT};
 // A market's scale is at least 0.5, as seeding and rescaling make it, and
 // follows its star's population (a few parts in a thousand of it): a scale
 // past 10^30 would drive needs and demand past what a file holds.
 inline constexpr SaveRange MARKET_SCALE{0.5, MARKET_SCALE_LIMIT};
-// A hull's leanings (trade, diligence, aggression, curiosity, boldness) are
-// weights near 0 to 1; far larger ones would carry the money and reports
-// they weigh past what a file holds.
+// A hull's leanings (trade, diligence, aggression, curiosity, boldness) and
+// a power's dispositions (aggression, boldness, trader share, expansion,
+// defence drive), which its new hulls take as leanings, are weights near 0
+// to 1 (a power's are brought into 0..1 every year, and a new power's
+// defence drive may start a little above); far larger ones would carry the
+// money and reports they weigh past what a file holds.
 inline constexpr SaveRange LEANING{0.0, AGENT_LEANING_LIMIT};
+// A licence's base quota: 10000 at first, 1 % more at every close of a
+// period, stopping at its limit.
+inline constexpr SaveRange QUOTA{0.0, LICENCE_QUOTA_LIMIT};
+// A power's levels of tension, border pressure, threat and friendship,
+// brought into -1..1 every year.
+inline constexpr SaveRange LEVEL{-1.0, 1.0};
+// A power's arms level: above 0.2 in play, growing by a little a year.
+inline constexpr SaveRange ARMS_LEVEL{0.0, ARMS_LEVEL_LIMIT};
+// A display colour's channel.
+inline constexpr SaveRange COLOR_CHANNEL{0.0, 255.0};
 // Counts the game raises by one at a time from a floor of 0 or 1: they stop
 // one below the int limit, which would leave no room for the next one.
 static_assert(COUNT_LIMIT == INT_MAX - 1);
@@ -115,11 +170,28 @@ inline constexpr SaveRange COUNT_FROM_0{0.0, COUNT_LIMIT};
 inline constexpr SaveRange COUNT_FROM_1{1.0, COUNT_LIMIT};
 // Trades are counted up from 0 and stop at the int limit.
 inline constexpr SaveRange TRADE_COUNT{0.0, INT_MAX};
-// Contract ids are taken from the next id, which stops at the count limit
-// (no offer takes that one): an id is below it, and a load's next id, one
-// above the largest id, is at most the limit.
-inline constexpr SaveRange CONTRACT_ID{INT_MIN, COUNT_LIMIT - 1.0};
+// Contract ids are taken from the next id, from 1 on, which stops at the
+// count limit (no offer takes that one): an id is below it, and a load's
+// next id, one above the largest id, is at most the limit. Play makes no
+// id below 1; 0 is a job no offer made.
+inline constexpr SaveRange CONTRACT_ID{0.0, COUNT_LIMIT - 1.0};
 inline constexpr SaveRange NEXT_CONTRACT_ID = COUNT_FROM_1;
+// The job a report is about, or -1 for none.
+inline constexpr SaveRange REPORTED_CONTRACT_ID{-1.0, COUNT_LIMIT - 1.0};
+// Event ids are taken from the next id, which stops at its limit (see
+// signalIdTaken); 0 is none.
+inline constexpr SaveRange SIGNAL_ID{0.0, static_cast<double>(SIGNAL_ID_LIMIT)};
+static_assert(static_cast<std::uint64_t>(SIGNAL_ID.hi) == SIGNAL_ID_LIMIT);
+// What a report says a fight was worth or money moved (see reportValue).
+inline constexpr SaveRange REPORT_VALUE{-REPORT_VALUE_LIMIT, REPORT_VALUE_LIMIT};
+// A job's pay factor: 1, or 1.7 for a rush offer.
+inline constexpr SaveRange PAY_FACTOR{0.0, 10.0};
+// A power's shares: each power is divided into a million.
+inline constexpr SaveRange SHARES_HELD{0.0, 1e6};
+// Module slots of a hull: those of its class, a few dozen at most.
+inline constexpr SaveRange MODULE_SLOTS{0.0, 1000.0};
+// The player's standing with a power: taken from 0 to 1000.
+inline constexpr SaveRange REPUTATION{0.0, 1000.0};
 // Containment bays and plating are fitted one level at a time up to their
 // maxima.
 inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};
@@ -130,17 +202,16 @@ inline constexpr SaveRange PLATING{0.0, PLATING_MAX_LEVEL};
 inline constexpr SaveRange TECH_BONUS{1.0, CHROMOCORE_BONUS_LIMIT};
 inline constexpr SaveRange CHROMOCORES{0.0, CHROMOCORE_LIMIT};
 inline constexpr SaveRange RESEARCH_POOL{0.0, RESEARCH_POOL_LIMIT};
-
-// A hull's hold or exotic hold may run a little past what it carries (a
-// refit that shrank it, a haul taken on at a dock), never to many times it:
-// holds above this many times their room, plus the allowance for a hull with
-// hardly any, are no hold the game makes (a robbery or a new hull that would
-// pass it stops there).
-inline constexpr double HOLD_MULTIPLE = 10.0;
-inline constexpr double HOLD_ALLOWANCE = 1000.0;
-inline bool holdFits(double held, double room) {
-  return held <= HOLD_MULTIPLE * std::max(room, 0.0) + HOLD_ALLOWANCE;
-}
+// A chromocore's stat, or -1 for none.
+inline constexpr SaveRange CORE_STAT{-1.0, CHROMOCORE_STAT_COUNT - 1};
+// What an anomaly holds: a few dozen units of loot, a few thousand credits,
+// a strength below 1.
+inline constexpr SaveRange ANOMALY_LOOT{0.0, 1e6};
+// The kinds of an anomaly and of a market event.
+inline constexpr SaveRange ANOMALY_KIND{0.0, static_cast<double>(AnomalyType::IonStorm)};
+inline constexpr SaveRange EVENT_KIND{0.0, static_cast<double>(MarketEventType::Plague)};
+// A market event's strength: surges 2 to 5, crashes 2 to 3.5.
+inline constexpr SaveRange EVENT_MAGNITUDE{0.0, 100.0};
 }  // namespace saverange
 
 namespace savefields {
@@ -165,8 +236,8 @@ SavedKind<E> clampedKind(E& value, int lo, int hi, int fallback) {
 }
 // A list of doubles on a line of its own under the tag.
 template <class V>
-SavedLine<V> line(const char* tag, V& values) {
-  return {tag, values};
+SavedLine<V> line(const char* tag, V& values, SaveRange range) {
+  return {tag, values, range};
 }
 // A number kept in its range (see saverange).
 template <class T>
@@ -195,6 +266,23 @@ template <class S>
 void moveField(const SavedComposed<S>& from, const SavedComposed<S>& to) {
   to.text = std::move(from.text);
 }
+// The range the list gives the field at that address (the ranged field that
+// refers to it), or none.
+template <class... Fields>
+std::optional<SaveRange> rangeOf(const std::tuple<Fields...>& fields, const void* field) {
+  std::optional<SaveRange> found;
+  std::apply(
+      [&](const auto&... f) {
+        auto check = [&](const auto& one) {
+          if constexpr (isSavedRanged<std::remove_cvref_t<decltype(one)>>) {
+            if (!found && static_cast<const void*>(&one.value) == field) found = one.range;
+          }
+        };
+        (check(f), ...);
+      },
+      fields);
+  return found;
+}
 // From field First on, as a reader takes part of a list.
 template <std::size_t First = 0, class... Fields>
 void moveFields(const std::tuple<Fields...>& from, const std::tuple<Fields...>& to) {
@@ -210,10 +298,10 @@ template <savefields::RecordOf<Game> R>
 auto savedTimeFields(R& g) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(ranged(g.time, GAME_TIME), g.contractTimer, g.factionTimer,
+  return savefields::list(ranged(g.time, GAME_TIME), ranged(g.contractTimer, TIMER), ranged(g.factionTimer, TIMER),
                           ranged(g.nextContractId, NEXT_CONTRACT_ID), g.playerAgent, g.playerFaction,
-                          ranged(g.foundedCount, COUNT_FROM_0), ranged(g.captureCount, COUNT_FROM_0), g.nextSignalId,
-                          savefields::composed(g.statusText));
+                          ranged(g.foundedCount, COUNT_FROM_0), ranged(g.captureCount, COUNT_FROM_0),
+                          ranged(g.nextSignalId, SIGNAL_ID), savefields::composed(g.statusText));
 }
 // The status line, the last field: what the game last told the player.
 inline constexpr std::size_t TIME_STATUS_FIELD = 9;
@@ -225,10 +313,12 @@ template <savefields::RecordOf<TradingLicence> L, savefields::RecordOf<Game> G>
 auto savedLicenceLineFields(L& player, G& g) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(player.paid, player.periodEnd, player.tariffRate, player.buybackPrice,
+  return savefields::list(ranged(player.paid, NOT_NEGATIVE), ranged(player.periodEnd, LATER_TIME),
+                          ranged(player.tariffRate, SHARE), ranged(player.buybackPrice, NOT_NEGATIVE),
                           ranged(player.licenceCount, COUNT_FROM_1), player.revoked,
-                          ranged(player.renewals, COUNT_FROM_0), player.baseQuota, ranged(g.clusterLevel, CLUSTER_LEVEL),
-                          ranged(g.baseClusterLevel, CLUSTER_LEVEL), g.clearingHouse);
+                          ranged(player.renewals, COUNT_FROM_0), ranged(player.baseQuota, QUOTA),
+                          ranged(g.clusterLevel, CLUSTER_LEVEL), ranged(g.baseClusterLevel, CLUSTER_LEVEL),
+                          g.clearingHouse);
 }
 // The player's licence, which comes first.
 inline constexpr std::size_t LICENCE_PLAYER_FIELDS = 8;
@@ -238,8 +328,10 @@ inline constexpr std::size_t LICENCE_PLAYER_FIELDS = 8;
 // of the market is seeded again from its star and role.
 template <savefields::RecordOf<Market> R>
 auto savedFields(R& m) {
-  return savefields::list(m.role, m.stock, m.reserve, savefields::line("PRICES", m.prices),
-                          savefields::line("PROD", m.production), savefields::line("DRATE", m.demandRate));
+  using namespace saverange;
+  return savefields::list(m.role, m.stock, m.reserve, savefields::line("PRICES", m.prices, NOT_NEGATIVE),
+                          savefields::line("PROD", m.production, MARKET_FLOW),
+                          savefields::line("DRATE", m.demandRate, MARKET_FLOW));
 }
 
 // A market's entry in the MARKETSTATE block, as read before the markets are
@@ -269,7 +361,8 @@ auto savedFields(R& s) {
   return savefields::list(ranged(s.x, STAR_COORDINATE), ranged(s.y, STAR_COORDINATE), ranged(s.z, STAR_COORDINATE),
                           s.name, s.role, ranged(s.population, NOT_NEGATIVE), ranged(s.industry, DEVELOPMENT),
                           ranged(s.habitability, SHARE), ranged(s.defense, NOT_NEGATIVE), s.owner, s.siegeFaction,
-                          s.siegeProgress, s.siegeRatio, s.siegeTime);
+                          ranged(s.siegeProgress, SHARE), ranged(s.siegeRatio, NOT_NEGATIVE),
+                          ranged(s.siegeTime, TIME_OR_NEVER));
 }
 
 // FACTION: a power; its CONTROLLED, FLEETS and ORDERS lines follow.
@@ -277,16 +370,23 @@ template <savefields::RecordOf<Faction> R>
 auto savedFields(R& f) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(f.name, f.colorR, f.colorG, f.colorB, f.homeStar, ranged(f.treasury, HELD), f.strategicTreasury, f.fleetBudget,
-                  f.shareBudget, f.expansionReserve, f.armsLevel, f.aggression, f.boldness, f.traderShare,
-                  f.expansion, f.defenseDrive, f.tension, f.borderPressure, f.threat, f.friendship);
+  return savefields::list(f.name, ranged(f.colorR, COLOR_CHANNEL), ranged(f.colorG, COLOR_CHANNEL),
+                          ranged(f.colorB, COLOR_CHANNEL), f.homeStar, ranged(f.treasury, HELD),
+                          ranged(f.strategicTreasury, NOT_NEGATIVE), ranged(f.fleetBudget, NOT_NEGATIVE),
+                          ranged(f.shareBudget, NOT_NEGATIVE), ranged(f.expansionReserve, NOT_NEGATIVE),
+                          ranged(f.armsLevel, ARMS_LEVEL), ranged(f.aggression, LEANING), ranged(f.boldness, LEANING),
+                          ranged(f.traderShare, LEANING), ranged(f.expansion, LEANING), ranged(f.defenseDrive, LEANING),
+                          ranged(f.tension, LEVEL), ranged(f.borderPressure, LEVEL), ranged(f.threat, LEVEL),
+                          ranged(f.friendship, LEVEL));
 }
 
 // ORDER: one of a power's orders; an unknown type is a scouting order.
 template <savefields::RecordOf<FactionOrder> R>
 auto savedFields(R& o) {
-  return savefields::list(savefields::clampedKind(o.type, 0, 7, 3), o.fromStar, o.targetStar, o.spareA, o.priority,
-                          o.time, o.spareB, o.closed);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(savefields::clampedKind(o.type, 0, 7, 3), o.fromStar, o.targetStar, o.spareA,
+                          ranged(o.priority, NOT_NEGATIVE), ranged(o.time, GAME_TIME), o.spareB, o.closed);
 }
 
 // COLONY: a colony; its STOCKPILE and QUEUE lines follow.
@@ -295,10 +395,11 @@ auto savedFields(R& c) {
   using namespace saverange;
   using savefields::ranged;
   return savefields::list(savefields::composed(c.name), ranged(c.population, COLONY_PEOPLE), c.role, c.star,
-                          c.owner, ranged(c.infrastructure, DEVELOPMENT),
-                          c.spareFactor, ranged(c.automation, DEVELOPMENT), c.capacity, ranged(c.defense, NOT_NEGATIVE),
-                          ranged(c.shipyardLevel, COUNT_FROM_0), ranged(c.stability, SHARE),
-                          ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, HELD), c.stockpileValue);
+                          c.owner, ranged(c.infrastructure, DEVELOPMENT), ranged(c.spareFactor, SHARE),
+                          ranged(c.automation, DEVELOPMENT), ranged(c.capacity, COLONY_CAPACITY),
+                          ranged(c.defense, COLONY_DEFENSE), ranged(c.shipyardLevel, COUNT_FROM_0),
+                          ranged(c.stability, SHARE), ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, HELD),
+                          ranged(c.stockpileValue, NOT_NEGATIVE));
 }
 // The colony's name, population and role, which come first.
 inline constexpr std::size_t COLONY_IDENTITY_FIELDS = 3;
@@ -308,11 +409,15 @@ inline constexpr std::size_t COLONY_IDENTITY_FIELDS = 3;
 // 1..3; read back, a value outside 1..3 is none.
 template <savefields::RecordOf<ConstructionItem> R>
 auto savedFields(R& item) {
+  using namespace saverange;
+  using savefields::ranged;
   if constexpr (std::is_const_v<R>) {
     const int effect = colonyConstructionEffect(item);
-    return savefields::list(item.name, item.cost, item.progress, effect < 1 || effect > 3 ? 0 : effect);
+    return savefields::list(item.name, ranged(item.cost, NOT_NEGATIVE), ranged(item.progress, NOT_NEGATIVE),
+                            effect < 1 || effect > 3 ? 0 : effect);
   } else {
-    return savefields::list(item.name, item.cost, item.progress, savefields::kind(item.effect, 1, 3, 0));
+    return savefields::list(item.name, ranged(item.cost, NOT_NEGATIVE), ranged(item.progress, NOT_NEGATIVE),
+                            savefields::kind(item.effect, 1, 3, 0));
   }
 }
 
@@ -320,9 +425,13 @@ auto savedFields(R& item) {
 // are kept apart.
 template <savefields::RecordOf<Contract> R>
 auto savedFields(R& c) {
-  return savefields::list(savefields::ranged(c.id, saverange::CONTRACT_ID), savefields::clampedKind(c.type, 0, 6, 0), c.issuerFaction, c.originStar,
-                          c.targetStar, c.targetAgent, c.element, c.amount, c.reward, c.deposit, c.createdTime,
-                          c.dueTime, c.risk, c.progress, c.reportSent, c.reportReceived, c.escorted, c.takerAgent,
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(c.id, CONTRACT_ID), savefields::clampedKind(c.type, 0, 6, 0), c.issuerFaction,
+                          c.originStar, c.targetStar, c.targetAgent, c.element, ranged(c.amount, NOT_NEGATIVE),
+                          ranged(c.reward, NOT_NEGATIVE), ranged(c.deposit, NOT_NEGATIVE),
+                          ranged(c.createdTime, GAME_TIME), ranged(c.dueTime, LATER_TIME), ranged(c.risk, SHARE),
+                          ranged(c.progress, SHARE), c.reportSent, c.reportReceived, c.escorted, c.takerAgent,
                           c.completed, c.failed);
 }
 
@@ -331,7 +440,10 @@ auto savedFields(R& c) {
 // was destroyed and (newer still) its fuel allowance.
 template <savefields::RecordOf<Contract> R>
 auto savedExtraFields(R& c) {
-  return std::tie(c.id, c.tier, c.payFactor, c.carriers, c.targetDestroyed, c.fuelAllowance);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(c.id, CONTRACT_ID), ranged(c.tier, SHARE), ranged(c.payFactor, PAY_FACTOR), c.carriers,
+                          c.targetDestroyed, ranged(c.fuelAllowance, NOT_NEGATIVE));
 }
 // The carriers' list, after the id, the tier and the pay factor.
 inline constexpr std::size_t JOBX_CARRIER_FIELD = 3;
@@ -342,7 +454,8 @@ auto savedFields(R& a) {
   using namespace saverange;
   using savefields::ranged;
   return savefields::list(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, ranged(a.credits, HELD),
-                          a.cargoCost, a.lastProfit, ranged(a.tradeCount, TRADE_COUNT), a.waitTimer, a.reservedIndex,
+                          ranged(a.cargoCost, NOT_NEGATIVE), ranged(a.lastProfit, ANY),
+                          ranged(a.tradeCount, TRADE_COUNT), ranged(a.waitTimer, REST), a.reservedIndex,
                           a.playerSide, ranged(a.commerce, LEANING), ranged(a.diligence, LEANING),
                           ranged(a.aggression, LEANING), ranged(a.curiosity, LEANING), ranged(a.boldness, LEANING),
                           savefields::composed(a.status));
@@ -355,10 +468,15 @@ auto savedFields(R& s) {
   using savefields::ranged;
   return savefields::list(savefields::composed(s.name), ranged(s.x, SHIP_COORDINATE), ranged(s.y, SHIP_COORDINATE),
                           ranged(s.z, SHIP_COORDINATE), ranged(s.maxSpeed, TOP_SPEED), ranged(s.vx, LIGHT_SPEED),
-                          ranged(s.vy, LIGHT_SPEED), ranged(s.vz, LIGHT_SPEED), s.maxAcceleration, s.dryMass, s.power,
-                  s.handling, s.driveIndex, s.fuelVolume, s.propellantVolume, s.throttle, s.tunedExhaustVelocity,
-                  s.cruiseFraction, s.cargoCapacity, s.owner, s.destination, s.inTransit, s.heavyWeapons,
-                  s.lightWeapons, s.armor, s.sensors, s.hull, s.maxHull, s.moduleSlots, s.drillingRate);
+                          ranged(s.vy, LIGHT_SPEED), ranged(s.vz, LIGHT_SPEED), ranged(s.maxAcceleration, ACCELERATION),
+                          ranged(s.dryMass, NOT_NEGATIVE), ranged(s.power, NOT_NEGATIVE), ranged(s.handling, SHARE),
+                          s.driveIndex, ranged(s.fuelVolume, NOT_NEGATIVE), ranged(s.propellantVolume, NOT_NEGATIVE),
+                          ranged(s.throttle, SHARE), ranged(s.tunedExhaustVelocity, TOP_SPEED),
+                          ranged(s.cruiseFraction, SHARE), ranged(s.cargoCapacity, NOT_NEGATIVE), s.owner,
+                          s.destination, s.inTransit, ranged(s.heavyWeapons, NOT_NEGATIVE),
+                          ranged(s.lightWeapons, NOT_NEGATIVE), ranged(s.armor, NOT_NEGATIVE),
+                          ranged(s.sensors, NOT_NEGATIVE), ranged(s.hull, ANY), ranged(s.maxHull, NOT_NEGATIVE),
+                          ranged(s.moduleSlots, MODULE_SLOTS), ranged(s.drillingRate, NOT_NEGATIVE));
 }
 
 // EXOHOLD: the exotics in an agent's hold, then (in newer files) its
@@ -377,16 +495,20 @@ inline constexpr std::size_t HOLD_AMOUNT_FIELDS = 3;
 // RS: an agent's part in a rescue, after the agent's index.
 template <savefields::RecordOf<Agent> R>
 auto savedRescueFields(R& a) {
-  return std::tie(a.rescueTarget, a.rescueReached, a.rescueAux, a.strandedTime);
+  return savefields::list(a.rescueTarget, a.rescueReached, a.rescueAux,
+                          savefields::ranged(a.strandedTime, saverange::DURATION));
 }
 
 // The copy of a job that a report carries, the last fields of its SIGNAL or
 // SM row; an unknown type reads as a delivery.
 template <savefields::RecordOf<ContractSnapshot> R>
 auto savedFields(R& c) {
+  using namespace saverange;
+  using savefields::ranged;
   return savefields::list(savefields::kind(c.type, 0, 6, 0), c.origin, c.target, c.targetAgent, c.element, c.taker,
-                          c.amount, c.reward, c.deposit, c.created, c.due, c.risk, c.progress, c.completed,
-                          c.failed);
+                          ranged(c.amount, NOT_NEGATIVE), ranged(c.reward, NOT_NEGATIVE),
+                          ranged(c.deposit, NOT_NEGATIVE), ranged(c.created, GAME_TIME), ranged(c.due, LATER_TIME),
+                          ranged(c.risk, SHARE), ranged(c.progress, SHARE), c.completed, c.failed);
 }
 
 // SIGNAL: a report on its way; an unknown type is an owner report. Its MP,
@@ -394,10 +516,15 @@ auto savedFields(R& c) {
 template <savefields::RecordOf<SignalPacket> R>
 auto savedFields(R& p) {
   return std::tuple_cat(
-      savefields::list(savefields::clampedKind(p.type, 0, 5, 0), p.eventId, p.sentTime, p.legDepartTime,
-                       p.arrivalTime, p.originStar, p.destinationStar, p.nextStar, p.subjectStar, p.attackerAgent,
-                       p.victimAgent, p.actorFaction, p.otherFaction, p.addresseeFaction, p.reportedOwner,
-                       p.contractId, p.value, p.value2),
+      savefields::list(savefields::clampedKind(p.type, 0, 5, 0), savefields::ranged(p.eventId, saverange::SIGNAL_ID),
+                       savefields::ranged(p.sentTime, saverange::GAME_TIME),
+                       savefields::ranged(p.legDepartTime, saverange::GAME_TIME),
+                       savefields::ranged(p.arrivalTime, saverange::LATER_TIME), p.originStar, p.destinationStar,
+                       p.nextStar, p.subjectStar, p.attackerAgent, p.victimAgent, p.actorFaction, p.otherFaction,
+                       p.addresseeFaction, p.reportedOwner,
+                       savefields::ranged(p.contractId, saverange::REPORTED_CONTRACT_ID),
+                       savefields::ranged(p.value, saverange::REPORT_VALUE),
+                       savefields::ranged(p.value2, saverange::REPORT_VALUE)),
       savedFields(p.contract));
 }
 // The fields before the job's copy.
@@ -408,31 +535,45 @@ inline constexpr std::size_t SIGNAL_HEAD_FIELDS = 18;
 template <savefields::RecordOf<SignalMemoryRecord> R>
 auto savedFields(R& r) {
   return std::tuple_cat(
-      savefields::list(savefields::clampedKind(r.type, 0, 5, 0), r.eventId, r.sentTime, r.subjectStar,
-                       r.destinationStar, r.attackerAgent, r.victimAgent, r.actorFaction, r.otherFaction,
-                       r.addresseeFaction, r.reportedOwner, r.contractId, r.value, r.value2, r.meanSupplyPressure,
-                       r.meanDemandPressure, r.consumed),
+      savefields::list(savefields::clampedKind(r.type, 0, 5, 0), savefields::ranged(r.eventId, saverange::SIGNAL_ID),
+                       savefields::ranged(r.sentTime, saverange::GAME_TIME), r.subjectStar, r.destinationStar,
+                       r.attackerAgent, r.victimAgent, r.actorFaction, r.otherFaction, r.addresseeFaction,
+                       r.reportedOwner, savefields::ranged(r.contractId, saverange::REPORTED_CONTRACT_ID),
+                       savefields::ranged(r.value, saverange::REPORT_VALUE),
+                       savefields::ranged(r.value2, saverange::REPORT_VALUE),
+                       savefields::ranged(r.meanSupplyPressure, saverange::NOT_NEGATIVE),
+                       savefields::ranged(r.meanDemandPressure, saverange::NOT_NEGATIVE), r.consumed),
       savedFields(r.contract));
 }
 
 // CF: money in a treasury that cannot be drawn yet.
 template <savefields::RecordOf<CreditFloat> R>
 auto savedFields(R& c) {
-  return std::tie(c.faction, c.amount, c.clearTime);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(c.faction, ranged(c.amount, ANY), ranged(c.clearTime, LATER_TIME));
 }
 
 // DB: a distress beacon.
 template <savefields::RecordOf<DistressBeacon> R>
 auto savedFields(R& b) {
-  return std::tie(b.strandedAgent, b.x, b.y, b.z, b.vx, b.vy, b.vz, b.raisedTime, b.rescuerAgent, b.cutterDispatched,
-                  b.looted);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(b.strandedAgent, ranged(b.x, SHIP_COORDINATE), ranged(b.y, SHIP_COORDINATE),
+                          ranged(b.z, SHIP_COORDINATE), ranged(b.vx, LIGHT_SPEED), ranged(b.vy, LIGHT_SPEED),
+                          ranged(b.vz, LIGHT_SPEED), ranged(b.raisedTime, GAME_TIME), b.rescuerAgent,
+                          b.cutterDispatched, b.looted);
 }
 
 // ANOM: an anomaly.
 template <savefields::RecordOf<Anomaly> R>
 auto savedFields(R& a) {
-  return std::tie(a.x, a.y, a.z, a.type, a.detected, a.resolved, a.element, a.amount, a.credits, a.chromocoreStat,
-                  a.strength, a.star, a.label);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(a.x, SHIP_COORDINATE), ranged(a.y, SHIP_COORDINATE), ranged(a.z, SHIP_COORDINATE),
+                          ranged(a.type, ANOMALY_KIND), a.detected, a.resolved, a.element,
+                          ranged(a.amount, ANOMALY_LOOT), ranged(a.credits, ANOMALY_LOOT),
+                          ranged(a.chromocoreStat, CORE_STAT), ranged(a.strength, SHARE), a.star, a.label);
 }
 
 // LB: one power's trading licence (the player's own LICENCE line keeps an
@@ -441,7 +582,8 @@ template <savefields::RecordOf<TradingLicence> R>
 auto savedFields(R& l) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(l.paid, l.baseQuota, l.periodEnd, l.tariffRate, l.buybackPrice,
+  return savefields::list(ranged(l.paid, NOT_NEGATIVE), ranged(l.baseQuota, QUOTA), ranged(l.periodEnd, LATER_TIME),
+                          ranged(l.tariffRate, SHARE), ranged(l.buybackPrice, NOT_NEGATIVE),
                           ranged(l.licenceCount, COUNT_FROM_1), l.revoked, ranged(l.renewals, COUNT_FROM_0));
 }
 
@@ -450,32 +592,41 @@ auto savedFields(R& l) {
 // market is not known holds the unknown entry's fields.
 template <savefields::RecordOf<FactionStarKnowledge> R>
 auto savedFields(R& k) {
-  return std::tie(k.known, k.owner, k.time, k.firsthand);
+  return savefields::list(k.known, k.owner, savefields::ranged(k.time, saverange::TIME_OR_NEVER), k.firsthand);
 }
 // What a power knows of a star's market, the rest of its K row.
 template <savefields::RecordOf<FactionMarketKnowledge> R>
 auto savedFields(R& k) {
-  return std::tie(k.known, k.time, k.meanSupplyPressure, k.meanDemandPressure);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(k.known, ranged(k.time, TIME_OR_NEVER), ranged(k.meanSupplyPressure, NOT_NEGATIVE),
+                          ranged(k.meanDemandPressure, NOT_NEGATIVE));
 }
 
 // JLINE: a line of the player's wallet journal; an unknown kind reads as a
 // balance line.
 template <savefields::RecordOf<Transaction> R>
 auto savedFields(R& t) {
-  return savefields::list(savefields::kind(t.kind, 0, 3, 0), t.time, t.star, t.amount, savefields::composed(t.text));
+  return savefields::list(savefields::kind(t.kind, 0, 3, 0), savefields::ranged(t.time, saverange::GAME_TIME), t.star,
+                          savefields::ranged(t.amount, saverange::ANY), savefields::composed(t.text));
 }
 
 // NEWSITEM: a line of news; an unknown colour reads as pale.
 template <savefields::RecordOf<NewsItem> R>
 auto savedFields(R& n) {
-  return savefields::list(n.time, savefields::kind(n.kind, 0, 4, 0), savefields::composed(n.text));
+  return savefields::list(savefields::ranged(n.time, saverange::GAME_TIME), savefields::kind(n.kind, 0, 4, 0),
+                          savefields::composed(n.text));
 }
 
 // LC: local flight's claims at a star; the mining figures come only in the
 // newest files.
 template <savefields::RecordOf<LocalClaims> R>
 auto savedFields(R& c) {
-  return std::tie(c.star, c.radioClaimed, c.bountyPaid, c.bountyTime, c.minedMass, c.minedTime);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(c.star, c.radioClaimed, ranged(c.bountyPaid, NOT_NEGATIVE),
+                          ranged(c.bountyTime, TIME_OR_NEVER), ranged(c.minedMass, NOT_NEGATIVE),
+                          ranged(c.minedTime, TIME_OR_NEVER));
 }
 // The fields before the mining figures.
 inline constexpr std::size_t CLAIM_HEAD_FIELDS = 4;
@@ -485,7 +636,7 @@ template <savefields::RecordOf<ExoticStock> R>
 auto savedFields(R& e) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(e.star, e.time, ranged(e.stock[0], HELD), ranged(e.stock[1], HELD),
+  return savefields::list(e.star, ranged(e.time, GAME_TIME), ranged(e.stock[0], HELD), ranged(e.stock[1], HELD),
                           ranged(e.stock[2], HELD));
 }
 // The star and the time, before the three amounts.
@@ -506,18 +657,86 @@ auto savedTechFields(R& g) {
 // MINING: the player's mining run.
 template <savefields::RecordOf<Game> R>
 auto savedMiningFields(R& g) {
-  return std::tie(g.miningActive, g.miningClock, g.miningStar, g.minedMass);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(g.miningActive, ranged(g.miningClock, TIMER), g.miningStar,
+                          ranged(g.minedMass, NOT_NEGATIVE));
 }
 // PROGRESS: the player's milestones and timers.
 template <savefields::RecordOf<Game> R>
 auto savedProgressFields(R& g) {
-  return std::tie(g.enteredLocalFlight, g.pendingTradeProfit, g.researchTimer, g.exoticsSold);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(g.enteredLocalFlight, ranged(g.pendingTradeProfit, NOT_NEGATIVE),
+                          ranged(g.researchTimer, TIMER), ranged(g.exoticsSold, NOT_NEGATIVE));
 }
 
 // MEV: a market event; its element list follows the fields.
 template <savefields::RecordOf<MarketEvent> R>
 auto savedFields(R& e) {
-  return std::tie(e.market, e.type, e.start, e.end, e.magnitude, e.announced);
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(e.market, ranged(e.type, EVENT_KIND),
+                          ranged(e.start, GAME_TIME), ranged(e.end, LATER_TIME), ranged(e.magnitude, EVENT_MAGNITUDE),
+                          e.announced);
+}
+
+// ---- lines and blocks of the game's own numbers ----
+// LOCAL_CLAIMS: the shield local flight left, after the count.
+template <savefields::RecordOf<Game> R>
+auto savedClaimsLineFields(R& g) {
+  return savefields::list(savefields::ranged(g.shieldFraction, saverange::SHARE));
+}
+// DISTRESS: the distress pass's timer, after the count.
+template <savefields::RecordOf<Game> R>
+auto savedDistressLineFields(R& g) {
+  return savefields::list(savefields::ranged(g.distressTimer, saverange::TIMER));
+}
+// MARKETCLOCK: after the count, the market pass's cursor (the pass brings
+// one outside the markets back to the first) and carry, and the clocks of
+// market events and anomalies.
+template <savefields::RecordOf<Game> R>
+auto savedMarketClockLineFields(R& g) {
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(g.marketCursor, ranged(g.marketCarry, SHARE), ranged(g.marketEventClock, TIMER),
+                          ranged(g.anomalyClock, TIMER));
+}
+// SH: a power's share book: its book value, its income, when it was last
+// published, and the player's shares of it and what they cost.
+template <class D>
+  requires std::is_same_v<std::remove_const_t<D>, double>
+auto savedShareFields(D& value, D& income, D& time, D& held, D& cost) {
+  using namespace saverange;
+  using savefields::ranged;
+  return savefields::list(ranged(value, NOT_NEGATIVE), ranged(income, ANY), ranged(time, BOOK_TIME),
+                          ranged(held, SHARES_HELD), ranged(cost, NOT_NEGATIVE));
+}
+
+// A block of numbers, each kept in the block's range.
+template <class V>
+struct SavedEach {
+  V& values;
+  SaveRange range;
+  bool held() const {
+    return std::all_of(values.begin(), values.end(), [this](double v) { return range.holds(v); });
+  }
+};
+// The blocks of numbers, each value in its block's range: REPUTATION (the
+// player's standing with each power), BUYCLOCK (when each power may next buy
+// a system, then when it may next grow its fleet), FACTIONSHARES (the shares
+// each power holds of each), MARKETCLOCK's clocks (each market's last
+// update, one year before the clock after an older file's load) and LEAN
+// (the research points of each track since the last core).
+template <savefields::RecordOf<Game> R>
+auto savedBlocks(R& g) {
+  using namespace saverange;
+  using V = std::conditional_t<std::is_const_v<R>, const std::vector<double>, std::vector<double>>;
+  struct Blocks {
+    SavedEach<V> reputation, buyClock, fleetClock, factionShares, marketClock, lean;
+  };
+  return Blocks{{g.reputation, REPUTATION},       {g.buyClock, LATER_TIME},        {g.fleetClock, LATER_TIME},
+                {g.factionShares, SHARES_HELD},   {g.marketClock, TIME_OR_NEVER}, {g.researchLean, NOT_NEGATIVE}};
 }
 
 // ---- ranges that join several fields ----

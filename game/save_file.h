@@ -10,6 +10,7 @@
 
 #include "game/save_codec.h"
 #include "text/regular_file.h"
+#include "world/limits.h"
 
 struct Game;
 
@@ -23,14 +24,11 @@ inline constexpr int SAVE_OLDEST_VERSION = 14;
 inline constexpr std::uint64_t SAVE_MAX_STARS = 16384;
 inline constexpr std::uint64_t SAVE_MAX_FACTIONS = 64;
 
-// The largest size of any number a file may hold; a larger one fails its
-// line like a word that is no number. Far beyond what a game reaches in a
-// hundred thousand years (its fastest growth, colony populations, is held
-// below 10^18 people a tick, and the goods and money that follow from them
-// stay many orders below this), yet small enough that the products the
-// tick forms of a few such values stay finite. Fields the game keeps in
-// narrower ranges are checked beside their readers.
-inline constexpr double SAVE_VALUE_LIMIT = 1e50;
+// The largest size of any number a file may hold, the largest play keeps
+// (world/limits.h); a larger one fails its line like a word that is no
+// number. Fields the game keeps in narrower ranges are checked by their
+// field lists (game/save_fields.h).
+inline constexpr double SAVE_VALUE_LIMIT = NUMBER_LIMIT;
 
 // The state words of an MT19937 and its position index (0..624), in the
 // engine's standard text order.

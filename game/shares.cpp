@@ -181,7 +181,7 @@ void Game::payShareDividends(double years) {
       const double pay = std::min(std::max(0.0, issuer), factionShareDividend(j) * held * years);
       if (!(pay > 0.0)) continue;
       issuer = std::max(0.0, issuer - pay);
-      factions[i].treasury += pay;
+      addMoney(factions[i].treasury, pay);
     }
   }
   for (int i = 0; i < n; ++i) {
@@ -191,7 +191,7 @@ void Game::payShareDividends(double years) {
     if (!(pay > 0.0)) continue;
     int origin = factions[i].homeStar;
     if (!validStar(origin)) origin = validAgent(playerAgent) ? agents[playerAgent].star : -1;
-    factions[playerFaction].treasury += pay;
+    addMoney(factions[playerFaction].treasury, pay);
     addCreditFloat(playerFaction, pay, origin);
     factions[i].treasury = std::max(0.0, factions[i].treasury - pay);
   }
@@ -245,7 +245,7 @@ double Game::playerSellShares(int f, double shares) {
   const double proceeds = price * sold;
   const double owed = playerBuybackOwed(*this);
   const double taken = applyLicenceBuyback(proceeds);
-  hull->credits += proceeds - taken;
+  addMoney(hull->credits, proceeds - taken);
   playerShares[f] = held - sold;
   playerShareCost[f] = std::max(0.0, playerShareCost[f] - costShare);
   statusText = "sold shares in " + factions[f].name + buybackSaleText(*this, owed, proceeds - taken);

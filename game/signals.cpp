@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/knowledge.h"
 #include "game/routes.h"
+#include "world/limits.h"
 
 // ---- SharedDoubles -------------------------------------------------------
 
@@ -263,15 +264,7 @@ bool enqueuePendingSignal(Game& game, const SignalPacket& packet) { return game.
 
 // ---- producers -----------------------------------------------------------
 
-uint64_t Game::takeSignalEventId() {
-  if (nextSignalId == 0) {
-    nextSignalId = 2;
-    return 1;
-  }
-  const uint64_t id = nextSignalId;
-  nextSignalId = (id == std::numeric_limits<uint64_t>::max()) ? 1 : id + 1;
-  return id;
-}
+uint64_t Game::takeSignalEventId() { return signalIdTaken(nextSignalId); }
 
 void Game::marketReportPayload(int star, SharedDoubles& prices, SharedDoubles& supply, SharedDoubles& demand) {
   prices = SharedDoubles();
@@ -404,8 +397,8 @@ void Game::queueCombatSignal(int faction, int star, int attackerAgent, int victi
   p.victimAgent = victimAgent;
   p.actorFaction = validAgent(attackerAgent) ? agents[attackerAgent].ship.owner : -1;
   p.otherFaction = validAgent(victimAgent) ? agents[victimAgent].ship.owner : -1;
-  p.value = value;
-  p.value2 = validAgent(victimAgent) ? cargoValueAt(*this, agents[victimAgent], star) : 0.0;
+  p.value = reportValue(value);
+  p.value2 = reportValue(validAgent(victimAgent) ? cargoValueAt(*this, agents[victimAgent], star) : 0.0);
   emitSignal(*this, p, faction, star);
 }
 
@@ -415,7 +408,7 @@ void Game::queueSettlementSignal(int faction, int star, double amount, uint64_t 
   p.eventId = eventId != 0 ? eventId : takeSignalEventId();
   p.subjectStar = star;
   p.actorFaction = faction;
-  p.value = amount;
+  p.value = reportValue(amount);
   emitSignal(*this, p, faction, star);
 }
 

@@ -6,6 +6,7 @@
 #include "game/agents_internal.h"
 #include "game/cargo_value.h"
 #include "game/game.h"
+#include "world/limits.h"
 
 double combatPower(const Game& game, const Agent& agent) {
   const Ship& ship = agent.ship;
@@ -70,8 +71,8 @@ void recordLocalThreatSignal(Game& game, int faction, int star, int attackerAgen
   p.actorFaction = attackerAgent >= 0 ? game.agents[attackerAgent].ship.owner : -1;
   p.otherFaction = victimAgent >= 0 ? game.agents[victimAgent].ship.owner : faction;
   p.addresseeFaction = faction;
-  p.value = std::max(strength, 0.0);
-  p.value2 = std::max(victimValue, 0.0);
+  p.value = reportValue(std::max(strength, 0.0));
+  p.value2 = reportValue(std::max(victimValue, 0.0));
   mergeSignalAtStar(game, star, p);
 }
 

@@ -17,25 +17,37 @@
 
 namespace {
 
+// The range a save keeps the figure `slot` picks of the list's records in:
+// the one its row's field list gives it (records of one list share it).
+template <class List, class Slot>
+SaveRange moneyRange(List& list, Slot slot) {
+  if (list.empty()) return saverange::ANY;
+  auto& first = list.front();
+  return savefields::rangeOf(savedFields(first), &slot(first)).value_or(saverange::ANY);
+}
+
 // Every money figure of a game, list by list: visit(list, slot, range) for
 // each list of records, slot(record) giving the figure of one record, range
-// the one a save keeps it in (wallets, treasuries and vaults are never
-// negative).
+// the one a save keeps it in, as the field lists give it (wallets,
+// treasuries and vaults are never negative).
 template <class G, class Visit>
 void visitMoney(G& g, Visit&& visit) {
-  using saverange::ANY;
-  using saverange::HELD;
-  visit(g.agents, [](auto& a) -> auto& { return a.credits; }, HELD);
-  visit(g.factions, [](auto& f) -> auto& { return f.treasury; }, HELD);
+  const auto each = [&visit](auto& list, auto slot) { visit(list, slot, moneyRange(list, slot)); };
+  each(g.agents, [](auto& a) -> auto& { return a.credits; });
+  each(g.factions, [](auto& f) -> auto& { return f.treasury; });
   for (double Faction::*figure : {&Faction::strategicTreasury, &Faction::fleetBudget, &Faction::shareBudget,
                                   &Faction::expansionReserve}) {
-    visit(g.factions, [figure](auto& f) -> auto& { return f.*figure; }, ANY);
+    each(g.factions, [figure](auto& f) -> auto& { return f.*figure; });
   }
-  visit(g.colonies, [](auto& c) -> auto& { return c.vault; }, HELD);
-  visit(g.shareBookValue, [](auto& v) -> auto& { return v; }, ANY);
-  visit(g.shareIncome, [](auto& v) -> auto& { return v; }, ANY);
-  visit(g.licenceBook, [](auto& l) -> auto& { return l.paid; }, ANY);
-  visit(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; }, ANY);
+  each(g.colonies, [](auto& c) -> auto& { return c.vault; });
+  each(g.licenceBook, [](auto& l) -> auto& { return l.paid; });
+  each(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+  // A power's share book row keeps its book value first and its income
+  // second.
+  double value = 0.0, income = 0.0, other = 0.0;
+  const auto share = savedShareFields(value, income, other, other, other);
+  visit(g.shareBookValue, [](auto& v) -> auto& { return v; }, std::get<0>(share).range);
+  visit(g.shareIncome, [](auto& v) -> auto& { return v; }, std::get<1>(share).range);
 }
 
 // The second wall behind the loader's ranges: money a tick would leave as no
@@ -197,7 +209,7 @@ void Game::update(double dt, TickObserver* observer) {
   dt = std::min(dt, 100.0);
   const MoneyWall wall(*this);
   // The clock stops where a save can no longer hold it.
-  time = std::min(time + dt, saverange::TIME_LIMIT);
+  time = std::min(time + dt, TIME_LIMIT);
 
   TickRun run{*this, dt, observer, std::nullopt};
   if (observer != nullptr) observer->tickStarts(*this);

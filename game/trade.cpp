@@ -111,7 +111,7 @@ bool sellParcel(Game& game, Agent& agent, int star, double maxAmount, size_t i,
   const double net = settleSaleProceeds(game, agent, star, gross, tariff, agent.ship.owner, agent.playerSide);
 
   const double share = q / std::max(held, 0.001) * agent.cargoCost;
-  agent.lastProfit = net - share;
+  agent.lastProfit = signedWithin(net - share, NUMBER_LIMIT);
   if (agent.playerSide && !agent.autoTrade && net - share > 0.0) game.pendingTradeProfit += net - share;
   agentCountTrade(agent);
   agent.cargoCost = std::max(agent.cargoCost - share, 0.0);
@@ -226,10 +226,10 @@ void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan, double 
   agent.credits -= cost + tariff;
   const int owner = game.cluster.stars[star].owner;
   if (game.validFaction(owner)) {
-    game.factions[owner].treasury += tariff;
+    addMoney(game.factions[owner].treasury, tariff);
     if (tariff > 0.01) game.queueSettlementSignal(owner, star, tariff, 0);
   }
-  agent.cargoCost += cost + tariff;
+  addMoney(agent.cargoCost, cost + tariff);
   const std::string& symbol = elementDefinitions()[e].symbol;
   listAdd(ship.cargo, symbol, u);
   agent.status = (taking ? "took " : "bought ") + symbol;

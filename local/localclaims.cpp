@@ -41,7 +41,7 @@ double Game::payLocalBounty(int star, double amount) {
   if (!(pay > 0.0)) return 0.0;
 
   row.bountyPaid += pay;
-  agents[playerAgent].credits += pay;
+  addMoney(agents[playerAgent].credits, pay);
   int payer = -1;
   if (validStar(star) && validFaction(cluster.stars[star].owner))
     payer = cluster.stars[star].owner;

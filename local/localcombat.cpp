@@ -119,8 +119,7 @@ bool playerHostileTo(const Game& game, int faction) {
 
 void downgradeKilledAgent(Game& game, int agent) {
   if (!game.validAgent(agent) || agent == game.playerAgent) return;
-  downgradeAgentToEscapePod(game.agents[static_cast<size_t>(agent)]);
-  game.rebakeBakedBonuses(agent);
+  loseHullToEscapePod(game, agent);
 }
 
 bool craftFires(Game& game, LocalScene& scene, int shooter, int target) {

@@ -234,7 +234,7 @@ void claimSignal(Game& game, LocalScene& scene, int index, Hold* hold) {
   std::string loot;
   bool refused = false;
   if (hold) {
-    game.agents[static_cast<size_t>(game.playerAgent)].credits += sig.credits;
+    addMoney(game.agents[static_cast<size_t>(game.playerAgent)].credits, sig.credits);
     game.addResearch(sig.research, RESEARCH_SIGNALS);
     if (sig.element >= 0 && sig.amount > 0.0 && elementCount() > 0) {
       if (hold->fits(sig.element, sig.amount)) {

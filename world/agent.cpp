@@ -1,15 +1,11 @@
 // The agent record and its role profile.
 #include "world/agent.h"
 
-#include <limits>
-
 #include <algorithm>
 
 Agent::Agent(const std::string& role_, const Ship& ship_) : role(role_), ship(ship_) {}
 
-void agentCountTrade(Agent& agent) {
-  if (agent.tradeCount < std::numeric_limits<int>::max()) agent.tradeCount += 1;
-}
+void agentCountTrade(Agent& agent) { agent.tradeCount = countedOneMore(agent.tradeCount); }
 
 namespace {
 

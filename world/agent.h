@@ -7,6 +7,7 @@
 #include <string>
 
 #include "world/contract_type.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 // A plain value record; copying an agent copies its ship. The member order is
@@ -46,17 +47,11 @@ struct Agent {
   Agent(const std::string& role, const Ship& ship);
 };
 
-// A hull's leanings (commerce, diligence, aggression, curiosity, boldness)
-// are weights near 0 to 1; one taken from a power's figures stops at 0 and
-// at this, beyond which the money and reports they weigh would outgrow what
-// a save holds.
-inline constexpr double AGENT_LEANING_LIMIT = 10.0;
-inline double agentLeaning(double weight) { return std::clamp(weight, 0.0, AGENT_LEANING_LIMIT); }
-
 // Whether the hull is docked (not in transit) at the star.
 inline bool dockedAt(const Agent& a, int star) { return !a.ship.inTransit && a.star == star; }
 
-// Counts one more trade or job done; the count stops at the largest int.
+// Counts one more trade or job done; the count stops one below the largest
+// int (a file may hold the largest, which stays as it is).
 void agentCountTrade(Agent& agent);
 
 // Fifteen weights the agent logic ranks jobs and choices with; computed on

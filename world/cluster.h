@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "world/element.h"
+#include "world/limits.h"
 
 // Stellar kinds; `ClusterStar::kind` holds one of these as an int.
 enum StarKind : int {
@@ -55,9 +56,6 @@ struct ClusterStar {
 // The largest star count a cluster accepts: star indices must fit the 16-bit
 // next-hop table of the route cache with one value left over for "none".
 inline constexpr std::uint64_t CLUSTER_MAX_STARS = 65534;
-// Every generated star lies within this distance of the origin, in light
-// years; stars never move.
-inline constexpr double CLUSTER_MAX_RADIUS = 100.0;
 
 struct Cluster {
   std::vector<ClusterStar> stars;  // index = star index everywhere in the game

@@ -4,7 +4,7 @@
 #include <climits>
 #include <utility>
 
-#include "world/counts.h"
+#include "world/limits.h"
 
 namespace {
 

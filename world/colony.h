@@ -10,29 +10,7 @@
 #include <vector>
 
 #include "world/element.h"
-
-// Where a colony's growth stops, so that a save holds every figure play
-// reaches. People: far beyond any colony a game grows (well under one per
-// cent a year), and low enough that the largest gain of one update, 10^18,
-// cannot wrap the count. Infrastructure and automation, and the industry of
-// a colony's star, feed each other's growth by a few parts in ten thousand a
-// year: this takes tens of thousands of years of play, and from it the
-// tick's growth stays finite.
-inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
-inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
-// A colony's defence stops at the largest figure a save holds.
-inline constexpr double COLONY_DEFENSE_LIMIT = 1e50;
-
-// People added to a colony, stopping at the limit.
-inline std::uint64_t colonyPeopleAdded(std::uint64_t people, std::uint64_t gain) {
-  return people >= COLONY_POPULATION_LIMIT || gain >= COLONY_POPULATION_LIMIT - people ? COLONY_POPULATION_LIMIT
-                                                                                        : people + gain;
-}
-// A development figure (infrastructure, automation, a star's industry) grown
-// by a gain, stopping at the limit; a loss is taken as it is.
-inline double developmentAdded(double value, double gain) {
-  return std::min(value + gain, COLONY_DEVELOPMENT_LIMIT);
-}
+#include "world/limits.h"
 
 // What finishing a construction item does. Items store the effect as an int;
 // an item of effect None takes its effect from its name when the name is one

@@ -507,7 +507,7 @@ bool Market::rescale(double population, double industry) {
   for (int f = 0; f < marketpasses::FUNCTION_COUNT; ++f) needs[f] = profile[f] * fresh;
   sizeWeight = std::min(1.0, 0.9 * std::min(fresh / 500000.0, 1.0) + 0.1);
   const size_t count = std::min(production.size(), prices.size());
-  for (size_t e = 0; e < count; ++e) production[e] *= ratio;
+  for (size_t e = 0; e < count; ++e) production[e] = scaledUpTo(production[e], ratio, MARKET_FLOW_LIMIT);
   scale = fresh;
   return true;
 }

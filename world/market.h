@@ -6,14 +6,7 @@
 #include <vector>
 
 #include "world/element.h"
-
-// The largest stock a market keeps: production and sales that would take a
-// stock beyond it leave the stock as it was (a save file holds no larger
-// number).
-inline constexpr double MARKET_STOCK_LIMIT = 1e50;
-// The largest population scale of a market: a scale seeding or rescaling
-// would take past it stays where it was (needs and demand grow with it).
-inline constexpr double MARKET_SCALE_LIMIT = 1e30;
+#include "world/limits.h"
 
 struct Market {
   std::vector<Resource> stock;          // units held, one per element in catalogue order

@@ -116,7 +116,9 @@ void shipApplyClass(Ship& s, const ShipClass& k) {
   shipTuneDrive(s, 1.0, 1.0);
 }
 
-void shipApplyChromocoreFactors(Ship& s, double frame, double tactics, double speed) {
+namespace {
+
+void applyChromocoreFactors(Ship& s, double frame, double tactics, double speed, bool acceleration) {
   if (frame > 1.0 && std::isfinite(frame)) {
     const double oldMax = s.maxHull;
     const double oldHull = s.hull;
@@ -129,7 +131,17 @@ void shipApplyChromocoreFactors(Ship& s, double frame, double tactics, double sp
     s.lightWeapons *= tactics;
   }
   if (speed > 1.0 && std::isfinite(speed)) {
-    s.maxAcceleration *= std::sqrt(speed);
+    if (acceleration) s.maxAcceleration *= std::sqrt(speed);
     s.maxSpeed = std::min(s.maxSpeed * speed, 0.5);
   }
+}
+
+}  // namespace
+
+void shipApplyChromocoreFactors(Ship& s, double frame, double tactics, double speed) {
+  applyChromocoreFactors(s, frame, tactics, speed, true);
+}
+
+void shipApplyChromocoreFactorsAfterRebuild(Ship& s, double frame, double tactics, double speed) {
+  applyChromocoreFactors(s, frame, tactics, speed, false);
 }

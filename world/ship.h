@@ -101,11 +101,18 @@ double shipClassMaxSpeed(const ShipClass& k);
 // Derives dry mass, power, tank volumes, tank contents, hull and tuning from
 // the top speed and cargo capacity.
 void shipAutofit(Ship& s);
-// Makes the ship a hull of the class (fresh tanks, class numbers).
+// Makes the ship a hull of the class (fresh tanks, class numbers). A class
+// has no acceleration of its own: the hull keeps the one it had, with what
+// chromocores and fitted modules gave it.
 void shipApplyClass(Ship& s, const ShipClass& k);
 // Scales the ship by the chromocore bonuses; each factor acts only when it is
 // finite and above 1.
 void shipApplyChromocoreFactors(Ship& s, double frame, double tactics, double speed);
+// The same for a hull just rebuilt from its class: the factors go back onto
+// every figure the class set afresh, and the speed factor raises the top
+// speed alone, since the acceleration the hull kept carries it already.
+// However often a hull is rebuilt, its acceleration carries the factor once.
+void shipApplyChromocoreFactorsAfterRebuild(Ship& s, double frame, double tactics, double speed);
 
 // ---- Mixes, masses and tanks ----------------------------------------------
 

@@ -137,7 +137,8 @@ TEST(Rebake, PutsFactorsBaysAndPlatingBack) {
   EXPECT_DOUBLE_EQ(p.ship.dryMass, before.dryMass + 120.0);
   EXPECT_DOUBLE_EQ(p.ship.heavyWeapons, before.heavyWeapons * 1.06);
   EXPECT_DOUBLE_EQ(p.ship.maxSpeed, std::min(0.5, before.maxSpeed * 1.06 * 1.06));
-  EXPECT_DOUBLE_EQ(p.ship.maxAcceleration, before.maxAcceleration * 1.06);
+  // The acceleration a rebuilt hull kept carries its factor already.
+  EXPECT_EQ(p.ship.maxAcceleration, before.maxAcceleration);
 
   // An exotic hold within its bays is not touched; nor is a computer hull or
   // a bad index.

@@ -32,7 +32,7 @@ Ship classHull(const std::string& cls, const std::vector<int>& modules) {
 // hull.
 TEST(HullPurchase, AHoldTheNewHullCouldNotKeepRefusesThePurchase) {
   const ShipClass& hauler = shipClasses()[shipClassIndex("Hauler")];
-  const double range = saverange::HOLD_MULTIPLE * hauler.cargoCapacity + saverange::HOLD_ALLOWANCE;
+  const double range = HOLD_MULTIPLE * hauler.cargoCapacity + HOLD_ALLOWANCE;
   for (const double share : {1.01, 0.99}) {
     SCOPED_TRACE(share);
     Game g = yardGame();

@@ -161,7 +161,7 @@ TEST(HostileSteps, ValuesAtTheEndOfTheirRangesStayThereAsTheGamePlays) {
   g.seed = 78;
   g.init(200);
   Ship& drifter = g.agents[g.playerAgent].ship;
-  drifter.x = saverange::SHIP_REACH - 0.001;
+  drifter.x = SHIP_REACH - 0.001;
   drifter.vx = 0.5;
   drifter.fuel.clear();
   drifter.propellant.clear();
@@ -169,14 +169,14 @@ TEST(HostileSteps, ValuesAtTheEndOfTheirRangesStayThereAsTheGamePlays) {
   drifter.destination = -2;
   Market& m = g.markets[0];
   m.stock[0].amount = MARKET_STOCK_LIMIT;
-  m.production[0] = 1e48;
+  m.production[0] = MARKET_FLOW_LIMIT;
   for (int i = 0; i < 50; ++i) g.update(0.1);
-  EXPECT_EQ(g.agents[g.playerAgent].ship.x, saverange::SHIP_REACH);
+  EXPECT_EQ(g.agents[g.playerAgent].ship.x, SHIP_REACH);
   EXPECT_LE(g.markets[0].stock[0].amount, MARKET_STOCK_LIMIT);
-  g.time = saverange::TIME_LIMIT - 0.005;
+  g.time = TIME_LIMIT - 0.005;
   g.marketClock.assign(g.markets.size(), g.time);
   for (int i = 0; i < 3; ++i) g.update(0.01);
-  EXPECT_EQ(g.time, saverange::TIME_LIMIT);
+  EXPECT_EQ(g.time, TIME_LIMIT);
   expectSavesAndLoads(g, "hostile_ranges_");
 }
 

@@ -2,14 +2,19 @@
 // outcomes, cargo passing and escape pods, with the rolls of a seeded rng.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <sstream>
+#include <vector>
 
+#include "activities/chromo.h"
 #include "game/game.h"
 #include "game/robbery.h"
-#include "game/save_fields.h"
 #include "hull_world.h"
+#include "world/limits.h"
+#include "world/modules.h"
 
 using namespace hullworld;
 
@@ -247,7 +252,7 @@ TEST(Robbery, ARobbersHoldStaysWithinItsRange) {
   disarm(d.v().ship);
   d.v().ship.maxAcceleration = d.r().ship.maxAcceleration;
   d.r().ship.heavyWeapons = 40.0;
-  const double range = saverange::HOLD_MULTIPLE * d.r().ship.cargoCapacity + saverange::HOLD_ALLOWANCE;
+  const double range = holdRoom(d.r().ship.cargoCapacity);
   d.r().ship.cargo = {{"Cu", (range - 10.0) / resourceUnitMass("Cu")}};
   d.v().ship.cargo = {{"Fe", 5.0 / resourceUnitMass("Fe")}, {"Au", 1e6}, {"Cu", 2.0 / resourceUnitMass("Cu")}};
   seedForRoll([](int first) { return first < 90; });
@@ -367,5 +372,89 @@ TEST(Robbery, APlayersHullLostInARobberyIsToldInTheLog) {
       EXPECT_EQ(d.g.news.back().text, SHIP_LOST_NEWS);
       EXPECT_EQ(d.g.news.back().kind, 2);  // a loss
     }
+  }
+}
+
+namespace {
+
+int classRow(const char* name) { return static_cast<int>(&hullClass(name) - shipClasses().data()); }
+
+int moduleRow(const char* name) {
+  for (std::size_t i = 0; i < moduleDefs().size(); ++i) {
+    if (moduleDefs()[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The player's Hauler (the start's acceleration of 0.22) docked at star 1
+// beside a Fortress it cannot beat, rich enough for any hull, with ten speed
+// chromocores: each raised the acceleration of the hull by the root of 6 %.
+struct Rebuilds {
+  Game g = lineWorld(3, 2.0);
+  int player = -1;
+  int fortress = -1;
+  Rebuilds() {
+    player = addHull(g, "player", "Hauler", PLAYER, 1, true);
+    fortress = addHull(g, "trader", "Fortress", SOUTH, 1);
+    g.playerAgent = player;
+    g.agents[player].ship.maxAcceleration = 0.22;
+    g.agents[player].credits = 1e15;
+    for (int core = 0; core < 10; ++core) g.grantChromocore(static_cast<int>(ChromocoreStat::Speed));
+  }
+  Ship& ship() { return g.agents[player].ship; }
+  // A new hull of the class at the shipyard.
+  void changeHull(const char* klass) { ASSERT_TRUE(g.buyShip(player, 1, classRow(klass))) << klass; }
+  // The robbery of the Fortress, which the player always loses.
+  void loseRobbery() {
+    g.robAgent(player, fortress);
+    ASSERT_EQ(ship().name, "Escape Pod");
+  }
+};
+
+}  // namespace
+
+// The acceleration is the one figure a rebuilt hull keeps: the speed factor
+// in it goes on once, however often the hull becomes an escape pod or
+// another class, and a fitted module's share of it moves with the module.
+TEST(Rebuilds, TenLostShipsAndTenHullChangesCarryTheSpeedFactorOnce) {
+  const double once = 0.22 * std::pow(1.06, 5);  // the root of 1.06^10
+  {
+    Rebuilds r;
+    ASSERT_NEAR(r.ship().maxAcceleration, once, 1e-12);
+    std::vector<double> rebuilt;
+    for (int round = 0; round < 10; ++round) {
+      r.changeHull(round % 2 == 0 ? "Light Courier" : "Hauler");
+      rebuilt.push_back(r.ship().maxAcceleration);
+      if (round % 2 == 0) r.loseRobbery();
+      else losePlayerShipInFlight(r.g);
+      rebuilt.push_back(r.ship().maxAcceleration);
+      EXPECT_EQ(r.ship().hull, r.ship().maxHull) << round;
+    }
+    for (std::size_t k = 0; k < rebuilt.size(); ++k) {
+      EXPECT_EQ(rebuilt[k], rebuilt.front()) << "rebuild " << k + 1;
+      EXPECT_NEAR(rebuilt[k], once, 1e-12) << "rebuild " << k + 1;
+    }
+    // The other figures the factor raises are the class's, raised once.
+    EXPECT_EQ(r.ship().name, "Escape Pod");
+    EXPECT_DOUBLE_EQ(r.ship().maxSpeed, std::min(0.5, shipClassMaxSpeed(shipClasses().front()) * r.g.speedBonus));
+  }
+  {
+    // A drive module fitted to the hull: it moves with each new hull, and its
+    // share of the acceleration with it; a lost hull loses both.
+    Rebuilds r;
+    const int torch = moduleRow("Fusion Torch");
+    ASSERT_GE(torch, 0);
+    const double bonus = moduleDefs()[static_cast<std::size_t>(torch)].accelerationBonus;
+    ASSERT_GT(bonus, 0.0);
+    r.ship().modules.push_back(torch);
+    applyModuleToShip(r.ship(), moduleDefs()[static_cast<std::size_t>(torch)]);
+    const double fitted = r.ship().maxAcceleration;
+    for (int round = 0; round < 10; ++round) {
+      r.changeHull(round % 2 == 0 ? "Heavy Courier" : "Hauler");
+      EXPECT_EQ(r.ship().maxAcceleration, fitted) << round;
+    }
+    EXPECT_NEAR(fitted, once + bonus, 1e-12);
+    losePlayerShipInFlight(r.g);
+    EXPECT_NEAR(r.ship().maxAcceleration, once, 1e-12);
   }
 }

@@ -326,7 +326,7 @@ TEST(HostileSave, ValuesOutsideTheirRangesFailTheSaveAndTheLoadAlike) {
   // Iron for a hold of the given share of the hull's range.
   const auto ironHold = [p](Game& g, double share) {
     Ship& s = g.agents[p].ship;
-    const double range = saverange::HOLD_MULTIPLE * s.cargoCapacity + saverange::HOLD_ALLOWANCE;
+    const double range = HOLD_MULTIPLE * s.cargoCapacity + HOLD_ALLOWANCE;
     s.cargo = {Resource("Fe", share * range / resourceUnitMass("Fe"))};
   };
   struct Case {
@@ -340,9 +340,9 @@ TEST(HostileSave, ValuesOutsideTheirRangesFailTheSaveAndTheLoadAlike) {
       {"a wallet past the money limit", [p](Game& g) { g.agents[p].credits = 1.2e50; }, "agent"},
       {"a negative treasury", [](Game& g) { g.factions[0].treasury = -5.0; }, "faction"},
       {"a negative vault", [](Game& g) { g.colonies[0].vault = -1.0; }, "colony state"},
-      {"a hull past the cluster's reach", [p](Game& g) { g.agents[p].ship.x = 1.01 * saverange::SHIP_REACH; }, "ship"},
+      {"a hull past the cluster's reach", [p](Game& g) { g.agents[p].ship.x = 1.01 * SHIP_REACH; }, "ship"},
       {"a hull 1e50 light years out", [p](Game& g) { g.agents[p].ship.y = 1e50; }, "ship"},
-      {"a hull at the edge of its reach", [p](Game& g) { g.agents[p].ship.z = -saverange::SHIP_REACH; }, nullptr},
+      {"a hull at the edge of its reach", [p](Game& g) { g.agents[p].ship.z = -SHIP_REACH; }, nullptr},
       {"negative cargo", [p](Game& g) { g.agents[p].ship.cargo = {Resource("Fe", -1.0)}; }, "cargo"},
       {"a hold far above what the hull carries", [&](Game& g) { ironHold(g, 1.01); }, "cargo"},
       {"a hold at the end of its range", [&](Game& g) { ironHold(g, 0.99); }, nullptr},
@@ -352,8 +352,8 @@ TEST(HostileSave, ValuesOutsideTheirRangesFailTheSaveAndTheLoadAlike) {
       {"an exotic hold past its bays",
        [p](Game& g) {
          Ship& s = g.agents[p].ship;
-         s.neutronium = saverange::HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * s.containmentLevel +
-                        saverange::HOLD_ALLOWANCE;
+         s.neutronium = HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * s.containmentLevel +
+                        HOLD_ALLOWANCE;
        },
        "exotic hold"},
       {"a negative exotic stock", [](Game& g) { g.exoticStocks.at(0).stock[1] = -1.0; }, "exotic stock"},

@@ -135,7 +135,7 @@ TEST(LoadRows, RowsBeyondTheirTablesAreReadAndDropped) {
   const std::string text = saveText(source);
   std::string t = text;
   t = insertBefore(bumpCount(t, "SHARES", 1), "LICENCEBOOK", "SH 1 2 3 4 5\n");
-  t = insertBefore(bumpCount(t, "LICENCEBOOK", 1), "BUYCLOCK", "LB 1 2 3 4 5 6 1 7\n");
+  t = insertBefore(bumpCount(t, "LICENCEBOOK", 1), "BUYCLOCK", "LB 1 2 3 0.4 5 6 1 7\n");
   t = insertBefore(bumpCount(t, "RESCUERS", 1), "MARKETCLOCK", "RS 99999 1 1 2 3.5\n");
   t = bumpCount(t, "MARKETSTATE", 1) + "0.5 2 3\n";
   t = replaceAfterTag(t, "JOBX", 1, "987654");  // the first row matches no contract

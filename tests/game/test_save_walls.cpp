@@ -1,43 +1,216 @@
-// A game set at the ends of its ranges keeps saving. Every field a save keeps
-// in a range (the field lists of game/save_fields.h, walked here so that a
-// field given a range joins by itself) is set, in every record of its row, to
-// the top and then to the bottom of its range; the game saves, loads and
-// plays two game years. Each save on the way either loads back to the same
-// bytes or is refused with "save failed: <part>" and the old file as it was;
-// after the two years the game saves. Texts the game makes from long names
-// and a save folder of a long path go the same way.
+// A game set at the ends of its ranges keeps saving. Every number a save
+// keeps (the rows of tests/game/saved_numbers.h, walked here so that a field
+// joins by itself) is set, in every record of its row, to the top and then to
+// the bottom of its range (a number without a range of its own to the ends
+// of what the file holds of its kind), one at a time and then all at once
+// (but the times at the top, where they would stop every pass); ends that meet
+// where no one number's end takes them, texts the game makes from long names
+// and a save folder of a long path go the same way. The game saves, loads
+// and plays five game years with the moves that rebuild hulls (a lost
+// robbery, a loss in local flight and hull changes, speed chromocores held),
+// fight and capture, close licence periods and grow counts. Each save on the
+// way loads back to the same bytes: a world a file holds never leaves its
+// ranges as it plays, so a refusal ("save failed: <part>", which must leave
+// the old file as it was) fails the test. Event ids and contract ids at the
+// ends of their ranges have cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <span>
+#include <limits>
+#include <optional>
+#include <random>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "activities/anomaly.h"
+#include "activities/chromo.h"
+#include "game/agents_internal.h"
 #include "game/colonies.h"
 #include "game/game.h"
+#include "game/robbery.h"
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
+#include "tests/game/saved_numbers.h"
 #include "text/i18n.h"
 #include "world/colony.h"
+#include "world/limits.h"
 #include "world/modules.h"
 
 using namespace saveworld;
 
 namespace {
 
+// ---- the ends of a number ----
+
+// The two ends of a field's range: its own range, a kind's values, or the
+// ends of what a file holds of the field's kind (a list's ends are those of
+// each of its values). None for a text.
+template <class F>
+std::optional<std::pair<long double, long double>> fieldEnds(const F& field) {
+  using D = std::remove_cvref_t<F>;
+  constexpr long double limit = SAVE_VALUE_LIMIT;
+  if constexpr (isSavedRanged<D> || isSavedLine<D> || std::is_same_v<D, savednumbers::SharedLine>) {
+    return std::pair<long double, long double>{field.range.lo, field.range.hi};
+  }
+  else if constexpr (isSavedKind<D>) return std::pair<long double, long double>{field.lo, field.hi};
+  else if constexpr (std::is_same_v<D, double> || std::is_same_v<D, std::vector<Resource>>) {
+    return std::pair<long double, long double>{-limit, limit};
+  } else if constexpr (std::is_same_v<D, int> || std::is_same_v<D, std::vector<int>>) {
+    return std::pair<long double, long double>{INT_MIN, INT_MAX};
+  } else if constexpr (std::is_same_v<D, bool>) {
+    return std::pair<long double, long double>{0, 1};
+  } else if constexpr (std::is_same_v<D, std::uint64_t> || std::is_same_v<D, std::uint32_t>) {
+    return std::pair<long double, long double>{0, std::numeric_limits<D>::max()};
+  } else {
+    return std::nullopt;
+  }
+}
+
+// Sets a number to v; true when that changed it.
+template <class T>
+bool setNumber(T& number, long double v) {
+  const T before = number;
+  number = static_cast<T>(v);
+  return !(before == number);
+}
+
+// Sets the field (each value of a list) to v; true when that changed it.
+template <class F>
+bool setField(F&& field, long double v) {
+  using D = std::remove_cvref_t<F>;
+  if constexpr (isSavedRanged<D>) return setNumber(field.value, v);
+  else if constexpr (isSavedKind<D>) {
+    const int before = static_cast<int>(field.value);
+    field.set(static_cast<int>(v));
+    return before != static_cast<int>(field.value);
+  } else if constexpr (isSavedLine<D>) {
+    bool changed = false;
+    for (double& x : field.values) changed = setNumber(x, v) || changed;
+    return changed;
+  } else if constexpr (std::is_same_v<D, savednumbers::SharedLine>) {
+    std::vector<double> values = field.values;
+    bool changed = false;
+    for (double& x : values) changed = setNumber(x, v) || changed;
+    field.values = SharedDoubles(std::move(values));
+    return changed;
+  } else if constexpr (std::is_same_v<D, std::vector<Resource>>) {
+    bool changed = false;
+    for (Resource& r : field) changed = setNumber(r.amount, v) || changed;
+    return changed;
+  } else if constexpr (std::is_same_v<D, std::vector<int>>) {
+    bool changed = false;
+    for (int& x : field) changed = setNumber(x, v) || changed;
+    return changed;
+  } else if constexpr (std::is_arithmetic_v<D>) {
+    return setNumber(field, v);
+  } else {
+    return false;
+  }
+}
+
+// A whole number set one step in from its end per record, so that ids stay
+// apart (a file gives a job's extras to the first job with its id).
+template <class F>
+constexpr bool isWholeNumber() {
+  using D = std::remove_cvref_t<F>;
+  if constexpr (isSavedRanged<D>) return std::is_integral_v<std::remove_cvref_t<decltype(std::declval<D>().value)>>;
+  else return std::is_integral_v<D>;
+}
+
+// Which number of the game to set: field `field` of row `row` in every record
+// of the row, at its top or bottom.
+struct Target {
+  std::string row;
+  std::size_t field = 0;
+  bool top = true;
+  bool ids = false;   // whole numbers step apart record by record
+  bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
+};
+
+// The ranges of times: a field in one of them is a time.
+bool isTimeRange(const SaveRange& r) {
+  using namespace saverange;
+  const auto same = [&r](const SaveRange& t) { return r.lo == t.lo && r.hi == t.hi; };
+  return same(GAME_TIME) || same(TIME_OR_NEVER) || same(BOOK_TIME) || same(LATER_TIME) || same(TIMER) ||
+         same(DURATION) || same(REST);
+}
+
+// Sets the target's field in each record it is handed.
+struct Setter {
+  const Target& target;
+  std::size_t records = 0;
+  bool changed = false;
+  template <std::size_t I, class F>
+  void operator()(F&& field, std::size_t) {
+    if (I != target.field) return;
+    const auto ends = fieldEnds(field);
+    if (!ends) return;
+    long double v = target.top ? ends->second : ends->first;
+    if (target.ids && isWholeNumber<F>()) v += target.top ? -static_cast<long double>(records) : records;
+    changed = setField(std::forward<F>(field), v) || changed;
+    ++records;
+  }
+};
+
+// Sets the target in the game; true when that changed anything.
+bool setTarget(Game& g, const Target& t) {
+  bool changed = false;
+  savednumbers::visitRows(g, [&](const char* row, auto each) {
+    if (t.row != row) return;
+    Setter set{t};
+    each(set);
+    changed = changed || set.changed;
+  });
+  return changed;
+}
+
+// Notes every number of each row, once per field.
+struct Prober {
+  const char* row;
+  std::vector<Target>& found;
+  template <std::size_t I, class F>
+  void operator()(const F& field, std::size_t) {
+    if (!fieldEnds(field)) return;
+    for (const Target& t : found) {
+      if (t.row == row && t.field == I) return;
+    }
+    // Contract ids (the job's row and its extras' row) step apart.
+    const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
+    bool time = false;
+    if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
+    for (bool top : {true, false}) found.push_back({row, I, top, ids, time});
+  }
+};
+
 const Game& wallsWorld();
+
+// Every number of every row at each end, one at a time.
+std::vector<Target> everyNumber() {
+  Game probe = wallsWorld();
+  std::vector<Target> found;
+  savednumbers::visitRows(probe, [&](const char* row, auto each) {
+    const std::size_t before = found.size();
+    Prober p{row, found};
+    each(p);
+    EXPECT_GT(found.size(), before) << row << ": the small world holds no such record";
+  });
+  return found;
+}
+
+// ---- the world and its moves ----
 
 // One world to play: how it is set, and the folder it saves to (the test's
 // temporary folder when empty).
@@ -46,91 +219,6 @@ struct WallCase {
   std::function<void(Game&)> set;
   std::string folder;
 };
-
-// The game itself, the one record of the rows it keeps (TIME, TECH).
-std::span<Game> theGame(Game& g) { return {&g, 1}; }
-
-// A case for each end of field I of a row's list when the field has a
-// range: the field takes that end in every record of the row. In a row of
-// ids a whole number steps back from its end by one a record, so that the
-// ids stay apart (a file gives a job's extras to the first job with its id).
-template <std::size_t I, class Records, class ListOf>
-void addRangedField(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
-                    bool ids, Game& probe) {
-  using List = decltype(listOf(*std::begin(records(probe))));
-  if constexpr (isSavedRanged<std::tuple_element_t<I, List>>) {
-    const SaveRange range = std::get<I>(listOf(*std::begin(records(probe)))).range;
-    const std::pair<const char*, double> ends[] = {{"top", range.hi}, {"bottom", range.lo}};
-    for (const auto& [end, v] : ends) {
-      const double step = !ids ? 0.0 : v == range.hi ? -1.0 : 1.0;
-      cases.push_back({row + " field " + std::to_string(I) + " at its " + end,
-                       [records, listOf, v, step, range](Game& g) {
-                         auto&& list = records(g);
-                         double at = v;
-                         for (auto it = std::rbegin(list); it != std::rend(list); ++it) {
-                           auto& field = std::get<I>(listOf(*it)).value;
-                           using T = std::remove_reference_t<decltype(field)>;
-                           field = static_cast<T>(std::clamp(at, range.lo, range.hi));
-                           if constexpr (std::is_integral_v<T>) at += step;
-                         }
-                       },
-                       ""});
-    }
-  }
-}
-
-template <class Records, class ListOf, std::size_t... I>
-void addRangedFields(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf, bool ids,
-                     std::index_sequence<I...>) {
-  Game probe = wallsWorld();
-  ASSERT_FALSE(std::empty(records(probe))) << row << ": the small world holds no such record";
-  (addRangedField<I>(cases, row, records, listOf, ids, probe), ...);
-}
-
-// Every ranged field of a row's list; records(game) gives the records that
-// keep the row.
-template <class Records, class ListOf>
-void addRangedRow(std::vector<WallCase>& cases, const std::string& row, Records records, ListOf listOf,
-                  bool ids = false) {
-  using List = decltype(listOf(*std::begin(records(std::declval<Game&>()))));
-  addRangedFields(cases, row, records, listOf, ids, std::make_index_sequence<std::tuple_size_v<List>>{});
-}
-
-std::vector<WallCase> rangedFieldCases() {
-  std::vector<WallCase> cases;
-  const auto fields = [](auto& r) { return savedFields(r); };
-  addRangedRow(cases, "time", theGame, [](Game& g) { return savedTimeFields(g); });
-  addRangedRow(cases, "licence", theGame,
-               [](Game& g) { return savedLicenceLineFields(g.licenceOf(g.playerFaction), g); });
-  addRangedRow(cases, "star", [](Game& g) -> auto& { return g.cluster.stars; }, fields);
-  addRangedRow(cases, "market state", [](Game& g) -> auto& { return g.markets; },
-               [](Market& m) { return savedStateFields(m); });
-  addRangedRow(cases, "faction", [](Game& g) -> auto& { return g.factions; }, fields);
-  addRangedRow(cases, "colony", [](Game& g) -> auto& { return g.colonies; }, fields);
-  addRangedRow(cases, "contract", [](Game& g) -> auto& { return g.contracts; }, fields, true);
-  addRangedRow(cases, "agent", [](Game& g) -> auto& { return g.agents; }, fields);
-  addRangedRow(cases, "ship", [](Game& g) -> auto& { return g.agents; },
-               [](Agent& a) { return savedFields(a.ship); });
-  addRangedRow(cases, "exotic hold", [](Game& g) -> auto& { return g.agents; },
-               [](Agent& a) { return savedHoldFields(a); });
-  addRangedRow(cases, "licence row", [](Game& g) -> auto& { return g.licenceBook; }, fields);
-  addRangedRow(cases, "exotic stock", [](Game& g) -> auto& { return g.exoticStocks; }, fields);
-  addRangedRow(cases, "tech", theGame, [](Game& g) { return savedTechFields(g); });
-  // And every field at the same end at once, where one limit meets another
-  // (the last core reached with the pool full, a colony at every limit).
-  for (const char* end : {"top", "bottom"}) {
-    std::vector<std::function<void(Game&)>> all;
-    for (const WallCase& c : cases) {
-      if (c.name.ends_with(std::string(" at its ") + end)) all.push_back(c.set);
-    }
-    cases.push_back({std::string("every ranged field at its ") + end,
-                     [all](Game& g) {
-                       for (const auto& set : all) set(g);
-                     },
-                     ""});
-  }
-  return cases;
-}
 
 // A name of plain letters nearly as long as a token holds.
 std::string longName(char letter, std::size_t bytes) { return std::string(bytes, letter); }
@@ -185,21 +273,35 @@ std::vector<WallCase> longTextCases() {
   return cases;
 }
 
-// Figures no range of their own holds, which play multiplies, at the largest
-// number a file holds: every licence's base quota, which grows as its period
-// closes within the two years.
-std::vector<WallCase> growingFigureCases() {
+// Ends of ranges that meet where no one number's end takes them: a market
+// with its largest stock and production that nobody asks for (its supply
+// pressure would pass the largest number).
+std::vector<WallCase> meetingCases() {
   std::vector<WallCase> cases;
-  cases.push_back({"licence base quotas at the largest number a file holds",
+  cases.push_back({"markets at their largest stock and production, asked for nothing",
                    [](Game& g) {
-                     for (TradingLicence& l : g.licenceBook) l.baseQuota = SAVE_VALUE_LIMIT;
+                     for (Market& m : g.markets) {
+                       for (Resource& r : m.stock) r.amount = MARKET_STOCK_LIMIT;
+                       for (Resource& r : m.reserve) r.amount = 0.0;
+                       for (double& p : m.production) p = MARKET_FLOW_LIMIT;
+                       for (double& d : m.demandRate) d = 0.0;
+                     }
                    },
                    ""});
   return cases;
 }
 
-// A save text without the TIME row's status, which a load rewrites.
-std::string statusMasked(const std::string& text) { return replaceAfterTag(text, "TIME", 10, "<status>"); }
+// Whether two save texts are the same but for the TIME row's status, which a
+// load rewrites.
+bool sameButStatus(std::string_view a, std::string_view b) {
+  std::size_t at[2], length[2];
+  const std::string texts[2] = {std::string(a.substr(0, 1 << 16)), std::string(b.substr(0, 1 << 16))};
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t line = findTagLine(texts[i], "TIME");
+    if (line == std::string::npos || !tokenAt(texts[i], line, 10, at[i], length[i])) return a == b;
+  }
+  return a.substr(0, at[0]) == b.substr(0, at[1]) && a.substr(at[0] + length[0]) == b.substr(at[1] + length[1]);
+}
 
 // The bytes of a file, read in one go.
 std::string fileBytes(const std::string& path) {
@@ -210,58 +312,108 @@ std::string fileBytes(const std::string& path) {
   return bytes;
 }
 
-// One save of the playing game over the file that holds `last`: it loads
-// back and saves the same bytes, or it is refused naming the part and the
-// file stays as it was. Returns whether it saved; `last` follows the file.
-bool saveAndCheck(Game& g, const std::string& path, std::string& last, const std::string& when) {
+// The save text of the game into `text` (its room kept from save to save);
+// null, or the part of the file that a refused save names.
+const char* writeText(Game& g, std::string& text) {
+  text.clear();
+  SaveWriter out([&text](std::string_view bytes) {
+    text.append(bytes);
+    return true;
+  });
+  writeSaveText(g, out);
+  out.flush();
+  return out.good() ? nullptr : out.failedPart() != nullptr ? out.failedPart() : "(no part)";
+}
+
+// One save of the playing game: it loads back and saves the same bytes. A
+// world a file holds never leaves its ranges as it plays, so a refusal fails
+// the test; it names its part, and the first one of a world is made again
+// through the file, which must stay as the last save left it. Returns
+// whether it saved; `last` holds the last save's text.
+bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when) {
   SCOPED_TRACE(when);
-  if (!g.saveToFile(path)) {
-    EXPECT_EQ(g.statusText.rfind("save failed: ", 0), 0u) << g.statusText;
-    EXPECT_TRUE(fileBytes(path) == last) << "a refused save changed the file";
+  static std::string text, again;
+  const char* part = writeText(g, text);
+  if (part != nullptr) {
+    ADD_FAILURE() << "play took a value out of its range: save failed: " << part;
+    if (!refusedOnce) {
+      refusedOnce = true;
+      if (last.empty()) std::filesystem::remove(path);
+      else saveworld::writeFile(path, last);
+      EXPECT_FALSE(g.saveToFile(path));
+      EXPECT_EQ(g.statusText, std::string("save failed: ") + part);
+      EXPECT_TRUE(fileBytes(path) == last) << "a refused save changed the file";
+    }
     return false;
   }
-  last = fileBytes(path);
+  last = text;
+  // Read back as a load reads it (a load's finish adds nothing a save holds).
   Game back;
-  if (!back.loadFromFile(path)) {
-    ADD_FAILURE() << "a save its own loader refuses: " << back.statusText;
+  std::mt19937 engine;
+  SaveReader in(last);
+  const SaveReadResult read = readSaveText(in, back, engine);
+  if (!read.ok) {
+    ADD_FAILURE() << "a save its own loader refuses: " << read.message;
     return true;
   }
-  SaveWriter again;
-  writeSaveText(back, again);
-  EXPECT_TRUE(again.good()) << (again.failedPart() != nullptr ? again.failedPart() : "");
-  EXPECT_TRUE(statusMasked(last) == statusMasked(std::string(again.text()))) << "the load did not give back the save";
+  const std::mt19937 playing = rng;
+  rng = engine;
+  const char* againPart = writeText(back, again);
+  rng = playing;
+  EXPECT_EQ(againPart, nullptr) << againPart;
+  EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
   return true;
 }
 
-// The computer hulls the moves use: the first three of a power that are
-// not the player's.
-std::vector<int> computerHulls(const Game& g) {
-  std::vector<int> hulls;
-  for (int a = 0; a < static_cast<int>(g.agents.size()) && hulls.size() < 3; ++a) {
-    if (!g.agents[a].playerSide && g.validFaction(g.agents[a].ship.owner)) hulls.push_back(a);
+// The computer hulls the moves use, each the first of its kind that is not
+// the player's: hulls to settle at a colony and at a bare star, a Fortress
+// the player robs and loses to, a pirate and its victim, and a patrol.
+struct MoveHulls {
+  std::vector<int> settlers;
+  int fortress = -1;
+  int pirate = -1;
+  int victim = -1;
+  int patrol = -1;
+};
+
+MoveHulls moveHulls(const Game& g) {
+  MoveHulls h;
+  for (int a = 0; a < static_cast<int>(g.agents.size()); ++a) {
+    const Agent& agent = g.agents[a];
+    if (agent.playerSide || !g.validFaction(agent.ship.owner)) continue;
+    if (agent.role == "pirate") {
+      if (h.pirate < 0) h.pirate = a;
+    } else if (agent.role == "military") {
+      if (h.patrol < 0) h.patrol = a;
+    } else if (agent.ship.name == "Fortress") {
+      if (h.fortress < 0) h.fortress = a;
+    } else if (h.settlers.size() < 2) {
+      h.settlers.push_back(a);
+    } else if (h.victim < 0 && h.pirate >= 0 && agent.ship.owner != g.agents[h.pirate].ship.owner) {
+      h.victim = a;
+    }
   }
-  return hulls;
+  return h;
 }
 
 // The small world with something of every kind that play moves: a star
 // without a colony (the world has one at every star), a player rich enough
-// for every purchase, docked at the first colony's star with a
-// colony supply job for it aboard and a vault anomaly there to scan, a build
-// of each kind all but paid for at the head of every colony's queue, a
-// year's trade owed to research, a licence period that closes, its quota
-// met, within the two years, powers with money for hulls, and figures no
-// range holds at the largest number a file holds (a colony's capacity, which
-// grows its defence; a power's trader share and boldness, which its new
-// hulls take as leanings).
+// for every purchase, holding ten speed chromocores, docked at the first
+// colony's star with a colony supply job for it aboard and a vault anomaly
+// there to scan, a Fortress of a computer power beside it, a build of each
+// kind all but paid for at the head of every colony's queue, a year's trade
+// owed to research, licence periods that close, their quota met, within the
+// first year, and powers with money for hulls.
 const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
-    buildRichWorld(g, 12);
+    buildRichWorld(g, 8);
     g.colonies.pop_back();
     const int colonyStar = g.colonies.at(0).star;
     Agent& player = g.agents[g.playerAgent];
     player.credits = 1e16;
     hullworld::dockHullAt(g, player, colonyStar);
+    for (int core = 0; core < 10; ++core) g.grantChromocore(static_cast<int>(ChromocoreStat::Speed));
     Anomaly vault;
     vault.type = static_cast<int>(AnomalyType::Vault);
     vault.detected = true;
@@ -292,13 +444,19 @@ const Game& wallsWorld() {
     supply.dueTime = g.time + 10.0;
     supply.takerAgent = g.playerAgent;
     g.contracts.push_back(supply);
-    player.ship.cargo = {Resource(elementDefinitions()[iron].symbol, supply.amount)};
-    g.colonies[0].capacity = SAVE_VALUE_LIMIT;
+    g.agents[g.playerAgent].ship.cargo = {Resource(elementDefinitions()[iron].symbol, supply.amount)};
     for (Faction& f : g.factions) {
       f.treasury = 1e12;
       f.fleetBudget = 1e12;
-      f.traderShare = SAVE_VALUE_LIMIT;
-      f.boldness = SAVE_VALUE_LIMIT;
+    }
+    // A computer hull made a Fortress at the shipyard.
+    for (int a = 0; a < static_cast<int>(g.agents.size()); ++a) {
+      Agent& hull = g.agents[a];
+      if (hull.playerSide || hull.role != "trader" || !g.validFaction(hull.ship.owner)) continue;
+      hull.credits = 1e16;
+      hullworld::dockHullAt(g, hull, colonyStar);
+      EXPECT_TRUE(g.buyShip(a, colonyStar, static_cast<int>(shipClasses().size()) - 1));
+      break;
     }
     g.pendingTradeProfit = 1e6;
     for (TradingLicence& l : g.licenceBook) {
@@ -310,16 +468,16 @@ const Game& wallsWorld() {
   return world;
 }
 
-// The moves made as the game starts and before each save, besides the
-// tick's own. The player hands in the colony supply job (a journal line
-// made from the target star's name), buys a licence and the system the ship
-// is docked at, scans the anomaly there, switches mining (news made from the
-// star's name), robs a computer hull brought alongside (hull statuses made
-// from the other's role) and sends the ship on to the next star (a status
-// line made from that star's name). Each power, its fleet clock run out,
-// tries to grow its fleet, and two computer hulls, brought to a berth at the
-// first colony's star and at the first star without a colony, settle there.
-void wallMoves(Game& g) {
+// The player's moves: hands in the colony supply job (a journal line made
+// from the target star's name), buys a licence and the system the ship is
+// docked at, scans the anomaly there, switches mining (news made from the
+// star's name); robs the Fortress brought alongside and loses the ship (a
+// hull status made from the other's role), takes a new hull at the yard and
+// loses that one in local flight, takes a Heavy Freighter, fills its hold
+// and asks for an escape pod's hull, which could not take the haul, then
+// takes another hull, and sends the ship on to the next star (a status line
+// made from that star's name).
+void playerMoves(Game& g, const MoveHulls& h, int round) {
   const int player = g.playerAgent;
   for (const Contract& c : g.contracts) {
     if (c.type == ContractType::ColonySupply && c.takerAgent == player && !c.completed && !c.failed) {
@@ -331,12 +489,31 @@ void wallMoves(Game& g) {
   g.playerBuySystem();
   g.playerScanAnomaly();
   g.playerToggleMining();
-  const std::vector<int> hulls = computerHulls(g);
-  if (g.validAgent(player) && hulls.size() == 3 && !g.agents[player].ship.inTransit) {
-    hullworld::dockHullAt(g, g.agents[hulls[2]], g.agents[player].star);
-    g.robAgent(player, hulls[2]);
+  if (!g.validAgent(player) || !g.validStar(g.agents[player].star)) return;
+  Agent& me = g.agents[player];
+  // Brought back to a berth: the moves below are made docked.
+  hullworld::dockHullAt(g, me, me.star);
+  const int star = me.star;
+  const int classes = static_cast<int>(shipClasses().size());
+  if (g.validAgent(h.fortress)) {
+    hullworld::dockHullAt(g, g.agents[h.fortress], star);
+    g.robAgent(player, h.fortress);
   }
-  if (g.validAgent(player)) g.setAgentDestination(player, (g.agents[player].star + 1) % g.starCount());
+  g.buyShip(player, star, 1 + round % 3);
+  losePlayerShipInFlight(g);
+  g.buyShip(player, star, static_cast<int>(&hullworld::hullClass("Heavy Freighter") - shipClasses().data()));
+  g.agentBuyElementAmount(player, elementIndex("Fe"), 3000.0);
+  g.buyShip(player, star, 0);
+  g.buyShip(player, star, 2 + round % (classes - 2));
+  g.setAgentDestination(player, (star + 1) % g.starCount());
+}
+
+// The powers' moves: each, its fleet clock run out, tries to grow its fleet;
+// two computer hulls, brought to a berth at the first colony's star and at
+// the first star without a colony, settle there; a pirate raids a rich hull
+// of another power beside it; and a patrol of that power assaults a star of
+// another, its siege all but done.
+void powerMoves(Game& g, const MoveHulls& h) {
   for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
     g.fleetClock.at(static_cast<std::size_t>(f)) = std::min(g.fleetClock[f], g.time);
     g.factionTryGrowFleet(f);
@@ -346,23 +523,59 @@ void wallMoves(Game& g) {
                                              [bare](const Colony& c) { return c.star == bare; })) {
     ++bare;
   }
-  const int berths[] = {g.colonies.at(0).star, bare};
-  for (std::size_t k = 0; k < 2 && k < hulls.size() && berths[k] < g.starCount(); ++k) {
-    Agent& settler = g.agents[hulls[k]];
+  const int berths[] = {g.colonies.empty() ? -1 : g.colonies.front().star, bare};
+  for (std::size_t k = 0; k < 2 && k < h.settlers.size(); ++k) {
+    if (!g.validStar(berths[k]) || !g.validAgent(h.settlers[k])) continue;
+    Agent& settler = g.agents[h.settlers[k]];
     hullworld::dockHullAt(g, settler, berths[k]);
     settleCurrentStar(g, settler);
   }
+  if (g.validAgent(h.pirate) && g.validAgent(h.victim) && g.validStar(g.agents[h.victim].star)) {
+    Agent& pirate = g.agents[h.pirate];
+    Agent& victim = g.agents[h.victim];
+    hullworld::dockHullAt(g, pirate, victim.star);
+    victim.ship.inTransit = false;
+    victim.credits = std::max(victim.credits, 1e6);
+    pirate.waitTimer = 0.0;
+    runRoleStep(g, h.pirate, 0.05, nullptr);
+  }
+  if (g.validAgent(h.patrol)) {
+    Agent& patrol = g.agents[h.patrol];
+    const int mine = patrol.ship.owner;
+    for (int s = 0; s < g.starCount(); ++s) {
+      ClusterStar& star = g.cluster.stars[s];
+      if (!g.validFaction(mine) || !g.validFaction(star.owner) || star.owner == mine) continue;
+      g.setFactionRelation(mine, star.owner, -128);
+      star.siegeFaction = mine;
+      star.siegeProgress = 0.99;
+      hullworld::dockHullAt(g, patrol, s);
+      patrol.waitTimer = 0.0;
+      runRoleStep(g, h.patrol, 0.05, nullptr);
+      break;
+    }
+  }
 }
 
-// Two game years in ticks of a twentieth of a year, saved every half year
-// (the sanitizer builds save after the first year and at the end).
+void wallMoves(Game& g, const MoveHulls& h, int round) {
+  playerMoves(g, h, round);
+  powerMoves(g, h);
+}
+
+// Five game years in ticks of a twentieth of a year, saved after the first
+// moves, after the second year and at the end (the sanitizer builds tick a
+// tenth of a year at a time and save after the first moves and at the end).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int WALL_SAVES_PER_YEAR = 1;
+constexpr int WALL_YEARS_PER_SAVE = 5;
+constexpr int WALL_TICKS_PER_YEAR = 10;
 #else
-constexpr int WALL_SAVES_PER_YEAR = 2;
+constexpr int WALL_YEARS_PER_SAVE = 2;
+constexpr int WALL_TICKS_PER_YEAR = 20;
 #endif
 
-void playTwoYears(const WallCase& c) {
+// What a world came to: refused before it played, or played.
+enum class Outcome { Refused, Played };
+
+Outcome playFiveYears(const WallCase& c) {
   SCOPED_TRACE(c.name);
   Game g = wallsWorld();
   c.set(g);
@@ -370,11 +583,10 @@ void playTwoYears(const WallCase& c) {
   // the time, no more forged cores than cores, no exotic hold beyond what its
   // bays allow (a hold set at the top of its amounts stops at that).
   for (double& clock : g.marketClock) clock = std::min(clock, g.time);
-  g.forgedCores = std::min(g.forgedCores, g.chromocoreCount);
+  g.forgedCores = std::clamp(g.forgedCores, 0, std::max(g.chromocoreCount, 0));
   for (Agent& a : g.agents) {
     Ship& ship = a.ship;
-    const double most = saverange::HOLD_MULTIPLE * CONTAINMENT_BAY_UNITS * ship.containmentLevel +
-                        saverange::HOLD_ALLOWANCE;
+    const double most = holdRoom(CONTAINMENT_BAY_UNITS * ship.containmentLevel);
     const double held = ship.antimatter + ship.neutronium + ship.condensate;
     if (held > most) {
       for (double* amount : {&ship.antimatter, &ship.neutronium, &ship.condensate}) *amount *= most / held;
@@ -383,35 +595,191 @@ void playTwoYears(const WallCase& c) {
   const std::string folder = c.folder.empty() ? wallsFolder().string() : c.folder;
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/vantorellis.save";
-  // The world as a file holds it: loaded (from the save's text, as if from
-  // the path) before it plays. No file is there yet.
-  SaveWriter first;
-  writeSaveText(g, first);
-  ASSERT_TRUE(first.good()) << (first.failedPart() != nullptr ? first.failedPart() : "");
-  SaveReader in(first.text());
-  ASSERT_TRUE(g.loadFromReader(in, path)) << g.statusText;
   std::filesystem::remove(path);
+  // The world as a file holds it: written and loaded (as if from the path)
+  // before it plays. A world no file holds is refused there, by its part.
+  std::string first;
+  if (const char* part = writeText(g, first)) {
+    EXPECT_STRNE(part, "(no part)") << "a save refused without naming its part";
+    return Outcome::Refused;
+  }
+  SaveReader in(first);
+  if (!g.loadFromReader(in, path)) {
+    EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
+    return Outcome::Refused;
+  }
+  const MoveHulls hulls = moveHulls(g);
   std::string last;
-  wallMoves(g);
-  constexpr int TICKS_PER_YEAR = 20, YEARS = 2;
-  for (int tick = 1; tick <= YEARS * TICKS_PER_YEAR; ++tick) {
-    g.update(1.0 / TICKS_PER_YEAR);
-    if (tick % (TICKS_PER_YEAR / WALL_SAVES_PER_YEAR) != 0) continue;
-    wallMoves(g);
-    const std::string when = "tick " + std::to_string(tick);
-    if (tick < YEARS * TICKS_PER_YEAR) saveAndCheck(g, path, last, when);
-    else EXPECT_TRUE(saveAndCheck(g, path, last, when + ", after two years")) << g.statusText;
+  bool refusedOnce = false;
+  wallMoves(g, hulls, 0);
+  // What the moves leave before the tick holds it to its range (a payment
+  // into a wallet, a report of it) is saved as it is.
+  saveAndCheck(g, path, last, refusedOnce, "the first moves");
+  constexpr int YEARS = 5;
+  for (int year = 1; year <= YEARS; ++year) {
+    for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
+    wallMoves(g, hulls, year);
+    const std::string when = "year " + std::to_string(year);
+    if (year == WALL_YEARS_PER_SAVE || year == YEARS) saveAndCheck(g, path, last, refusedOnce, when);
+  }
+  return Outcome::Played;
+}
+
+std::string targetName(const Target& t) {
+  return t.row + " field " + std::to_string(t.field) + " at its " + (t.top ? "top" : "bottom");
+}
+
+TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
+  const std::vector<Target> targets = everyNumber();
+  ASSERT_FALSE(targets.empty());
+  // One at a time; the numbers whose world loaded are then set all at once,
+  // at each end.
+  std::vector<Target> loaded;
+  int played = 0, refused = 0, unchanged = 0;
+  for (const Target& t : targets) {
+    Game probe = wallsWorld();
+    if (!setTarget(probe, t)) {
+      ++unchanged;
+      continue;
+    }
+    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""});
+    if (o == Outcome::Played) {
+      loaded.push_back(t);
+      ++played;
+    } else {
+      ++refused;
+    }
+  }
+  // All at once, but the times at the top: a clock at its end stops, and
+  // timers and rests there wait out the five years, and with them every pass
+  // that grows a figure.
+  for (bool top : {true, false}) {
+    std::vector<Target> ends;
+    for (const Target& t : loaded) {
+      if (t.top == top && !(top && t.time)) ends.push_back(t);
+    }
+    playFiveYears({std::string("every number that loads at its ") + (top ? "top, but the times" : "bottom"),
+                   [ends](Game& g) {
+                     for (const Target& t : ends) setTarget(g, t);
+                   },
+                   ""});
+  }
+  std::printf("walls: %d worlds played, %d refused, %d unchanged\n", played, refused, unchanged);
+  for (const WallCase& c : longTextCases()) playFiveYears(c);
+  for (const WallCase& c : meetingCases()) playFiveYears(c);
+  std::filesystem::remove_all(wallsFolder());
+  I18N::clearProperNouns();
+}
+
+// A crafted file of the walls' world, its text changed at one token: a
+// load refuses it with the message, or (no message) loads it.
+struct CraftedToken {
+  const char* what;
+  const char* tag;
+  int offset;
+  std::string value;
+  const char* message;
+};
+
+void expectCraftedLoads(const std::string& text, const CraftedToken& c) {
+  SCOPED_TRACE(c.what);
+  std::string crafted = text;
+  ASSERT_TRUE(replaceTokenAfterTag(crafted, c.tag, c.offset, c.value));
+  Game g;
+  SaveReader in(crafted);
+  const bool loaded = g.loadFromReader(in, "crafted.save");
+  EXPECT_EQ(loaded, c.message == nullptr) << g.statusText;
+  if (c.message != nullptr) {
+    EXPECT_EQ(g.statusText, c.message);
   }
 }
 
-TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysTwoYearsAndKeepsSaving) {
-  std::vector<WallCase> cases = rangedFieldCases();
-  ASSERT_FALSE(cases.empty());
-  for (WallCase& c : longTextCases()) cases.push_back(std::move(c));
-  for (WallCase& c : growingFigureCases()) cases.push_back(std::move(c));
-  for (const WallCase& c : cases) playTwoYears(c);
-  std::filesystem::remove_all(wallsFolder());
-  I18N::clearProperNouns();
+// Event ids never wrap round: a file holding one beyond the top of their
+// range is refused by the part that holds it; one that starts at the top
+// plays on, its new reports taking the last ids and then none, never an id
+// an older report has.
+TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
+  Game g = wallsWorld();
+  std::string text;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  const std::string beyond = "18446744073709551615";  // 2^64 - 1
+  const std::string top = std::to_string(SIGNAL_ID_LIMIT);
+  const CraftedToken cases[] = {
+      {"the next id beyond the top", "TIME", 9, beyond, "load failed: time"},
+      {"a report in flight beyond the top", "SIGNAL", 2, beyond, "load failed: signal"},
+      {"a remembered report beyond the top", "SM", 3, beyond, "load failed: signal memory entry"},
+      {"the next id at the top", "TIME", 9, top, nullptr},
+      {"a remembered report at the top", "SM", 3, top, nullptr},
+  };
+  for (const CraftedToken& c : cases) expectCraftedLoads(text, c);
+
+  // Two ids left before the top: a year of raids, fights and trades takes
+  // them and goes on without ids.
+  const std::uint64_t first = SIGNAL_ID_LIMIT - 2;
+  g.nextSignalId = first;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  SaveReader in(text);
+  ASSERT_TRUE(g.loadFromReader(in, "ids.save")) << g.statusText;
+  std::vector<std::uint64_t> before;
+  for (const SignalPacket& p : g.pendingSignals) before.push_back(p.eventId);
+  for (const auto& list : g.signalMemory) {
+    for (const SignalMemoryRecord& r : list) before.push_back(r.eventId);
+  }
+  const MoveHulls hulls = moveHulls(g);
+  for (int round = 0; round < 4; ++round) {
+    wallMoves(g, hulls, round);
+    for (int tick = 0; tick < 5; ++tick) g.update(0.05);
+  }
+  EXPECT_EQ(g.nextSignalId, SIGNAL_ID_LIMIT);
+  std::vector<std::uint64_t> taken;
+  for (const SignalPacket& p : g.pendingSignals) taken.push_back(p.eventId);
+  for (const auto& list : g.signalMemory) {
+    for (const SignalMemoryRecord& r : list) taken.push_back(r.eventId);
+  }
+  int fresh = 0;
+  for (const std::uint64_t id : taken) {
+    if (id == 0 || std::find(before.begin(), before.end(), id) != before.end()) continue;
+    ++fresh;
+    EXPECT_GE(id, first) << "an id wrapped round";
+    EXPECT_LT(id, SIGNAL_ID_LIMIT);
+  }
+  EXPECT_GT(fresh, 0) << "the year took no id";
+  std::string last;
+  bool refusedOnce = false;
+  EXPECT_TRUE(saveAndCheck(g, (wallsFolder() / "ids.save").string(), last, refusedOnce, "after the year"));
+}
+
+// Contract ids are never negative: a job's extras go to the first job with
+// its id, and play makes no id below 1. A file or a game holding a negative
+// one is refused by its part; a job at the lowest id keeps its extras.
+TEST(SaveWalls, ContractIdsStartAtZero) {
+  Game g = wallsWorld();
+  std::string text;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  const CraftedToken cases[] = {
+      {"a job's id below 0", "CONTRACT", 1, "-5", "load failed: contract"},
+      {"a job's id at the int limit's bottom", "CONTRACT", 1, std::to_string(INT_MIN), "load failed: contract"},
+      {"a job's extras under an id below 0", "JOBX", 1, "-5", "load failed: job tier"},
+      {"a job's id at 0", "CONTRACT", 1, "0", nullptr},
+  };
+  for (const CraftedToken& c : cases) expectCraftedLoads(text, c);
+
+  Contract& job = g.contracts.front();
+  job.tier = 0.5;
+  job.payFactor = 1.7;
+  job.carriers = {g.playerAgent};
+  job.id = -1;
+  EXPECT_STREQ(writeText(g, text), "contract");
+  job.id = 0;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  Game back;
+  SaveReader in(text);
+  ASSERT_TRUE(back.loadFromReader(in, "jobs.save")) << back.statusText;
+  ASSERT_FALSE(back.contracts.empty());
+  EXPECT_EQ(back.contracts.front().id, 0);
+  EXPECT_EQ(back.contracts.front().tier, 0.5);
+  EXPECT_EQ(back.contracts.front().payFactor, 1.7);
+  EXPECT_EQ(back.contracts.front().carriers, std::vector<std::int32_t>{g.playerAgent});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "game/signals.h"
 #include "signal_world.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -209,7 +210,10 @@ TEST(SignalProducers, FilledFields) {
   EXPECT_EQ(g.nextSignalId, 3u);
 }
 
-TEST(SignalProducers, EventIdsAreNeverZero) {
+// An id is never 0 and never wraps round: at the top of the counter there
+// are no ids left, and a report goes out without one (0) rather than share
+// an older report's id.
+TEST(SignalProducers, EventIdsAreNeverZeroAndStopAtTheTop) {
   Game g;
   const struct {
     uint64_t counter;
@@ -219,7 +223,8 @@ TEST(SignalProducers, EventIdsAreNeverZero) {
       {0, 1, 2},
       {1, 1, 2},
       {41, 41, 42},
-      {std::numeric_limits<uint64_t>::max(), std::numeric_limits<uint64_t>::max(), 1},
+      {SIGNAL_ID_LIMIT - 1, SIGNAL_ID_LIMIT - 1, SIGNAL_ID_LIMIT},
+      {SIGNAL_ID_LIMIT, 0, SIGNAL_ID_LIMIT},
   };
   for (const auto& c : cases) {
     g.nextSignalId = c.counter;

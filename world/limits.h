@@ -1,0 +1,165 @@
+#pragma once
+// Where play stops the figures that grow: every limit a figure of the game is
+// kept within, and the few helpers that grow a figure up to its limit. Play
+// includes this header; the save file's ranges (game/save_fields.h) are made
+// of these limits, so a game always saves, and a file holding a figure beyond
+// them is refused. A figure that grows goes through one of the helpers at
+// the end of this header, so that its limit is kept in one place.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+// ---- the largest number ----
+
+// The largest size of any figure play keeps, and of any number a save file
+// holds. Far beyond what a game reaches in a hundred thousand years (its
+// fastest growth, colony populations, is held below 10^18 people a tick, and
+// the goods and money that follow from them stay many orders below this),
+// yet small enough that the products the tick forms of a few such values
+// stay finite.
+inline constexpr double NUMBER_LIMIT = 1e50;
+
+// ---- time and space ----
+
+// The game clock starts at 0 and advances by ticks of at most a hundredth of
+// a year: here a tick still moves it by that hundredth to a part in a hundred
+// (beyond 2^47 years it would not move at all). The tick stops it here.
+inline constexpr double TIME_LIMIT = 1e12;
+// Every generated star lies within this distance of the origin, in light
+// years; stars never move.
+inline constexpr double CLUSTER_MAX_RADIUS = 100.0;
+// Hulls fly no faster than light (a light year a year) and drift at most 100
+// years before they are towed in, so they stay within 100 light years of the
+// cluster; the flight step holds them there.
+inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 100.0;
+
+// ---- counts and ids ----
+
+// Whole-number counts that play raises one at a time (licences held and
+// renewed, systems founded and captured, shipyard levels, contract ids):
+// each stops one below the int limit, which stays free so that taking the
+// next one can never overflow, and a save holds every count play reaches.
+inline constexpr int COUNT_LIMIT = INT_MAX - 1;
+
+// Event ids of the reports between stars, taken one at a time from 1: the
+// counter stops here, far beyond what play takes in the longest game, and
+// from then on a report goes out without an id rather than share one with an
+// older report (2^63, a double exactly, as a file's ranges are).
+inline constexpr std::uint64_t SIGNAL_ID_LIMIT = std::uint64_t{1} << 63;
+
+// ---- markets ----
+
+// The largest stock a market keeps: production and sales that would take a
+// stock beyond it leave the stock as it was.
+inline constexpr double MARKET_STOCK_LIMIT = NUMBER_LIMIT;
+// The largest population scale of a market: a scale seeding or rescaling
+// would take past it stays where it was (needs and demand grow with it).
+inline constexpr double MARKET_SCALE_LIMIT = 1e30;
+// The most a market makes or wants of an element a year: a few times its
+// scale at most in play; production rescaled with the scale stops here.
+inline constexpr double MARKET_FLOW_LIMIT = 1e40;
+
+// ---- colonies ----
+
+// Where a colony's growth stops. People: far beyond any colony a game grows
+// (well under one per cent a year), and low enough that the largest gain of
+// one update, 10^18, cannot wrap the count. Infrastructure and automation,
+// and the industry of a colony's star, feed each other's growth by a few
+// parts in ten thousand a year: this takes tens of thousands of years of
+// play, and from it the tick's growth stays finite. A colony's defence grows
+// by parts in ten thousand of its infrastructure and capacity a year (its
+// capacity stays below 10^12, so a few hundred million a year at the most):
+// it stops at 10^30, where the build that raises it further still costs a
+// sum a save holds.
+inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
+inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
+inline constexpr double COLONY_DEFENSE_LIMIT = 1e30;
+
+// ---- powers and hulls ----
+
+// A power's arms level: about 1 at founding, a few hundred thousandths more a
+// year for each colony and a little more for each capture. It stops here,
+// which takes millions of years of play; beyond it the strength a fight
+// reports and the defence a capture leaves would outgrow what a save holds.
+inline constexpr double ARMS_LEVEL_LIMIT = 1e6;
+// The largest base quota of a licence: growth stops there.
+inline constexpr double LICENCE_QUOTA_LIMIT = NUMBER_LIMIT;
+// A hull's leanings (commerce, diligence, aggression, curiosity, boldness)
+// are weights near 0 to 1; one taken from a power's figures stops at 0 and
+// at this, beyond which the money and reports they weigh would outgrow what
+// a save holds.
+inline constexpr double AGENT_LEANING_LIMIT = 10.0;
+// What a report between stars says a fight was worth or money moved: play
+// reports strengths and sums of money, which stay within the largest number.
+inline constexpr double REPORT_VALUE_LIMIT = NUMBER_LIMIT;
+
+// A hull's hold or exotic hold may run a little past what it carries (a
+// refit that shrank it, a haul taken on at a dock), never to many times it:
+// holds above this many times their room, plus the allowance for a hull
+// with hardly any, are no hold the game makes (a robbery or a new hull that
+// would pass it stops there).
+inline constexpr double HOLD_MULTIPLE = 10.0;
+inline constexpr double HOLD_ALLOWANCE = 1000.0;
+
+// ---- research ----
+
+// Where research stops: a stat's bonus (1 at first, 6 % more with each core
+// of its stat) takes no more cores past this; no core is granted past the
+// count of cores here; and the pool toward the next core stops at the double
+// below 10^9. A bonus or a pool beyond these would have research grant cores
+// for ever.
+inline constexpr double CHROMOCORE_BONUS_LIMIT = 1e6;
+inline constexpr int CHROMOCORE_LIMIT = 100000;
+inline constexpr double RESEARCH_POOL_LIMIT = 0x1.dcd64ffffffffp+29;
+
+// ---- the growth helpers ----
+
+// One more, or the count as it is at the limit.
+inline int countedOneMore(int count) { return count < COUNT_LIMIT ? count + 1 : count; }
+
+// A figure grown by a gain, stopping at the limit; a loss is taken as it is.
+inline double grownUpTo(double value, double gain, double limit) { return std::min(value + gain, limit); }
+
+// A figure multiplied by a factor, stopping at the limit.
+inline double scaledUpTo(double value, double factor, double limit) { return std::min(value * factor, limit); }
+
+// People added to a colony, stopping at the limit.
+inline std::uint64_t colonyPeopleAdded(std::uint64_t people, std::uint64_t gain) {
+  return people >= COLONY_POPULATION_LIMIT || gain >= COLONY_POPULATION_LIMIT - people ? COLONY_POPULATION_LIMIT
+                                                                                        : people + gain;
+}
+
+// Money paid into a wallet, a treasury, a vault or a cost basis: it grows by
+// the amount, stopping at the largest number (a payment out is taken as it
+// is).
+inline void addMoney(double& held, double amount) { held = grownUpTo(held, amount, NUMBER_LIMIT); }
+
+// A development figure (infrastructure, automation, a star's industry) grown
+// by a gain, stopping at the limit; a loss is taken as it is.
+inline double developmentAdded(double value, double gain) { return grownUpTo(value, gain, COLONY_DEVELOPMENT_LIMIT); }
+
+// A hull's leaning taken from a power's figure: within 0 and the limit.
+inline double agentLeaning(double weight) { return std::clamp(weight, 0.0, AGENT_LEANING_LIMIT); }
+
+// The next event id of a counter at `next` (an id is never 0): the counter
+// moves on to the next; at the limit there is none left, and 0 (no id)
+// comes back with the counter as it is.
+inline std::uint64_t signalIdTaken(std::uint64_t& next) {
+  if (next == 0) next = 1;
+  if (next >= SIGNAL_ID_LIMIT) return 0;
+  return next++;
+}
+
+// A figure kept within the limit on either side (one that is no number is
+// 0).
+inline double signedWithin(double value, double limit) {
+  return value == value ? std::clamp(value, -limit, limit) : 0.0;
+}
+
+// A report's value as it goes out.
+inline double reportValue(double value) { return signedWithin(value, REPORT_VALUE_LIMIT); }
+
+// The most a hold may carry, by mass, of a room that size.
+inline double holdRoom(double room) { return HOLD_MULTIPLE * std::max(room, 0.0) + HOLD_ALLOWANCE; }
+// Whether a hold of that mass fits a room that size.
+inline bool holdFits(double held, double room) { return held <= holdRoom(room); }
