@@ -8,10 +8,10 @@
 // and a save folder of a long path go the same way. The game saves, loads
 // and plays five game years with the moves that rebuild hulls (a lost
 // robbery, a loss in local flight and hull changes, speed chromocores held),
-// fight and capture, close licence periods and grow counts. Each save on the
-// way loads back to the same bytes: a world a file holds never leaves its
-// ranges as it plays, so a refusal ("save failed: <part>", which must leave
-// the old file as it was) fails the test. Event ids and contract ids at the
+// fight, hunt a bounty and capture, close licence periods and grow counts.
+// Each save on the way loads back to the same bytes: a world a file holds
+// never leaves its ranges as it plays, so a refusal ("save failed: <part>",
+// which must leave the old file as it was) fails the test. Event ids and contract ids at the
 // ends of their ranges have cases of their own.
 #include <gtest/gtest.h>
 
@@ -511,8 +511,9 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
 // The powers' moves: each, its fleet clock run out, tries to grow its fleet;
 // two computer hulls, brought to a berth at the first colony's star and at
 // the first star without a colony, settle there; a pirate raids a rich hull
-// of another power beside it; and a patrol of that power assaults a star of
-// another, its siege all but done.
+// of another power beside it; a patrol sent after the pirate with a bounty
+// beats it; and the patrol assaults a star of another power, its siege all
+// but done.
 void powerMoves(Game& g, const MoveHulls& h) {
   for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
     g.fleetClock.at(static_cast<std::size_t>(f)) = std::min(g.fleetClock[f], g.time);
@@ -538,6 +539,29 @@ void powerMoves(Game& g, const MoveHulls& h) {
     victim.credits = std::max(victim.credits, 1e6);
     pirate.waitTimer = 0.0;
     runRoleStep(g, h.pirate, 0.05, nullptr);
+  }
+  // The patrol, sent after the pirate with a bounty, finds it in its berth
+  // and beats it: the stronger the hunter, the longer the pirate rests.
+  if (g.validAgent(h.pirate) && g.validAgent(h.patrol) && g.validStar(g.agents[h.pirate].star) &&
+      g.nextContractId >= 0 && g.nextContractId < COUNT_LIMIT) {
+    Agent& pirate = g.agents[h.pirate];
+    const int berth = pirate.star;
+    hullworld::dockHullAt(g, pirate, berth);
+    hullworld::dockHullAt(g, g.agents[h.patrol], berth);
+    Contract bounty;
+    bounty.id = g.nextContractId;
+    g.nextContractId = countedOneMore(g.nextContractId);
+    bounty.type = ContractType::Bounty;
+    bounty.issuerFaction = g.agents[h.patrol].ship.owner;
+    bounty.originStar = berth;
+    bounty.targetStar = berth;
+    bounty.targetAgent = h.pirate;
+    bounty.reward = 100.0;
+    bounty.createdTime = g.time;
+    bounty.dueTime = g.time + 10.0;
+    bounty.takerAgent = h.patrol;
+    g.contracts.push_back(bounty);
+    g.agentCompleteContract(h.patrol, bounty.id);
   }
   if (g.validAgent(h.patrol)) {
     Agent& patrol = g.agents[h.patrol];
