@@ -11,8 +11,8 @@
 // fight, hunt a bounty and capture, close licence periods and grow counts.
 // Each save on the way loads back to the same bytes: a world a file holds
 // never leaves its ranges as it plays, so a refusal ("save failed: <part>",
-// which must leave the old file as it was) fails the test. Event ids and contract ids at the
-// ends of their ranges have cases of their own.
+// which must leave the old file as it was) fails the test. Event ids and
+// contract ids at the ends of their ranges have cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
