@@ -15,8 +15,6 @@
 
 namespace {
 
-bool validModuleRow(int row) { return row >= 0 && row < static_cast<int>(moduleDefs().size()); }
-
 bool validShipClass(int row) { return row >= 0 && row < static_cast<int>(shipClasses().size()); }
 
 std::string moduleItemName(const ModuleDef& module) { return "Module: " + module.name; }

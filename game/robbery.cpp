@@ -130,9 +130,7 @@ void downgradeAgentToEscapePod(Agent& agent) {
   ship.cargo.clear();
   // The modules go with the hull, and so does the acceleration they gave it.
   for (const int row : ship.modules) {
-    if (row >= 0 && row < static_cast<int>(moduleDefs().size())) {
-      ship.maxAcceleration -= moduleDefs()[static_cast<std::size_t>(row)].accelerationBonus;
-    }
+    if (validModuleRow(row)) ship.maxAcceleration -= moduleDefs()[static_cast<std::size_t>(row)].accelerationBonus;
   }
   ship.modules.clear();
   shipApplyClass(ship, shipClasses().front());

@@ -634,10 +634,6 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<doubl
 
 namespace {
 
-bool allHeld(const std::vector<double>& values, const SaveRange& range) {
-  return std::all_of(values.begin(), values.end(), [&range](double v) { return range.holds(v); });
-}
-
 // Every value a file holds.
 constexpr SaveRange EVERY_VALUE{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
 
@@ -645,11 +641,11 @@ constexpr SaveRange EVERY_VALUE{-std::numeric_limits<double>::max(), std::numeri
 
 void writeDoubleVector(SaveWriter& out, const char* tag, const std::vector<double>& values, const SaveRange& range) {
   writeDoubleVector(out, tag, values);
-  if (!allHeld(values, range)) out.refuseValue();
+  if (!range.holdsAll(values)) out.refuseValue();
 }
 
 bool readDoubleVector(SaveReader& in, const char* tag, std::vector<double>& values, const SaveRange& range) {
-  return readDoubleVector(in, tag, values) && (allHeld(values, range) || in.fail());
+  return readDoubleVector(in, tag, values) && (range.holdsAll(values) || in.fail());
 }
 
 void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& values) {
@@ -673,7 +669,7 @@ void writeDoubleVector(SaveWriter& out, const char* tag, const SharedDoubles& va
       out.refuse();
     } else if (!std::all_of(payload->begin(), payload->end(),
                             [&out](double v) { return std::fabs(v) <= out.doubleLimit(); }) ||
-               !allHeld(*payload, range)) {
+               !range.holdsAll(*payload)) {
       // Checked once with its text, which every later record sharing the
       // list takes as it is.
       out.refuseValue();

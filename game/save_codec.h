@@ -96,6 +96,11 @@ struct SaveRange {
   double lo, hi;
   double residue = 0.0;
   bool holds(double v) const { return (v >= lo && v <= hi) || (lo == 0.0 && v < 0.0 && v > -residue); }
+  // Whether it holds every value of a list of doubles.
+  template <class Values>
+  bool holdsAll(const Values& values) const {
+    return std::all_of(std::begin(values), std::end(values), [this](double v) { return holds(v); });
+  }
   // A whole number is compared as one: a count of 64 bits may lie between
   // two doubles (long double holds every such count exactly).
   template <class N>
@@ -131,12 +136,7 @@ struct SavedLine {
   const char* tag;
   V& values;
   SaveRange range;
-  bool held() const {
-    for (double v : values) {
-      if (!range.holds(v)) return false;
-    }
-    return true;
-  }
+  bool held() const { return range.holdsAll(values); }
 };
 template <class T>
 inline constexpr bool isSavedLine = false;

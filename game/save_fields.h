@@ -718,9 +718,7 @@ template <class V>
 struct SavedEach {
   V& values;
   SaveRange range;
-  bool held() const {
-    return std::all_of(values.begin(), values.end(), [this](double v) { return range.holds(v); });
-  }
+  bool held() const { return range.holdsAll(values); }
 };
 // The blocks of numbers, each value in its block's range: REPUTATION (the
 // player's standing with each power), BUYCLOCK (when each power may next buy

@@ -112,9 +112,8 @@ void drawShipFitWindow(SDL_Renderer* r, const Game& game, const Window& window, 
     const int line = fitRowLine(window, l, row);
     if (row < l.fitted) {
       const int m = ship.modules[static_cast<std::size_t>(row)];
-      const bool known = m >= 0 && m < static_cast<int>(defs.size());
       drawTextFitted(r, x, line,
-                     known ? formatLine("- %s", defs[static_cast<std::size_t>(m)].name.c_str()) : std::string("- ?"),
+                     validModuleRow(m) ? formatLine("- %s", defs[static_cast<std::size_t>(m)].name.c_str()) : std::string("- ?"),
                      P::accent, width);
       drawButton(r, rowButton(window, line), "UNEQUIP", P::red, true, mouse);
     } else if (row == l.fitted) {

@@ -44,6 +44,8 @@ struct ModuleDef {
 
 // The catalogue of 23 modules, built once on first use; row = module index.
 const std::vector<ModuleDef>& moduleDefs();
+// Whether row is a row of moduleDefs().
+inline bool validModuleRow(int row) { return row >= 0 && row < static_cast<int>(moduleDefs().size()); }
 // True for the drive slot only.
 bool moduleSlotIsExclusive(ModuleSlot slot);
 // "DRIVE", "CARGO", "FUEL", "WEAPON", "DEFENSE", "SENSOR"; "SPECIAL" for any other value.
