@@ -80,46 +80,52 @@ using ProfileWeight = double AgentRoleProfile::*;
 // The computer roles, and a word that names none ("rescue": the cutters).
 const char* const kRoles[] = {"trader", "pirate", "adventurer", "military", "colonist", "scout", "rescue"};
 
+// Every figure of the profile; for each, the role that weighs it strictly
+// above every other role and the one that weighs it strictly below (null:
+// none alone). The trader trades, hauls and hurries most and is the most
+// careful, the pirate raids and is the least careful and in the least hurry,
+// the military fights, hunts and escorts, the colonist settles, supplies
+// colonies and holds its course, the scout scouts and explores, the
+// adventurer runs couriers; risk tolerance is no role's.
+struct ProfileFigure {
+  const char* name;
+  ProfileWeight weight;
+  bool job;  // a weight of work the hull may take up
+  const char* most;
+  const char* least;
+};
+constexpr ProfileFigure kFigures[] = {
+    {"trade", &AgentRoleProfile::tradeWeight, true, "trader", nullptr},
+    {"delivery", &AgentRoleProfile::deliveryWeight, true, "trader", nullptr},
+    {"courier", &AgentRoleProfile::courierWeight, true, "adventurer", nullptr},
+    {"scout", &AgentRoleProfile::scoutWeight, true, "scout", nullptr},
+    {"explore", &AgentRoleProfile::exploreWeight, true, "scout", nullptr},
+    {"combat", &AgentRoleProfile::combatWeight, true, "military", nullptr},
+    {"raid", &AgentRoleProfile::raidWeight, true, "pirate", nullptr},
+    {"bounty", &AgentRoleProfile::bountyWeight, true, "military", nullptr},
+    {"escort", &AgentRoleProfile::escortWeight, true, "military", nullptr},
+    {"settle", &AgentRoleProfile::settleWeight, true, "colonist", nullptr},
+    {"colony supply", &AgentRoleProfile::colonySupplyWeight, true, "colonist", nullptr},
+    {"risk tolerance", &AgentRoleProfile::riskTolerance, false, nullptr, nullptr},
+    {"steadiness", &AgentRoleProfile::steadiness, false, "colonist", nullptr},
+    {"caution", &AgentRoleProfile::caution, false, "trader", "pirate"},
+    {"time value", &AgentRoleProfile::timeValue, false, "trader", "pirate"},
+};
+
 TEST(AgentRoleProfile, EachCallingLeadsItsOwnWeights) {
-  // The role that weighs each figure strictly above every other role, and the
-  // one that weighs it strictly below: the trader trades, hauls and hurries
-  // most and is the most careful, the pirate raids and is the least careful
-  // and in the least hurry, the military fights, hunts and escorts, the
-  // colonist settles, supplies colonies and holds its course, the scout
-  // scouts and explores, the adventurer runs couriers.
-  const struct {
-    const char* figure;
-    ProfileWeight weight;
-    const char* most;
-    const char* least;  // null: no role trails alone
-  } callings[] = {
-      {"trade", &AgentRoleProfile::tradeWeight, "trader", nullptr},
-      {"delivery", &AgentRoleProfile::deliveryWeight, "trader", nullptr},
-      {"courier", &AgentRoleProfile::courierWeight, "adventurer", nullptr},
-      {"scout", &AgentRoleProfile::scoutWeight, "scout", nullptr},
-      {"explore", &AgentRoleProfile::exploreWeight, "scout", nullptr},
-      {"combat", &AgentRoleProfile::combatWeight, "military", nullptr},
-      {"raid", &AgentRoleProfile::raidWeight, "pirate", nullptr},
-      {"bounty", &AgentRoleProfile::bountyWeight, "military", nullptr},
-      {"escort", &AgentRoleProfile::escortWeight, "military", nullptr},
-      {"settle", &AgentRoleProfile::settleWeight, "colonist", nullptr},
-      {"colony supply", &AgentRoleProfile::colonySupplyWeight, "colonist", nullptr},
-      {"steadiness", &AgentRoleProfile::steadiness, "colonist", nullptr},
-      {"caution", &AgentRoleProfile::caution, "trader", "pirate"},
-      {"time value", &AgentRoleProfile::timeValue, "trader", "pirate"},
-  };
   for (const SharedTraits& t : kSharedTraits) {
-    for (const auto& c : callings) {
-      SCOPED_TRACE(std::string(c.figure) + ", traits " + t.name);
-      const double most = profileWith(c.most, t).*c.weight;
-      const double least = c.least != nullptr ? profileWith(c.least, t).*c.weight : 0.0;
+    for (const ProfileFigure& f : kFigures) {
+      if (f.most == nullptr) continue;
+      SCOPED_TRACE(std::string(f.name) + ", traits " + t.name);
+      const double most = profileWith(f.most, t).*f.weight;
+      const double least = f.least != nullptr ? profileWith(f.least, t).*f.weight : 0.0;
       for (const char* role : kRoles) {
-        const double w = profileWith(role, t).*c.weight;
-        if (std::string(role) != c.most) {
-          EXPECT_GT(most, w) << role << " weighs it as much as the " << c.most;
+        const double w = profileWith(role, t).*f.weight;
+        if (std::string(role) != f.most) {
+          EXPECT_GT(most, w) << role << " weighs it as much as the " << f.most;
         }
-        if (c.least != nullptr && std::string(role) != c.least) {
-          EXPECT_LT(least, w) << role << " weighs it as little as the " << c.least;
+        if (f.least != nullptr && std::string(role) != f.least) {
+          EXPECT_LT(least, w) << role << " weighs it as little as the " << f.least;
         }
       }
     }
@@ -179,36 +185,17 @@ TEST(AgentRoleProfile, AHullOfNoCallingAddsNothingToItsTraits) {
   // Rescue cutters, loaded records and any word that is not a role's exactly
   // share one profile, which weighs no job above any role's; risk tolerance
   // is the hull's boldness alone, whatever its role.
-  const struct {
-    const char* name;
-    ProfileWeight weight;
-    bool job;  // a weight of work the hull may take up
-  } figures[] = {{"trade", &AgentRoleProfile::tradeWeight, true},
-                 {"delivery", &AgentRoleProfile::deliveryWeight, true},
-                 {"courier", &AgentRoleProfile::courierWeight, true},
-                 {"scout", &AgentRoleProfile::scoutWeight, true},
-                 {"explore", &AgentRoleProfile::exploreWeight, true},
-                 {"combat", &AgentRoleProfile::combatWeight, true},
-                 {"raid", &AgentRoleProfile::raidWeight, true},
-                 {"bounty", &AgentRoleProfile::bountyWeight, true},
-                 {"escort", &AgentRoleProfile::escortWeight, true},
-                 {"settle", &AgentRoleProfile::settleWeight, true},
-                 {"colony supply", &AgentRoleProfile::colonySupplyWeight, true},
-                 {"risk tolerance", &AgentRoleProfile::riskTolerance, false},
-                 {"steadiness", &AgentRoleProfile::steadiness, false},
-                 {"caution", &AgentRoleProfile::caution, false},
-                 {"time value", &AgentRoleProfile::timeValue, false}};
   for (const SharedTraits& t : kSharedTraits) {
     const AgentRoleProfile none = profileWith("rescue", t);
     for (const char* word : {"loaded", "", "Trader", "traders", "pirates"}) {
       const AgentRoleProfile p = profileWith(word, t);
-      for (const auto& f : figures) {
+      for (const ProfileFigure& f : kFigures) {
         EXPECT_EQ(p.*f.weight, none.*f.weight) << "\"" << word << "\", " << f.name << ", traits " << t.name;
       }
     }
     for (const char* role : kRoles) {
       const AgentRoleProfile p = profileWith(role, t);
-      for (const auto& f : figures) {
+      for (const ProfileFigure& f : kFigures) {
         if (f.job) {
           EXPECT_GE(p.*f.weight, none.*f.weight) << role << ", " << f.name << ", traits " << t.name;
         }
