@@ -201,8 +201,9 @@ std::string menuLabel(int i, bool soundOn);
 // Breaks a caption greedily into lines of at most maxChars code points;
 // runs of spaces collapse, a longer word stands alone on its line.
 std::string wrapCaption(const std::string& text, int maxChars);
-// One whole shell frame at the time in s.ticks; rebuilds menuItems on the
-// menu screen.
+// One whole shell frame at the time in s.ticks, within the window of
+// s.width x s.height (nothing beyond it is drawn, whatever the renderer's
+// output); rebuilds menuItems on the menu screen.
 void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long systems, bool soundOn);
 
 }  // namespace Shell

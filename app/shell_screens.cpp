@@ -165,6 +165,12 @@ std::string wrapCaption(const std::string& text, int maxChars) {
 void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long systems, bool soundOn) {
   SDL_SetRenderDrawColor(r, SHELL_BACKGROUND.r, SHELL_BACKGROUND.g, SHELL_BACKGROUND.b, SHELL_BACKGROUND.a);
   SDL_RenderClear(r);
+  // The frame keeps to the window it was laid out for, whatever the
+  // renderer's output: wandering cells and backdrop stars pass its edges,
+  // and in a window too low for them the comic panel and its caption run
+  // past its foot.
+  const SDL_Rect window{0, 0, s.width, s.height};
+  SDL_RenderSetClipRect(r, &window);
   if (s.clusterFade > 0.0f && !s.cluster.empty()) drawCluster(r, s);
   drawCells(r, s, s.phase == Comic || s.phase == PressEnter ? 0.45f : 1.0f);
   switch (s.phase) {
@@ -196,6 +202,7 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
     default:
       break;
   }
+  SDL_RenderSetClipRect(r, nullptr);
 }
 
 }  // namespace Shell

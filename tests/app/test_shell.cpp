@@ -19,8 +19,11 @@
 #include "app/shell_internal.h"
 #include "game/game.h"
 #include "game/workers.h"
+#include "local/frame_checks.h"
+#include "screen_fit.h"
 #include "sdl_window.h"
 #include "simulated_clock.h"
+#include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 
@@ -571,9 +574,38 @@ TEST_F(ShellScreens, PanelPendingWithoutSlides) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(ShellScreens, TinyAndEmptyWindowsDrawWithoutFault) {
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {100, 60}, {124, 900}}) {
+// A window of any size, down to none at all: every phase's frame, with the
+// cells and the backdrop moving, drawn on a canvas larger than the window,
+// leaves each pixel beyond the window as the background, and shows each of
+// the screen's lines that the window holds where the layout puts it, exactly
+// as the line alone would be drawn. Logo and Leave have no lines of their
+// own; every other screen shows one at some size of the table.
+TEST_F(ShellScreens, TinyAndEmptyWindowsDrawOnlyWithinThemAndShowTheLinesThatFit) {
+  struct Line {
+    int phase;
+    const char* text;
+    int scale;
+    SDL_Color colour;
+    int (*x)(int w);  // null: centred
+    int (*y)(int h);
+  };
+  const auto comicMargin = [](int w) { return w < 350 ? 24 : w / 14; };
+  const Line lines[] = {
+      {Shell::LogoHold, "31 CELLS SCATTERED - ALL OF THEM CAME BACK", 1, UI::P::muted, nullptr,
+       [](int h) { return static_cast<int>(0.78 * h); }},
+      {Shell::Menu, "NEW GAME", 2, UI::P::text, nullptr, [](int h) { return static_cast<int>(0.5 * h) + 9; }},
+      {Shell::Menu, "EXIT", 2, UI::P::muted, nullptr, [](int h) { return static_cast<int>(0.5 * h) + 9 + 160; }},
+      {Shell::Menu, "SEED 5   -   F1 SHOWS CONTROLS IN GAME", 1, UI::P::muted, nullptr, [](int h) { return h - 28; }},
+      {Shell::Comic, "ESC SKIP", 1, UI::P::muted, comicMargin, [](int h) { return h - 30; }},
+      {Shell::Comic, "CLICK TO CONTINUE", 1, UI::P::muted, nullptr, [](int h) { return h - 30; }},
+      {Shell::Generating, "3.7S", 1, UI::P::muted, nullptr, [](int h) { return static_cast<int>(0.46 * h) + 54; }},
+      {Shell::PressEnter, "PRESS ENTER TO BEGIN", 2, UI::P::accent, nullptr, [](int h) { return h - 34; }},
+  };
+  int shown[Shell::Leave + 1] = {};
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {100, 60}, {124, 900}, {320, 200}}) {
+    testing_text::Canvas canvas(std::max(w + 48, 320), std::max(h + 48, 240));
     for (int phase = Shell::Logo; phase <= Shell::Leave; ++phase) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " phase " + std::to_string(phase));
       Shell::State s;
       s.width = w;
       s.height = h;
@@ -583,11 +615,50 @@ TEST_F(ShellScreens, TinyAndEmptyWindowsDrawWithoutFault) {
       s.clusterFade = 1.0f;
       s.captionChars = 1e9f;
       s.generatingTime = 3.7f;
+      s.scattered = 31;
       for (int i = 0; i < 5; ++i) Shell::fixedStep(s);
-      Shell::drawFrame(media.renderer, s, 5, 8192, false);
+      Shell::drawFrame(canvas.r(), s, 5, 8192, false);
+
+      int outside = 0;
+      std::string first;
+      for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = y < h ? w : 0; x < canvas.width(); ++x) {
+          const testing_text::Rgba c = canvas.at(x, y);
+          if (c.r == Shell::SHELL_BACKGROUND.r && c.g == Shell::SHELL_BACKGROUND.g && c.b == Shell::SHELL_BACKGROUND.b) {
+            continue;
+          }
+          if (outside++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+      }
+      EXPECT_EQ(outside, 0) << "pixels drawn beyond the window, the first at " << first;
+
+      for (const Line& line : lines) {
+        if (line.phase != phase) continue;
+        const int x = line.x != nullptr ? line.x(w) : w / 2 - UI::textWidth(line.text, line.scale) / 2;
+        UI::DrawnItem drawn;
+        drawn.text = line.text;
+        drawn.rect = SDL_Rect{x, line.y(h), 0, 0};
+        drawn.scale = line.scale;
+        const screenfit::LitBox box = screenfit::litBoxOf(drawn);
+        if (box.x0 < 0 || box.y0 < 0 || box.x1 >= w || box.y1 >= h) continue;  // the window cannot hold it
+        EXPECT_TRUE(framechecks::showsText(canvas, x, drawn.rect.y, line.text, line.colour, line.scale))
+            << "\"" << line.text << "\" at (" << x << ", " << drawn.rect.y << ")";
+        ++shown[phase];
+      }
+      // The comic's mark of its first slide, in the accent colour.
+      const int markX = w / 2 - 45, markY = h - 42;
+      if (phase == Shell::Comic && markX >= 0 && markY >= 0 && markX + 12 <= w && markY + 4 <= h) {
+        for (int y = markY; y < markY + 4; ++y) {
+          for (int x = markX; x < markX + 12; ++x) {
+            EXPECT_EQ(canvas.at(x, y), testing_text::rgba(UI::P::accent)) << "the slide mark at (" << x << ", " << y << ")";
+          }
+        }
+      }
     }
   }
-  SUCCEED();
+  for (const int phase : {Shell::LogoHold, Shell::Menu, Shell::Comic, Shell::Generating, Shell::PressEnter}) {
+    EXPECT_GT(shown[phase], 0) << "no size of the table holds a line of phase " << phase;
+  }
 }
 
 // An off-screen software canvas of any size, read back pixel by pixel.
