@@ -481,6 +481,8 @@ std::vector<Screen> screens() {
          UI::drawHud(r, g, W, H, selectionAt(g, homeStar(g)));
          drawButtonRow(r, g, appFor(g, W, H));
        }},
+      {"local_largest_hull",
+       [](SDL_Renderer* r, const Game&, int W, int H) { drawLocal(r, largestHullWorld(), W, H, false); }},
       {"cargo_largest_hull", nullptr, false,
        [](SDL_Renderer* r, const Game&, int W, int H) {
          const Game& g = largestHullWorld();
