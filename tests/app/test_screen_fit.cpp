@@ -933,7 +933,8 @@ TEST(ScreenFit, TheAdvisorPortraitStandsClearOfTheButtonRow) {
             if (canvas.at(x, y) == testing_text::rgba(kPortrait)) ++(y >= top ? onRow : above);
         EXPECT_EQ(onRow, 0) << "portrait pixels at or below the row's top " << top << ", frame " << ticks;
         EXPECT_GT(above, 0) << "no portrait just above the row, frame " << ticks;
-        if (ticks == 0) framechecks::savePng(canvas, std::string("advisor_row_") + tag + "_" + std::to_string(W) + ".png");
+        if (ticks == 0)
+          framechecks::savePng(canvas, std::string("advisor_row_") + tag + "_" + std::to_string(W) + ".png");
       }
       SDL_DestroyTexture(portrait);
     }
