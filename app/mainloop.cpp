@@ -160,7 +160,7 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, co
   UI::drawWindows(renderer, game, w, h, sel, app.windows, mouse);
   buildActionButtons(game, app, row);
   drawActionButtons(renderer, row, mouse);
-  UI::drawVisualNovel(renderer, app.windows, w, h, portrait, ticks);
+  UI::drawVisualNovel(renderer, app.windows, w, h, actionRowTop(row, h), portrait, ticks);
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 

@@ -270,6 +270,10 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     {"DEPOSIT", "ВНЕСТИ"},
     {" FIT ", " ГОДН. "},
 
+    // M with no room in the hold for a batch, and a run the hold ends.
+    {"mining blocked: hold full", "добыча закрыта: трюм полон"},
+    {"mining stopped: hold full", "добыча остановлена: трюм полон"},
+
     {nullptr, nullptr},
 };
 

@@ -894,6 +894,12 @@ TEST(Keys, OrdersSayWhatTheyDidOrWhyNot) {
        [&](const Game& g, const Agent& ship) { return "mining started at " + starName(g, ship.star); }},
       {"M stops mining", [](Game&, AppState&, Agent&) {}, {key(SDLK_m), key(SDLK_m)},
        [](const Game&, const Agent&) { return std::string("mining halted"); }},
+      {"M with a full hold",
+       [](Game&, AppState&, Agent& ship) {
+         ship.ship.cargo = {{"Fe", 10.0}};
+         ship.ship.cargoCapacity = shipCargoMass(ship.ship);
+       },
+       {key(SDLK_m)}, [](const Game&, const Agent&) { return std::string("mining blocked: hold full"); }},
       {"M at rest in deep space", [](Game&, AppState&, Agent& ship) { ship.star = -1; }, {key(SDLK_m)},
        [](const Game&, const Agent&) { return std::string("cannot mine in deep space"); }},
       {"J mends the hull",

@@ -175,7 +175,7 @@ TEST(ExactTable, KeysKeepTheGameCase) {
     if (hasLowerAscii(key)) ++withLower;
     if (key.find("\u2014") != std::string::npos) ++withDash;
   }
-  EXPECT_EQ(withLower, 77);
+  EXPECT_EQ(withLower, 79);
   EXPECT_EQ(withDash, 2);
 }
 
