@@ -11,7 +11,7 @@ struct DictPair {
 
 // Whole sentences translated as a unit: 107 pairs, then one pair of two null
 // pointers that closes the table.
-inline constexpr int EXACT_PAIR_COUNT = 107;
+inline constexpr int EXACT_PAIR_COUNT = 113;
 extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 
 // Words, phrases, names and short labels translated wherever they occur in a

@@ -49,10 +49,12 @@ AppState flatApp(const Game& g) {
   return app;
 }
 
-SDL_Event key(int sym) {
+// A key press stamped at t milliseconds on SDL's clock.
+SDL_Event key(int sym, uint32_t t = 0) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = sym;
+  e.key.timestamp = t;
   return e;
 }
 
@@ -104,52 +106,56 @@ void selectUnbeatableVictim(Game& g, AppState& app) {
 
 }  // namespace
 
+// ESC closes the windows one by one; once the screen is clear, a press
+// after the run of closing presses offers to save and quit, and a second
+// within 3 seconds (by the keys' own times) saves and quits.
 TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   Game g = starsOnly(3);
   AppState app = flatApp(g);
   UI::openSystemWindow(app.windows, 0, 1200, 900);
   UI::openTradeWindow(app.windows, 1, 1200, 900);
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 1000));
   ASSERT_EQ(app.windows.windows.size(), 1u);
   EXPECT_EQ(app.windows.windows[0].kind, UI::WindowKind::System);
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 1200));
   EXPECT_TRUE(app.windows.windows.empty());
   EXPECT_FALSE(app.quitRequested);
-  send(g, app, key(SDLK_ESCAPE));
-  EXPECT_EQ(g.statusText, "press ESC again to save and quit");
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
+  send(g, app, key(SDLK_ESCAPE, 3200));
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
+  EXPECT_EQ(app.quitArmedAt, 3200u);
   EXPECT_FALSE(app.quitRequested);
-  stepFrame(g, app, 0.25);  // still within 3 seconds
+  stepFrame(g, app, 0.25, 6199);  // still within 3 seconds
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
   // The second ESC saves, then quits.
   const std::string file = testing::TempDir() + "esc_quit_" + std::to_string(::getpid()) + ".save";
   app.saveFile = file;
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 6199));
   EXPECT_TRUE(app.quitRequested);
   EXPECT_EQ(g.statusText, "saved " + I18N::dataText(file));
   std::FILE* saved = std::fopen(file.c_str(), "rb");
   EXPECT_NE(saved, nullptr);
   if (saved != nullptr) std::fclose(saved);
   std::remove(file.c_str());
-  // A save that fails does not quit.
+  // A save that fails does not quit, and disarms: the next ESC asks again.
   app.quitRequested = false;
   app.saveFile = testing::TempDir() + "no-such-folder/x.save";
-  send(g, app, key(SDLK_ESCAPE));
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 10000));
+  send(g, app, key(SDLK_ESCAPE, 10100));
   EXPECT_FALSE(app.quitRequested);
   EXPECT_EQ(g.statusText, "save failed: no folder for " + I18N::dataText(app.saveFile));
-  // After 3 seconds a fourth ESC prompts again.
-  app.quitRequested = false;
-  app.escConfirmTimer = 0.0;
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 10200));
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
+  // A second ESC 3 seconds or more after the first asks again.
+  send(g, app, key(SDLK_ESCAPE, 13200));
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
-  // With the key card up, ESC only hides it.
-  app.escConfirmTimer = 0.0;
-  send(g, app, key(SDLK_F1));
+  EXPECT_EQ(app.quitArmedAt, 13200u);
+  // With the key card up, ESC only hides it (and disarms).
+  send(g, app, key(SDLK_F1, 13300));
   EXPECT_TRUE(app.showControls);
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 13400));
   EXPECT_FALSE(app.showControls);
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+  EXPECT_FALSE(app.quitArmedAt.has_value());
+  EXPECT_FALSE(app.quitRequested);
 }
 
 // A prompt that arms a second press leaves the status line when its window
@@ -171,21 +177,28 @@ TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
     victim.role = "trader";
     g.agents.push_back(victim);
     app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
-    send(g, app, key(c.sym));
+    // Frames of the given seconds: the quit's window runs on the clock in
+    // milliseconds, the robbery's on the frames' time.
+    uint32_t now = 5000;
+    const auto frame = [&](double seconds) {
+      now += static_cast<uint32_t>(seconds * 1000.0);
+      stepFrame(g, app, seconds, now);
+    };
+    send(g, app, key(c.sym, now));
     const std::string prompt = g.statusText;
     ASSERT_TRUE(prompt == QUIT_PROMPT || isRobPrompt(prompt)) << prompt;
-    stepFrame(g, app, c.window - 0.25);
+    frame(c.window - 0.25);
     EXPECT_EQ(g.statusText, prompt);  // still armed
-    stepFrame(g, app, 0.25);
+    frame(0.25);
     EXPECT_EQ(g.statusText, "");
     // The next press arms the prompt again rather than acting.
-    send(g, app, key(c.sym));
+    send(g, app, key(c.sym, now));
     EXPECT_EQ(g.statusText, prompt);
     EXPECT_FALSE(app.quitRequested);
     EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].status.find("rob"), std::string::npos);
     // Another message in the meantime outlives the window.
     g.statusText = "saved " + I18N::dataText("x.save");
-    stepFrame(g, app, c.window);
+    frame(c.window);
     EXPECT_EQ(g.statusText, "saved " + I18N::dataText("x.save"));
   }
 }
@@ -332,8 +345,11 @@ TEST(Keys, SavesAndLoadsShowTheirLineBeforeTheWork) {
   g.update(0.01);
   send(g, app, key(SDLK_F9));
   EXPECT_EQ(g.time, savedTime);
-  // The load left the system window open: ESC closes it, prompts, saves.
-  for (int i = 0; i < 3; ++i) send(g, app, key(SDLK_ESCAPE));
+  // The load left the system window open: ESC closes it; after the run of
+  // closing presses one prompts, and the next saves.
+  send(g, app, key(SDLK_ESCAPE, 0));
+  send(g, app, key(SDLK_ESCAPE, 1500));
+  send(g, app, key(SDLK_ESCAPE, 2000));
   EXPECT_TRUE(app.quitRequested);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].text, "saving...");
@@ -799,8 +815,8 @@ TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
               g.agents[static_cast<std::size_t>(p)].status.find("robbed") == std::string::npos);
   // The window runs out in the loop: the next R prompts again.
   rob(victim);
-  stepFrame(g, app, 0.25);
-  stepFrame(g, app, 4.0);
+  stepFrame(g, app, 0.25, 0);
+  stepFrame(g, app, 4.0, 0);
   EXPECT_EQ(app.robConfirmTimer, 0.0);
   rob(victim);
   EXPECT_EQ(g.statusText, prompt);
@@ -811,7 +827,7 @@ TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
   EXPECT_EQ(app.robConfirmTimer, 4.0);
   // Inside the window on the same hull: the attack, and the game's own
   // report of it.
-  stepFrame(g, app, 1.0);
+  stepFrame(g, app, 1.0, 0);
   rob(victim);
   EXPECT_EQ(app.robConfirmTimer, 0.0);
   const Agent& robber = g.agents[static_cast<std::size_t>(p)];

@@ -166,19 +166,23 @@ TEST(MainLoop, HelpersAndEvents) {
 TEST(MainLoop, FrameStepClockTimersAndFollow) {
   Game g = loopWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
-  app.escConfirmTimer = 0.05;
+  // The quit's window is the clock's 3 seconds from the ESC that armed it,
+  // however the frames' times add up.
+  app.quitArmedAt = 1000;
   app.robConfirmTimer = 2.0;
   app.pendingDock = app.pendingFire = true;
   const double t0 = g.time;
-  stepFrame(g, app, 0.1);
+  stepFrame(g, app, 0.1, 3999);
   EXPECT_DOUBLE_EQ(g.time, t0);  // paused: the clock stands
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+  EXPECT_EQ(app.quitArmedAt, 1000u);
   EXPECT_DOUBLE_EQ(app.robConfirmTimer, 1.9);
+  stepFrame(g, app, 0.0, 4000);
+  EXPECT_FALSE(app.quitArmedAt.has_value());
   EXPECT_FALSE(app.pendingDock || app.pendingFire);
 
   app.paused = false;
   app.simSpeed = 10.0;
-  stepFrame(g, app, 0.25);
+  stepFrame(g, app, 0.25, 4250);
   EXPECT_NEAR(g.time - t0, 0.32, 1e-9);
 
   // A selected agent the player cannot see falls back to the player's ship,
@@ -193,7 +197,7 @@ TEST(MainLoop, FrameStepClockTimersAndFollow) {
   ASSERT_GE(hidden, 0);
   app.selectedAgent = hidden;
   app.paused = true;
-  stepFrame(g, app, 0.01);
+  stepFrame(g, app, 0.01, 4260);
   EXPECT_EQ(app.selectedAgent, g.playerAgent);
   EXPECT_DOUBLE_EQ(app.mapView.x, g.agents[g.playerAgent].ship.x);
   EXPECT_DOUBLE_EQ(app.mapView.z, g.agents[g.playerAgent].ship.z);
