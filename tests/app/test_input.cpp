@@ -360,6 +360,196 @@ TEST(Keys, SavesAndLoadsShowTheirLineBeforeTheWork) {
   std::remove(app.saveFile.c_str());
 }
 
+// At the start of a new game the advisor's slide and the windows its
+// tutorial opened are up, and a save of another game is on disk. A newcomer
+// taps ESC ten times, 150 ms apart, to tidy the screen: the taps close all of
+// it and never run on into a quit, so the game goes on and the old save
+// keeps its bytes. Then ESC twice on the clear map still saves and quits.
+TEST(Keys, ARunOfEscapeThatClosesThingsNeverQuits) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  setUpAdvisorAtStart(app.windows, g, false, 1);
+  uint32_t now = 1000;
+  // Return reads the slides on to the seventh, which with the sixth opens a
+  // window at the player's star.
+  for (int i = 0; i < 40 && app.windows.visualNovel.slide < 7; ++i) {
+    stepFrame(g, app, 0.25, now += 250);
+    send(g, app, key(SDLK_RETURN, now));
+  }
+  ASSERT_EQ(app.windows.visualNovel.slide, 7);
+  ASSERT_TRUE(app.windows.visualNovel.visible);
+  ASSERT_EQ(app.windows.windows.size(), 2u);
+  app.saveFile = testing::TempDir() + "esc_run_" + std::to_string(::getpid()) + ".save";
+  const std::string oldSave = "a save of a game of year 590";
+  {
+    std::FILE* f = std::fopen(app.saveFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(oldSave.c_str(), f);
+    std::fclose(f);
+  }
+  const auto saveBytes = [&] {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(app.saveFile.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+      std::fclose(f);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < 10; ++i) {
+    now += 150;
+    send(g, app, key(SDLK_ESCAPE, now));
+    stepFrame(g, app, 0.15, now);
+    EXPECT_NE(g.statusText, QUIT_PROMPT) << "press " << i;
+  }
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_EQ(saveBytes(), oldSave);
+  EXPECT_TRUE(app.windows.windows.empty());
+  EXPECT_FALSE(app.windows.visualNovel.visible);
+  // V brings the tutorial back where it stood.
+  send(g, app, key(SDLK_v, now += 100));
+  EXPECT_TRUE(app.windows.visualNovel.visible);
+  EXPECT_EQ(app.windows.visualNovel.slide, 7);
+  send(g, app, key(SDLK_ESCAPE, now += 100));
+  EXPECT_FALSE(app.windows.visualNovel.visible);
+  // A pause after the run, then ESC twice on the clear map.
+  send(g, app, key(SDLK_ESCAPE, now += 1000));
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
+  EXPECT_FALSE(app.quitRequested);
+  send(g, app, key(SDLK_ESCAPE, now += 400));
+  EXPECT_TRUE(app.quitRequested);
+  EXPECT_NE(saveBytes(), oldSave);
+  std::remove(app.saveFile.c_str());
+}
+
+// Whatever ESC closes or hides starts a run: a press with nothing left open
+// less than a second after the run's last press neither offers to quit nor
+// quits, and lengthens the run; one a second or more after it offers.
+TEST(Keys, EveryThingEscapeClosesStartsARun) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&, AppState&)> open;
+    std::function<bool(const AppState&)> isOpen;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Game&, AppState&) {}, [](const AppState&) { return false; }},
+      {"a window", [](Game&, AppState& a) { UI::openSystemWindow(a.windows, 0, 1200, 900); },
+       [](const AppState& a) { return !a.windows.windows.empty(); }},
+      {"the advisor", [](Game&, AppState& a) { a.windows.visualNovel.visible = true; },
+       [](const AppState& a) { return a.windows.visualNovel.visible; }},
+      {"the key card", [](Game&, AppState& a) { a.showControls = true; },
+       [](const AppState& a) { return a.showControls; }},
+      {"the amount field", [](Game&, AppState& a) { a.windows.amountEditing = true; },
+       [](const AppState& a) { return a.windows.amountEditing; }},
+      {"a rename", [](Game&, AppState& a) { a.windows.renameStar = 0; },
+       [](const AppState& a) { return a.windows.renameStar >= 0; }},
+      {"local flight", [](Game& g, AppState& a) { enterLocalFlight(g, a); },
+       [](const AppState& a) { return a.local.active; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    app.saveFile = testing::TempDir() + "never_written.save";
+    c.open(g, app);
+    ASSERT_EQ(c.isOpen(app), std::string(c.name) != "nothing");
+    send(g, app, key(SDLK_ESCAPE, 5000));
+    EXPECT_FALSE(c.isOpen(app));
+    if (std::string(c.name) == "nothing") {
+      EXPECT_EQ(g.statusText, QUIT_PROMPT);  // a clear map offers at once
+      continue;
+    }
+    EXPECT_NE(g.statusText, QUIT_PROMPT);
+    for (uint32_t t : {5999u, 6998u, 7997u}) {  // each within a second of the last
+      send(g, app, key(SDLK_ESCAPE, t));
+      EXPECT_NE(g.statusText, QUIT_PROMPT) << t;
+      EXPECT_FALSE(app.quitArmedAt.has_value()) << t;
+    }
+    send(g, app, key(SDLK_ESCAPE, 8997));
+    EXPECT_EQ(g.statusText, QUIT_PROMPT);
+    EXPECT_FALSE(app.quitRequested);
+  }
+}
+
+// A save that held the loop for 20 s: the ESC presses queued meanwhile,
+// 4 s and 1 s apart, count toward no quit; after it, presses 4 s apart
+// each ask again and none quits; two within 3 s do.
+TEST(Keys, EscapePressedWhileASaveHeldTheLoopNeverQuits) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "slow_" + std::to_string(::getpid()) + ".save";
+  uint32_t workEnds = 0;
+  app.endBusy = [&] { return workEnds; };
+  workEnds = 20000;
+  send(g, app, key(SDLK_F5, 0));
+  ASSERT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
+  for (uint32_t t : {4000u, 8000u, 12000u, 16000u, 18000u, 19000u, 20000u}) {
+    send(g, app, key(SDLK_ESCAPE, t));
+    EXPECT_FALSE(app.quitArmedAt.has_value()) << t;
+    EXPECT_FALSE(app.quitRequested) << t;
+  }
+  for (uint32_t t : {24000u, 28000u, 32000u}) {
+    send(g, app, key(SDLK_ESCAPE, t));
+    EXPECT_EQ(g.statusText, QUIT_PROMPT) << t;
+    EXPECT_FALSE(app.quitRequested) << t;
+  }
+  send(g, app, key(SDLK_ESCAPE, 34999));
+  EXPECT_TRUE(app.quitRequested);
+  std::remove(app.saveFile.c_str());
+}
+
+// F5 and F9 pressed while a save or a load held the loop are merged into it:
+// ten F5 queued during one save make one save, five F9 during a load one
+// load, an F9 during a save no load; the first press after the work acts.
+// The clock may wrap meanwhile.
+TEST(Keys, SavesAndLoadsPressedWhileOneRanAreMergedIntoIt) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "merged_" + std::to_string(::getpid()) + ".save";
+  int saves = 0, loads = 0;
+  app.showBusy = [&](const char* text) { ++(std::string(text) == "saving..." ? saves : loads); };
+  uint32_t workEnds = 0;
+  app.endBusy = [&] { return workEnds; };
+  workEnds = 1500;
+  for (uint32_t i = 0; i < 10; ++i) send(g, app, key(SDLK_F5, 100 * i));
+  EXPECT_EQ(saves, 1);
+  workEnds = 2300;
+  send(g, app, key(SDLK_F5, 2000));  // the game answers at once again
+  EXPECT_EQ(saves, 2);
+  workEnds = 9000;
+  for (uint32_t i = 0; i < 5; ++i) send(g, app, key(SDLK_F9, 3000 + 200 * i));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+  workEnds = 12000;
+  send(g, app, key(SDLK_F5, 10000));
+  send(g, app, key(SDLK_F9, 10500));
+  send(g, app, key(SDLK_F9, 12000));
+  EXPECT_EQ(saves, 3);
+  EXPECT_EQ(loads, 1);
+  workEnds = 12500;
+  send(g, app, key(SDLK_F9, 12001));
+  EXPECT_EQ(loads, 2);
+  // Where the hold is not measured, no press is taken for one made during it.
+  app.endBusy = nullptr;
+  send(g, app, key(SDLK_F5, 13000));
+  send(g, app, key(SDLK_F5, 13000));
+  EXPECT_EQ(saves, 5);
+
+  // A save that ends just past the wrap of the clock (after 49 days): a
+  // press before the wrap came during it, one after its end did not.
+  AppState wrapped = flatApp(g);
+  wrapped.saveFile = app.saveFile;
+  wrapped.showBusy = app.showBusy;
+  wrapped.endBusy = [&] { return workEnds; };
+  workEnds = 40;
+  send(g, wrapped, key(SDLK_F5, 0xFFFFFF00u));
+  send(g, wrapped, key(SDLK_F5, 0xFFFFFFF0u));
+  send(g, wrapped, key(SDLK_F5, 40));
+  EXPECT_EQ(saves, 6);
+  send(g, wrapped, key(SDLK_F5, 41));
+  EXPECT_EQ(saves, 7);
+  std::remove(app.saveFile.c_str());
+}
+
 TEST(Keys, ATextFieldTakesTheLettersButNotTheLoopsOwnKeys) {
   Game g = starsOnly(3);
   AppState app = flatApp(g);
