@@ -164,10 +164,9 @@ inline constexpr SDL_Color MENU_BOX{16, 30, 52, 210};
 inline constexpr SDL_Color MENU_DISABLED{70, 82, 100, 255};
 inline constexpr SDL_Color COMIC_PANEL{6, 9, 18, 235};
 inline constexpr SDL_Color PROGRESS_BAR{8, 12, 22, 230};
-// The question put when NEW GAME would replace a save, and its two choices.
+// The question put when NEW GAME would replace a save (replaceLine says
+// which save), and its two choices.
 inline constexpr const char* REPLACE_TITLE = "START A NEW GAME?";
-inline constexpr const char* REPLACE_YEAR = "THE SAVED GAME (YEAR %.0F) IS REPLACED";
-inline constexpr const char* REPLACE_NO_YEAR = "THE SAVED GAME IS REPLACED";
 inline constexpr const char* REPLACE_WHEN = "BY THE FIRST SAVE OF THE NEW GAME";
 inline constexpr const char* REPLACE_CHOICES[2] = {"ENTER - START A NEW GAME", "ESC - BACK TO THE MENU"};
 // The question takes no answer for this long after it is put: an Enter

@@ -139,9 +139,9 @@ void drawGenerating(SDL_Renderer* r, const State& s, unsigned long long systems)
 }  // namespace
 
 std::string replaceLine(const std::optional<double>& year) {
-  if (!year) return I18N::tr(REPLACE_NO_YEAR);
+  if (!year) return I18N::tr("THE SAVED GAME IS REPLACED");
   char line[160];
-  std::snprintf(line, sizeof line, I18N::tr(REPLACE_YEAR).c_str(), std::floor(*year));
+  std::snprintf(line, sizeof line, I18N::tr("THE SAVED GAME (YEAR %.0F) IS REPLACED").c_str(), std::floor(*year));
   return line;
 }
 

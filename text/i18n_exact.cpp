@@ -40,14 +40,6 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     {"SEED %u   -   F1 SHOWS CONTROLS IN GAME", "ЗЕРНО %u   -   F1 ПОКАЖЕТ УПРАВЛЕНИЕ В ИГРЕ"},
     {"GENERATING CLUSTER - %d SYSTEMS", "СОБИРАЕМ СКОПЛЕНИЕ - %d СИСТЕМ"},
 
-    // Title shell: NEW GAME over a save asks first.
-    {"START A NEW GAME?", "НАЧАТЬ НОВУЮ ИГРУ?"},
-    {"THE SAVED GAME (YEAR %.0F) IS REPLACED", "СОХРАНЁННАЯ ИГРА (ГОД %.0F) БУДЕТ ЗАМЕНЕНА"},
-    {"THE SAVED GAME IS REPLACED", "СОХРАНЁННАЯ ИГРА БУДЕТ ЗАМЕНЕНА"},
-    {"BY THE FIRST SAVE OF THE NEW GAME", "ПРИ ПЕРВОМ СОХРАНЕНИИ НОВОЙ ИГРЫ"},
-    {"ENTER - START A NEW GAME", "ENTER - НАЧАТЬ НОВУЮ ИГРУ"},
-    {"ESC - BACK TO THE MENU", "ESC - НАЗАД В МЕНЮ"},
-
     // Advisor: the tutorial.
     {"Master, I am Aurelind - your AI core Agent.", "Хозяин, я Аурелинд - твой ИИ-агент на кристалле."},
     {"Congratulations on obtaining your trading licence!", "Поздравляю с получением торговой лицензии!"},
@@ -277,6 +269,14 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     // button).
     {"DEPOSIT", "ВНЕСТИ"},
     {" FIT ", " ГОДН. "},
+
+    // Title shell: NEW GAME over a save asks first.
+    {"START A NEW GAME?", "НАЧАТЬ НОВУЮ ИГРУ?"},
+    {"THE SAVED GAME (YEAR %.0F) IS REPLACED", "СОХРАНЁННАЯ ИГРА (ГОД %.0F) БУДЕТ ЗАМЕНЕНА"},
+    {"THE SAVED GAME IS REPLACED", "СОХРАНЁННАЯ ИГРА БУДЕТ ЗАМЕНЕНА"},
+    {"BY THE FIRST SAVE OF THE NEW GAME", "ПРИ ПЕРВОМ СОХРАНЕНИИ НОВОЙ ИГРЫ"},
+    {"ENTER - START A NEW GAME", "ENTER - НАЧАТЬ НОВУЮ ИГРУ"},
+    {"ESC - BACK TO THE MENU", "ESC - НАЗАД В МЕНЮ"},
 
     {nullptr, nullptr},
 };
