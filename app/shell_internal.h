@@ -23,16 +23,8 @@ struct Game;
 namespace Shell {
 
 // ReplaceSave: NEW GAME chosen over a save, waiting for the player's word.
-enum Phase : int {
-  Logo = 0,
-  LogoHold = 1,
-  Menu = 2,
-  Comic = 3,
-  Generating = 4,
-  PressEnter = 5,
-  Leave = 6,
-  ReplaceSave = 7
-};
+enum Phase : int { Logo = 0, LogoHold = 1, Menu = 2, Comic = 3, Generating = 4, PressEnter = 5, Leave = 6,
+                   ReplaceSave = 7 };
 
 // One particle of the logo and title words.
 struct Cell {
