@@ -9,9 +9,9 @@ struct DictPair {
   const char* ru;
 };
 
-// Whole sentences translated as a unit: 109 pairs, then one pair of two null
+// Whole sentences translated as a unit: 115 pairs, then one pair of two null
 // pointers that closes the table.
-inline constexpr int EXACT_PAIR_COUNT = 109;
+inline constexpr int EXACT_PAIR_COUNT = 115;
 extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 
 // Words, phrases, names and short labels translated wherever they occur in a

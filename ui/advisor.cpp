@@ -271,6 +271,13 @@ void toggleVisualNovel(WindowState& state, Game& game) {
   }
 }
 
+bool dismissVisualNovel(WindowState& state) {
+  VisualNovelState& vn = state.visualNovel;
+  if (!vn.visible) return false;
+  vn.visible = false;
+  return true;
+}
+
 bool advanceVisualNovel(WindowState& state, Game& game, int w, int h) {
   VisualNovelState& vn = state.visualNovel;
   if (!vn.visible) return false;

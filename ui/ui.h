@@ -127,6 +127,9 @@ void resetFactionSummaryCache();
 // shown and the key is free for the main loop).
 void toggleVisualNovel(WindowState& state, Game& game);
 bool advanceVisualNovel(WindowState& state, Game& game, int w, int h);
+// ESC: hides the overlay where it stands, as V does (V shows a tutorial
+// slide again; a report is over). False when it was not shown.
+bool dismissVisualNovel(WindowState& state);
 
 // True while the amount field or a rename has the keyboard. The main loop
 // acts on its letter keys (E among them) only while this is false, so that a

@@ -213,7 +213,7 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
 TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
-  EXPECT_EQ(s.sentenceKeys, 109u);
+  EXPECT_EQ(s.sentenceKeys, 115u);
   EXPECT_EQ(s.wordKeys, 874u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
