@@ -143,6 +143,31 @@ void expectOutcome(const std::optional<std::string>& result, const char* message
   }
 }
 
+// The process's file size limit lowered for the scope, with SIGXFSZ ignored
+// as the program ignores it, so that a write past it fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    struct rlimit small {};
+    set_ = ::getrlimit(RLIMIT_FSIZE, &before_) == 0;
+    small = before_;
+    small.rlim_cur = bytes;
+    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FileSizeLimit() {
+    if (set_) ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  void (*oldHandler_)(int);
+  struct rlimit before_ {};
+  bool set_ = false;
+};
+
 // The first faction whose CONTROLLED and FLEETS lists both hold something
 // (the faction count when none does).
 int factionWithLists(const Game& g) {
@@ -731,16 +756,9 @@ TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
     if (c.setup == Setup::FolderAtSave) fs::create_directory(c.path);
     bool saved = false;
     if (c.setup == Setup::FileSizeLimit) {
-      // Writes past 64 KiB fail with EFBIG instead of a signal.
-      struct rlimit before {};
-      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-      struct rlimit small = before;
-      small.rlim_cur = 64 * 1024;
-      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      const FileSizeLimit limit(64 * 1024);
+      ASSERT_TRUE(limit.set());
       saved = g.saveToFile(c.path);
-      ::setrlimit(RLIMIT_FSIZE, &before);
-      std::signal(SIGXFSZ, oldHandler);
     } else {
       saved = g.saveToFile(c.path);
     }
@@ -1314,19 +1332,15 @@ TEST(ManyMarkets, AWriteRefusedAmongThePiecesSaysWhyEveryTime) {
   ASSERT_NE(markets, std::string::npos);
   ASSERT_GT(text.size(), markets + (std::size_t{2} << 20));
   Game g = manyMarketsWorld();
-  struct rlimit before {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  struct rlimit limit = before;
-  limit.rlim_cur = markets + 1000;
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   std::vector<std::string> said;
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_FALSE(g.saveToFile(target.path()));
-    said.push_back(g.statusText);
+  {
+    const FileSizeLimit limit(markets + 1000);
+    ASSERT_TRUE(limit.set());
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(g.saveToFile(target.path()));
+      said.push_back(g.statusText);
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, oldHandler);
   for (const std::string& status : said) EXPECT_EQ(status, "save failed: file too large");
   EXPECT_EQ(readFile(target.path()), "the previous save");
   EXPECT_FALSE(std::filesystem::exists(target.path() + ".tmp"));
