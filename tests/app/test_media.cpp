@@ -11,11 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include "app/media.h"
 #include "sdl_window.h"
