@@ -92,8 +92,8 @@ inline constexpr SaveRange COLONY_DEFENSE{0.0, COLONY_DEFENSE_LIMIT};
 // the limit (exactly a double, as the range is).
 inline constexpr SaveRange COLONY_PEOPLE{0.0, static_cast<double>(COLONY_POPULATION_LIMIT)};
 static_assert(static_cast<std::uint64_t>(COLONY_PEOPLE.hi) == COLONY_POPULATION_LIMIT);
-// A colony's raid damage is capped at 0.95.
-inline constexpr SaveRange RAID_DAMAGE{0.0, 0.95};
+// A colony's raid damage, stopped at its limit.
+inline constexpr SaveRange RAID_DAMAGE{0.0, COLONY_RAID_DAMAGE_LIMIT};
 // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
 // the origin.
 inline constexpr SaveRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
@@ -115,24 +115,25 @@ inline constexpr SaveRange GAME_TIME{0.0, TIME_LIMIT};
 inline constexpr SaveRange TIME_OR_NEVER{-1.0, TIME_LIMIT};
 // The time a power's share book was last published, or long before any
 // game for never.
-inline constexpr SaveRange BOOK_TIME{-1e18, TIME_LIMIT};
+inline constexpr SaveRange BOOK_TIME{BOOK_NEVER_PUBLISHED, TIME_LIMIT};
 // A time ahead of the clock: a due date, the end of a period or an event, an
 // arrival, a clearing, the next purchase a power may make; all come within a
 // thousand years or so, and a million is left beyond the clock's limit.
 inline constexpr SaveRange LATER_TIME{0.0, TIME_LIMIT + 1e6};
 // What a timer has counted toward its next pass, which comes within a few
-// years (one update is at most 100 years long); a timer that counts down
-// to a pass with nothing to do (no stars for jobs) goes on below 0.
-inline constexpr SaveRange TIMER{-TIME_LIMIT, 100.0};
+// years (one update is at most UPDATE_STEP_LIMIT years long); a timer that
+// counts down to a pass with nothing to do (no stars for jobs) goes on
+// below 0.
+inline constexpr SaveRange TIMER{-TIME_LIMIT, UPDATE_STEP_LIMIT};
 // A time spent: how long a hull has drifted, stranded.
 inline constexpr SaveRange DURATION{0.0, TIME_LIMIT};
 // A hull's rest before its next decision: a year or so, longer for a pirate
 // beaten by a strong bounty hunter; it stops at the clock's limit.
 inline constexpr SaveRange REST{0.0, TIME_LIMIT};
-// The cluster price level is measured as at least 10^-6 (a median service
-// cost over the service price of a unit) and only ever moves halfway toward
-// a measured level.
-inline constexpr SaveRange CLUSTER_LEVEL{1e-6, LIMIT};
+// The cluster price level is measured as at least its floor (a median
+// service cost over the service price of a unit) and only ever moves halfway
+// toward a measured level.
+inline constexpr SaveRange CLUSTER_LEVEL{CLUSTER_LEVEL_FLOOR, LIMIT};
 // A market report's prices and pressures (MP, MS and MD after a SIGNAL
 // row, SMP, SMS and SMD after an SM row), and what a power knows of them
 // (KP, KS and KD after a K row): never below 0; a pressure stops at the
@@ -186,12 +187,12 @@ static_assert(static_cast<std::uint64_t>(SIGNAL_ID.hi) == SIGNAL_ID_LIMIT);
 inline constexpr SaveRange REPORT_VALUE{-REPORT_VALUE_LIMIT, REPORT_VALUE_LIMIT};
 // A job's pay factor: 1, or 1.7 for a rush offer.
 inline constexpr SaveRange PAY_FACTOR{0.0, 10.0};
-// A power's shares: each power is divided into a million.
-inline constexpr SaveRange SHARES_HELD{0.0, 1e6};
+// A power's shares: each power is divided into SHARES_PER_POWER.
+inline constexpr SaveRange SHARES_HELD{0.0, SHARES_PER_POWER};
 // Module slots of a hull: those of its class, a few dozen at most.
 inline constexpr SaveRange MODULE_SLOTS{0.0, 1000.0};
-// The player's standing with a power: taken from 0 to 1000.
-inline constexpr SaveRange REPUTATION{0.0, 1000.0};
+// The player's standing with a power: from 0 up to its limit.
+inline constexpr SaveRange REPUTATION{0.0, REPUTATION_LIMIT};
 // Containment bays and plating are fitted one level at a time up to their
 // maxima.
 inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};

@@ -8,46 +8,53 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/save_fields.h"
+#include "world/limits.h"
 
 namespace {
 
 // The range a save keeps the figure `slot` picks of the list's records in:
-// the one its row's field list gives it (records of one list share it).
+// the one its row's field list gives it (records of one list share it), or
+// none when no ranged field of the list refers to it (the tick's wall then
+// holds the figure only to a number, and moneyWithoutRange names it).
 template <class List, class Slot>
-SaveRange moneyRange(List& list, Slot slot) {
-  if (list.empty()) return saverange::ANY;
+std::optional<SaveRange> moneyRange(List& list, Slot slot) {
+  if (list.empty()) return std::nullopt;
   auto& first = list.front();
-  return savefields::rangeOf(savedFields(first), &slot(first)).value_or(saverange::ANY);
+  return savefields::rangeOf(savedFields(first), &slot(first));
 }
 
-// Every money figure of a game, list by list: visit(list, slot, range) for
-// each list of records, slot(record) giving the figure of one record, range
-// the one a save keeps it in, as the field lists give it (wallets,
-// treasuries and vaults are never negative).
+// Every money figure of a game, list by list: visit(name, list, slot, range)
+// for each list of records, named by its row and field, slot(record) giving
+// the figure of one record, range the one a save keeps it in, as the field
+// lists give it (wallets, treasuries and vaults are never negative).
 template <class G, class Visit>
 void visitMoney(G& g, Visit&& visit) {
-  const auto each = [&visit](auto& list, auto slot) { visit(list, slot, moneyRange(list, slot)); };
-  each(g.agents, [](auto& a) -> auto& { return a.credits; });
-  each(g.factions, [](auto& f) -> auto& { return f.treasury; });
-  for (double Faction::*figure : {&Faction::strategicTreasury, &Faction::fleetBudget, &Faction::shareBudget,
-                                  &Faction::expansionReserve}) {
-    each(g.factions, [figure](auto& f) -> auto& { return f.*figure; });
-  }
-  each(g.colonies, [](auto& c) -> auto& { return c.vault; });
-  each(g.licenceBook, [](auto& l) -> auto& { return l.paid; });
-  each(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+  const auto each = [&visit](const char* name, auto& list, auto slot) {
+    visit(name, list, slot, moneyRange(list, slot));
+  };
+  each("agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
+  each("faction.treasury", g.factions, [](auto& f) -> auto& { return f.treasury; });
+  each("faction.strategicTreasury", g.factions, [](auto& f) -> auto& { return f.strategicTreasury; });
+  each("faction.fleetBudget", g.factions, [](auto& f) -> auto& { return f.fleetBudget; });
+  each("faction.shareBudget", g.factions, [](auto& f) -> auto& { return f.shareBudget; });
+  each("faction.expansionReserve", g.factions, [](auto& f) -> auto& { return f.expansionReserve; });
+  each("colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
+  each("licence row.paid", g.licenceBook, [](auto& l) -> auto& { return l.paid; });
+  each("licence row.buybackPrice", g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
   // A power's share book row keeps its book value first and its income
   // second.
   double value = 0.0, income = 0.0, other = 0.0;
   const auto share = savedShareFields(value, income, other, other, other);
-  visit(g.shareBookValue, [](auto& v) -> auto& { return v; }, std::get<0>(share).range);
-  visit(g.shareIncome, [](auto& v) -> auto& { return v; }, std::get<1>(share).range);
+  const auto whole = [](auto& v) -> auto& { return v; };
+  visit("share entry.value", g.shareBookValue, whole, std::optional<SaveRange>(std::get<0>(share).range));
+  visit("share entry.income", g.shareIncome, whole, std::optional<SaveRange>(std::get<1>(share).range));
 }
 
 // The second wall behind the loader's ranges: money a tick would leave as no
@@ -62,7 +69,7 @@ void visitMoney(G& g, Visit&& visit) {
 class MoneyWall {
  public:
   explicit MoneyWall(Game& g) : g_(g) {
-    visitMoney(std::as_const(g), [this](const auto& list, auto slot, const SaveRange&) {
+    visitMoney(std::as_const(g), [this](const char*, const auto& list, auto slot, const std::optional<SaveRange>&) {
       std::vector<double>& kept = lists_.emplace_back();
       kept.reserve(list.size());
       for (const auto& record : list) kept.push_back(slot(record));
@@ -76,19 +83,19 @@ class MoneyWall {
   // value to go back to; they start finite.
   ~MoneyWall() {
     std::size_t next = 0;
-    visitMoney(g_, [this, &next](auto& list, auto slot, const SaveRange& range) {
+    visitMoney(g_, [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& range) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
       for (std::size_t i = 0; i < n; ++i) {
         double& value = slot(list[i]);
         if (!std::isfinite(value)) value = kept[i];
         // Beyond its range it stops at the end it passed (a residue stays).
-        if (!range.holds(value)) value = std::clamp(value, range.lo, range.hi);
+        if (range && !range->holds(value)) value = std::clamp(value, range->lo, range->hi);
       }
       // Records the tick added are held the same way.
       for (std::size_t i = n; i < list.size(); ++i) {
         double& value = slot(list[i]);
-        if (std::isfinite(value) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
+        if (range && std::isfinite(value) && !range->holds(value)) value = std::clamp(value, range->lo, range->hi);
       }
     });
   }
@@ -202,11 +209,19 @@ static_assert(std::size(TICK_TABLE) == TICK_PASSES);
 
 const char* tickPassName(int pass) { return pass >= 0 && pass < TICK_PASSES ? TICK_TABLE[pass].name : ""; }
 
+std::vector<std::string> moneyWithoutRange(const Game& game) {
+  std::vector<std::string> names;
+  visitMoney(game, [&names](const char* name, const auto& list, auto, const std::optional<SaveRange>& range) {
+    if (list.empty() || !range) names.emplace_back(list.empty() ? std::string(name) + " (no record)" : name);
+  });
+  return names;
+}
+
 void Game::update(double dt) { update(dt, nullptr); }
 
 void Game::update(double dt, TickObserver* observer) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
-  dt = std::min(dt, 100.0);
+  dt = std::min(dt, UPDATE_STEP_LIMIT);
   const MoneyWall wall(*this);
   // The clock stops where a save can no longer hold it.
   time = std::min(time + dt, TIME_LIMIT);

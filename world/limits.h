@@ -25,6 +25,9 @@ inline constexpr double NUMBER_LIMIT = 1e50;
 // a year: here a tick still moves it by that hundredth to a part in a hundred
 // (beyond 2^47 years it would not move at all). The tick stops it here.
 inline constexpr double TIME_LIMIT = 1e12;
+// The longest step one call of the tick takes, in years: a longer one is cut
+// to it, so a timer counts at most this far past its pass.
+inline constexpr double UPDATE_STEP_LIMIT = 100.0;
 // Every generated star lies within this distance of the origin, in light
 // years; stars never move.
 inline constexpr double CLUSTER_MAX_RADIUS = 100.0;
@@ -58,6 +61,9 @@ inline constexpr double MARKET_SCALE_LIMIT = 1e30;
 // The most a market makes or wants of an element a year: a few times its
 // scale at most in play; production rescaled with the scale stops here.
 inline constexpr double MARKET_FLOW_LIMIT = 1e40;
+// The cluster price level is measured as a median service cost over the
+// service price of a unit, and never as less than this.
+inline constexpr double CLUSTER_LEVEL_FLOOR = 1e-6;
 
 // ---- colonies ----
 
@@ -74,6 +80,9 @@ inline constexpr double MARKET_FLOW_LIMIT = 1e40;
 inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
 inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
 inline constexpr double COLONY_DEFENSE_LIMIT = 1e30;
+// A colony's raid damage, a share of what it had: each raid adds to it,
+// stopping here.
+inline constexpr double COLONY_RAID_DAMAGE_LIMIT = 0.95;
 
 // ---- powers and hulls ----
 
@@ -84,6 +93,14 @@ inline constexpr double COLONY_DEFENSE_LIMIT = 1e30;
 inline constexpr double ARMS_LEVEL_LIMIT = 1e6;
 // The largest base quota of a licence: growth stops there.
 inline constexpr double LICENCE_QUOTA_LIMIT = NUMBER_LIMIT;
+// The player's reputation with a power: paid jobs raise it up to this, where
+// its job tier (the root of the reputation over this) reaches its top, 1.
+inline constexpr double REPUTATION_LIMIT = 1000.0;
+// Every power is divided into this many shares: no holder holds more of one.
+inline constexpr double SHARES_PER_POWER = 1000000.0;
+// The time of a power's share book that was never published: long before
+// any game (any time below a tenth of it counts as never).
+inline constexpr double BOOK_NEVER_PUBLISHED = -1e18;
 // A hull's leanings (commerce, diligence, aggression, curiosity, boldness)
 // are weights near 0 to 1; one taken from a power's figures stops at 0 and
 // at this, beyond which the money and reports they weigh would outgrow what

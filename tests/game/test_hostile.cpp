@@ -18,9 +18,11 @@
 #include "game/routes.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/tick.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
 #include "text/render2d.h"
+#include "world/limits.h"
 #include "world/market.h"
 
 namespace {
@@ -150,6 +152,20 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   EXPECT_EQ(firstNonFinite(g), "");
   // The game still saves, and loads.
   expectSavesAndLoads(g, "hostile_money_");
+}
+
+// Every money figure the tick holds has the range its row's field list
+// gives it: one the lists leave out would be held only to a number, and a
+// save would not keep it to what play reaches.
+TEST(HostileSteps, EveryMoneyFigureTheTickHoldsHasItsSavedRange) {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  for (int i = 0; i < 100; ++i) g.update(0.01);
+  ASSERT_FALSE(g.colonies.empty());
+  std::string missing;
+  for (const std::string& name : moneyWithoutRange(g)) missing += " " + name;
+  EXPECT_EQ(missing, "") << "money without a range in its field list";
 }
 
 // Values at the end of the range a save keeps them in stay within it as the
