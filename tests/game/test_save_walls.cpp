@@ -8,10 +8,12 @@
 // and a save folder of a long path go the same way. The game saves, loads
 // and plays five game years with the moves that rebuild hulls (a lost
 // robbery, a loss in local flight and hull changes, speed chromocores held),
-// fight, hunt a bounty and capture, close licence periods and grow counts.
+// claim a star, fight, hunt a bounty and capture, close licence periods and
+// grow counts.
 // Each save on the way loads back to the same bytes: a world a file holds
 // never leaves its ranges as it plays, so a refusal ("save failed: <part>",
-// which must leave the old file as it was) fails the test. Event ids and
+// which must leave the old file as it was) fails the test, naming the number
+// set and its end ("time.captureCount at its top"). Event ids and
 // contract ids at the ends of their ranges have cases of their own.
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/signals.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
 #include "tests/game/saved_numbers.h"
@@ -135,6 +138,7 @@ constexpr bool isWholeNumber() {
 struct Target {
   std::string row;
   std::size_t field = 0;
+  std::string name;  // the row and the field: "time.captureCount"
   bool top = true;
   bool ids = false;   // whole numbers step apart record by record
   bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
@@ -154,7 +158,7 @@ struct Setter {
   std::size_t records = 0;
   bool changed = false;
   template <std::size_t I, class F>
-  void operator()(F&& field, std::size_t) {
+  void operator()(F&& field, std::size_t, const char*) {
     if (I != target.field) return;
     const auto ends = fieldEnds(field);
     if (!ends) return;
@@ -182,7 +186,7 @@ struct Prober {
   const char* row;
   std::vector<Target>& found;
   template <std::size_t I, class F>
-  void operator()(const F& field, std::size_t) {
+  void operator()(const F& field, std::size_t, const char* name) {
     if (!fieldEnds(field)) return;
     for (const Target& t : found) {
       if (t.row == row && t.field == I) return;
@@ -191,7 +195,7 @@ struct Prober {
     const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
     bool time = false;
     if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
-    for (bool top : {true, false}) found.push_back({row, I, top, ids, time});
+    for (bool top : {true, false}) found.push_back({row, I, std::string(row) + "." + name, top, ids, time});
   }
 };
 
@@ -396,7 +400,7 @@ MoveHulls moveHulls(const Game& g) {
   return h;
 }
 
-// The small world with something of every kind that play moves: a star
+// The small world with something of every kind that play moves: two stars
 // without a colony (the world has one at every star), a player rich enough
 // for every purchase, holding ten speed chromocores, docked at the first
 // colony's star with a colony supply job for it aboard and a vault anomaly
@@ -408,6 +412,7 @@ const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
     buildRichWorld(g, 8);
+    g.colonies.pop_back();
     g.colonies.pop_back();
     const int colonyStar = g.colonies.at(0).star;
     Agent& player = g.agents[g.playerAgent];
@@ -508,22 +513,86 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
   g.setAgentDestination(player, (star + 1) % g.starCount());
 }
 
+// What the moves of a world did that reach walls no tick of the small world
+// reaches by itself: a plain world must make each of them.
+struct MoveTally {
+  int claims = 0;
+  int bounties = 0;
+};
+
+// The first star without a colony, from the first star or back from the
+// last.
+int starWithoutColony(const Game& g, bool fromLast) {
+  for (int k = 0; k < g.starCount(); ++k) {
+    const int s = fromLast ? g.starCount() - 1 - k : k;
+    if (std::none_of(g.colonies.begin(), g.colonies.end(), [s](const Colony& c) { return c.star == s; })) return s;
+  }
+  return -1;
+}
+
+// The patrol's power, bold enough, claims a star without a colony and
+// without an owner (the last star without a colony, which its owner leaves
+// at each round), the patrol berthed there.
+void claimMove(Game& g, const MoveHulls& h, MoveTally& tally) {
+  const int s = starWithoutColony(g, true);
+  if (!g.validAgent(h.patrol) || !g.validStar(s)) return;
+  Agent& patrol = g.agents[h.patrol];
+  setStarOwner(g, s, -1);
+  hullworld::dockHullAt(g, patrol, s);
+  patrol.waitTimer = 0.0;
+  runRoleStep(g, h.patrol, 0.05, nullptr);
+  if (g.validFaction(patrol.ship.owner) && g.cluster.stars[s].owner == patrol.ship.owner) ++tally.claims;
+}
+
+// The patrol hunts the pirate: a fresh report of the pirate's raid in the
+// memory of its berth has the berth's authority post a bounty on it, as the
+// contract pass does; the patrol takes the bounty, finds the pirate in its
+// berth and beats it (the stronger the hunter, the longer the pirate rests).
+void bountyMove(Game& g, const MoveHulls& h, MoveTally& tally) {
+  if (!g.validAgent(h.pirate) || !g.validAgent(h.patrol) || !g.validStar(g.agents[h.pirate].star)) return;
+  Agent& pirate = g.agents[h.pirate];
+  Agent& patrol = g.agents[h.patrol];
+  const int berth = pirate.star;
+  hullworld::dockHullAt(g, pirate, berth);
+  hullworld::dockHullAt(g, patrol, berth);
+  const int owner = g.cluster.stars[berth].owner;
+  SignalPacket raid;
+  raid.type = SignalType::CombatReport;
+  raid.eventId = g.takeSignalEventId();
+  raid.sentTime = g.time;
+  raid.subjectStar = berth;
+  raid.attackerAgent = h.pirate;
+  raid.actorFaction = pirate.ship.owner;
+  raid.addresseeFaction = g.validFaction(owner) ? owner : g.clearingHouse;
+  raid.value = 10.0;
+  mergeSignalAtStar(g, berth, raid);
+  tryCreateBountyContract(g, berth);
+  for (const Contract& c : g.contracts) {
+    if (c.type != ContractType::Bounty || c.targetAgent != h.pirate || !contractIsOpen(c)) continue;
+    const int id = c.id;
+    hullworld::dockHullAt(g, patrol, c.originStar);
+    hullworld::dockHullAt(g, pirate, c.targetStar);
+    if (!g.agentAcceptContract(h.patrol, id)) break;
+    hullworld::dockHullAt(g, patrol, pirate.star);
+    if (g.agentCompleteContract(h.patrol, id)) ++tally.bounties;
+    break;
+  }
+}
+
 // The powers' moves: each, its fleet clock run out, tries to grow its fleet;
 // two computer hulls, brought to a berth at the first colony's star and at
 // the first star without a colony, settle there; a pirate raids a rich hull
-// of another power beside it; a patrol sent after the pirate with a bounty
-// beats it; and the patrol assaults a star of another power, its siege all
-// but done.
-void powerMoves(Game& g, const MoveHulls& h) {
+// of another power beside it; the patrol claims a star without an owner,
+// hunts the pirate for a bounty, and assaults a star of another power, its
+// siege all but done.
+void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
   for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
     g.fleetClock.at(static_cast<std::size_t>(f)) = std::min(g.fleetClock[f], g.time);
     g.factionTryGrowFleet(f);
   }
-  int bare = 0;
-  while (bare < g.starCount() && std::any_of(g.colonies.begin(), g.colonies.end(),
-                                             [bare](const Colony& c) { return c.star == bare; })) {
-    ++bare;
-  }
+  const int claimed = starWithoutColony(g, true);
+  int bare = starWithoutColony(g, false);
+  if (bare == claimed) bare = -1;
   const int berths[] = {g.colonies.empty() ? -1 : g.colonies.front().star, bare};
   for (std::size_t k = 0; k < 2 && k < h.settlers.size(); ++k) {
     if (!g.validStar(berths[k]) || !g.validAgent(h.settlers[k])) continue;
@@ -540,29 +609,8 @@ void powerMoves(Game& g, const MoveHulls& h) {
     pirate.waitTimer = 0.0;
     runRoleStep(g, h.pirate, 0.05, nullptr);
   }
-  // The patrol, sent after the pirate with a bounty, finds it in its berth
-  // and beats it: the stronger the hunter, the longer the pirate rests.
-  if (g.validAgent(h.pirate) && g.validAgent(h.patrol) && g.validStar(g.agents[h.pirate].star) &&
-      g.nextContractId >= 0 && g.nextContractId < COUNT_LIMIT) {
-    Agent& pirate = g.agents[h.pirate];
-    const int berth = pirate.star;
-    hullworld::dockHullAt(g, pirate, berth);
-    hullworld::dockHullAt(g, g.agents[h.patrol], berth);
-    Contract bounty;
-    bounty.id = g.nextContractId;
-    g.nextContractId = countedOneMore(g.nextContractId);
-    bounty.type = ContractType::Bounty;
-    bounty.issuerFaction = g.agents[h.patrol].ship.owner;
-    bounty.originStar = berth;
-    bounty.targetStar = berth;
-    bounty.targetAgent = h.pirate;
-    bounty.reward = 100.0;
-    bounty.createdTime = g.time;
-    bounty.dueTime = g.time + 10.0;
-    bounty.takerAgent = h.patrol;
-    g.contracts.push_back(bounty);
-    g.agentCompleteContract(h.patrol, bounty.id);
-  }
+  claimMove(g, h, tally);
+  bountyMove(g, h, tally);
   if (g.validAgent(h.patrol)) {
     Agent& patrol = g.agents[h.patrol];
     const int mine = patrol.ship.owner;
@@ -580,9 +628,9 @@ void powerMoves(Game& g, const MoveHulls& h) {
   }
 }
 
-void wallMoves(Game& g, const MoveHulls& h, int round) {
+void wallMoves(Game& g, const MoveHulls& h, int round, MoveTally& tally) {
   playerMoves(g, h, round);
-  powerMoves(g, h);
+  powerMoves(g, h, tally);
 }
 
 // Five game years in ticks of a twentieth of a year, saved after the first
@@ -596,10 +644,15 @@ constexpr int WALL_YEARS_PER_SAVE = 2;
 constexpr int WALL_TICKS_PER_YEAR = 20;
 #endif
 
-// What a world came to: refused before it played, or played.
+// What a world came to: refused before it played, or played, with what its
+// moves did.
 enum class Outcome { Refused, Played };
+struct Played {
+  Outcome outcome = Outcome::Refused;
+  MoveTally moves;
+};
 
-Outcome playFiveYears(const WallCase& c) {
+Played playFiveYears(const WallCase& c) {
   SCOPED_TRACE(c.name);
   Game g = wallsWorld();
   c.set(g);
@@ -625,37 +678,41 @@ Outcome playFiveYears(const WallCase& c) {
   std::string first;
   if (const char* part = writeText(g, first)) {
     EXPECT_STRNE(part, "(no part)") << "a save refused without naming its part";
-    return Outcome::Refused;
+    return {};
   }
   SaveReader in(first);
   if (!g.loadFromReader(in, path)) {
     EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
-    return Outcome::Refused;
+    return {};
   }
   const MoveHulls hulls = moveHulls(g);
   std::string last;
   bool refusedOnce = false;
-  wallMoves(g, hulls, 0);
+  Played played{Outcome::Played, {}};
+  wallMoves(g, hulls, 0, played.moves);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
   saveAndCheck(g, path, last, refusedOnce, "the first moves");
   constexpr int YEARS = 5;
   for (int year = 1; year <= YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
-    wallMoves(g, hulls, year);
+    wallMoves(g, hulls, year, played.moves);
     const std::string when = "year " + std::to_string(year);
     if (year == WALL_YEARS_PER_SAVE || year == YEARS) saveAndCheck(g, path, last, refusedOnce, when);
   }
-  return Outcome::Played;
+  return played;
 }
 
-std::string targetName(const Target& t) {
-  return t.row + " field " + std::to_string(t.field) + " at its " + (t.top ? "top" : "bottom");
-}
+std::string targetName(const Target& t) { return t.name + " at its " + (t.top ? "top" : "bottom"); }
 
 TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   const std::vector<Target> targets = everyNumber();
   ASSERT_FALSE(targets.empty());
+  // The world as it is makes every move, the claim and the bounty among
+  // them, each of which reaches a wall of its own.
+  const Played plain = playFiveYears({"the world as it is", [](Game&) {}, ""});
+  EXPECT_GT(plain.moves.claims, 0) << "the patrol claimed no star";
+  EXPECT_GT(plain.moves.bounties, 0) << "the patrol hunted no bounty";
   // One at a time; the numbers whose world loaded are then set all at once,
   // at each end.
   std::vector<Target> loaded;
@@ -666,7 +723,7 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
       ++unchanged;
       continue;
     }
-    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""});
+    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""}).outcome;
     if (o == Outcome::Played) {
       loaded.push_back(t);
       ++played;
@@ -750,8 +807,9 @@ TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
     for (const SignalMemoryRecord& r : list) before.push_back(r.eventId);
   }
   const MoveHulls hulls = moveHulls(g);
+  MoveTally tally;
   for (int round = 0; round < 4; ++round) {
-    wallMoves(g, hulls, round);
+    wallMoves(g, hulls, round, tally);
     for (int tick = 0; tick < 5; ++tick) g.update(0.05);
   }
   EXPECT_EQ(g.nextSignalId, SIGNAL_ID_LIMIT);
