@@ -223,7 +223,7 @@ double Game::playerBuyShares(int f, double shares) {
   const double charged = std::min(price * bought, wallet);
   hull->credits -= charged;
   playerShares[f] += bought;
-  playerShareCost[f] += charged;
+  addMoney(playerShareCost[f], charged);
   statusText = "bought shares in " + factions[f].name;
   return bought;
 }

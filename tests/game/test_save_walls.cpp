@@ -476,8 +476,9 @@ const Game& wallsWorld() {
 // The player's moves: hands in the colony supply job (a journal line made
 // from the target star's name), buys a licence and the system the ship is
 // docked at, scans the anomaly there, switches mining (news made from the
-// star's name); robs the Fortress brought alongside and loses the ship (a
-// hull status made from the other's role), takes a new hull at the yard and
+// star's name); back at a berth, buys shares of a power, robs the Fortress
+// brought alongside and loses the ship (a hull status made from the
+// other's role), takes a new hull at the yard and
 // loses that one in local flight, takes a Heavy Freighter, fills its hold
 // and asks for an escape pod's hull, which could not take the haul, then
 // takes another hull, and sends the ship on to the next star (a status line
@@ -498,6 +499,7 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
   Agent& me = g.agents[player];
   // Brought back to a berth: the moves below are made docked.
   hullworld::dockHullAt(g, me, me.star);
+  g.playerBuyShares((g.playerFaction + 1) % static_cast<int>(g.factions.size()), 1000.0);
   const int star = me.star;
   const int classes = static_cast<int>(shipClasses().size());
   if (g.validAgent(h.fortress)) {
