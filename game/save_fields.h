@@ -20,10 +20,11 @@
 // hull carries, the lists of a market) are the checks after the lists below,
 // used alike. A text the game composes for the player comes as
 // savefields::composed: written cut to a length that always fits a token.
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <algorithm>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -45,9 +46,9 @@
 #include "world/agent.h"
 #include "world/cluster.h"
 #include "world/colony.h"
-#include "world/limits.h"
 #include "world/exotic.h"
 #include "world/faction.h"
+#include "world/limits.h"
 #include "world/market.h"
 #include "world/modules.h"
 #include "world/ship.h"
@@ -793,3 +794,66 @@ inline bool marketClocksHeld(const std::vector<double>& clocks, double now) {
   return std::all_of(clocks.begin(), clocks.end(), [now](double t) { return t <= now; });
 }
 }  // namespace saverange
+
+// ---- the money the tick holds to its ranges ----
+// Each money figure is held by the tick's money wall to the range its row's
+// field list gives it, as a save keeps it; so every one needs its range.
+namespace savefields {
+// The range a save keeps the figure `slot` picks of the list's records in:
+// the one its row's field list gives it (records of one list share it), or
+// none when no ranged field of the list refers to it (the tick's wall then
+// holds the figure only to a number, and moneyWithoutRange names it).
+template <class List, class Slot>
+std::optional<SaveRange> moneyRange(List& list, Slot slot) {
+  if (list.empty()) return std::nullopt;
+  auto& first = list.front();
+  return savefields::rangeOf(savedFields(first), &slot(first));
+}
+
+// Every money figure of a game, list by list: visit(name, list, slot, range)
+// for each list of records, named by its row and field, slot(record) giving
+// the figure of one record, range the one a save keeps it in, as the field
+// lists give it (wallets, treasuries and vaults are never negative).
+template <class G, class Visit>
+void visitMoney(G& g, Visit&& visit) {
+  const auto each = [&visit](const char* name, auto& list, auto slot) {
+    visit(name, list, slot, moneyRange(list, slot));
+  };
+  each(
+      "agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
+  each(
+      "faction.treasury", g.factions, [](auto& f) -> auto& { return f.treasury; });
+  each(
+      "faction.strategicTreasury", g.factions, [](auto& f) -> auto& { return f.strategicTreasury; });
+  each(
+      "faction.fleetBudget", g.factions, [](auto& f) -> auto& { return f.fleetBudget; });
+  each(
+      "faction.shareBudget", g.factions, [](auto& f) -> auto& { return f.shareBudget; });
+  each(
+      "faction.expansionReserve", g.factions, [](auto& f) -> auto& { return f.expansionReserve; });
+  each(
+      "colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
+  each(
+      "licence row.paid", g.licenceBook, [](auto& l) -> auto& { return l.paid; });
+  each(
+      "licence row.buybackPrice", g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+  // A power's share book row keeps its book value first and its income
+  // second.
+  double value = 0.0, income = 0.0, other = 0.0;
+  const auto share = savedShareFields(value, income, other, other, other);
+  const auto whole = [](auto& v) -> auto& { return v; };
+  visit("share entry.value", g.shareBookValue, whole, std::optional<SaveRange>(std::get<0>(share).range));
+  visit("share entry.income", g.shareIncome, whole, std::optional<SaveRange>(std::get<1>(share).range));
+}
+
+// The money figures of visitMoney whose row's field list gives no range, or
+// whose list holds no record to ask, by row and field ("agent.credits"):
+// empty when each has its range.
+inline std::vector<std::string> moneyWithoutRange(const Game& game) {
+  std::vector<std::string> names;
+  visitMoney(game, [&names](const char* name, const auto& list, auto, const std::optional<SaveRange>& range) {
+    if (list.empty() || !range) names.emplace_back(list.empty() ? std::string(name) + " (no record)" : name);
+  });
+  return names;
+}
+}  // namespace savefields

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,44 +17,6 @@
 #include "world/limits.h"
 
 namespace {
-
-// The range a save keeps the figure `slot` picks of the list's records in:
-// the one its row's field list gives it (records of one list share it), or
-// none when no ranged field of the list refers to it (the tick's wall then
-// holds the figure only to a number, and moneyWithoutRange names it).
-template <class List, class Slot>
-std::optional<SaveRange> moneyRange(List& list, Slot slot) {
-  if (list.empty()) return std::nullopt;
-  auto& first = list.front();
-  return savefields::rangeOf(savedFields(first), &slot(first));
-}
-
-// Every money figure of a game, list by list: visit(name, list, slot, range)
-// for each list of records, named by its row and field, slot(record) giving
-// the figure of one record, range the one a save keeps it in, as the field
-// lists give it (wallets, treasuries and vaults are never negative).
-template <class G, class Visit>
-void visitMoney(G& g, Visit&& visit) {
-  const auto each = [&visit](const char* name, auto& list, auto slot) {
-    visit(name, list, slot, moneyRange(list, slot));
-  };
-  each("agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
-  each("faction.treasury", g.factions, [](auto& f) -> auto& { return f.treasury; });
-  each("faction.strategicTreasury", g.factions, [](auto& f) -> auto& { return f.strategicTreasury; });
-  each("faction.fleetBudget", g.factions, [](auto& f) -> auto& { return f.fleetBudget; });
-  each("faction.shareBudget", g.factions, [](auto& f) -> auto& { return f.shareBudget; });
-  each("faction.expansionReserve", g.factions, [](auto& f) -> auto& { return f.expansionReserve; });
-  each("colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
-  each("licence row.paid", g.licenceBook, [](auto& l) -> auto& { return l.paid; });
-  each("licence row.buybackPrice", g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
-  // A power's share book row keeps its book value first and its income
-  // second.
-  double value = 0.0, income = 0.0, other = 0.0;
-  const auto share = savedShareFields(value, income, other, other, other);
-  const auto whole = [](auto& v) -> auto& { return v; };
-  visit("share entry.value", g.shareBookValue, whole, std::optional<SaveRange>(std::get<0>(share).range));
-  visit("share entry.income", g.shareIncome, whole, std::optional<SaveRange>(std::get<1>(share).range));
-}
 
 // The second wall behind the loader's ranges: money a tick would leave as no
 // number (an overflow, or infinity less infinity) keeps the value it had
@@ -69,11 +30,12 @@ void visitMoney(G& g, Visit&& visit) {
 class MoneyWall {
  public:
   explicit MoneyWall(Game& g) : g_(g) {
-    visitMoney(std::as_const(g), [this](const char*, const auto& list, auto slot, const std::optional<SaveRange>&) {
+    const auto keep = [this](const char*, const auto& list, auto slot, const std::optional<SaveRange>&) {
       std::vector<double>& kept = lists_.emplace_back();
       kept.reserve(list.size());
       for (const auto& record : list) kept.push_back(slot(record));
-    });
+    };
+    savefields::visitMoney(std::as_const(g), keep);
   }
 
   MoneyWall(const MoneyWall&) = delete;
@@ -83,7 +45,7 @@ class MoneyWall {
   // value to go back to; they start finite.
   ~MoneyWall() {
     std::size_t next = 0;
-    visitMoney(g_, [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& range) {
+    const auto hold = [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& range) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
       for (std::size_t i = 0; i < n; ++i) {
@@ -97,7 +59,8 @@ class MoneyWall {
         double& value = slot(list[i]);
         if (range && std::isfinite(value) && !range->holds(value)) value = std::clamp(value, range->lo, range->hi);
       }
-    });
+    };
+    savefields::visitMoney(g_, hold);
   }
 
  private:
@@ -208,14 +171,6 @@ static_assert(std::size(TICK_TABLE) == TICK_PASSES);
 }  // namespace
 
 const char* tickPassName(int pass) { return pass >= 0 && pass < TICK_PASSES ? TICK_TABLE[pass].name : ""; }
-
-std::vector<std::string> moneyWithoutRange(const Game& game) {
-  std::vector<std::string> names;
-  visitMoney(game, [&names](const char* name, const auto& list, auto, const std::optional<SaveRange>& range) {
-    if (list.empty() || !range) names.emplace_back(list.empty() ? std::string(name) + " (no record)" : name);
-  });
-  return names;
-}
 
 void Game::update(double dt) { update(dt, nullptr); }
 

@@ -1,12 +1,8 @@
 #pragma once
-// The passes of the simulation tick by name, what may watch them run, and
-// the money figures its wall holds.
+// The passes of the simulation tick by name, and what may watch them run.
 // Game::update runs its passes in a fixed order from one table; an observer
 // given to it hears of each pass as it ends. Nothing of the observer is part
 // of the game: timing lives in the benchmarks, checks in the tests.
-
-#include <string>
-#include <vector>
 
 struct Game;
 
@@ -30,10 +26,3 @@ constexpr int TICK_PASSES = 15;
 // "anomalies", "licence", "research", "player", "wallet"); "" for a number
 // outside 0..TICK_PASSES-1.
 const char* tickPassName(int pass);
-
-// The money figures the tick holds to the range a save keeps them in
-// (wallets, treasuries, budgets, vaults, licence payments, share books), by
-// row and field ("agent.credits"), whose row's field list gives no range, or
-// whose list holds no record to ask: a money figure the field lists do not
-// range is held only to a number, so every one needs its range.
-std::vector<std::string> moneyWithoutRange(const Game& game);

@@ -18,7 +18,6 @@
 #include "game/routes.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
-#include "game/tick.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
 #include "text/render2d.h"
@@ -164,7 +163,7 @@ TEST(HostileSteps, EveryMoneyFigureTheTickHoldsHasItsSavedRange) {
   for (int i = 0; i < 100; ++i) g.update(0.01);
   ASSERT_FALSE(g.colonies.empty());
   std::string missing;
-  for (const std::string& name : moneyWithoutRange(g)) missing += " " + name;
+  for (const std::string& name : savefields::moneyWithoutRange(g)) missing += " " + name;
   EXPECT_EQ(missing, "") << "money without a range in its field list";
 }
 
