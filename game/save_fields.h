@@ -80,9 +80,10 @@ inline constexpr SaveRange HELD{0.0, LIMIT, SAVE_RESIDUE};
 inline constexpr SaveRange SHARE{0.0, 1.0};
 // A star's industry and a colony's infrastructure and automation, which feed
 // each other's growth: never below 0, and grown by a few parts in ten
-// thousand a year (the full world keeps industry below 3 for a century, a
-// smaller one below 5 and automation below 0.7 for two millennia), so the
-// limit takes tens of thousands of years of play; growth stops there.
+// thousand a year (the full world keeps industry below 3 for a century and
+// passes 250 after 2,500 years; a 16-star world's industry reaches the limit
+// after about 65,000 years, its infrastructure after 91,000, and automation
+// stays below 1); growth stops there.
 inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
 // A colony's capacity: at most (0.4 automation + 0.6) times its
 // infrastructure, both within the development limit.
@@ -90,7 +91,8 @@ inline constexpr SaveRange COLONY_CAPACITY{0.0, COLONY_DEVELOPMENT_LIMIT * COLON
 // A colony's defence, stopped at its limit.
 inline constexpr SaveRange COLONY_DEFENSE{0.0, COLONY_DEFENSE_LIMIT};
 // A colony's people, whole and never negative; growth and settlers stop at
-// the limit (exactly a double, as the range is).
+// the limit (exactly a double, as the range is), which colonies reach after
+// a few thousand years of play (see world/limits.h).
 inline constexpr SaveRange COLONY_PEOPLE{0.0, static_cast<double>(COLONY_POPULATION_LIMIT)};
 static_assert(static_cast<std::uint64_t>(COLONY_PEOPLE.hi) == COLONY_POPULATION_LIMIT);
 // A colony's raid damage, stopped at its limit.
@@ -145,8 +147,10 @@ inline constexpr SaveRange REPORTED_MARKET = NOT_NEGATIVE;
 // rescales, stopping at the limit; demand is made anew from its needs).
 inline constexpr SaveRange MARKET_FLOW{0.0, MARKET_FLOW_LIMIT};
 // A market's scale is at least 0.5, as seeding and rescaling make it, and
-// follows its star's population (a few parts in a thousand of it): a scale
-// past 10^30 would drive needs and demand past what a file holds.
+// follows its star's population (a few parts in a thousand of it for each
+// unit of its industry), so play keeps it below 2.4 x 10^21 (see
+// world/limits.h): a scale past 10^30 would drive needs and demand past
+// what a file holds.
 inline constexpr SaveRange MARKET_SCALE{0.5, MARKET_SCALE_LIMIT};
 // A hull's leanings (trade, diligence, aggression, curiosity, boldness) and
 // a power's dispositions (aggression, boldness, trader share, expansion,

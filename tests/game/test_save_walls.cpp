@@ -3,14 +3,14 @@
 // joins by itself) is set, in every record of its row, to the top and then to
 // the bottom of its range (a number without a range of its own to the ends
 // of what the file holds of its kind), one at a time and then all at once
-// (but the times at the top, where they would stop every pass); ends that meet
-// where no one number's end takes them, texts the game makes from long names
-// and a save folder of a long path go the same way. The game saves, loads
-// and plays five game years with the moves that rebuild hulls (a lost
-// robbery, a loss in local flight and hull changes, speed chromocores held),
-// claim a star, fight, hunt a bounty and capture, close licence periods and
-// grow counts.
-// Each save on the way loads back to the same bytes: a world a file holds
+// (but the times at the top, where they would stop every pass, and at the
+// top once more without the flags, which would close what they mark); ends
+// that meet where no one number's end takes them, texts the game makes from
+// long names and a save folder of a long path go the same way. The game
+// saves, loads and plays five game years with the moves that rebuild hulls
+// (a lost robbery, a loss in local flight and hull changes, speed
+// chromocores held), claim a star, fight, hunt a bounty and capture, close
+// licence periods and grow counts. Each save on the way loads back to the same bytes: a world a file holds
 // never leaves its ranges as it plays, so a refusal ("save failed: <part>",
 // which must leave the old file as it was) fails the test, naming the number
 // set and its end ("time.captureCount at its top"). Event ids and
@@ -142,6 +142,7 @@ struct Target {
   bool top = true;
   bool ids = false;   // whole numbers step apart record by record
   bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
+  bool flag = false;  // a yes or no, which at its top (yes) closes what it marks
 };
 
 // The ranges of times: a field in one of them is a time.
@@ -195,7 +196,8 @@ struct Prober {
     const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
     bool time = false;
     if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
-    for (bool top : {true, false}) found.push_back({row, I, std::string(row) + "." + name, top, ids, time});
+    const bool flag = std::is_same_v<std::remove_cvref_t<F>, bool>;
+    for (bool top : {true, false}) found.push_back({row, I, std::string(row) + "." + name, top, ids, time, flag});
   }
 };
 
@@ -735,13 +737,24 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   }
   // All at once, but the times at the top: a clock at its end stops, and
   // timers and rests there wait out the five years, and with them every pass
-  // that grows a figure.
-  for (bool top : {true, false}) {
+  // that grows a figure. At the top once more without the flags too: a flag
+  // set closes what it marks (a licence revoked, a job done, a hull in
+  // transit), and the moves those would stop then run on numbers at their
+  // tops.
+  struct AllAtOnce {
+    const char* name;
+    bool top;
+    bool flags;
+  };
+  const AllAtOnce worlds[] = {{"every number that loads at its top, but the times", true, true},
+                              {"every number that loads at its top, but the times and the flags", true, false},
+                              {"every number that loads at its bottom", false, true}};
+  for (const AllAtOnce& w : worlds) {
     std::vector<Target> ends;
     for (const Target& t : loaded) {
-      if (t.top == top && !(top && t.time)) ends.push_back(t);
+      if (t.top == w.top && !(w.top && t.time) && (w.flags || !t.flag)) ends.push_back(t);
     }
-    playFiveYears({std::string("every number that loads at its ") + (top ? "top, but the times" : "bottom"),
+    playFiveYears({w.name,
                    [ends](Game& g) {
                      for (const Target& t : ends) setTarget(g, t);
                    },
