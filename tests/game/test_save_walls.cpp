@@ -10,11 +10,12 @@
 // saves, loads and plays five game years with the moves that rebuild hulls
 // (a lost robbery, a loss in local flight and hull changes, speed
 // chromocores held), claim a star, fight, hunt a bounty and capture, close
-// licence periods and grow counts. Each save on the way loads back to the same bytes: a world a file holds
-// never leaves its ranges as it plays, so a refusal ("save failed: <part>",
-// which must leave the old file as it was) fails the test, naming the number
-// set and its end ("time.captureCount at its top"). Event ids and
-// contract ids at the ends of their ranges have cases of their own.
+// licence periods and grow counts. Each save on the way loads back to the
+// same bytes: a world a file holds never leaves its ranges as it plays, so a
+// refusal ("save failed: <part>", which must leave the old file as it was)
+// fails the test, naming the number set and its end ("time.captureCount at
+// its top"). Event ids and contract ids at the ends of their ranges have
+// cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
