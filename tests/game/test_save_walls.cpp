@@ -281,20 +281,24 @@ std::vector<WallCase> longTextCases() {
 }
 
 // Ends of ranges that meet where no one number's end takes them: a market
-// with its largest stock and production that nobody asks for (its supply
-// pressure would pass the largest number).
+// with its largest stock and production that nobody asks for, and one asking
+// for the most with nothing held (its supply or its demand pressure would
+// pass the largest number).
 std::vector<WallCase> meetingCases() {
   std::vector<WallCase> cases;
-  cases.push_back({"markets at their largest stock and production, asked for nothing",
-                   [](Game& g) {
-                     for (Market& m : g.markets) {
-                       for (Resource& r : m.stock) r.amount = MARKET_STOCK_LIMIT;
-                       for (Resource& r : m.reserve) r.amount = 0.0;
-                       for (double& p : m.production) p = MARKET_FLOW_LIMIT;
-                       for (double& d : m.demandRate) d = 0.0;
-                     }
-                   },
-                   ""});
+  for (const bool held : {true, false}) {
+    cases.push_back({held ? "markets at their largest stock and production, asked for nothing"
+                          : "markets asking for the most with nothing held",
+                     [held](Game& g) {
+                       for (Market& m : g.markets) {
+                         for (Resource& r : m.stock) r.amount = held ? MARKET_STOCK_LIMIT : 0.0;
+                         for (Resource& r : m.reserve) r.amount = held ? 0.0 : MARKET_STOCK_LIMIT;
+                         for (double& p : m.production) p = held ? MARKET_FLOW_LIMIT : 0.0;
+                         for (double& d : m.demandRate) d = held ? 0.0 : MARKET_FLOW_LIMIT;
+                       }
+                     },
+                     ""});
+  }
   return cases;
 }
 
