@@ -823,24 +823,21 @@ void visitMoney(G& g, Visit&& visit) {
   const auto each = [&visit](const char* name, auto& list, auto slot) {
     visit(name, list, slot, moneyRange(list, slot));
   };
-  each(
-      "agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
-  each(
-      "faction.treasury", g.factions, [](auto& f) -> auto& { return f.treasury; });
-  each(
-      "faction.strategicTreasury", g.factions, [](auto& f) -> auto& { return f.strategicTreasury; });
-  each(
-      "faction.fleetBudget", g.factions, [](auto& f) -> auto& { return f.fleetBudget; });
-  each(
-      "faction.shareBudget", g.factions, [](auto& f) -> auto& { return f.shareBudget; });
-  each(
-      "faction.expansionReserve", g.factions, [](auto& f) -> auto& { return f.expansionReserve; });
-  each(
-      "colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
-  each(
-      "licence row.paid", g.licenceBook, [](auto& l) -> auto& { return l.paid; });
-  each(
-      "licence row.buybackPrice", g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
+  each("agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
+  using FactionMoney = std::pair<const char*, double Faction::*>;
+  for (const FactionMoney& m : {FactionMoney{"faction.treasury", &Faction::treasury},
+                                FactionMoney{"faction.strategicTreasury", &Faction::strategicTreasury},
+                                FactionMoney{"faction.fleetBudget", &Faction::fleetBudget},
+                                FactionMoney{"faction.shareBudget", &Faction::shareBudget},
+                                FactionMoney{"faction.expansionReserve", &Faction::expansionReserve}}) {
+    each(m.first, g.factions, [figure = m.second](auto& f) -> auto& { return f.*figure; });
+  }
+  each("colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
+  using LicenceMoney = std::pair<const char*, double TradingLicence::*>;
+  for (const LicenceMoney& m : {LicenceMoney{"licence row.paid", &TradingLicence::paid},
+                                LicenceMoney{"licence row.buybackPrice", &TradingLicence::buybackPrice}}) {
+    each(m.first, g.licenceBook, [figure = m.second](auto& l) -> auto& { return l.*figure; });
+  }
   // A power's share book row keeps its book value first and its income
   // second.
   double value = 0.0, income = 0.0, other = 0.0;
