@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -32,10 +33,59 @@ constexpr double RARE_MATTER_PER_FIND = 0.5;
 // its remainder, so a huge step costs no more than a long one.
 constexpr int MINING_BATCH_LIMIT = 1000;
 
+// A row's remembered mass as it stands now.
+double fadedMass(const LocalClaims& row, double now) {
+  return row.minedMass * std::exp(-std::max(0.0, now - row.minedTime) / MINED_MEMORY_YEARS);
+}
+
 // Brings a row's remembered mass up to the present.
 void fadeMinedMass(LocalClaims& row, double now) {
-  row.minedMass *= std::exp(-std::max(0.0, now - row.minedTime) / MINED_MEMORY_YEARS);
+  row.minedMass = fadedMass(row, now);
   row.minedTime = now;
+}
+
+// The share of its yield a star gives with that mass remembered: a full
+// hold's worth halves it.
+double depletionFactor(double minedMass, double cargoCapacity) {
+  return 1.0 / (minedMass / std::max(1.0, cargoCapacity) + 1.0);
+}
+
+// The units one batch yields: the star's ore richness, its depletion
+// factor, the spread drawn (0 to 100), the ship's sensors and LUCK.
+double batchUnits(double oreRichness, double depletion, int spread, double sensors, double luck) {
+  return (0.4 * oreRichness + 1.2) * depletion * (0.85 + 0.3 * spread / 100.0) * (1.0 + 0.01 * sensors) *
+         (1.0 + 0.1 * (luck - 1.0));
+}
+
+// The lightest unit a batch at the star can be of: one of its rich elements,
+// or else one of the metals minedElementFor goes round to (iron when the
+// catalogue has none).
+double lightestMinedUnitMass(const std::vector<int>& richElements, const std::vector<ElementDefinition>& catalogue) {
+  const int count = static_cast<int>(catalogue.size());
+  const auto unitMass = [count](int e) { return resourceUnitMassByIndex(std::min(std::max(0, e), count - 1)); };
+  double lightest = std::numeric_limits<double>::infinity();
+  if (!richElements.empty()) {
+    for (int e : richElements) lightest = std::min(lightest, unitMass(e));
+    return lightest;
+  }
+  for (int e = 0; e < count; ++e)
+    if (catalogue[e].metalFraction > METAL_FRACTION_FOR_ORE) lightest = std::min(lightest, unitMass(e));
+  return std::isfinite(lightest) ? lightest : unitMass(IRON);
+}
+
+// Whether the hold takes the smallest batch the star gives now: the lowest
+// spread of its lightest element. Without room for that a run would end at
+// its first batch with nothing mined. An empty catalogue yields nothing and
+// needs no room.
+bool holdTakesABatch(const Game& game, const Ship& ship, int star) {
+  const std::vector<ElementDefinition>& catalogue = elementDefinitions();
+  if (catalogue.empty()) return true;
+  const LocalClaims* row = game.findClaimsRow(star);
+  const double remembered = row != nullptr ? fadedMass(*row, game.time) : 0.0;
+  const double units = batchUnits(game.cluster.stars[star].oreRichness, depletionFactor(remembered, ship.cargoCapacity),
+                                  0, ship.sensors, game.luckBonus);
+  const double smallest = lightestMinedUnitMass(game.cluster.stars[star].richElements, catalogue) * units;
+  return !(shipCargoMass(ship) + smallest > ship.cargoCapacity);
 }
 
 // The element with the highest reference price, the first such in catalogue
@@ -84,6 +134,10 @@ bool Game::playerToggleMining() {
     return true;
   }
   if (!validStar(hull.star)) return false;
+  if (!holdTakesABatch(*this, hull.ship, hull.star)) {
+    statusText = "mining blocked: hold full";
+    return false;
+  }
   miningStar = hull.star;
   miningActive = true;
   miningClock = 0.0;
@@ -97,8 +151,7 @@ double Game::minedRichnessAt(int star) {
   LocalClaims* row = findClaimsRow(star);
   if (row == nullptr) return 1.0;
   fadeMinedMass(*row, time);
-  const double capacity = std::max(1.0, agents[playerAgent].ship.cargoCapacity);
-  return 1.0 / (row->minedMass / capacity + 1.0);
+  return depletionFactor(row->minedMass, agents[playerAgent].ship.cargoCapacity);
 }
 
 double Game::addMinedMass(int star, double mass) {
@@ -158,13 +211,12 @@ void Game::updateMining(double dt) {
     miningClock -= MINING_BATCH_INTERVAL;
     const int element = minedElementFor(star.richElements, catalogue);
     const int spread = randomer(rng, 100);
-    const double amount = (0.4 * star.oreRichness + 1.2) * minedRichnessAt(miningStar) *
-                          (0.85 + 0.3 * spread / 100.0) * (1.0 + 0.01 * ship.sensors) *
-                          (1.0 + 0.1 * (luckBonus - 1.0));
+    const double amount = batchUnits(star.oreRichness, minedRichnessAt(miningStar), spread, ship.sensors, luckBonus);
     const double batchMass = resourceUnitMassByIndex(element) * amount;
     if (shipCargoMass(ship) + batchMass > ship.cargoCapacity) {
       miningActive = false;
       pushNews("Cargo hold full — mining stopped", 0);
+      statusText = "mining stopped: hold full";
       return;
     }
     listAdd(ship.cargo, catalogue[element].symbol, amount);

@@ -2,14 +2,33 @@
 // The application state the main loop owns besides the Game, and what the
 // loop's parts (input, buttons, local flight, the window title) read off it.
 // The loop itself is in mainloop.h; its parts include this header only.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app/window_size.h"
 #include "local/camera.h"
 #include "local/localscene.h"
 #include "ui/ui.h"
 
 struct Ship;
+
+// ESC twice within this long saves and quits (milliseconds, on the key
+// events' own clock).
+inline constexpr std::uint32_t QUIT_WINDOW_MS = 3000;
+// An ESC within this long of the last press of a run of ESC that closed or
+// hid something belongs to that run: it never offers to quit.
+inline constexpr std::uint32_t ESC_RUN_MS = 1000;
+
+// Milliseconds from `from` to `to` on the key events' clock, across its
+// wrap; negative when `to` is the earlier.
+inline std::int64_t msFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
+// Whether `to` is less than `span` milliseconds after `from` (and not before it).
+inline bool withinMs(std::uint32_t from, std::uint32_t to, std::uint32_t span) {
+  const std::int64_t d = msFrom(from, to);
+  return d >= 0 && d < static_cast<std::int64_t>(span);
+}
 
 // The application state the loop owns besides the Game, passed by reference
 // to whatever needs it.
@@ -34,7 +53,14 @@ struct AppState {
   bool pendingMining = false, pendingDock = false, pendingLock = false, pendingFire = false;
   bool mouseFireHeld = false;
   bool relativeMouse = false;
-  double escConfirmTimer = 0.0;  // seconds
+  // ESC's save and quit, on the key events' own clock (SDL's milliseconds):
+  // when the prompt was shown, and the last press of a run of ESC that
+  // closed or hid something. Empty: no prompt armed, no run.
+  std::optional<std::uint32_t> quitArmedAt;
+  std::optional<std::uint32_t> escRunAt;
+  // When the last save or load that held the loop ended, on that clock: keys
+  // stamped up to then were pressed while it ran.
+  std::optional<std::uint32_t> heldUntil;
   double robConfirmTimer = 0.0;  // seconds
   int robTarget = -1;
   std::string robTargetTag;  // who robTarget was when the prompt was shown
@@ -44,14 +70,28 @@ struct AppState {
   int titleCounter = 0;
   int smokeFrames = 0;
   bool quitRequested = false;
-  int windowWidth = 1200, windowHeight = 900;
+  int windowWidth = 1200, windowHeight = 900;  // the size laid out for, never below the minimum once reported
+  WindowMinimum windowMinimum;
+  bool restoreWindowSize = false;  // the loop sets the window back to windowWidth x windowHeight
   bool smokeMode = false;
   bool localSmokeMode = false;
   std::string saveFile;  // where F5, F9 and ESC save and load; empty: savePath()
   // Draws and presents one frame with a line of text before work that holds
   // the loop for a while (a save or a load); empty where nothing is drawn.
   std::function<void(const char* text)> showBusy;
+  // Called once that work is done: takes in the events that came meanwhile
+  // and returns the clock's milliseconds then. Empty where the hold is not
+  // measured (keys are then never taken for ones pressed during it).
+  std::function<std::uint32_t()> endBusy;
 };
+
+// Work that holds the loop (a save or a load): the busy frame with the text
+// first, then the work, then when it ended (heldUntil). Returns what the
+// work returned.
+bool holdLoopFor(AppState& app, const char* text, const std::function<bool()>& work);
+// Whether a key stamped at this time was pressed while a save or a load held
+// the loop.
+bool pressedWhileHeld(const AppState& app, std::uint32_t timestamp);
 
 // Has the next frame write the window title, after a command that changed
 // what it shows.

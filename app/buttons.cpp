@@ -114,6 +114,12 @@ void buildActionButtons(const Game& game, const AppState& app, std::vector<Actio
   }
 }
 
+int actionRowTop(const std::vector<ActionButton>& row, int bottom) {
+  int top = bottom;
+  for (const ActionButton& b : row) top = std::min(top, b.y);
+  return top;
+}
+
 const ActionButton* buttonAt(const std::vector<ActionButton>& row, int x, int y) {
   for (const ActionButton& b : row)
     if (x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h) return &b;

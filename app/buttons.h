@@ -49,6 +49,9 @@ int actionStar(const Game& game, int selectedStar);
 void buildActionButtons(const Game& game, const AppState& app, std::vector<ActionButton>& row);
 // Carries out one action; numbers outside 1..20 do nothing.
 void runButtonAction(Game& game, AppState& app, int action);
+// The top of the row, its highest button's (a row may take more than one
+// line), or `bottom` for an empty row.
+int actionRowTop(const std::vector<ActionButton>& row, int bottom);
 // The first button holding the point (half-open rectangles), or null.
 const ActionButton* buttonAt(const std::vector<ActionButton>& row, int x, int y);
 // Draws the row with the frame's mouse.

@@ -27,7 +27,7 @@ bool isRobPrompt(const std::string& status) {
 
 void dropExpiredPrompts(Game& game, const AppState& app) {
   const bool quitPrompt = game.statusText == QUIT_PROMPT;
-  if ((quitPrompt && !(app.escConfirmTimer > 0.0)) || (!(app.robConfirmTimer > 0.0) && isRobPrompt(game.statusText))) {
+  if ((quitPrompt && !app.quitArmedAt) || (!(app.robConfirmTimer > 0.0) && isRobPrompt(game.statusText))) {
     game.statusText.clear();
   }
 }
@@ -132,16 +132,16 @@ void answerDistress(Game& game, AppState& app) {
 
 void loadSavedGame(Game& game, AppState& app) {
   const std::string preferred = app.saveFile.empty() ? savePath() : app.saveFile;
-  if (app.showBusy) app.showBusy("loading...");
-  bool ok = game.loadFromFile(preferred);
-  if (!ok) {
+  const bool ok = holdLoopFor(app, "loading...", [&] {
+    if (game.loadFromFile(preferred)) return true;
     // A file that was there but broken says more than one that is missing;
     // with neither there, the save's own path is the one the player needs.
     const std::string why = game.statusText;
-    ok = game.loadFromFile(SAVE_FILE_NAME);
+    if (game.loadFromFile(SAVE_FILE_NAME)) return true;
     const auto missing = [](const std::string& status) { return status.rfind(LOAD_NO_SAVE_AT, 0) == 0; };
-    if (!ok && (!missing(why) || missing(game.statusText))) game.statusText = why;
-  }
+    if (!missing(why) || missing(game.statusText)) game.statusText = why;
+    return false;
+  });
   if (ok) {
     game.statusText = "loaded " + I18N::dataText(SAVE_FILE_NAME);
     leaveLocalFlight(app);

@@ -12,7 +12,8 @@ struct AppState;
 inline constexpr const char* QUIT_PROMPT = "press ESC again to save and quit";
 bool isRobPrompt(const std::string& status);
 // Takes an armed prompt off the status line once its window has run out
-// (a message that replaced it stays).
+// (a message that replaced it stays): the quit's once it is no longer armed
+// (stepFrame disarms it after QUIT_WINDOW_MS), the robbery's with its timer.
 void dropExpiredPrompts(Game& game, const AppState& app);
 
 // R: the first press on a selected hull that is not the player's shows the

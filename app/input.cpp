@@ -80,24 +80,61 @@ std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? save
 // F5: the game to the save file in the preference folder. A failed save
 // keeps the reason the save gave ("save failed: " and the part it refused).
 void saveKey(Game& game, AppState& app) {
-  if (app.showBusy) app.showBusy("saving...");
-  if (game.saveToFile(saveFileOf(app))) game.statusText = "saved " + I18N::dataText(SAVE_FILE_NAME);
+  if (holdLoopFor(app, "saving...", [&] { return game.saveToFile(saveFileOf(app)); }))
+    game.statusText = "saved " + I18N::dataText(SAVE_FILE_NAME);
   refreshTitle(app);
 }
 
-void escapeOnMap(Game& game, AppState& app) {
+// What ESC closes, topmost first: local flight (or a lost ship's wreck), the
+// key card, a text field, the topmost window, the advisor. False when
+// nothing was open.
+bool closeTopmost(Game& game, AppState& app) {
+  if (app.local.active) {
+    if (app.local.destroyed)
+      endLostShip(game, app);
+    else
+      leaveLocalFlight(app);
+    return true;
+  }
+  if (app.showControls) {
+    app.showControls = false;
+    return true;
+  }
+  if (UI::textFieldActive(app.windows)) return UI::handleKeyDown(app.windows, game, SDLK_ESCAPE);
   if (!app.windows.windows.empty()) {
     UI::closeWindow(app.windows, app.windows.windows.back().id);
-    app.escConfirmTimer = 0.0;
-  } else if (app.escConfirmTimer > 0.0) {
+    return true;
+  }
+  return UI::dismissVisualNovel(app.windows);
+}
+
+// ESC, pressed at the key event's time t (milliseconds). It closes what is
+// open; with nothing open, a first press offers to save and quit and a
+// second within QUIT_WINDOW_MS does it. A press within ESC_RUN_MS of one
+// that closed something belongs to that run (and lengthens it): it neither
+// offers nor quits, so the presses that tidy the screen never run on into a
+// quit. Nor do presses made while a save or a load held the loop count.
+void escapeKey(Game& game, AppState& app, uint32_t t) {
+  const bool onMap = !app.local.active;
+  if (closeTopmost(game, app)) {
+    app.escRunAt = t;
+    app.quitArmedAt.reset();
+    if (onMap) refreshTitle(app);
+    return;
+  }
+  if (app.escRunAt && withinMs(*app.escRunAt, t, ESC_RUN_MS)) {
+    app.escRunAt = t;
+    return;
+  }
+  if (pressedWhileHeld(app, t)) return;
+  if (app.quitArmedAt && withinMs(*app.quitArmedAt, t, QUIT_WINDOW_MS)) {
     // Save and quit; a save that failed keeps the game running, with
     // "save failed" on the status line, so that nothing is lost.
-    if (app.showBusy) app.showBusy("saving...");
-    if (game.saveToFile(saveFileOf(app))) app.quitRequested = true;
-    app.escConfirmTimer = 0.0;
+    app.quitArmedAt.reset();
+    if (holdLoopFor(app, "saving...", [&] { return game.saveToFile(saveFileOf(app)); })) app.quitRequested = true;
   } else {
     game.statusText = QUIT_PROMPT;
-    app.escConfirmTimer = 3.0;
+    app.quitArmedAt = t;
   }
   refreshTitle(app);
 }
@@ -225,13 +262,9 @@ bool cameraKey(AppState& app, int key) {
   return true;
 }
 
-// A key on the map: ESC closes a window or saves and quits; every other key
-// belongs to one group of bindings, and a key bound in none does nothing.
+// A key on the map: every key belongs to one group of bindings, and a key
+// bound in none does nothing.
 void mapKey(Game& game, AppState& app, int key) {
-  if (key == SDLK_ESCAPE) {
-    escapeOnMap(game, app);
-    return;
-  }
   if (clockKey(app, key) || selectionKey(game, app, key) || orderKey(game, app, key) ||
       windowKey(game, app, key)) {
     return;
@@ -241,7 +274,6 @@ void mapKey(Game& game, AppState& app, int key) {
 
 void localKey(AppState& app, int key) {
   switch (key) {
-    case SDLK_ESCAPE: leaveLocalFlight(app); break;
     case SDLK_m: app.pendingMining = true; break;
     case SDLK_k: app.pendingDock = true; break;
     case SDLK_TAB: app.pendingLock = true; break;
@@ -256,10 +288,10 @@ void localKey(AppState& app, int key) {
 // A key in local flight. Only the local-flight keys act, with L and the
 // loop's own F2, F5 and F9; the map's windows, text fields, advisor and key
 // card are neither opened, closed nor typed into from here. A lost ship's
-// wreck takes only L and ESC, which end its scene at once.
+// wreck takes only L (and ESC, as escapeKey), which end its scene at once.
 void localFlightKey(Game& game, AppState& app, int key) {
   if (app.local.destroyed) {
-    if (key == SDLK_l || key == SDLK_ESCAPE) endLostShip(game, app);
+    if (key == SDLK_l) endLostShip(game, app);
     return;
   }
   switch (key) {
@@ -289,18 +321,22 @@ void zoomMapByWheel(AppState& app, int wheelY) {
   app.mapView.zoom = clampDouble(app.mapView.zoom, 1.4, 300.0);
 }
 
-void handleKey(Game& game, AppState& app, int key) {
+void handleKey(Game& game, AppState& app, int key, uint32_t timestamp) {
   if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
+  if (app.heldUntil && !pressedWhileHeld(app, timestamp)) app.heldUntil.reset();
+  // F5 and F9 pressed while a save or a load held the loop are merged into
+  // it: the world did not move meanwhile, and each would hold the loop again.
+  if ((key == SDLK_F5 || key == SDLK_F9) && pressedWhileHeld(app, timestamp)) return;
+  if (key == SDLK_ESCAPE) {
+    escapeKey(game, app, timestamp);
+    return;
+  }
   if (app.local.active) {
     localFlightKey(game, app, key);
     return;
   }
   if (key == SDLK_F1) {
     app.showControls = !app.showControls;
-    return;
-  }
-  if (key == SDLK_ESCAPE && app.showControls) {
-    app.showControls = false;
     return;
   }
   if (key == SDLK_e && !UI::textFieldActive(app.windows)) {
@@ -362,7 +398,12 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::Mo
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        const int w = clampedWindowSide(event.window.data1), h = clampedWindowSide(event.window.data2);
+        // Never laid out below the minimum; a window made smaller is set back.
+        bool restore = false;
+        const SDL_Point size =
+            app.windowMinimum.laidOut(event.window.data1, event.window.data2, event.window.timestamp, restore);
+        if (restore) app.restoreWindowSize = true;
+        const int w = size.x, h = size.y;
         // The open windows move back into the new view as opening places
         // them; a report of the same size leaves them where the player put them.
         if (w != app.windowWidth || h != app.windowHeight) UI::placeWindowsOnScreen(app.windows, w, h);
@@ -398,7 +439,7 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::Mo
     case SDL_KEYDOWN:
       // A held key repeats only where a repeat means "more of the same".
       if (event.key.repeat != 0 && !keyRepeats(app, event.key.keysym.sym)) break;
-      handleKey(game, app, event.key.keysym.sym);
+      handleKey(game, app, event.key.keysym.sym, event.key.timestamp);
       break;
     default:
       break;

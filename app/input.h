@@ -4,6 +4,8 @@
 // player's commands).
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "ui/ui.h"
 
 struct Game;
@@ -15,8 +17,9 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::Mo
 // Whether a key's auto-repeat (SDL's repeat flag) counts as another press:
 // only for keys that pan, zoom or step, and for a text field.
 bool keyRepeats(const AppState& app, int key);
-// A key press (SDL key code), in the dispatch's order.
-void handleKey(Game& game, AppState& app, int key);
+// A key press (SDL key code) with its event's time in milliseconds (SDL's
+// clock, as SDL_KeyboardEvent::timestamp), in the dispatch's order.
+void handleKey(Game& game, AppState& app, int key, uint32_t timestamp);
 // Map zoom by the wheel: 1.15 a notch, kept in [1.4, 300].
 void zoomMapByWheel(AppState& app, int wheelY);
 // The local view's zoom (+/-): the overlay's scale or the 3D view's width.

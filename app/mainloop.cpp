@@ -99,8 +99,10 @@ double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
   return std::min(0.25, static_cast<double>(start - previous) / static_cast<double>(frequency));
 }
 
-void stepFrame(Game& game, AppState& app, double dt) {
-  app.escConfirmTimer = std::max(0.0, app.escConfirmTimer - dt);
+void stepFrame(Game& game, AppState& app, double dt, uint32_t nowMs) {
+  // The quit's window is real time on the key events' clock: a frame's dt
+  // is clamped, and a loop held by a save would stretch it.
+  if (app.quitArmedAt && !withinMs(*app.quitArmedAt, nowMs, QUIT_WINDOW_MS)) app.quitArmedAt.reset();
   app.robConfirmTimer = std::max(0.0, app.robConfirmTimer - dt);
   dropExpiredPrompts(game, app);
   if (app.local.active) {
@@ -160,7 +162,7 @@ void drawFrame(SDL_Renderer* renderer, const Game& game, const AppState& app, co
   UI::drawWindows(renderer, game, w, h, sel, app.windows, mouse);
   buildActionButtons(game, app, row);
   drawActionButtons(renderer, row, mouse);
-  UI::drawVisualNovel(renderer, app.windows, w, h, portrait, ticks);
+  UI::drawVisualNovel(renderer, app.windows, w, h, actionRowTop(row, h), portrait, ticks);
   if (app.showControls) UI::drawControlsCard(renderer, w, h);
 }
 
@@ -182,6 +184,14 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
     drawBusyFrame(media.renderer, game, app, platformMouse(), clock.ticks(), text, media.portraitTexture);
     SDL_RenderPresent(media.renderer);
   };
+  // SDL stamps an event when it takes it in from the window system, and
+  // nothing takes events in while the work runs: they are taken in here, so
+  // that every key pressed meanwhile is stamped no later than the time
+  // returned.
+  app.endBusy = [&clock] {
+    SDL_PumpEvents();
+    return clock.ticks();
+  };
   const uint64_t frequency = clock.frequency();
   uint64_t previous = clock.counter();
   for (;;) {
@@ -193,13 +203,18 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
     app.quitRequested = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(game, app, event, platformMouse());
+    if (app.restoreWindowSize) {
+      // The window was made smaller than the game's minimum.
+      SDL_SetWindowSize(media.window, app.windowWidth, app.windowHeight);
+      app.restoreWindowSize = false;
+    }
     // The map turns while W, A, S, D or X is held, unless a text field is
     // taking the letters.
     syncRelativeMouse(app);
     if (!app.local.active && !UI::textFieldActive(app.windows))
       updateCameraRotation(app.mapView, gameKeyboardState(), std::min(0.05, dt));
 
-    stepFrame(game, app, dt);
+    stepFrame(game, app, dt, clock.ticks());
 
     if (!app.local.active) refreshWindowTitle(media.window, game, app);
     drawFrame(media.renderer, game, app, platformMouse(), clock.ticks(), media.portraitTexture);
@@ -212,6 +227,7 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
     if (elapsed < 0.010) clock.delay(static_cast<Uint32>(std::ceil((0.010 - elapsed) * 1000.0)));
     previous = start;
   }
-  // The hook draws with this loop's renderer and clock: it goes with them.
+  // The hooks use this loop's renderer and clock: they go with them.
   app.showBusy = nullptr;
+  app.endBusy = nullptr;
 }

@@ -43,9 +43,11 @@ void resetSelectionAfterLoad(Game& game, View3D& mapView, UI::WindowState& windo
 // The real time step of a frame from two performance-counter readings, in
 // seconds, never above 0.25.
 double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency);
-// The frame's work between input and drawing: confirmation timers, the time
-// step, the one-frame requests and the camera follow.
-void stepFrame(Game& game, AppState& app, double dt);
+// The frame's work between input and drawing: the prompts' windows (the
+// quit's by nowMs, the frame's time on the key events' clock in
+// milliseconds; the robbery's by dt), the time step, the one-frame requests
+// and the camera follow.
+void stepFrame(Game& game, AppState& app, double dt, uint32_t nowMs);
 // The mouse as the platform has it now: where it is and whether the left
 // button is held. The loop reads it once a frame for the drawing (and once
 // an event for the dispatch); nothing below the loop reads it.

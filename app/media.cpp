@@ -19,7 +19,6 @@ bool openVideo(Media& media) {
     SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(media.window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
   media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_ACCELERATED);
   if (media.renderer == nullptr) media.renderer = SDL_CreateRenderer(media.window, -1, SDL_RENDERER_SOFTWARE);
   if (media.renderer == nullptr) {
@@ -29,6 +28,12 @@ bool openVideo(Media& media) {
     SDL_Quit();
     return false;
   }
+  // The minimum goes to the window once the renderer exists: an accelerated
+  // renderer may make the window anew for its drawing (on X11 an OpenGL
+  // one does), and the new window carries no minimum of its own. The game
+  // holds the minimum itself as well (WindowMinimum), for window systems
+  // that do not.
+  SDL_SetWindowMinimumSize(media.window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
   // Every translucent colour of the game relies on this, set once.
   SDL_SetRenderDrawBlendMode(media.renderer, SDL_BLENDMODE_BLEND);
   return true;

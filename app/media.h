@@ -9,20 +9,7 @@
 #include <vector>
 
 #include "app/music.h"
-
-inline constexpr int START_WINDOW_WIDTH = 1200;
-inline constexpr int START_WINDOW_HEIGHT = 900;
-// The smallest window the game lets the player make: every window kind, the
-// HUD and both rows of action buttons are laid out to fit from this size up,
-// in both languages.
-inline constexpr int MIN_WINDOW_WIDTH = 800;
-inline constexpr int MIN_WINDOW_HEIGHT = 600;
-// The largest window side the game draws for: the largest texture side of
-// the renderers SDL offers. Window sizes from SDL are brought into 0 to this
-// before any arithmetic is done with them (a hostile size event of INT_MAX
-// would otherwise overflow the map's and the local shading's pixel sums).
-inline constexpr int WINDOW_SIDE_LIMIT = 16384;
-inline int clampedWindowSide(int side) { return side < 0 ? 0 : (side > WINDOW_SIDE_LIMIT ? WINDOW_SIDE_LIMIT : side); }
+#include "app/window_size.h"
 
 // Decoded images larger than this on either side are refused.
 inline constexpr int IMAGE_MAX_SIDE = 4096;

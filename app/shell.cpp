@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/shell_internal.h"
 #include "game/game.h"
+#include "game/save_peek.h"
 #include "game/workers.h"
 #include "text/i18n.h"
 #include "text/regular_file.h"
@@ -96,7 +97,7 @@ void relayout(State& s) {
   buildCluster(s);
   if (s.phase == Logo) {
     primeLogo(s);
-  } else if (s.phase == LogoHold || s.phase == Menu) {
+  } else if (s.phase == LogoHold || s.phase == Menu || s.phase == ReplaceSave) {
     retargetTitle(s);
   } else {
     scatterCells(s);
@@ -127,8 +128,10 @@ void openShell(State& s, const Arguments& a) {
 // left click.
 struct FrameInput {
   bool confirm = false;
+  bool enter = false;  // Enter or keypad Enter, not a held key's repeat
   bool escape = false;
   bool clicked = false;
+  float clickX = 0.0f, clickY = 0.0f;  // where the frame's last left click was
   bool go = false;
   bool moved = false;
   float motionX = 0.0f, motionY = 0.0f;  // the mouse's motion summed over the frame
@@ -145,11 +148,18 @@ FrameInput readEvents(State& s, SDL_Window* window) {
       case SDL_QUIT:
         s.quitRequested = true;
         break;
-      case SDL_WINDOWEVENT:
+      case SDL_WINDOWEVENT: {
         if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
         readWindowSize(s, window);
+        // Never laid out below the minimum; a window made smaller is set back.
+        bool restore = false;
+        const SDL_Point size = s.windowMinimum.laidOut(s.width, s.height, e.window.timestamp, restore);
+        if (restore && window != nullptr) SDL_SetWindowSize(window, size.x, size.y);
+        s.width = size.x;
+        s.height = size.y;
         relayout(s);
         break;
+      }
       case SDL_MOUSEMOTION:
         s.cursorX = static_cast<float>(e.motion.x);
         s.cursorY = static_cast<float>(e.motion.y);
@@ -163,6 +173,8 @@ FrameInput readEvents(State& s, SDL_Window* window) {
         applyPunch(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         if (s.clusterFade > 0.0f) punchCluster(s, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         in.clicked = in.go = true;
+        in.clickX = static_cast<float>(e.button.x);
+        in.clickY = static_cast<float>(e.button.y);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) s.mouseDown = false;
@@ -171,6 +183,7 @@ FrameInput readEvents(State& s, SDL_Window* window) {
         const SDL_Keycode k = e.key.keysym.sym;
         if (k == SDLK_ESCAPE) in.escape = true;
         if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) in.confirm = in.go = true;
+        if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && e.key.repeat == 0) in.enter = true;
         if (s.phase == Menu && (k == SDLK_UP || k == SDLK_w)) s.menuIndex = (s.menuIndex + 4) % 5;
         if (s.phase == Menu && (k == SDLK_DOWN || k == SDLK_s)) s.menuIndex = (s.menuIndex + 1) % 5;
         break;
@@ -213,7 +226,9 @@ void playScript(State& s, FrameInput& in, Loop& loop, double dt) {
   ++loop.scriptFrame;
   loop.scriptClock += dt;
   const int f = loop.scriptFrame;
-  if (f % 30 == 0 && loop.scriptClock > 7.0) in.confirm = in.go = true;
+  // It answers NEW GAME's question over a save as well: a scripted run
+  // ends with the shell and never saves.
+  if (f % 30 == 0 && loop.scriptClock > 7.0) in.confirm = in.go = in.enter = true;
   s.cursorX = static_cast<float>((17 * f) % std::max(s.width, 1));
   s.cursorY = static_cast<float>((11 * f) % std::max(s.height, 1));
   s.cursorVX = 2600.0f;
@@ -251,7 +266,13 @@ void skipIntro(State& s) {
 void activateMenuEntry(State& s, const Arguments& a) {
   switch (s.menuIndex) {
     case 0:
-      startWorld(s, a, false);
+      // A save the game would load is not replaced without the player's word.
+      if (s.saveExists) {
+        s.savedYear = savedGameYear(a.savePath);
+        setPhase(s, ReplaceSave);
+      } else {
+        startWorld(s, a, false);
+      }
       break;
     case 1:
       if (s.saveExists) startWorld(s, a, true);
@@ -283,6 +304,22 @@ void menuFrame(State& s, const Arguments& a, const FrameInput& in) {
   if (in.go && (!in.clicked || over)) activateMenuEntry(s, a);
 }
 
+// NEW GAME over a save: once the question has settled, Enter or a click on
+// the first choice begins the new world; ESC or a click on the second goes
+// back to the menu. Nothing else answers it.
+void replaceSaveFrame(State& s, const Arguments& a, const FrameInput& in) {
+  if (s.phaseTime < REPLACE_SETTLE) return;
+  int clicked = -1;
+  for (std::size_t i = 0; in.clicked && i < s.replaceChoices.size(); ++i) {
+    if (inside(s.replaceChoices[i], in.clickX, in.clickY)) clicked = static_cast<int>(i);
+  }
+  if (in.enter || clicked == 0) {
+    startWorld(s, a, false);
+  } else if (in.escape || clicked == 1) {
+    setPhase(s, Menu);
+  }
+}
+
 // The comic: the caption types on; go shows the whole caption, then the
 // next slide, and after the last the progress screen; escape skips the rest.
 void comicFrame(State& s, const FrameInput& in, float dtf) {
@@ -312,6 +349,9 @@ bool stepPhase(State& s, const Arguments& a, const FrameInput& in, float dtf) {
       break;
     case Menu:
       menuFrame(s, a, in);
+      break;
+    case ReplaceSave:
+      replaceSaveFrame(s, a, in);
       break;
     case Comic:
       comicFrame(s, in, dtf);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,12 +16,15 @@
 
 #include "app/frameclock.h"
 #include "app/music.h"
+#include "app/window_size.h"
 
 struct Game;
 
 namespace Shell {
 
-enum Phase : int { Logo = 0, LogoHold = 1, Menu = 2, Comic = 3, Generating = 4, PressEnter = 5, Leave = 6 };
+// ReplaceSave: NEW GAME chosen over a save, waiting for the player's word.
+enum Phase : int { Logo = 0, LogoHold = 1, Menu = 2, Comic = 3, Generating = 4, PressEnter = 5, Leave = 6,
+                   ReplaceSave = 7 };
 
 // One particle of the logo and title words.
 struct Cell {
@@ -75,6 +79,11 @@ struct State {
   int menuIndex = 0;
   bool saveExists = false;
   std::vector<SDL_Rect> menuItems;
+  // The year of the save a new game would replace, read when NEW GAME was
+  // chosen (empty when it could not be read), and the two choices of that
+  // screen as last drawn: begin the new game, back to the menu.
+  std::optional<double> savedYear;
+  std::vector<SDL_Rect> replaceChoices;
   int slide = 0;
   float captionChars = 0.0f;
   std::array<SDL_Texture*, 5> slideTextures{};
@@ -87,6 +96,7 @@ struct State {
   int result = 0;
   bool quitRequested = false;
   uint32_t ticks = 0;  // the frame's clock in milliseconds (SDL_GetTicks): the prompts blink by it
+  WindowMinimum windowMinimum;
 };
 
 // One uniform draw in [0, 1) from the shell's generator (two engine outputs).
@@ -146,6 +156,14 @@ inline constexpr SDL_Color MENU_BOX{16, 30, 52, 210};
 inline constexpr SDL_Color MENU_DISABLED{70, 82, 100, 255};
 inline constexpr SDL_Color COMIC_PANEL{6, 9, 18, 235};
 inline constexpr SDL_Color PROGRESS_BAR{8, 12, 22, 230};
+// The question put when NEW GAME would replace a save (replaceLine says
+// which save), and its two choices.
+inline constexpr const char* REPLACE_TITLE = "START A NEW GAME?";
+inline constexpr const char* REPLACE_WHEN = "BY THE FIRST SAVE OF THE NEW GAME";
+inline constexpr const char* REPLACE_CHOICES[2] = {"ENTER - START A NEW GAME", "ESC - BACK TO THE MENU"};
+// The question takes no answer for this long after it is put: an Enter
+// pressed twice, or held, on NEW GAME does not answer it.
+inline constexpr float REPLACE_SETTLE = 0.3f;
 
 // ---- the shell proper --------------------------------------------------------
 
@@ -201,8 +219,13 @@ std::string menuLabel(int i, bool soundOn);
 // Breaks a caption greedily into lines of at most maxChars code points;
 // runs of spaces collapse, a longer word stands alone on its line.
 std::string wrapCaption(const std::string& text, int maxChars);
-// One whole shell frame at the time in s.ticks; rebuilds menuItems on the
-// menu screen.
+// The line that says which save a new game replaces (translated, the year
+// filled in).
+std::string replaceLine(const std::optional<double>& year);
+// One whole shell frame at the time in s.ticks, within the window of
+// s.width x s.height (nothing beyond it is drawn, whatever the renderer's
+// output); rebuilds menuItems on the menu screen and replaceChoices on the
+// question of NEW GAME over a save.
 void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long systems, bool soundOn);
 
 }  // namespace Shell

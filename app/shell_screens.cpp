@@ -23,30 +23,48 @@ void centredRaw(SDL_Renderer* r, const State& s, int y, const UI::TranslatedText
 // The prompts that blink are on for 420 ms, then off for 420 ms.
 bool blinkOn(const State& s) { return (s.ticks / 420) % 2 == 0; }
 
+// An entry of the menu's look: its label centred at y in the colour given,
+// and its box (returned, for the mouse), filled and outlined in the accent
+// colour when boxed.
+SDL_Rect drawEntry(SDL_Renderer* r, const State& s, int y, const std::string& label, bool boxed, SDL_Color colour) {
+  const int w = UI::textWidth(label, 2) + 80;
+  const SDL_Rect box{s.width / 2 - w / 2, y - 9, w, 32};
+  if (boxed) {
+    UI::fillRect(r, box.x, box.y, box.w, box.h, MENU_BOX);
+    UI::strokeRect(r, box.x, box.y, box.w, box.h, UI::P::accent);
+  }
+  centred(r, s, y, label, colour, 2);
+  return box;
+}
+
 void drawMenu(SDL_Renderer* r, State& s, unsigned int seed, bool soundOn) {
   centred(r, s, static_cast<int>(0.13 * s.height) + 14 * s.titleScale + 18, "A LUMBRIN GAMES SIMULATION", UI::P::muted,
           1);
   s.menuItems.clear();
   for (int i = 0; i < 5; ++i) {
     const int y = static_cast<int>(0.5 * s.height) + 9 + 40 * i;
-    const std::string label = menuLabel(i, soundOn);
-    const int w = UI::textWidth(label, 2) + 80;
-    const SDL_Rect box{s.width / 2 - w / 2, y - 9, w, 32};
-    s.menuItems.push_back(box);
     const bool enabled = i != 1 || s.saveExists;
-    SDL_Color colour = MENU_DISABLED;
-    if (enabled && i == s.menuIndex) {
-      UI::fillRect(r, box.x, box.y, box.w, box.h, MENU_BOX);
-      UI::strokeRect(r, box.x, box.y, box.w, box.h, UI::P::accent);
-      colour = UI::P::text;
-    } else if (enabled) {
-      colour = UI::P::muted;
-    }
-    centred(r, s, y, label, colour, 2);
+    const bool chosen = enabled && i == s.menuIndex;
+    const SDL_Color colour = chosen ? UI::P::text : (enabled ? UI::P::muted : MENU_DISABLED);
+    s.menuItems.push_back(drawEntry(r, s, y, menuLabel(i, soundOn), chosen, colour));
   }
   char footer[160];
   std::snprintf(footer, sizeof footer, I18N::tr("SEED %u   -   F1 SHOWS CONTROLS IN GAME").c_str(), seed);
   centredRaw(r, s, s.height - 28, UI::alreadyTranslated(footer), UI::P::muted, 1);
+}
+
+// NEW GAME over a save: the question, which save is replaced and when, and
+// the two choices (Enter's first).
+void drawReplaceSave(SDL_Renderer* r, State& s) {
+  const int y = static_cast<int>(0.5 * s.height) - 20;
+  centred(r, s, y, REPLACE_TITLE, UI::P::accent, 2);
+  centredRaw(r, s, y + 36, UI::alreadyTranslated(replaceLine(s.savedYear)), UI::P::text, 2);
+  centred(r, s, y + 60, REPLACE_WHEN, UI::P::text, 2);
+  s.replaceChoices.clear();
+  for (int i = 0; i < 2; ++i) {
+    s.replaceChoices.push_back(
+        drawEntry(r, s, y + 110 + 40 * i, REPLACE_CHOICES[i], i == 0, i == 0 ? UI::P::text : UI::P::muted));
+  }
 }
 
 void drawComic(SDL_Renderer* r, const State& s) {
@@ -120,6 +138,13 @@ void drawGenerating(SDL_Renderer* r, const State& s, unsigned long long systems)
 
 }  // namespace
 
+std::string replaceLine(const std::optional<double>& year) {
+  if (!year) return I18N::tr("THE SAVED GAME IS REPLACED");
+  char line[160];
+  std::snprintf(line, sizeof line, I18N::tr("THE SAVED GAME (YEAR %.0F) IS REPLACED").c_str(), std::floor(*year));
+  return line;
+}
+
 std::string menuLabel(int i, bool soundOn) {
   if (i < 0 || i > 4) return {};
   std::string label = MENU_ENTRIES[i];
@@ -165,6 +190,12 @@ std::string wrapCaption(const std::string& text, int maxChars) {
 void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long systems, bool soundOn) {
   SDL_SetRenderDrawColor(r, SHELL_BACKGROUND.r, SHELL_BACKGROUND.g, SHELL_BACKGROUND.b, SHELL_BACKGROUND.a);
   SDL_RenderClear(r);
+  // The frame keeps to the window it was laid out for, whatever the
+  // renderer's output: wandering cells and backdrop stars pass its edges,
+  // and in a window too low for them the comic panel and its caption run
+  // past its foot.
+  const SDL_Rect window{0, 0, s.width, s.height};
+  SDL_RenderSetClipRect(r, &window);
   if (s.clusterFade > 0.0f && !s.cluster.empty()) drawCluster(r, s);
   drawCells(r, s, s.phase == Comic || s.phase == PressEnter ? 0.45f : 1.0f);
   switch (s.phase) {
@@ -177,6 +208,9 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
       break;
     case Menu:
       drawMenu(r, s, seed, soundOn);
+      break;
+    case ReplaceSave:
+      drawReplaceSave(r, s);
       break;
     case Comic:
       drawComic(r, s);
@@ -196,6 +230,7 @@ void drawFrame(SDL_Renderer* r, State& s, unsigned int seed, unsigned long long 
     default:
       break;
   }
+  SDL_RenderSetClipRect(r, nullptr);
 }
 
 }  // namespace Shell

@@ -67,7 +67,7 @@ void BM_DrawVisualNovel(benchmark::State& state) {
   std::size_t frame = 0;
   for (auto _ : state) {
     if (typing) st.visualNovel.shownText = prefixes[frame++ % prefixes.size()];
-    UI::drawVisualNovel(canvas.r, st, kW, h, portrait.texture, tick, glitches);
+    UI::drawVisualNovel(canvas.r, st, kW, h, h, portrait.texture, tick, glitches);
     tick += 16;
     canvas.flush();
   }

@@ -56,7 +56,7 @@ void BM_SpeedTenReplay(benchmark::State& state) {
   for (auto _ : state) {
     const double c0 = threadCpu();
     const auto t0 = std::chrono::steady_clock::now();
-    stepFrame(g, app, dt);
+    stepFrame(g, app, dt, 0);
     const auto t1 = std::chrono::steady_clock::now();
     drawFrame(canvas.r, g, app, UI::MouseState{}, 0);
     canvas.flush();

@@ -133,11 +133,11 @@ void printSectionSizes(const char* label, const std::string& text) {
 // beside it, in chunks of 1 MiB through a C stream, flushed, synced to disk
 // and renamed over the previous one; false when any of it fails.
 bool plainWrite(const std::string& path, const std::string& bytes) {
-  return writeFileStaged(path, [&bytes](std::FILE* f) {
+  return writeFileStaged(path, [&bytes](StagedFile& f) {
     constexpr std::size_t CHUNK = 1 << 20;
     for (std::size_t done = 0; done < bytes.size(); done += CHUNK) {
       const std::size_t n = std::min(CHUNK, bytes.size() - done);
-      if (std::fwrite(bytes.data() + done, 1, n, f) != n) return false;
+      if (!f.write(std::string_view(bytes).substr(done, n))) return false;
     }
     return true;
   });

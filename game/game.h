@@ -626,8 +626,10 @@ struct Game {
 
   // ---- mining, hull repair, market events ---------------------------------
   // Strategic mining at the player's star: the toggle (false without a
-  // player ship, in transit or at no valid star) and the per-tick step, a
-  // batch every 0.15 years while mining is on.
+  // player ship, in transit, at no valid star, or with no room in the hold
+  // for the smallest batch the star gives, which says so on the status
+  // line) and the per-tick step, a batch every 0.15 years while mining is on
+  // (a batch the hold cannot take ends the run, on the status line too).
   bool playerToggleMining();
   void updateMining(double dt);
   // The depletion factor of a star, 1 / (mined mass / cargo capacity + 1),

@@ -386,9 +386,11 @@ class Loader {
   bool jobExtra() {
     std::uint64_t n = 0;
     if (!section("JOBEXTRA", n, 10)) return fail("load failed: job tiers");
-    // A row goes to the first contract with its id.
-    std::unordered_map<int, std::size_t> firstWithId;
-    for (std::size_t i = 0; i < g_.contracts.size(); ++i) firstWithId.emplace(g_.contracts[i].id, i);
+    // A row goes to the contract with its id (a file in which two contracts
+    // share one is refused once every section is read); a row whose id names
+    // no contract is read and dropped.
+    std::unordered_map<int, std::size_t> withId;
+    for (std::size_t i = 0; i < g_.contracts.size(); ++i) withId.emplace(g_.contracts[i].id, i);
     constexpr std::size_t carriers = JOBX_CARRIER_FIELD;
     for (std::uint64_t i = 0; i < n; ++i) {
       // Read into a job of its own; what an older file leaves out keeps a
@@ -402,8 +404,8 @@ class Loader {
       if (!readInts(in_, carrierCount, extra.carriers)) return fail("load failed: job carriers");
       if (version_ >= 17 && !readFields<carriers + 1, carriers + 2>(in_, row)) return fail("load failed: job target");
       if (version_ >= 18 && !readFields<carriers + 2>(in_, row)) return fail("load failed: job fuel allowance");
-      const auto it = firstWithId.find(extra.id);
-      if (it == firstWithId.end()) continue;
+      const auto it = withId.find(extra.id);
+      if (it == withId.end()) continue;
       savefields::moveFields<1>(row, savedExtraFields(g_.contracts[it->second]));
     }
     return true;
@@ -855,6 +857,19 @@ bool allIn(const std::vector<int>& list, std::size_t count) {
   return std::all_of(list.begin(), list.end(), [count](int i) { return indexIn(i, count); });
 }
 
+// True when no two contracts share an id: a job is found by its id, and its
+// JOBX row goes to the job with the row's id. The game issues ids in rising
+// order, so a list in that order answers at once.
+bool contractIdsUnique(const std::vector<Contract>& contracts) {
+  const auto notRising = [](const Contract& a, const Contract& b) { return a.id >= b.id; };
+  if (std::adjacent_find(contracts.begin(), contracts.end(), notRising) == contracts.end()) return true;
+  std::vector<int> ids;
+  ids.reserve(contracts.size());
+  for (const Contract& c : contracts) ids.push_back(c.id);
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
 }  // namespace
 
 const char* saveIndexProblem(const Game& g) {
@@ -893,6 +908,7 @@ const char* saveIndexProblem(const Game& g) {
     }
     if (!allIn(c.carriers, agents)) return "load failed: job carriers";
   }
+  if (!contractIdsUnique(g.contracts)) return "load failed: contract";
   const std::size_t drives = driveDefs().size();
   const std::size_t modules = moduleDefs().size();
   const std::size_t beacons = g.distressBeacons.size();

@@ -490,9 +490,10 @@ constexpr std::uint64_t WRITEBACK_STEP = std::uint64_t{8} << 20;
 
 // Asks the system to start writing that range of the file to the disk,
 // without waiting; where there is no such request, the final sync does it.
-void startWriteback(std::FILE* file, std::uint64_t from, std::uint64_t bytes) {
+void startWriteback(const StagedFile& file, std::uint64_t from, std::uint64_t bytes) {
 #if defined(__linux__)
-  ::sync_file_range(::fileno(file), static_cast<off64_t>(from), static_cast<off64_t>(bytes), SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(file.descriptor(), static_cast<off64_t>(from), static_cast<off64_t>(bytes),
+                    SYNC_FILE_RANGE_WRITE);
 #else
   (void)file;
   (void)from;
@@ -503,15 +504,17 @@ void startWriteback(std::FILE* file, std::uint64_t from, std::uint64_t bytes) {
 // Writes the whole save text to the open staging file: every write and the
 // last flush are checked (the sync and the close are the caller's). refused
 // names the part of the file whose value the writer would not write, if any.
-bool writeSaveStream(Game& game, std::FILE* file, const char*& refused) {
+bool writeSaveStream(Game& game, StagedFile& file, const char*& refused) {
   // The disk starts on each few megabytes as soon as they are written, so
   // that the sync at the end waits for little more than the last of them.
+  // The market rows reach the file from the workers: a failed call keeps its
+  // own error in the file, whichever thread made it.
   std::uint64_t written = 0, started = 0;
-  SaveWriter out([file, &written, &started](std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+  SaveWriter out([&file, &written, &started](std::string_view bytes) {
+    if (!file.write(bytes)) return false;
     written += bytes.size();
     if (written - started >= WRITEBACK_STEP) {
-      if (std::fflush(file) != 0) return false;
+      if (!file.flush()) return false;
       startWriteback(file, started, written - started);
       started = written;
     }
@@ -532,7 +535,7 @@ bool Game::saveToFile(const std::string& path) {
   const char* refused = nullptr;
   FileProblem problem;
   const bool ok = writeFileStaged(
-      path, [this, &refused](std::FILE* file) { return writeSaveStream(*this, file, refused); }, 0666, &problem);
+      path, [this, &refused](StagedFile& file) { return writeSaveStream(*this, file, refused); }, 0666, &problem);
   // A value the reader would refuse names the part of the file that holds
   // it; a refusal of the file system names what was in the way.
   statusText = ok        ? "saved " + I18N::dataText(path)
@@ -561,6 +564,10 @@ std::string fileProblemText(const FileProblem& problem, bool writing) {
       return (writing ? ": no permission to write " : ": no permission to read ") + path;
     case FileTrouble::NoSpace:
       return ": no space left";
+    case FileTrouble::TooLarge:
+      return ": file too large";
+    case FileTrouble::NameTooLong:
+      return ": " + path + " is too long a name";
     case FileTrouble::ReadOnly:
       return ": read-only file system";
     case FileTrouble::Other:

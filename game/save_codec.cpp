@@ -274,6 +274,8 @@ std::string valuesText(const std::vector<double>& values) {
 
 }  // namespace
 
+bool isSaveSpace(char c) { return isSpace(c); }
+
 // ---- writer ----
 
 // In memory the buffer starts small and doubles as the text grows.

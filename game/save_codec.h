@@ -143,6 +143,10 @@ inline constexpr bool isSavedLine = false;
 template <class V>
 inline constexpr bool isSavedLine<SavedLine<V>> = true;
 
+// Whether a byte separates values in a save file: the six whitespace bytes
+// of the "C" locale.
+bool isSaveSpace(char c);
+
 // The lists that are field kinds of their own (see below).
 class SaveWriter;
 class SaveReader;

@@ -65,8 +65,9 @@ struct SaveReadResult {
 };
 SaveReadResult readSaveText(SaveReader& in, Game& game, std::mt19937& engine);
 
-// The last check of a load: every stored index names a record of the game or
-// is a sentinel its field allows. Returns null when all do, else the failure
+// The last check of a load, and the first of a save: every stored index names
+// a record of the game or is a sentinel its field allows, and no two
+// contracts share an id. Returns null when all hold, else the failure
 // message of the line that holds the first bad one. Indices whose users
 // check them (the stars of signals in flight, knowledge owners) are not
 // looked at.

@@ -304,7 +304,8 @@ int Game::agentSellAllCargo(int agent) {
     }
   }
   if (sold > 0) {
-    statusText = "hold sold: " + wholeNumberText(sold) + " lots" + buybackSaleText(*this, owed, a.credits - wallet);
+    statusText = "hold sold: " + wholeNumberText(sold) + (sold == 1 ? " lot" : " lots") +
+                 buybackSaleText(*this, owed, a.credits - wallet);
   } else {
     sayToPlayer(*this, a, "hold empty");
   }

@@ -270,6 +270,18 @@ const DictPair EXACT[EXACT_PAIR_COUNT + 1] = {
     {"DEPOSIT", "ВНЕСТИ"},
     {" FIT ", " ГОДН. "},
 
+    // M with no room in the hold for a batch, and a run the hold ends.
+    {"mining blocked: hold full", "добыча закрыта: трюм полон"},
+    {"mining stopped: hold full", "добыча остановлена: трюм полон"},
+
+    // Title shell: NEW GAME over a save asks first.
+    {"START A NEW GAME?", "НАЧАТЬ НОВУЮ ИГРУ?"},
+    {"THE SAVED GAME (YEAR %.0F) IS REPLACED", "СОХРАНЁННАЯ ИГРА (ГОД %.0F) БУДЕТ ЗАМЕНЕНА"},
+    {"THE SAVED GAME IS REPLACED", "СОХРАНЁННАЯ ИГРА БУДЕТ ЗАМЕНЕНА"},
+    {"BY THE FIRST SAVE OF THE NEW GAME", "ПРИ ПЕРВОМ СОХРАНЕНИИ НОВОЙ ИГРЫ"},
+    {"ENTER - START A NEW GAME", "ENTER - НАЧАТЬ НОВУЮ ИГРУ"},
+    {"ESC - BACK TO THE MENU", "ESC - НАЗАД В МЕНЮ"},
+
     {nullptr, nullptr},
 };
 

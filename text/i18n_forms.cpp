@@ -14,8 +14,9 @@ const DictPair NAMED_LINES[] = {
 };
 
 const CountedForms COUNTED[] = {
-    // "hold sold: 3 lots"
+    // "hold sold: 3 lots", and "hold sold: 1 lot"
     {"lots", "ПАРТИЯ", "ПАРТИИ", "ПАРТИЙ"},
+    {"lot", "ПАРТИЯ", "ПАРТИИ", "ПАРТИЙ"},
     // The title shell's "GENERATING CLUSTER - 8192 SYSTEMS".
     {"SYSTEMS", "СИСТЕМА", "СИСТЕМЫ", "СИСТЕМ"},
     // The exotics window's "BAY 3/90 UNITS".

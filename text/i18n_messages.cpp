@@ -257,6 +257,8 @@ const DictPair MESSAGES[] = {
     {"no permission to write", "НЕТ ПРАВА НА ЗАПИСЬ ФАЙЛА"},
     {"no permission to read", "НЕТ ПРАВА НА ЧТЕНИЕ ФАЙЛА"},
     {"no space left", "НА ДИСКЕ НЕТ МЕСТА"},
+    {"file too large", "ФАЙЛ СЛИШКОМ ВЕЛИК"},
+    {"is too long a name", "- СЛИШКОМ ДЛИННОЕ ИМЯ"},
     {"read-only file system", "ФАЙЛОВАЯ СИСТЕМА ТОЛЬКО ДЛЯ ЧТЕНИЯ"},
     {"cannot write", "НЕ УДАЁТСЯ ЗАПИСАТЬ ФАЙЛ"},
     {"cannot read", "НЕ УДАЁТСЯ ПРОЧЕСТЬ ФАЙЛ"},

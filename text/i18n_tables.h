@@ -9,14 +9,14 @@ struct DictPair {
   const char* ru;
 };
 
-// Whole sentences translated as a unit: 107 pairs, then one pair of two null
+// Whole sentences translated as a unit: 115 pairs, then one pair of two null
 // pointers that closes the table.
-inline constexpr int EXACT_PAIR_COUNT = 107;
+inline constexpr int EXACT_PAIR_COUNT = 115;
 extern const DictPair EXACT[EXACT_PAIR_COUNT + 1];
 
 // Words, phrases, names and short labels translated wherever they occur in a
 // longer text. Some keys repeat; the last row with a key wins.
-inline constexpr int WORDS_PAIR_COUNT = 899;
+inline constexpr int WORDS_PAIR_COUNT = 900;
 extern const DictPair WORDS[WORDS_PAIR_COUNT];
 
 // The status line's, the log's and the news' texts, the ships' states and

@@ -953,6 +953,8 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     // Local flight: the height of a dockable body on the approach line
     {"ABOVE", "ВЫШЕ"},
     {"BELOW", "НИЖЕ"},
+    // "hold sold: 1 lot"
+    {"lot", "ПАРТИЯ"},
 };
 // clang-format on
 

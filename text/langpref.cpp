@@ -35,7 +35,7 @@ void loadPreference(const std::string& path) {
 void savePreference(const std::string& path) {
   // Staged as the save is: a link at the path is replaced, never followed.
   const char* text = lang() == Lang::Russian ? "ru\n" : "en\n";
-  writeFileStaged(path, [text](std::FILE* file) { return std::fwrite(text, 1, 3, file) == 3; }, 0644);
+  writeFileStaged(path, [text](StagedFile& file) { return file.write(text); }, 0644);
 }
 
 }  // namespace I18N

@@ -21,8 +21,11 @@ FileTrouble troubleOf(int error) {
       return FileTrouble::NoPermission;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:  // the file may grow no further: its share of the disk is full
       return FileTrouble::NoSpace;
+    case EFBIG:  // past the process's file size limit (its signal ignored) or the file system's
+      return FileTrouble::TooLarge;
+    case ENAMETOOLONG:
+      return FileTrouble::NameTooLong;
     case EROFS:
       return FileTrouble::ReadOnly;
     default:
@@ -121,7 +124,29 @@ bool clearStagingEntry(const std::string& staging, FileProblem* problem) {
 
 }  // namespace
 
-bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE*)>& write, unsigned permissions,
+bool StagedFile::failed() {
+  // A call that failed without saying why still fails the file.
+  const int error = errno != 0 ? errno : EIO;
+  int none = 0;
+  error_.compare_exchange_strong(none, error, std::memory_order_acq_rel);
+  return false;
+}
+
+bool StagedFile::write(std::string_view bytes) {
+  if (error() != 0) return false;
+  errno = 0;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() || failed();
+}
+
+bool StagedFile::flush() {
+  if (error() != 0) return false;
+  errno = 0;
+  return std::fflush(file_) == 0 || failed();
+}
+
+int StagedFile::descriptor() const { return ::fileno(file_); }
+
+bool writeFileStaged(const std::string& path, const std::function<bool(StagedFile&)>& write, unsigned permissions,
                      FileProblem* problem) {
   if (path.empty()) {  // its staging name would be ".tmp" of the working folder
     report(problem, FileTrouble::NoFolder, path);
@@ -140,7 +165,8 @@ bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE
     return false;
   }
   // A step that fails notes the system's error at once, before another call
-  // can change it; the first one noted is kept.
+  // can change it; the first one noted is kept. The writer's own calls,
+  // made in any thread, noted theirs in the staging file.
   const auto step = [&](bool done) {
     if (!done) report(problem, troubleOf(errno), path);
     return done;
@@ -151,10 +177,15 @@ bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE
     ::unlink(staging.c_str());
     return false;
   }
-  // A write that returned false with no error of its stream (a value it
-  // refused) leaves the problem to the caller.
-  bool ok = write(file);
-  if (!ok && std::ferror(file)) step(false);
+  // A write that returned false with no failed call (a value it refused)
+  // leaves the problem to the caller; a failed call fails the file even when
+  // the writer went on.
+  StagedFile staged(file);
+  bool ok = write(staged);
+  if (staged.error() != 0) {
+    report(problem, troubleOf(staged.error()), path);
+    ok = false;
+  }
   ok = step(std::fflush(file) == 0) && ok;
   ok = ok && step(::fsync(fd) == 0);
   ok = step(std::fclose(file) == 0) && ok;

@@ -5,11 +5,13 @@
 // files: a FIFO would block the game for ever, a device could never end and
 // a folder cannot be read. Anything else counts as a file that cannot be
 // opened. No SDL here: the simulation's save code uses it too.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Why a file could not be read or written, as far as the system says, and
 // the entry it is about (the file itself or its staging file).
@@ -22,6 +24,8 @@ enum class FileTrouble {
   NotPlainFile,  // a FIFO, a device or a socket stands at the path
   NoPermission,  // the system refuses the access
   NoSpace,       // the disk or the user's quota is full
+  TooLarge,      // the file would pass the largest size it may have (the process's limit or the file system's)
+  NameTooLong,   // the name, or one of its folders' names, is longer than the system takes
   ReadOnly,      // the file system is mounted read-only
   Other,         // any other failure of the system
 };
@@ -45,6 +49,37 @@ bool isReadableRegularFile(const std::string& path);
 // with ".tmp" appended.
 std::string stagingPath(const std::string& path);
 
+// The staging file a writer of writeFileStaged puts its bytes into. A
+// write or a flush that fails keeps the error number of its own system call,
+// taken at once in the thread that made it, and the first one kept is what
+// writeFileStaged reports: a writer may hand its bytes to other threads (the
+// save's market rows reach the file from whichever worker finished the
+// piece it waits for), and the failure still says why, whatever the errno of
+// another thread holds. Calls must not overlap; the writer puts them in
+// order (a lock). After a failure every call fails at once.
+class StagedFile {
+ public:
+  explicit StagedFile(std::FILE* file) : file_(file) {}
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Appends the bytes; false when not all of them went.
+  bool write(std::string_view bytes);
+  // Hands the buffered bytes to the system.
+  bool flush();
+  // The file's descriptor, for hints to the system about bytes already
+  // written (the bytes themselves go through write).
+  int descriptor() const;
+  // The error number of the first write or flush that failed; 0 while none did.
+  int error() const { return error_.load(std::memory_order_acquire); }
+
+ private:
+  bool failed();
+
+  std::FILE* file_;
+  std::atomic<int> error_{0};
+};
+
 // Writes a file whole or not at all, and never through a link. write(file)
 // puts the bytes into a staging file made new at stagingPath(path); once it
 // returns true and every byte is flushed and synced to the disk, the staging
@@ -60,7 +95,8 @@ std::string stagingPath(const std::string& path);
 //     file made here is removed.
 // permissions are those of the new file (before the process's umask).
 // problem, when given, receives what the file system refused (the entry in
-// the way, a full disk, a missing folder); it stays None when write itself
-// returned false without an error of its stream.
-bool writeFileStaged(const std::string& path, const std::function<bool(std::FILE*)>& write,
+// the way, a full disk, a missing folder, a name too long), from the error
+// of the call that failed, in whatever thread it was made; it stays None
+// when write itself returned false without a failed call of its file.
+bool writeFileStaged(const std::string& path, const std::function<bool(StagedFile&)>& write,
                      unsigned permissions = 0666, FileProblem* problem = nullptr);

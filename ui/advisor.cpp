@@ -20,6 +20,7 @@ namespace {
 
 constexpr double REVEAL_RATE = 50.0;  // code points a second
 constexpr int TUTORIAL_LAST = 29;
+constexpr int PORTRAIT_ROW_GAP = 4;  // blank rows between the portrait and the button row
 
 int playerStarOf(const Game& game) {
   return game.validAgent(game.playerAgent) ? game.agents[static_cast<std::size_t>(game.playerAgent)].star : -1;
@@ -146,15 +147,23 @@ std::mt19937& overlayGlitches() {
 
 int draw(std::mt19937& g, int n) { return static_cast<int>(g() % static_cast<std::uint32_t>(std::max(1, n))); }
 
-void drawPortrait(SDL_Renderer* renderer, SDL_Texture* portrait, int screenW, int screenH, std::uint32_t t,
+// The portrait stands on `ground`, the lowest row it may light plus one;
+// its glitches and tears are cut there too.
+void drawPortrait(SDL_Renderer* renderer, SDL_Texture* portrait, int screenW, int ground, std::uint32_t t,
                   std::mt19937& g) {
   int tw = 0, th = 0;
-  if (SDL_QueryTexture(portrait, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
-  const float s = std::clamp(static_cast<float>(screenH - 180) / static_cast<float>(th), 0.2f, 1.0f);
+  if (ground <= 0 || SDL_QueryTexture(portrait, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+  const float s = std::clamp(static_cast<float>(ground - 180) / static_cast<float>(th), 0.2f, 1.0f);
   const int dw = truncToInt(static_cast<double>(tw) * s);
   const int dh = truncToInt(static_cast<double>(th) * s);
   const int left = screenW - dw - 40;
-  const int top = screenH - dh;
+  const int top = ground - dh;
+  SDL_Rect before{};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+  if (clipped) SDL_RenderGetClipRect(renderer, &before);
+  SDL_Rect area{0, 0, std::max(screenW, 0), ground};
+  if (clipped && !SDL_IntersectRect(&before, &area, &area)) return;
+  SDL_RenderSetClipRect(renderer, &area);
   const auto scaled = [s](int v) { return truncToInt(static_cast<double>(v) * s); };
 
   SDL_SetTextureColorMod(portrait, 255, 255, 255);
@@ -205,6 +214,7 @@ void drawPortrait(SDL_Renderer* renderer, SDL_Texture* portrait, int screenW, in
     }
   }
   SDL_SetTextureColorMod(portrait, 255, 255, 255);
+  SDL_RenderSetClipRect(renderer, clipped ? &before : nullptr);
 }
 
 constexpr SDL_Color CYAN{70, 240, 255, 255};
@@ -261,6 +271,13 @@ void toggleVisualNovel(WindowState& state, Game& game) {
   }
 }
 
+bool dismissVisualNovel(WindowState& state) {
+  VisualNovelState& vn = state.visualNovel;
+  if (!vn.visible) return false;
+  vn.visible = false;
+  return true;
+}
+
 bool advanceVisualNovel(WindowState& state, Game& game, int w, int h) {
   VisualNovelState& vn = state.visualNovel;
   if (!vn.visible) return false;
@@ -294,11 +311,14 @@ bool advanceVisualNovel(WindowState& state, Game& game, int w, int h) {
   return true;
 }
 
-void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait,
-                     std::uint32_t ticks, std::mt19937& glitches) {
+void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, int rowTop,
+                     SDL_Texture* portrait, std::uint32_t ticks, std::mt19937& glitches) {
   const VisualNovelState& vn = state.visualNovel;
   if (!vn.visible || renderer == nullptr) return;
-  if (portrait != nullptr) drawPortrait(renderer, portrait, w, h, ticks, glitches);
+  // The portrait stands on the bottom edge, or a few pixels clear of the
+  // button row along it.
+  const int ground = rowTop >= h ? h : rowTop - PORTRAIT_ROW_GAP;
+  if (portrait != nullptr) drawPortrait(renderer, portrait, w, ground, ticks, glitches);
 
   const SDL_Rect box = advisorBoxRect(w, h);
   const int base = box.y + 242;
@@ -321,9 +341,9 @@ void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, in
   }
 }
 
-void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait,
-                     std::uint32_t ticks) {
-  drawVisualNovel(renderer, state, w, h, portrait, ticks, overlayGlitches());
+void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, int rowTop,
+                     SDL_Texture* portrait, std::uint32_t ticks) {
+  drawVisualNovel(renderer, state, w, h, rowTop, portrait, ticks, overlayGlitches());
 }
 
 }  // namespace UI

@@ -31,9 +31,9 @@ int localSurplusElement(const Game& game, int star);
 std::string elementNameAt(int element);
 
 // The overlay drawn at the tick t (milliseconds) with the glitches drawn from
-// the given generator.
-void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait,
-                     std::uint32_t ticks, std::mt19937& glitches);
+// the given generator, the portrait above `rowTop`.
+void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, int rowTop,
+                     SDL_Texture* portrait, std::uint32_t ticks, std::mt19937& glitches);
 
 // The dialog box's rectangle on a screen of that height.
 SDL_Rect advisorBoxRect(int w, int h);

@@ -239,6 +239,25 @@ double cargoThrottleAt(const Window& window, int x) {
 
 double cargoCruiseAt(const Window& window, int x) { return 0.2 + 0.8 * cargoThrottleAt(window, x); }
 
+namespace {
+
+// A row's figure ("%.1F"), or its short form where it would come within two
+// pixels of what stands `room` pixels to its right.
+std::string rowFigure(double value, int room) {
+  return textFitting(formatLine("%.1F", value), figureLabel(value, 99999.5), room - 2);
+}
+
+// Room for a row's mass: up to the first of its buttons to the right, or the
+// column's end (the width of its gauge).
+int massRoom(const Window& window, int column) {
+  const int x = cargoColumnX(window, column) + 118;
+  for (int b = RowMiddle; b <= RowRight; ++b)
+    if (rowButtonLook(column, b)) return cargoRowButtonRect(window, column, 0, b).x - x;
+  return 208 - 118;
+}
+
+}  // namespace
+
 void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std::string& title,
                     const std::vector<Resource>& items, double used, double capacity, const std::string& unitsLabel,
                     SDL_Color colour, bool enabled, const MouseState& mouse) {
@@ -263,7 +282,7 @@ void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std
     const std::string_view module = carriedModuleName(item.name);
     if (module.empty()) {
       drawText(r, x + 22, rowY, item.name, P::text, 1);
-      drawText(r, x + 52, rowY, formatLine("%.1F", item.amount), P::text, 1);
+      drawText(r, x + 52, rowY, rowFigure(item.amount, 118 - 52), P::text, 1);
     } else {
       // A module carried as cargo: its name (and count) over the symbol and
       // amount columns, cut short of the mass.
@@ -272,7 +291,8 @@ void drawHoldColumn(SDL_Renderer* r, const Window& window, int column, const std
                      item.amount == 1.0 ? name : formatLine("%.0Fx %s", item.amount, name.c_str()), P::text,
                      118 - 22 - GLYPH_ADVANCE);
     }
-    drawText(r, x + 118, rowY, formatLine("%.1F", item.amount * resourceUnitMass(item.name)), colour, 1);
+    drawText(r, x + 118, rowY, rowFigure(item.amount * resourceUnitMass(item.name), massRoom(window, column)), colour,
+             1);
     for (int b = RowLeft; b <= RowRight; ++b) {
       const RowButtonLook* look = rowButtonLook(column, b);
       if (!look) continue;

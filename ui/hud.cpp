@@ -190,6 +190,14 @@ HudBar hudHullBar(const Game& game) {
   return HudBar{f, colour, buf};
 }
 
+std::string hudHullFigure(const Game& game, int room) {
+  const HudBar bar = hudHullBar(game);
+  const Ship* ship = playerShip(game);
+  if (!ship) return bar.text;
+  const std::string shorter = figureLabel(ship->hull, 9999.5) + "/" + figureLabel(ship->maxHull, 9999.5);
+  return textFitting(bar.text, shorter, room);
+}
+
 HudBar hudResearchBar(const Game& game) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "CORES %d", game.chromocoreCount);
@@ -306,7 +314,10 @@ void drawHud(SDL_Renderer* r, const Game& game, int W, int H, const HudSelection
   // The gauge ends where it always does and starts after its label.
   const int hullBarX = std::max(58, 22 + textWidth("HULL", 1) + GLYPH_ADVANCE);
   bar(r, hullBarX, sy + 25, tw - 62 - hullBarX, 7, hull.fraction, hull.colour);
-  drawText(r, tw - 54, sy + 26, hull.text, P::text, 1);
+  // The figure ends 10 pixels inside the panel at the most, as every line
+  // does.
+  const int hullFigureX = tw - 54;
+  drawText(r, hullFigureX, sy + 26, hudHullFigure(game, 12 + tw - 10 - hullFigureX), P::text, 1);
   const HudBar research = hudResearchBar(game);
   drawText(r, 22, sy + 40, research.text, P::amber, 1);
   drawText(r, 104, sy + 40, "RSCH", P::muted, 1);

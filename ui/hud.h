@@ -65,6 +65,9 @@ struct HudBar {
   std::string text;
 };
 HudBar hudHullBar(const Game& game);
+// The hull row's figure as drawn: the bar's text where it lights at most
+// `room` pixels, else both values short ("6.2M/6.2M").
+std::string hudHullFigure(const Game& game, int room);
 HudBar hudResearchBar(const Game& game);  // text: "CORES %d"
 // One cell of the stat grid, stat 0..6; the speed cell carries "*" in amber
 // when the hull's speed limit caps it.

@@ -112,23 +112,16 @@ int rowTextWidth(const Window& w, const SDL_Rect& firstButton) {
   return firstButton.x - GLYPH_ADVANCE - (w.rect.x + 10);
 }
 
-// A price button's label: the sum with its unit, or without the unit where
-// that would not fit the button (the button would cut the label, and a
-// figure could lose its end).
-std::string labelFitting(const SDL_Rect& button, const std::string& withUnit, const std::string& withoutUnit) {
-  return textWidth(withUnit, 1) - 1 <= button.w - 4 ? withUnit : withoutUnit;
+// A price button's label: the prefix and the sum with its unit, the sum in
+// its shorter form where the whole label would not fit the button.
+std::string priceLabel(const SDL_Rect& button, const char* prefix, double sum) {
+  const std::string whole = formatLine("%s %s CR", prefix, creditsLabel(sum).c_str());
+  return textFitting(whole, formatLine("%s %s CR", prefix, creditsLabelShort(sum).c_str()), button.w - 4);
 }
 
 // A hull's figure in a few characters: whole units below 100000, then
 // thousands ("150K") and millions ("2.0M"); with `sign`, "+" before a gain.
-std::string hullFigure(double v, bool sign) {
-  const double a = std::abs(v);
-  const char* lead = v < 0.0 ? "-" : (sign ? "+" : "");
-  // The bounds are where the rounded figure would take one more digit.
-  if (a < 99999.5) return sign ? formatLine("%+.0f", v) : formatLine("%.0f", v);
-  if (a < 999500.0) return formatLine("%s%.0fK", lead, a / 1e3);
-  return formatLine("%s%.1fM", lead, a / 1e6);
-}
+std::string hullFigure(double v, bool sign) { return figureLabel(v, 99999.5, sign); }
 
 // Three lines left of the two buttons: the class's name and price, its hold,
 // guns, armour and slots, and how its hold and tanks compare with the hull
@@ -162,18 +155,12 @@ void drawHullRow(SDL_Renderer* r, const Window& window, const Agent& buyer, bool
   }
   const double cost = hullChangeCost(&buyer, k);
   const SDL_Rect upgrade = upgradeRect(window, base);
-  const std::string costText = creditsLabel(cost);
-  drawButton(r, upgrade,
-             labelFitting(upgrade, formatLine("UPG %s CR", costText.c_str()), formatLine("UPG %s", costText.c_str())),
-             P::green, wallet >= cost, mouse);
+  drawButton(r, upgrade, priceLabel(upgrade, "UPG", cost), P::green, wallet >= cost, mouse);
   const SDL_Rect extra = extraRect(window, base);
   if (!freeLicence) {
     drawButton(r, extra, "NEED LICENCE", P::amber, false, mouse);
   } else {
-    const std::string priceText = creditsLabel(k.price);
-    drawButton(r, extra,
-               labelFitting(extra, formatLine("NEW %s CR", priceText.c_str()), formatLine("NEW %s", priceText.c_str())),
-               P::amber, wallet >= k.price, mouse);
+    drawButton(r, extra, priceLabel(extra, "NEW", k.price), P::amber, wallet >= k.price, mouse);
   }
 }
 

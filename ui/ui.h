@@ -109,9 +109,11 @@ void drawHud(SDL_Renderer* renderer, const Game& game, int w, int h, const HudSe
 void drawWindows(SDL_Renderer* renderer, const Game& game, int w, int h, const HudSelection& selection,
                  const WindowState& state, const MouseState& mouse);
 // The advisor overlay at the frame's clock (milliseconds: the prompt and the
-// target tag blink by it), with the overlay's own glitches.
-void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, SDL_Texture* portrait,
-                     std::uint32_t ticks);
+// target tag blink by it), with the overlay's own glitches. `rowTop` is the
+// top of the button row along the bottom (h without one): the portrait
+// stands above it, clear of its buttons.
+void drawVisualNovel(SDL_Renderer* renderer, const WindowState& state, int w, int h, int rowTop,
+                     SDL_Texture* portrait, std::uint32_t ticks);
 // The key card over the whole screen, dimming what lies beneath.
 void drawControlsCard(SDL_Renderer* renderer, int w, int h);
 
@@ -125,6 +127,9 @@ void resetFactionSummaryCache();
 // shown and the key is free for the main loop).
 void toggleVisualNovel(WindowState& state, Game& game);
 bool advanceVisualNovel(WindowState& state, Game& game, int w, int h);
+// ESC: hides the overlay where it stands, as V does (V shows a tutorial
+// slide again; a report is over). False when it was not shown.
+bool dismissVisualNovel(WindowState& state);
 
 // True while the amount field or a rename has the keyboard. The main loop
 // acts on its letter keys (E among them) only while this is false, so that a

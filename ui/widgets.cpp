@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "text/i18n.h"
@@ -119,21 +120,66 @@ void drawStatRowFitted(SDL_Renderer* r, int x, int y, std::span<const StatPair> 
   }
 }
 
-std::string creditsLabel(double amount) {
+namespace {
+
+// A sum of credits in the largest unit it reaches (trillions, billions,
+// millions, thousands), or in credits below a thousand, each written with
+// its own format.
+struct SumForms {
+  const char* trillions;
+  const char* billions;
+  const char* millions;
+  const char* thousands;
+  const char* credits;
+};
+std::string sumLabel(double amount, const SumForms& forms) {
+  const struct {
+    double size;
+    const char* format;
+  } steps[] = {{1e12, forms.trillions}, {1e9, forms.billions}, {1e6, forms.millions}, {1000.0, forms.thousands}};
   char buf[32];
   const double a = std::fabs(amount);
-  if (a >= 1e12) {
-    std::snprintf(buf, sizeof buf, "%.2F T", amount / 1e12);
-  } else if (a >= 1e9) {
-    std::snprintf(buf, sizeof buf, "%.2F B", amount / 1e9);
-  } else if (a >= 1e6) {
-    std::snprintf(buf, sizeof buf, "%.2F M", amount / 1e6);
-  } else if (a >= 1000.0) {
-    std::snprintf(buf, sizeof buf, "%.1F K", amount / 1000.0);
-  } else {
-    std::snprintf(buf, sizeof buf, "%.0F", amount);
+  for (const auto& step : steps) {
+    if (a >= step.size) {
+      std::snprintf(buf, sizeof buf, step.format, amount / step.size);
+      return buf;
+    }
   }
+  std::snprintf(buf, sizeof buf, forms.credits, amount);
   return buf;
+}
+
+}  // namespace
+
+std::string creditsLabel(double amount) { return sumLabel(amount, {"%.2F T", "%.2F B", "%.2F M", "%.1F K", "%.0F"}); }
+
+std::string creditsLabelShort(double amount) {
+  return sumLabel(amount, {"%.1FT", "%.1FB", "%.1FM", "%.0FK", "%.0F"});
+}
+
+std::string figureLabel(double value, double wholeBelow, bool sign) {
+  char buf[48];
+  const double a = std::fabs(value);
+  if (!(a >= wholeBelow) || !std::isfinite(a)) {
+    std::snprintf(buf, sizeof buf, sign ? "%+.0F" : "%.0F", value);
+    return buf;
+  }
+  const char* lead = value < 0.0 ? "-" : (sign ? "+" : "");
+  // A unit's figure takes one more digit at 999.5 (the next unit's 1.0) and
+  // loses its decimal at 9.95.
+  static constexpr struct {
+    double size;
+    char mark;
+  } units[] = {{1e3, 'K'}, {1e6, 'M'}, {1e9, 'B'}, {1e12, 'T'}};
+  std::size_t u = 0;
+  while (u + 1 < std::size(units) && a / units[u].size >= 999.5) ++u;
+  const double inUnits = a / units[u].size;
+  std::snprintf(buf, sizeof buf, inUnits < 9.95 ? "%s%.1F%c" : "%s%.0F%c", lead, inUnits, units[u].mark);
+  return buf;
+}
+
+std::string textFitting(const std::string& text, const std::string& shorter, long long width) {
+  return static_cast<long long>(textWidth(text, 1)) - 1 <= width ? text : shorter;
 }
 
 }  // namespace UI

@@ -58,5 +58,18 @@ void drawTextFitted(SDL_Renderer* renderer, int x, int y, const std::string& tex
 // A short text for a sum of credits: "999", "1.0 K", "1.50 M", "2.50 B",
 // "3.00 T"; the sign stays.
 std::string creditsLabel(double amount);
+// The same sum shorter still, for where even that does not fit: a digit
+// less and no blank ("999", "1K", "1.5M", "150.0B", "900.0T").
+std::string creditsLabelShort(double amount);
+
+// A figure in a few characters: whole below `wholeBelow`, past it in
+// thousands, millions, billions or trillions, with one decimal below ten of
+// the unit ("4.7K", "150K", "6.2M", "47M"); with `sign`, "+" before a gain.
+// Not a number, or infinite, it reads as printf writes it.
+std::string figureLabel(double value, double wholeBelow, bool sign = false);
+
+// The text (to be translated) where it lights at most `width` pixels, else
+// the shorter one.
+std::string textFitting(const std::string& text, const std::string& shorter, long long width);
 
 }  // namespace UI

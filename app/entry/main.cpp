@@ -3,6 +3,7 @@
 // and the main loop.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,12 @@
 #endif
 
 extern "C" int SDL_main(int argc, char* argv[]) {
+  // A write past the process's file size limit (ulimit -f) fails with its
+  // error instead of ending the program: a save says "save failed: file too
+  // large" and keeps the old file, the report says it could not write.
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   std::random_device device("default");
   const uint32_t randomSeed = device();
   const LaunchOptions options =

@@ -92,6 +92,69 @@ TEST(Mining, ToggleStartsAndHaltsARun) {
   EXPECT_EQ(nowhere.statusText, "");
 }
 
+// M with no room in the hold for the smallest batch the star gives now (its
+// lightest element at the lowest spread, less what was mined there lately)
+// says so on the status line and starts nothing, drawing nothing; with room
+// for that batch the run starts, and the batch then fits. A run on is
+// switched off whatever the hold.
+TEST(Mining, TheToggleRefusesAHoldWithoutRoomForABatch) {
+  struct Case {
+    const char* name;
+    double room;        // in smallest batches of an untouched star
+    double remembered;  // mass mined at the star lately, in cargo capacities
+    std::vector<int> rich;
+    bool starts;
+  };
+  const int hydrogen = elementIndex("H");
+  const Case cases[] = {
+      {"full", 0.0, 0.0, {IRON}, false},
+      {"over full", -3.0, 0.0, {IRON}, false},
+      {"just short of a batch", 1.0 - 1e-6, 0.0, {IRON}, false},
+      {"room for the smallest batch", 1.0, 0.0, {IRON}, true},
+      {"a star mined lately gives half", 0.6, 1.0, {IRON}, true},
+      {"a lighter element it may give", 0.2, 0.0, {IRON, hydrogen}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld(3);
+    ClusterStar& star = g.cluster.stars[0];
+    star.richElements = c.rich;
+    Ship& ship = g.agents[0].ship;
+    ship.cargo = {Resource("Fe", 100.0)};
+    const double held = shipCargoMass(ship);
+    const double smallest = resourceUnitMassByIndex(IRON) * ((0.4 * star.oreRichness + 1.2) * 0.85);
+    ship.cargoCapacity = held + c.room * smallest;
+    if (c.remembered > 0.0) g.addMinedMass(0, c.remembered * ship.cargoCapacity);
+    const std::mt19937 before = rng;
+    EXPECT_EQ(g.playerToggleMining(), c.starts);
+    EXPECT_EQ(g.miningActive, c.starts);
+    if (!c.starts) {
+      EXPECT_EQ(g.statusText, "mining blocked: hold full");
+      EXPECT_TRUE(g.news.empty());
+      EXPECT_TRUE(rng == before) << "the refusal draws nothing";
+      continue;
+    }
+    EXPECT_EQ(g.news.back().text, "Mining started at Star0-0");
+    // The smallest batch (the lightest element, the lowest spread) fits.
+    if (c.rich.size() == 1) {
+      rng.seed(seedWhoseFirstDrawIs(100, 0));
+      g.updateMining(0.15);
+      EXPECT_TRUE(g.miningActive);
+      EXPECT_GT(cargoOf(ship, "Fe"), 100.0);
+      EXPECT_LE(shipCargoMass(ship), ship.cargoCapacity);
+    }
+  }
+
+  // A run on stops whatever the hold holds.
+  Game g = miningWorld();
+  Ship& ship = g.agents[0].ship;
+  ship.cargo = {Resource("Fe", 100.0)};
+  ship.cargoCapacity = shipCargoMass(ship);
+  ASSERT_TRUE(g.playerToggleMining());
+  EXPECT_FALSE(g.miningActive);
+  EXPECT_EQ(g.news.back().text, "Mining halted");
+}
+
 TEST(Mining, ABatchOfAnUntouchedStarWithAMiddleSpreadIsOnePointSixUnits) {
   Game g = miningWorld();
   rng.seed(seedWhoseFirstDrawIs(100, 50));
@@ -356,6 +419,7 @@ TEST(Mining, RunsEndWhenTheShipLeavesOrTheHoldIsFull) {
   hold.updateMining(0.3);
   EXPECT_FALSE(hold.miningActive);
   EXPECT_EQ(hold.news.back().text, "Cargo hold full — mining stopped");
+  EXPECT_EQ(hold.statusText, "mining stopped: hold full");
   EXPECT_EQ(ship.cargo[0].amount, ironBefore);
   EXPECT_LE(shipCargoMass(ship), ship.cargoCapacity);
   EXPECT_TRUE(hold.localClaims.empty());

@@ -64,6 +64,13 @@ econreport)
   "$game" --econreport >/dev/full 2>"$work/e3"
   rc=$?
   [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/e3")" -eq 1 ] || fail "unwritable output: exit $rc, $(cat "$work/e3")"
+  # Standard output to a file past the file size limit: the write fails and
+  # the program says so; the limit's signal does not end it. (Standard error
+  # goes through a pipe, which the limit does not touch.)
+  ( ulimit -f 0; exec "$game" --econreport >"$work/limited" ) 2>&1 | cat >"$work/e4"
+  rc=${PIPESTATUS[0]}
+  [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/e4")" -eq 1 ] && [ ! -s "$work/limited" ] \
+    || fail "output past the file size limit: exit $rc, $(cat "$work/e4")"
   ;;
 smoke)
   # With the build folder and cmake given, the smoke run is made by an

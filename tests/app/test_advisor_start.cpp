@@ -26,14 +26,14 @@ TEST(AdvisorAtStart, ANewWorldTypesSlideZeroALoadedOneRunsTheDeepModelOnV) {
     setUpAdvisorAtStart(app.windows, game, c.smoke, c.shellResult);
     EXPECT_EQ(app.windows.visualNovel.visible, c.visible);
     EXPECT_EQ(app.windows.visualNovel.tutorialDone, !c.visible);
-    stepFrame(game, app, 0.25);
+    stepFrame(game, app, 0.25, 0);
     if (c.visible) {
       EXPECT_EQ(app.windows.visualNovel.slide, 0);
       EXPECT_EQ(UI::textLength(app.windows.visualNovel.shownText), 12u);
     } else {
       EXPECT_TRUE(app.windows.visualNovel.shownText.empty());
-      handleKey(game, app, SDLK_v);  // past the tutorial: the deep model, paid in fuel
-      stepFrame(game, app, 0.25);
+      handleKey(game, app, SDLK_v, 0);  // past the tutorial: the deep model, paid in fuel
+      stepFrame(game, app, 0.25, 0);
       EXPECT_TRUE(app.windows.visualNovel.visible);
       EXPECT_TRUE(app.windows.visualNovel.slide == 101 || app.windows.visualNovel.slide == 102)
           << app.windows.visualNovel.slide;
@@ -59,14 +59,14 @@ TEST(AdvisorAtStart, ALoadedGameKeepsItsAdvisorPastTheTutorial) {
   const int here = game.agents[game.playerAgent].star;
   EXPECT_EQ(advisor.seenStars, (std::unordered_set<int>{here}));
   app.paused = true;
-  stepFrame(game, app, 0.25);
+  stepFrame(game, app, 0.25, 0);
   EXPECT_FALSE(advisor.visible);  // no report for the star it was saved at
   // Docked at another star: the arrival report comes.
   int other = 0;
   while (other == here || !game.validStar(other)) ++other;
   game.agents[game.playerAgent].star = other;
   game.agents[game.playerAgent].ship.inTransit = false;
-  stepFrame(game, app, 0.25);
+  stepFrame(game, app, 0.25, 0);
   EXPECT_TRUE(advisor.visible);
   EXPECT_EQ(advisor.slide == 100 || advisor.slide == 110, true) << advisor.slide;
 }
@@ -110,8 +110,8 @@ TEST(AdvisorAtStart, ALoadedGameAtAHighTechPortDoesNotReplayItsIntroduction) {
     for (int load = 0; load < 2; ++load) {
       c.load(game, app);
       for (int frame = 0; frame < 3; ++frame) {
-        stepFrame(game, app, 0.25);
-        handleKey(game, app, SDLK_RETURN);  // would page through the slides
+        stepFrame(game, app, 0.25, 0);
+        handleKey(game, app, SDLK_RETURN, 0);  // would page through the slides
       }
       EXPECT_FALSE(app.windows.visualNovel.visible);
       EXPECT_LT(app.windows.visualNovel.slide, 110);

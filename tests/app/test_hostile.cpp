@@ -126,8 +126,8 @@ TEST_F(NoRegularFiles, LoadGameIsOfferedOnlyForARegularSaveFile) {
   }
 }
 
-// A size event of any value leaves the window size inside 0 to the limit,
-// and the map's star rule works at the limit without overflow.
+// A size event of any value leaves the window size inside the minimum to
+// the limit, and the map's star rule works at the limit without overflow.
 TEST(HostileWindowSize, SizeEventsAreClampedBeforeUse) {
   struct Case {
     int w, h;
@@ -135,8 +135,8 @@ TEST(HostileWindowSize, SizeEventsAreClampedBeforeUse) {
   };
   const Case cases[] = {
       {INT_MAX, INT_MAX, WINDOW_SIDE_LIMIT, WINDOW_SIDE_LIMIT},
-      {INT_MIN, -1, 0, 0},
-      {WINDOW_SIDE_LIMIT + 1, 0, WINDOW_SIDE_LIMIT, 0},
+      {INT_MIN, -1, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT},
+      {WINDOW_SIDE_LIMIT + 1, 0, WINDOW_SIDE_LIMIT, MIN_WINDOW_HEIGHT},
       {800, 600, 800, 600},
   };
   Game g;

@@ -49,10 +49,12 @@ AppState flatApp(const Game& g) {
   return app;
 }
 
-SDL_Event key(int sym) {
+// A key press stamped at t milliseconds on SDL's clock.
+SDL_Event key(int sym, uint32_t t = 0) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = sym;
+  e.key.timestamp = t;
   return e;
 }
 
@@ -104,52 +106,56 @@ void selectUnbeatableVictim(Game& g, AppState& app) {
 
 }  // namespace
 
+// ESC closes the windows one by one; once the screen is clear, a press
+// after the run of closing presses offers to save and quit, and a second
+// within 3 seconds (by the keys' own times) saves and quits.
 TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   Game g = starsOnly(3);
   AppState app = flatApp(g);
   UI::openSystemWindow(app.windows, 0, 1200, 900);
   UI::openTradeWindow(app.windows, 1, 1200, 900);
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 1000));
   ASSERT_EQ(app.windows.windows.size(), 1u);
   EXPECT_EQ(app.windows.windows[0].kind, UI::WindowKind::System);
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 1200));
   EXPECT_TRUE(app.windows.windows.empty());
   EXPECT_FALSE(app.quitRequested);
-  send(g, app, key(SDLK_ESCAPE));
-  EXPECT_EQ(g.statusText, "press ESC again to save and quit");
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
+  send(g, app, key(SDLK_ESCAPE, 3200));
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
+  EXPECT_EQ(app.quitArmedAt, 3200u);
   EXPECT_FALSE(app.quitRequested);
-  stepFrame(g, app, 0.25);  // still within 3 seconds
+  stepFrame(g, app, 0.25, 6199);  // still within 3 seconds
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
   // The second ESC saves, then quits.
   const std::string file = testing::TempDir() + "esc_quit_" + std::to_string(::getpid()) + ".save";
   app.saveFile = file;
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 6199));
   EXPECT_TRUE(app.quitRequested);
   EXPECT_EQ(g.statusText, "saved " + I18N::dataText(file));
   std::FILE* saved = std::fopen(file.c_str(), "rb");
   EXPECT_NE(saved, nullptr);
   if (saved != nullptr) std::fclose(saved);
   std::remove(file.c_str());
-  // A save that fails does not quit.
+  // A save that fails does not quit, and disarms: the next ESC asks again.
   app.quitRequested = false;
   app.saveFile = testing::TempDir() + "no-such-folder/x.save";
-  send(g, app, key(SDLK_ESCAPE));
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 10000));
+  send(g, app, key(SDLK_ESCAPE, 10100));
   EXPECT_FALSE(app.quitRequested);
   EXPECT_EQ(g.statusText, "save failed: no folder for " + I18N::dataText(app.saveFile));
-  // After 3 seconds a fourth ESC prompts again.
-  app.quitRequested = false;
-  app.escConfirmTimer = 0.0;
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 10200));
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
+  // A second ESC 3 seconds or more after the first asks again.
+  send(g, app, key(SDLK_ESCAPE, 13200));
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 3.0);
-  // With the key card up, ESC only hides it.
-  app.escConfirmTimer = 0.0;
-  send(g, app, key(SDLK_F1));
+  EXPECT_EQ(app.quitArmedAt, 13200u);
+  // With the key card up, ESC only hides it (and disarms).
+  send(g, app, key(SDLK_F1, 13300));
   EXPECT_TRUE(app.showControls);
-  send(g, app, key(SDLK_ESCAPE));
+  send(g, app, key(SDLK_ESCAPE, 13400));
   EXPECT_FALSE(app.showControls);
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+  EXPECT_FALSE(app.quitArmedAt.has_value());
+  EXPECT_FALSE(app.quitRequested);
 }
 
 // A prompt that arms a second press leaves the status line when its window
@@ -171,21 +177,28 @@ TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
     victim.role = "trader";
     g.agents.push_back(victim);
     app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
-    send(g, app, key(c.sym));
+    // Frames of the given seconds: the quit's window runs on the clock in
+    // milliseconds, the robbery's on the frames' time.
+    uint32_t now = 5000;
+    const auto frame = [&](double seconds) {
+      now += static_cast<uint32_t>(seconds * 1000.0);
+      stepFrame(g, app, seconds, now);
+    };
+    send(g, app, key(c.sym, now));
     const std::string prompt = g.statusText;
     ASSERT_TRUE(prompt == QUIT_PROMPT || isRobPrompt(prompt)) << prompt;
-    stepFrame(g, app, c.window - 0.25);
+    frame(c.window - 0.25);
     EXPECT_EQ(g.statusText, prompt);  // still armed
-    stepFrame(g, app, 0.25);
+    frame(0.25);
     EXPECT_EQ(g.statusText, "");
     // The next press arms the prompt again rather than acting.
-    send(g, app, key(c.sym));
+    send(g, app, key(c.sym, now));
     EXPECT_EQ(g.statusText, prompt);
     EXPECT_FALSE(app.quitRequested);
     EXPECT_EQ(g.agents[static_cast<std::size_t>(p)].status.find("rob"), std::string::npos);
     // Another message in the meantime outlives the window.
     g.statusText = "saved " + I18N::dataText("x.save");
-    stepFrame(g, app, c.window);
+    frame(c.window);
     EXPECT_EQ(g.statusText, "saved " + I18N::dataText("x.save"));
   }
 }
@@ -332,8 +345,11 @@ TEST(Keys, SavesAndLoadsShowTheirLineBeforeTheWork) {
   g.update(0.01);
   send(g, app, key(SDLK_F9));
   EXPECT_EQ(g.time, savedTime);
-  // The load left the system window open: ESC closes it, prompts, saves.
-  for (int i = 0; i < 3; ++i) send(g, app, key(SDLK_ESCAPE));
+  // The load left the system window open: ESC closes it; after the run of
+  // closing presses one prompts, and the next saves.
+  send(g, app, key(SDLK_ESCAPE, 0));
+  send(g, app, key(SDLK_ESCAPE, 1500));
+  send(g, app, key(SDLK_ESCAPE, 2000));
   EXPECT_TRUE(app.quitRequested);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].text, "saving...");
@@ -341,6 +357,196 @@ TEST(Keys, SavesAndLoadsShowTheirLineBeforeTheWork) {
   EXPECT_EQ(shown[1].text, "loading...");
   EXPECT_GT(shown[1].time, savedTime);
   EXPECT_EQ(shown[2].text, "saving...");
+  std::remove(app.saveFile.c_str());
+}
+
+// At the start of a new game the advisor's slide and the windows its
+// tutorial opened are up, and a save of another game is on disk. A newcomer
+// taps ESC ten times, 150 ms apart, to tidy the screen: the taps close all of
+// it and never run on into a quit, so the game goes on and the old save
+// keeps its bytes. Then ESC twice on the clear map still saves and quits.
+TEST(Keys, ARunOfEscapeThatClosesThingsNeverQuits) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  setUpAdvisorAtStart(app.windows, g, false, 1);
+  uint32_t now = 1000;
+  // Return reads the slides on to the seventh, which with the sixth opens a
+  // window at the player's star.
+  for (int i = 0; i < 40 && app.windows.visualNovel.slide < 7; ++i) {
+    stepFrame(g, app, 0.25, now += 250);
+    send(g, app, key(SDLK_RETURN, now));
+  }
+  ASSERT_EQ(app.windows.visualNovel.slide, 7);
+  ASSERT_TRUE(app.windows.visualNovel.visible);
+  ASSERT_EQ(app.windows.windows.size(), 2u);
+  app.saveFile = testing::TempDir() + "esc_run_" + std::to_string(::getpid()) + ".save";
+  const std::string oldSave = "a save of a game of year 590";
+  {
+    std::FILE* f = std::fopen(app.saveFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(oldSave.c_str(), f);
+    std::fclose(f);
+  }
+  const auto saveBytes = [&] {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(app.saveFile.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+      std::fclose(f);
+    }
+    return bytes;
+  };
+  for (int i = 0; i < 10; ++i) {
+    now += 150;
+    send(g, app, key(SDLK_ESCAPE, now));
+    stepFrame(g, app, 0.15, now);
+    EXPECT_NE(g.statusText, QUIT_PROMPT) << "press " << i;
+  }
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_EQ(saveBytes(), oldSave);
+  EXPECT_TRUE(app.windows.windows.empty());
+  EXPECT_FALSE(app.windows.visualNovel.visible);
+  // V brings the tutorial back where it stood.
+  send(g, app, key(SDLK_v, now += 100));
+  EXPECT_TRUE(app.windows.visualNovel.visible);
+  EXPECT_EQ(app.windows.visualNovel.slide, 7);
+  send(g, app, key(SDLK_ESCAPE, now += 100));
+  EXPECT_FALSE(app.windows.visualNovel.visible);
+  // A pause after the run, then ESC twice on the clear map.
+  send(g, app, key(SDLK_ESCAPE, now += 1000));
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
+  EXPECT_FALSE(app.quitRequested);
+  send(g, app, key(SDLK_ESCAPE, now += 400));
+  EXPECT_TRUE(app.quitRequested);
+  EXPECT_NE(saveBytes(), oldSave);
+  std::remove(app.saveFile.c_str());
+}
+
+// Whatever ESC closes or hides starts a run: a press with nothing left open
+// less than a second after the run's last press neither offers to quit nor
+// quits, and lengthens the run; one a second or more after it offers.
+TEST(Keys, EveryThingEscapeClosesStartsARun) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&, AppState&)> open;
+    std::function<bool(const AppState&)> isOpen;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Game&, AppState&) {}, [](const AppState&) { return false; }},
+      {"a window", [](Game&, AppState& a) { UI::openSystemWindow(a.windows, 0, 1200, 900); },
+       [](const AppState& a) { return !a.windows.windows.empty(); }},
+      {"the advisor", [](Game&, AppState& a) { a.windows.visualNovel.visible = true; },
+       [](const AppState& a) { return a.windows.visualNovel.visible; }},
+      {"the key card", [](Game&, AppState& a) { a.showControls = true; },
+       [](const AppState& a) { return a.showControls; }},
+      {"the amount field", [](Game&, AppState& a) { a.windows.amountEditing = true; },
+       [](const AppState& a) { return a.windows.amountEditing; }},
+      {"a rename", [](Game&, AppState& a) { a.windows.renameStar = 0; },
+       [](const AppState& a) { return a.windows.renameStar >= 0; }},
+      {"local flight", [](Game& g, AppState& a) { enterLocalFlight(g, a); },
+       [](const AppState& a) { return a.local.active; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    app.saveFile = testing::TempDir() + "never_written.save";
+    c.open(g, app);
+    ASSERT_EQ(c.isOpen(app), std::string(c.name) != "nothing");
+    send(g, app, key(SDLK_ESCAPE, 5000));
+    EXPECT_FALSE(c.isOpen(app));
+    if (std::string(c.name) == "nothing") {
+      EXPECT_EQ(g.statusText, QUIT_PROMPT);  // a clear map offers at once
+      continue;
+    }
+    EXPECT_NE(g.statusText, QUIT_PROMPT);
+    for (uint32_t t : {5999u, 6998u, 7997u}) {  // each within a second of the last
+      send(g, app, key(SDLK_ESCAPE, t));
+      EXPECT_NE(g.statusText, QUIT_PROMPT) << t;
+      EXPECT_FALSE(app.quitArmedAt.has_value()) << t;
+    }
+    send(g, app, key(SDLK_ESCAPE, 8997));
+    EXPECT_EQ(g.statusText, QUIT_PROMPT);
+    EXPECT_FALSE(app.quitRequested);
+  }
+}
+
+// A save that held the loop for 20 s: the ESC presses queued meanwhile,
+// 4 s and 1 s apart, count toward no quit; after it, presses 4 s apart
+// each ask again and none quits; two within 3 s do.
+TEST(Keys, EscapePressedWhileASaveHeldTheLoopNeverQuits) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "slow_" + std::to_string(::getpid()) + ".save";
+  uint32_t workEnds = 0;
+  app.endBusy = [&] { return workEnds; };
+  workEnds = 20000;
+  send(g, app, key(SDLK_F5, 0));
+  ASSERT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
+  for (uint32_t t : {4000u, 8000u, 12000u, 16000u, 18000u, 19000u, 20000u}) {
+    send(g, app, key(SDLK_ESCAPE, t));
+    EXPECT_FALSE(app.quitArmedAt.has_value()) << t;
+    EXPECT_FALSE(app.quitRequested) << t;
+  }
+  for (uint32_t t : {24000u, 28000u, 32000u}) {
+    send(g, app, key(SDLK_ESCAPE, t));
+    EXPECT_EQ(g.statusText, QUIT_PROMPT) << t;
+    EXPECT_FALSE(app.quitRequested) << t;
+  }
+  send(g, app, key(SDLK_ESCAPE, 34999));
+  EXPECT_TRUE(app.quitRequested);
+  std::remove(app.saveFile.c_str());
+}
+
+// F5 and F9 pressed while a save or a load held the loop are merged into it:
+// ten F5 queued during one save make one save, five F9 during a load one
+// load, an F9 during a save no load; the first press after the work acts.
+// The clock may wrap meanwhile.
+TEST(Keys, SavesAndLoadsPressedWhileOneRanAreMergedIntoIt) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "merged_" + std::to_string(::getpid()) + ".save";
+  int saves = 0, loads = 0;
+  app.showBusy = [&](const char* text) { ++(std::string(text) == "saving..." ? saves : loads); };
+  uint32_t workEnds = 0;
+  app.endBusy = [&] { return workEnds; };
+  workEnds = 1500;
+  for (uint32_t i = 0; i < 10; ++i) send(g, app, key(SDLK_F5, 100 * i));
+  EXPECT_EQ(saves, 1);
+  workEnds = 2300;
+  send(g, app, key(SDLK_F5, 2000));  // the game answers at once again
+  EXPECT_EQ(saves, 2);
+  workEnds = 9000;
+  for (uint32_t i = 0; i < 5; ++i) send(g, app, key(SDLK_F9, 3000 + 200 * i));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+  workEnds = 12000;
+  send(g, app, key(SDLK_F5, 10000));
+  send(g, app, key(SDLK_F9, 10500));
+  send(g, app, key(SDLK_F9, 12000));
+  EXPECT_EQ(saves, 3);
+  EXPECT_EQ(loads, 1);
+  workEnds = 12500;
+  send(g, app, key(SDLK_F9, 12001));
+  EXPECT_EQ(loads, 2);
+  // Where the hold is not measured, no press is taken for one made during it.
+  app.endBusy = nullptr;
+  send(g, app, key(SDLK_F5, 13000));
+  send(g, app, key(SDLK_F5, 13000));
+  EXPECT_EQ(saves, 5);
+
+  // A save that ends just past the wrap of the clock (after 49 days): a
+  // press before the wrap came during it, one after its end did not.
+  AppState wrapped = flatApp(g);
+  wrapped.saveFile = app.saveFile;
+  wrapped.showBusy = app.showBusy;
+  wrapped.endBusy = [&] { return workEnds; };
+  workEnds = 40;
+  send(g, wrapped, key(SDLK_F5, 0xFFFFFF00u));
+  send(g, wrapped, key(SDLK_F5, 0xFFFFFFF0u));
+  send(g, wrapped, key(SDLK_F5, 40));
+  EXPECT_EQ(saves, 6);
+  send(g, wrapped, key(SDLK_F5, 41));
+  EXPECT_EQ(saves, 7);
   std::remove(app.saveFile.c_str());
 }
 
@@ -799,8 +1005,8 @@ TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
               g.agents[static_cast<std::size_t>(p)].status.find("robbed") == std::string::npos);
   // The window runs out in the loop: the next R prompts again.
   rob(victim);
-  stepFrame(g, app, 0.25);
-  stepFrame(g, app, 4.0);
+  stepFrame(g, app, 0.25, 0);
+  stepFrame(g, app, 4.0, 0);
   EXPECT_EQ(app.robConfirmTimer, 0.0);
   rob(victim);
   EXPECT_EQ(g.statusText, prompt);
@@ -811,7 +1017,7 @@ TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
   EXPECT_EQ(app.robConfirmTimer, 4.0);
   // Inside the window on the same hull: the attack, and the game's own
   // report of it.
-  stepFrame(g, app, 1.0);
+  stepFrame(g, app, 1.0, 0);
   rob(victim);
   EXPECT_EQ(app.robConfirmTimer, 0.0);
   const Agent& robber = g.agents[static_cast<std::size_t>(p)];
@@ -894,6 +1100,12 @@ TEST(Keys, OrdersSayWhatTheyDidOrWhyNot) {
        [&](const Game& g, const Agent& ship) { return "mining started at " + starName(g, ship.star); }},
       {"M stops mining", [](Game&, AppState&, Agent&) {}, {key(SDLK_m), key(SDLK_m)},
        [](const Game&, const Agent&) { return std::string("mining halted"); }},
+      {"M with a full hold",
+       [](Game&, AppState&, Agent& ship) {
+         ship.ship.cargo = {{"Fe", 10.0}};
+         ship.ship.cargoCapacity = shipCargoMass(ship.ship);
+       },
+       {key(SDLK_m)}, [](const Game&, const Agent&) { return std::string("mining blocked: hold full"); }},
       {"M at rest in deep space", [](Game&, AppState&, Agent& ship) { ship.star = -1; }, {key(SDLK_m)},
        [](const Game&, const Agent&) { return std::string("cannot mine in deep space"); }},
       {"J mends the hull",

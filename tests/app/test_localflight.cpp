@@ -111,7 +111,7 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
   for (std::size_t i = 0; i < app.local.bodies.size(); ++i)
     if (app.local.bodies[i].kind == LocalBodyKind::Station) station = static_cast<int>(i);
   ASSERT_GE(station, 0);
-  stepFrame(g, app, 0.02);
+  stepFrame(g, app, 0.02, 0);
   EXPECT_EQ(g.time, years);
   EXPECT_TRUE(app.local.active);
   EXPECT_GT(app.local.realTime, 0.0);
@@ -122,7 +122,7 @@ TEST(LocalFlight, TheGameClockStandsStillAndDockingOpensTheTradeWindow) {
   app.selectedStar = -1;
   app.pendingDock = true;
   const int star = app.local.star;
-  stepFrame(g, app, 0.001);
+  stepFrame(g, app, 0.001, 0);
   EXPECT_FALSE(app.local.active);
   EXPECT_EQ(app.selectedStar, star);
   EXPECT_EQ(g.statusText, "docked - market open");
@@ -164,7 +164,7 @@ TEST(LocalFlight, KAndMWithNothingInReachSaySo) {
     }
     g.statusText = "entered local flight";
     sendLocal(g, app, keyDown(c.key));
-    stepFrame(g, app, 0.001);
+    stepFrame(g, app, 0.001, 0);
     EXPECT_TRUE(app.local.active);
     EXPECT_TRUE(app.windows.windows.empty());
     EXPECT_EQ(g.statusText, c.status);
@@ -178,7 +178,7 @@ TEST(LocalFlight, KAndMWithNothingInReachSaySo) {
     I18N::setLang(I18N::Lang::English);
     // Without the key the status line is left alone.
     g.statusText = "entered local flight";
-    stepFrame(g, app, 0.001);
+    stepFrame(g, app, 0.001, 0);
     EXPECT_EQ(g.statusText, "entered local flight");
   }
 }
@@ -204,7 +204,7 @@ TEST(LocalFlight, EnteringAgainAfterDockingStartsBesideTheBodyDockedAt) {
     const LocalBody& b = app.local.bodies[static_cast<std::size_t>(target)];
     app.local.position = {b.x + b.radius + 6.0, b.y, b.z};  // in reach of this body alone
     app.pendingDock = true;
-    stepFrame(g, app, 0.001);
+    stepFrame(g, app, 0.001, 0);
     ASSERT_FALSE(app.local.active);
     ASSERT_EQ(g.statusText, "docked - market open");
 
@@ -219,7 +219,7 @@ TEST(LocalFlight, EnteringAgainAfterDockingStartsBesideTheBodyDockedAt) {
     EXPECT_DOUBLE_EQ(first.forward[2], 0.0);
     EXPECT_EQ(first.up, (LocalVec{0.0, 0.0, 1.0}));
     // The prompt shows at once; K docks again.
-    stepFrame(g, app, 0.001);
+    stepFrame(g, app, 0.001, 0);
     EXPECT_EQ(app.local.dockableBody, target);
     // Left and entered again: the same start.
     sendLocal(g, app, keyDown(SDLK_l));
@@ -259,7 +259,7 @@ void loseShipInTheStar(Game& g, AppState& app, bool crash = false) {
     shot.owner = 1;
     app.local.projectiles = {shot};
   }
-  stepFrame(g, app, 0.02);
+  stepFrame(g, app, 0.02, 0);
   ASSERT_TRUE(app.local.destroyed);
 }
 
@@ -326,7 +326,7 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
   n.playerAgent = -1;
   a2.local.craft.clear();  // no trader's alert in the way
   a2.local.destroyed = true;
-  stepFrame(n, a2, 0.02);
+  stepFrame(n, a2, 0.02, 0);
   EXPECT_FALSE(a2.local.active);
   EXPECT_EQ(n.statusText, "ship destroyed - using escape pod");
 }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/input.h"
@@ -166,19 +167,23 @@ TEST(MainLoop, HelpersAndEvents) {
 TEST(MainLoop, FrameStepClockTimersAndFollow) {
   Game g = loopWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
-  app.escConfirmTimer = 0.05;
+  // The quit's window is the clock's 3 seconds from the ESC that armed it,
+  // however the frames' times add up.
+  app.quitArmedAt = 1000;
   app.robConfirmTimer = 2.0;
   app.pendingDock = app.pendingFire = true;
   const double t0 = g.time;
-  stepFrame(g, app, 0.1);
+  stepFrame(g, app, 0.1, 3999);
   EXPECT_DOUBLE_EQ(g.time, t0);  // paused: the clock stands
-  EXPECT_DOUBLE_EQ(app.escConfirmTimer, 0.0);
+  EXPECT_EQ(app.quitArmedAt, 1000u);
   EXPECT_DOUBLE_EQ(app.robConfirmTimer, 1.9);
+  stepFrame(g, app, 0.0, 4000);
+  EXPECT_FALSE(app.quitArmedAt.has_value());
   EXPECT_FALSE(app.pendingDock || app.pendingFire);
 
   app.paused = false;
   app.simSpeed = 10.0;
-  stepFrame(g, app, 0.25);
+  stepFrame(g, app, 0.25, 4250);
   EXPECT_NEAR(g.time - t0, 0.32, 1e-9);
 
   // A selected agent the player cannot see falls back to the player's ship,
@@ -193,10 +198,54 @@ TEST(MainLoop, FrameStepClockTimersAndFollow) {
   ASSERT_GE(hidden, 0);
   app.selectedAgent = hidden;
   app.paused = true;
-  stepFrame(g, app, 0.01);
+  stepFrame(g, app, 0.01, 4260);
   EXPECT_EQ(app.selectedAgent, g.playerAgent);
   EXPECT_DOUBLE_EQ(app.mapView.x, g.agents[g.playerAgent].ship.x);
   EXPECT_DOUBLE_EQ(app.mapView.z, g.agents[g.playerAgent].ship.z);
+}
+
+SDL_Event sizeChanged(int w, int h, uint32_t t) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = w;
+  e.window.data2 = h;
+  e.window.timestamp = t;
+  return e;
+}
+
+// A window system may make the window smaller than the game's minimum: the
+// game then lays out at the minimum on each short side and asks for that
+// size back. The same small size reported again within a second of being
+// asked back is not asked back again (a window system that insists is not
+// argued with frame after frame), but is still laid out at the minimum.
+TEST(MainLoop, AWindowMadeTooSmallIsLaidOutAtTheMinimumAndSetBack) {
+  struct Case {
+    int w, h;
+    uint32_t t;
+    int layW, layH;
+    bool restore;
+  };
+  const Case cases[] = {
+      {640, 480, 100, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},
+      {640, 480, 600, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, false},  // insisted on
+      {640, 480, 1101, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},  // a second on
+      {700, 480, 1200, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},  // another size
+      {MIN_WINDOW_WIDTH - 1, 900, 1300, MIN_WINDOW_WIDTH, 900, true},
+      {1024, MIN_WINDOW_HEIGHT - 1, 1400, 1024, MIN_WINDOW_HEIGHT, true},
+      {MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, 1500, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, false},
+      {1920, 1080, 1600, 1920, 1080, false},
+  };
+  Game g;
+  AppState app;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.t));
+    app.restoreWindowSize = false;
+    handleEvent(g, app, sizeChanged(c.w, c.h, c.t), UI::MouseState{});
+    EXPECT_EQ(app.windowWidth, c.layW);
+    EXPECT_EQ(app.windowHeight, c.layH);
+    EXPECT_EQ(app.restoreWindowSize, c.restore);
+  }
 }
 
 using WindowedLoop = SoftwareWindow;
@@ -225,6 +274,26 @@ TEST_F(WindowedLoop, SmokeRunPresentsTwelveFramesWithTheClockRunning) {
   for (int f = 1; f < SMOKE_FRAMES; ++f) advanceGame(expected, app.simSpeed * 0.01);
   EXPECT_GT(g.time, loopWorld().time);
   EXPECT_EQ(g.time, expected.time);
+}
+
+// The loop sets a window made smaller than the minimum back to it, in the
+// frame that heard of the change.
+TEST_F(WindowedLoop, AWindowMadeTooSmallIsSetBack) {
+  Game g = loopWorld();
+  AppState app = initialAppState(g, false, false, 1200, 900);
+  SDL_SetWindowSize(media.window, 640, 480);  // the platform reports the new size
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  SimulatedClock clock;
+  runMainLoop(g, app, media, clock);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(media.window, &w, &h);
+  EXPECT_EQ(w, MIN_WINDOW_WIDTH);
+  EXPECT_EQ(h, MIN_WINDOW_HEIGHT);
+  EXPECT_EQ(app.windowWidth, MIN_WINDOW_WIDTH);
+  EXPECT_EQ(app.windowHeight, MIN_WINDOW_HEIGHT);
+  EXPECT_FALSE(app.restoreWindowSize);
 }
 
 TEST_F(WindowedLoop, ClosingTheWindowEndsAPausedLoopAfterOneFrame) {

@@ -6,11 +6,14 @@
 // windows of the player's own colony, the HUD of a rich player, the hold with
 // modules carried as cargo, the ship upgrades with a long list of carried
 // modules and with every slot of the largest hull taken, at the top of its
-// list and scrolled down) under the button
-// row as the map draws it, the controls card, the advisor's box, and the
-// local-flight HUD with its button row; after a resize every open window
-// stands where opening puts it, and both rows of buttons lie inside the
-// view from the smallest window the game allows up. Each screen is drawn once into a recording (text/draw_record.h)
+// list and scrolled down, and the HUD, hold, ship fit, exotics and shipyard
+// of the hull of the most hull points and of the dearest prices) under the
+// button row as the map draws it, the controls card, the advisor's box, and
+// the local-flight HUD with its button row; after a resize every open window
+// stands where opening puts it, both rows of buttons lie inside the view from
+// the smallest window the game allows up, every shipyard row keeps clear of
+// its buttons with every price's unit, and the advisor's portrait stands
+// clear of the button row. Each screen is drawn once into a recording (text/draw_record.h)
 // and its texts are checked against the panels, buttons and gauges drawn
 // with them (screen_fit.h); a window's texts, boxes and gauges also lie
 // inside its frame and end above the button row, and a button's label keeps room at both ends. With
@@ -288,6 +291,64 @@ const Game& fittedModulesWorld() {
   return world;
 }
 
+// The hull class of the most hull points.
+const ShipClass& toughestClass() {
+  const ShipClass* best = &shipClasses().front();
+  double most = 0.0;
+  for (const ShipClass& k : shipClasses()) {
+    Ship probe("probe", 0.0, 0.0, 0.0, 0.1, 0);
+    shipApplyClass(probe, k);
+    if (probe.maxHull > most) {
+      best = &k;
+      most = probe.maxHull;
+    }
+  }
+  return *best;
+}
+
+// The busy world with the player flying the hull of the most hull points,
+// its hold all but full and a wallet of the dearest hull's price: the
+// largest figures of the ship panels, the hold and the shipyard (where every
+// hull but the dearest costs nothing after the trade-in).
+const Game& largestHullWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    const ShipClass& k = toughestClass();
+    p.ship.name = k.name;
+    shipApplyClass(p.ship, k);
+    p.ship.cargo = {Resource("Fe", 0.999 * p.ship.cargoCapacity / resourceUnitMassByIndex(kIron))};
+    double dearest = 0.0;
+    for (const ShipClass& c : shipClasses()) dearest = std::max(dearest, c.price);
+    p.credits = dearest;
+    g.licence().licenceCount = g.playerShipCount() + 1;
+    return g;
+  }();
+  return world;
+}
+
+// The busy world with the player in the hull worth nothing in trade and a
+// licence free: every hull change and every further hull at its full price,
+// the dearest ones in the trillions.
+const Game& dearestPricesWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    const ShipClass* cheapest = &shipClasses().front();
+    for (const ShipClass& k : shipClasses())
+      if (k.price < cheapest->price) cheapest = &k;
+    p.ship.name = cheapest->name;
+    shipApplyClass(p.ship, *cheapest);
+    g.licence().licenceCount = g.playerShipCount() + 1;
+    return g;
+  }();
+  return world;
+}
+
+// The shipyard's list scrolled so that its last hull rows, the dearest,
+// stand at the top.
+int dearestHullsScroll() { return static_cast<int>(shipClasses().size()) - 4; }
+
 void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
   UI::WindowState st;
   st.visualNovel.visible = true;
@@ -296,7 +357,7 @@ void drawAdvisor(SDL_Renderer* r, const Game& g, int slide, int W, int H) {
   st.visualNovel.shownText = st.visualNovel.fullText;
   st.visualNovel.cueHighlight = 1;
   std::mt19937 glitches(7);
-  UI::drawVisualNovel(r, st, W, H, nullptr, 0, glitches);
+  UI::drawVisualNovel(r, st, W, H, H, nullptr, 0, glitches);
 }
 
 // The local-flight HUD at the player's star, a craft targeted and an alert
@@ -413,6 +474,40 @@ std::vector<Screen> screens() {
          EXPECT_TRUE(g.playerOwnsStar(homeStar(g)));
          return drawOneWindow(r, g, K::Trade, homeStar(g), W, H);
        }},
+      {"map_largest_hull",
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = largestHullWorld();
+         UI::resetFactionSummaryCache();
+         UI::drawHud(r, g, W, H, selectionAt(g, homeStar(g)));
+         drawButtonRow(r, g, appFor(g, W, H));
+       }},
+      {"local_largest_hull",
+       [](SDL_Renderer* r, const Game&, int W, int H) { drawLocal(r, largestHullWorld(), W, H, false); }},
+      {"cargo_largest_hull", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = largestHullWorld();
+         return drawOneWindow(r, g, K::Cargo, homeStar(g), W, H);
+       }},
+      {"shipfit_largest_hull", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = largestHullWorld();
+         return drawOneWindow(r, g, K::ShipFit, homeStar(g), W, H);
+       }},
+      {"exotics_largest_hull", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = largestHullWorld();
+         return drawOneWindow(r, g, K::Exotics, homeStar(g), W, H);
+       }},
+      {"shipyard_largest_hull", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = largestHullWorld();
+         return drawOneWindow(r, g, K::Shipyard, homeStar(g), W, H, Page::Deals, dearestHullsScroll());
+       }},
+      {"shipyard_dearest_prices", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = dearestPricesWorld();
+         return drawOneWindow(r, g, K::Shipyard, homeStar(g), W, H, Page::Deals, dearestHullsScroll());
+       }},
       {"colony_own", nullptr, false,
        [](SDL_Renderer* r, const Game&, int W, int H) {
          const Game& g = richWorld();
@@ -522,8 +617,9 @@ namespace fitscreens {
 // The faults of a shipyard list as drawn: a text of a row that comes within
 // a glyph's width (5 pixels) of one of the row's buttons, or that had to be
 // cut ("~") to keep clear of them, and a price on a button that lost the end
-// of its figure or of its unit. A row's band runs from its buttons' top to
-// the next row's, so its third line belongs to it too.
+// of its figure or its unit (every price on a button ends in " CR"). A row's
+// band runs from its buttons' top to the next row's, so its third line
+// belongs to it too.
 std::vector<std::string> shipyardRowFaults(const std::vector<UI::DrawnItem>& items, const SDL_Rect& frame) {
   constexpr int kRowPitch = 42, kButtonH = 24, kGlyphW = 5;
   std::vector<SDL_Rect> buttons;
@@ -538,7 +634,7 @@ std::vector<std::string> shipyardRowFaults(const std::vector<UI::DrawnItem>& ite
     const screenfit::LitBox box = screenfit::litBoxOf(t);
     if (box.empty()) continue;
     if (t.text.find('~') != std::string::npos) faults.push_back(screenfit::describe(t) + " is cut");
-    static const std::regex wholePrice(".*[0-9]( [KMBT])?( CR)?");
+    static const std::regex wholePrice(".*[0-9] ?[KMBT]? CR");
     for (const SDL_Rect& b : buttons) {
       const bool label = box.x0 > b.x && box.x1 < b.x + b.w - 1 && box.y0 > b.y && box.y1 < b.y + b.h - 1;
       if (label && t.text.find_first_of("0123456789") != std::string::npos && !std::regex_match(t.text, wholePrice))
@@ -559,35 +655,44 @@ std::vector<std::string> shipyardRowFaults(const std::vector<UI::DrawnItem>& ite
 }  // namespace fitscreens
 
 // Every row of the shipyard, each hull class and each module, scrolled into
-// view in turn, in both languages at the four sizes: the texts of a row end
-// clear of its buttons without being cut, and the screen's checks hold.
+// view in turn, in both languages at the four sizes, flying the starting
+// hull, the hull of the most hull points (every cheaper hull then costs
+// nothing, and its rows compare far smaller figures) and the one worth
+// nothing in trade with a licence free (every hull at its full price, on
+// both buttons): the texts of a row end clear of its buttons without being
+// cut, every price keeps its unit, and the screen's checks hold.
 TEST(ScreenFit, ShipyardRowsStayClearOfTheirButtons) {
-  const Game& g = fitscreens::busyWorld();
-  const int home = fitscreens::homeStar(g);
   const int rows = static_cast<int>(shipClasses().size() + 1 + moduleDefs().size());
-  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
-    I18N::setLang(lang);
-    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
-    for (auto [W, H] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1200, 900}, std::pair{1920, 1080}}) {
-      UI::WindowState st;
-      UI::openShipyardWindow(st, home, W, H);
-      ASSERT_EQ(st.windows.size(), 1u);
-      const int visible = UI::shipyardMaxRows(st.windows.back());
-      for (int first = 0;; first += visible) {
-        st.windows.back().scroll = std::min(first, std::max(rows - visible, 0));
-        testing_text::Canvas canvas(W, H);
-        UI::DrawRecording recording;
-        UI::drawWindows(canvas.r(), g, W, H, fitscreens::selectionAt(g, home), st, UI::MouseState{});
-        framechecks::savePng(canvas, "fit_shipyard_rows_" + std::string(tag) + "_" + std::to_string(W) + "_" +
-                                         std::to_string(st.windows.back().scroll) + ".png");
-        std::vector<std::string> faults = fitscreens::shipyardRowFaults(recording.items(), st.windows.back().rect);
-        for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
-        for (const std::string& f : screenfit::labelRoomFaults(recording.items())) faults.push_back(f);
-        std::string list;
-        for (const std::string& f : faults) list += "\n  " + f;
-        EXPECT_TRUE(faults.empty()) << tag << " " << W << "x" << H << " from row " << st.windows.back().scroll
-                                    << ": " << faults.size() << " faults" << list;
-        if (first + visible >= rows) break;
+  const std::pair<const char*, const Game*> worlds[] = {{"busy", &fitscreens::busyWorld()},
+                                                         {"largest_hull", &fitscreens::largestHullWorld()},
+                                                         {"dearest", &fitscreens::dearestPricesWorld()}};
+  for (const auto& [name, world] : worlds) {
+    const Game& g = *world;
+    const int home = fitscreens::homeStar(g);
+    for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+      I18N::setLang(lang);
+      const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+      for (auto [W, H] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1200, 900}, std::pair{1920, 1080}}) {
+        UI::WindowState st;
+        UI::openShipyardWindow(st, home, W, H);
+        ASSERT_EQ(st.windows.size(), 1u);
+        const int visible = UI::shipyardMaxRows(st.windows.back());
+        for (int first = 0;; first += visible) {
+          st.windows.back().scroll = std::min(first, std::max(rows - visible, 0));
+          testing_text::Canvas canvas(W, H);
+          UI::DrawRecording recording;
+          UI::drawWindows(canvas.r(), g, W, H, fitscreens::selectionAt(g, home), st, UI::MouseState{});
+          framechecks::savePng(canvas, "fit_shipyard_rows_" + std::string(name) + "_" + tag + "_" + std::to_string(W) +
+                                           "_" + std::to_string(st.windows.back().scroll) + ".png");
+          std::vector<std::string> faults = fitscreens::shipyardRowFaults(recording.items(), st.windows.back().rect);
+          for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) faults.push_back(f);
+          for (const std::string& f : screenfit::labelRoomFaults(recording.items())) faults.push_back(f);
+          std::string list;
+          for (const std::string& f : faults) list += "\n  " + f;
+          EXPECT_TRUE(faults.empty()) << name << " " << tag << " " << W << "x" << H << " from row "
+                                      << st.windows.back().scroll << ": " << faults.size() << " faults" << list;
+          if (first + visible >= rows) break;
+        }
       }
     }
   }
@@ -785,6 +890,53 @@ TEST(ScreenFit, TheButtonRowsLieInsideTheViewFromTheSmallestWindowUp) {
           framechecks::savePng(canvas, std::string("row_") + (lang == I18N::Lang::Russian ? "ru_" : "en_") +
                                            std::to_string(state) + ".png");
       }
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+}
+
+// The advisor's portrait stands clear of the row of action buttons at every
+// window size from the smallest the game allows up, in both languages, as
+// the map's frame draws them (the row first, the advisor over it): across a
+// few frames of glitches no pixel of the portrait lies on the row or below
+// its top, while the portrait does show just above it.
+TEST(ScreenFit, TheAdvisorPortraitStandsClearOfTheButtonRow) {
+  const Game& g = fitscreens::busyWorld();
+  constexpr SDL_Color kPortrait{250, 3, 250, 255};
+  const std::pair<int, int> sizes[] = {{MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT}, {1024, 768}, {1200, 900},
+                                       {1366, 768}, {1920, 1080}, {2560, 1440}};
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+    for (auto [W, H] : sizes) {
+      SCOPED_TRACE(std::string(tag) + " " + std::to_string(W) + "x" + std::to_string(H));
+      AppState app = fitscreens::appFor(g, W, H);
+      UI::VisualNovelState& vn = app.windows.visualNovel;
+      vn.visible = true;
+      vn.slide = 0;
+      vn.fullText = vn.shownText = UI::tutorialLine(g, 0);
+      std::vector<ActionButton> row;
+      buildActionButtons(g, app, row);
+      ASSERT_FALSE(row.empty());
+      const int top = actionRowTop(row, H);
+      testing_text::Canvas canvas(W, H);
+      SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 420, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_FillRect(solid, nullptr, SDL_MapRGBA(solid->format, kPortrait.r, kPortrait.g, kPortrait.b, 255));
+      SDL_Texture* portrait = SDL_CreateTextureFromSurface(canvas.r(), solid);
+      SDL_FreeSurface(solid);
+      for (std::uint32_t ticks : {0u, 750u, 1500u, 2250u}) {
+        canvas.clear();
+        drawFrame(canvas.r(), g, app, UI::MouseState{-1000, -1000, false}, ticks, portrait);
+        int onRow = 0, above = 0;
+        for (int y = std::max(top - 12, 0); y < H; ++y)
+          for (int x = 0; x < W; ++x)
+            if (canvas.at(x, y) == testing_text::rgba(kPortrait)) ++(y >= top ? onRow : above);
+        EXPECT_EQ(onRow, 0) << "portrait pixels at or below the row's top " << top << ", frame " << ticks;
+        EXPECT_GT(above, 0) << "no portrait just above the row, frame " << ticks;
+        if (ticks == 0)
+          framechecks::savePng(canvas, std::string("advisor_row_") + tag + "_" + std::to_string(W) + ".png");
+      }
+      SDL_DestroyTexture(portrait);
     }
   }
   I18N::setLang(I18N::Lang::English);

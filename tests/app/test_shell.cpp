@@ -12,15 +12,20 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/media.h"
 #include "app/shell_internal.h"
 #include "game/game.h"
 #include "game/workers.h"
+#include "local/frame_checks.h"
+#include "screen_fit.h"
 #include "sdl_window.h"
 #include "simulated_clock.h"
+#include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
 
@@ -443,6 +448,146 @@ TEST_F(ShellRun, AResizeInTheMenuLaysOutTheTitleAgain) {
   }
 }
 
+// The window made smaller than the game's minimum in the menu: the shell
+// sets it back and lays the title out at the minimum.
+TEST_F(ShellRun, AWindowMadeTooSmallIsSetBack) {
+  int width = 0, height = 0, windowW = 0, windowH = 0;
+  runShell([&](const Shell::State& s, int frame) {
+    if (frame == 2) pushKey(SDLK_RETURN);
+    if (frame == 4) SDL_SetWindowSize(media.window, 640, 480);
+    if (frame == 5) {
+      width = s.width;
+      height = s.height;
+      SDL_GetWindowSize(media.window, &windowW, &windowH);
+      pushQuit();
+    }
+  });
+  EXPECT_EQ(width, MIN_WINDOW_WIDTH);
+  EXPECT_EQ(height, MIN_WINDOW_HEIGHT);
+  EXPECT_EQ(windowW, MIN_WINDOW_WIDTH);
+  EXPECT_EQ(windowH, MIN_WINDOW_HEIGHT);
+}
+
+// The start of a save file of year 590.5: all the question reads of it.
+std::string saveStartOfYear590() {
+  std::string text = "VANTORELLIS_SAVE 21 300\nSEED 77\nRNG";
+  for (int i = 0; i < 625; ++i) text += " 1";
+  return text + "\nTIME 590.5 0 0 1 0 0 0 0 1 saved\n";
+}
+
+std::string shellFileBytes(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void pushHeldKey(SDL_Keycode k) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = k;
+  e.key.repeat = 1;
+  SDL_PushEvent(&e);
+}
+
+// NEW GAME with a save at the save path asks first and names the saved
+// game's year. ESC goes back to the menu, the save and the game untouched;
+// an Enter pressed at once after NEW GAME, or a held Enter's repeat, does not
+// answer; Enter once the question has settled begins the new world.
+TEST_F(ShellRun, NewGameOverASaveAsksFirst) {
+  const std::string saved = saveStartOfYear590();
+  {
+    std::FILE* f = std::fopen(save.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(saved.c_str(), f);
+    std::fclose(f);
+  }
+  std::vector<int> phases;
+  std::optional<double> year;
+  int stage = 0;
+  int starsWhenBack = -1;
+  const int result = runShell(
+      [&](const Shell::State& s, int frame) {
+        phases.push_back(s.phase);
+        if (frame == 2) pushKey(SDLK_RETURN);  // to the menu
+        if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
+        if (frame == 4) {
+          year = s.savedYear;
+          pushKey(SDLK_RETURN);  // at once: no answer
+        }
+        const bool settled = s.phase == Shell::ReplaceSave && s.phaseTime >= Shell::REPLACE_SETTLE;
+        if (stage == 0 && settled) {
+          pushKey(SDLK_ESCAPE);
+          stage = 1;
+        } else if (stage == 1 && s.phase == Shell::Menu) {
+          starsWhenBack = game.starCount();
+          pushKey(SDLK_RETURN);  // NEW GAME again
+          stage = 2;
+        } else if (stage == 2 && settled) {
+          pushHeldKey(SDLK_RETURN);
+          stage = 3;
+        } else if (stage == 3) {
+          EXPECT_EQ(s.phase, Shell::ReplaceSave);
+          pushKey(SDLK_KP_ENTER);
+          stage = 4;
+        }
+        if (s.phase == Shell::Comic) pushKey(SDLK_ESCAPE);
+        if (s.phase == Shell::PressEnter) pushKey(SDLK_RETURN);
+      },
+      [](Game&, const std::string&) {
+        ADD_FAILURE() << "NEW GAME loads nothing";
+        return false;
+      });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(stage, 4);
+  ASSERT_TRUE(year.has_value());
+  EXPECT_EQ(*year, 590.5);
+  ASSERT_GE(phases.size(), 6U);
+  EXPECT_EQ(phases[3], Shell::ReplaceSave);
+  EXPECT_EQ(phases[5], Shell::ReplaceSave);  // the Enter at once did not answer
+  EXPECT_EQ(starsWhenBack, 0);               // ESC went back with no world made
+  EXPECT_EQ(game.starCount(), 300);
+  EXPECT_EQ(shellFileBytes(save), saved);
+}
+
+// The question's two choices take clicks: the second goes back to the menu,
+// the first begins. A save whose year cannot be read is asked about all the
+// same, without a year.
+TEST_F(ShellRun, NewGameOverASaveTakesClicksAndAsksWithoutAYear) {
+  {
+    std::FILE* f = std::fopen(save.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("VANTORELLIS_SAVE 21 300\nSEED", f);
+    std::fclose(f);
+  }
+  bool yearRead = true;
+  int stage = 0;
+  runShell(
+      [&](const Shell::State& s, int frame) {
+        if (frame == 2) pushKey(SDLK_RETURN);
+        if (frame == 3) pushKey(SDLK_RETURN);
+        const bool settled = s.phase == Shell::ReplaceSave && s.phaseTime >= Shell::REPLACE_SETTLE;
+        if (settled && s.replaceChoices.size() == 2 && (stage == 0 || stage == 2)) {
+          yearRead = s.savedYear.has_value();
+          pushClick(1, 1);  // outside both: nothing
+          const SDL_Point at = centreOf(s.replaceChoices[stage == 0 ? 1 : 0]);
+          pushClick(at.x, at.y);
+          ++stage;
+        } else if (stage == 1 && s.phase == Shell::Menu) {
+          pushKey(SDLK_RETURN);
+          stage = 2;
+        } else if (stage == 3 && s.phase == Shell::Comic) {
+          pushQuit();
+          stage = 4;
+        }
+      },
+      [](Game&, const std::string&) { return false; });
+  EXPECT_EQ(stage, 4);  // back to the menu, then on to the comic
+  EXPECT_FALSE(yearRead);
+}
+
 // A cursor far outside the window, huge motions, a held button and clicks
 // anywhere: the cells stay under their speed cap and the stars stay finite.
 TEST_F(ShellRun, WildMouseInputKeepsSpeedsCapped) {
@@ -571,9 +716,38 @@ TEST_F(ShellScreens, PanelPendingWithoutSlides) {
   EXPECT_TRUE(found);
 }
 
-TEST_F(ShellScreens, TinyAndEmptyWindowsDrawWithoutFault) {
-  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {100, 60}, {124, 900}}) {
-    for (int phase = Shell::Logo; phase <= Shell::Leave; ++phase) {
+// A window of any size, down to none at all: every phase's frame, with the
+// cells and the backdrop moving, drawn on a canvas larger than the window,
+// leaves each pixel beyond the window as the background, and shows each of
+// the screen's lines that the window holds where the layout puts it, exactly
+// as the line alone would be drawn. Logo and Leave have no lines of their
+// own; every other screen shows one at some size of the table.
+TEST_F(ShellScreens, TinyAndEmptyWindowsDrawOnlyWithinThemAndShowTheLinesThatFit) {
+  struct Line {
+    int phase;
+    const char* text;
+    int scale;
+    SDL_Color colour;
+    int (*x)(int w);  // null: centred
+    int (*y)(int h);
+  };
+  const auto comicMargin = [](int w) { return w < 350 ? 24 : w / 14; };
+  const Line lines[] = {
+      {Shell::LogoHold, "31 CELLS SCATTERED - ALL OF THEM CAME BACK", 1, UI::P::muted, nullptr,
+       [](int h) { return static_cast<int>(0.78 * h); }},
+      {Shell::Menu, "NEW GAME", 2, UI::P::text, nullptr, [](int h) { return static_cast<int>(0.5 * h) + 9; }},
+      {Shell::Menu, "EXIT", 2, UI::P::muted, nullptr, [](int h) { return static_cast<int>(0.5 * h) + 9 + 160; }},
+      {Shell::Menu, "SEED 5   -   F1 SHOWS CONTROLS IN GAME", 1, UI::P::muted, nullptr, [](int h) { return h - 28; }},
+      {Shell::Comic, "ESC SKIP", 1, UI::P::muted, comicMargin, [](int h) { return h - 30; }},
+      {Shell::Comic, "CLICK TO CONTINUE", 1, UI::P::muted, nullptr, [](int h) { return h - 30; }},
+      {Shell::Generating, "3.7S", 1, UI::P::muted, nullptr, [](int h) { return static_cast<int>(0.46 * h) + 54; }},
+      {Shell::PressEnter, "PRESS ENTER TO BEGIN", 2, UI::P::accent, nullptr, [](int h) { return h - 34; }},
+  };
+  int shown[Shell::ReplaceSave + 1] = {};
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {100, 60}, {124, 900}, {320, 200}}) {
+    testing_text::Canvas canvas(std::max(w + 48, 320), std::max(h + 48, 240));
+    for (int phase = Shell::Logo; phase <= Shell::ReplaceSave; ++phase) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " phase " + std::to_string(phase));
       Shell::State s;
       s.width = w;
       s.height = h;
@@ -583,11 +757,50 @@ TEST_F(ShellScreens, TinyAndEmptyWindowsDrawWithoutFault) {
       s.clusterFade = 1.0f;
       s.captionChars = 1e9f;
       s.generatingTime = 3.7f;
+      s.scattered = 31;
       for (int i = 0; i < 5; ++i) Shell::fixedStep(s);
-      Shell::drawFrame(media.renderer, s, 5, 8192, false);
+      Shell::drawFrame(canvas.r(), s, 5, 8192, false);
+
+      int outside = 0;
+      std::string first;
+      for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = y < h ? w : 0; x < canvas.width(); ++x) {
+          const testing_text::Rgba c = canvas.at(x, y);
+          if (c.r == Shell::SHELL_BACKGROUND.r && c.g == Shell::SHELL_BACKGROUND.g && c.b == Shell::SHELL_BACKGROUND.b) {
+            continue;
+          }
+          if (outside++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+      }
+      EXPECT_EQ(outside, 0) << "pixels drawn beyond the window, the first at " << first;
+
+      for (const Line& line : lines) {
+        if (line.phase != phase) continue;
+        const int x = line.x != nullptr ? line.x(w) : w / 2 - UI::textWidth(line.text, line.scale) / 2;
+        UI::DrawnItem drawn;
+        drawn.text = line.text;
+        drawn.rect = SDL_Rect{x, line.y(h), 0, 0};
+        drawn.scale = line.scale;
+        const screenfit::LitBox box = screenfit::litBoxOf(drawn);
+        if (box.x0 < 0 || box.y0 < 0 || box.x1 >= w || box.y1 >= h) continue;  // the window cannot hold it
+        EXPECT_TRUE(framechecks::showsText(canvas, x, drawn.rect.y, line.text, line.colour, line.scale))
+            << "\"" << line.text << "\" at (" << x << ", " << drawn.rect.y << ")";
+        ++shown[phase];
+      }
+      // The comic's mark of its first slide, in the accent colour.
+      const int markX = w / 2 - 45, markY = h - 42;
+      if (phase == Shell::Comic && markX >= 0 && markY >= 0 && markX + 12 <= w && markY + 4 <= h) {
+        for (int y = markY; y < markY + 4; ++y) {
+          for (int x = markX; x < markX + 12; ++x) {
+            EXPECT_EQ(canvas.at(x, y), testing_text::rgba(UI::P::accent)) << "the slide mark at (" << x << ", " << y << ")";
+          }
+        }
+      }
     }
   }
-  SUCCEED();
+  for (const int phase : {Shell::LogoHold, Shell::Menu, Shell::Comic, Shell::Generating, Shell::PressEnter}) {
+    EXPECT_GT(shown[phase], 0) << "no size of the table holds a line of phase " << phase;
+  }
 }
 
 // An off-screen software canvas of any size, read back pixel by pixel.
@@ -758,3 +971,58 @@ TEST_F(ShellScreens, NotesThatComeAndGo) {
 }
 
 }  // namespace
+
+// NEW GAME over a save: the question and its choices fit the smallest window
+// and a large one in both languages, with the saved year (up to the clock's
+// end) or without one, clear of the title word; Enter's choice is boxed.
+TEST(ShellQuestion, NewGameOverASaveFitsInBothLanguages) {
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_EQ(Shell::replaceLine(590.9), "THE SAVED GAME (YEAR 590) IS REPLACED");
+  EXPECT_EQ(Shell::replaceLine(std::nullopt), "THE SAVED GAME IS REPLACED");
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(Shell::replaceLine(590.9), "СОХРАНЁННАЯ ИГРА (ГОД 590) БУДЕТ ЗАМЕНЕНА");
+  const std::optional<double> years[] = {590.5, 1e12, std::nullopt};
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    const char* tag = lang == I18N::Lang::Russian ? "ru" : "en";
+    for (const auto& [W, H] : {std::pair{MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT}, std::pair{1920, 1080}}) {
+      for (const std::optional<double>& year : years) {
+        const std::string where = std::string(tag) + " " + std::to_string(W) + "x" + std::to_string(H) + " year " +
+                                  (year ? std::to_string(*year) : "none");
+        testing_text::Canvas canvas(W, H);
+        Shell::State s;
+        s.width = W;
+        s.height = H;
+        s.phase = Shell::ReplaceSave;
+        s.savedYear = year;
+        UI::DrawRecording recording;
+        Shell::drawFrame(canvas.r(), s, 77, 8192, true);
+        for (const std::string& f : screenfit::fitFaults(recording.items(), W, H)) ADD_FAILURE() << where << ": " << f;
+        ASSERT_EQ(s.replaceChoices.size(), 2U) << where;
+        const SDL_Rect enter = s.replaceChoices[0];
+        const framechecks::Rgba edge = canvas.at(enter.x, enter.y);
+        EXPECT_TRUE(edge.r == UI::P::accent.r && edge.g == UI::P::accent.g && edge.b == UI::P::accent.b) << where;
+        // Below the title word and its tagline, as the menu is.
+        const int titleBottom = static_cast<int>(0.13 * H) + 14 * s.titleScale + 18 + 7;
+        for (const UI::DrawnItem& d : recording.items()) {
+          if (d.kind == UI::DrawnItem::Text) {
+            EXPECT_GT(d.rect.y, titleBottom) << where << ": " << d.text;
+          }
+        }
+        if (year && *year < 1000.0) {
+          // As the player sees it, with the title word formed above.
+          Shell::primeLogo(s);  // which starts the intro over
+          Shell::snapCells(s);
+          Shell::retargetTitle(s);
+          Shell::buildCluster(s);
+          s.phase = Shell::ReplaceSave;
+          for (int i = 0; i < 600; ++i) Shell::fixedStep(s);
+          canvas.clear();
+          Shell::drawFrame(canvas.r(), s, 77, 8192, true);
+          framechecks::savePng(canvas, "replace_save_" + std::string(tag) + "_" + std::to_string(W) + ".png");
+        }
+      }
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
+}

@@ -20,8 +20,8 @@ namespace {
 
 // A computer hull in a leg toward `star`, at x with velocity vx. Its role
 // word is one the role step leaves alone, so only the flight law moves it.
-int hullInLeg(Game& g, int star, double x, double vx) {
-  const int a = addHull(g, "loaded", "Hauler", NORTH, 0);
+int hullInLeg(Game& g, int star, double x, double vx, const char* klass = "Hauler") {
+  const int a = addHull(g, "loaded", klass, NORTH, 0);
   Agent& agent = g.agents[a];
   agent.ship.x = x;
   agent.ship.vx = vx;
@@ -101,45 +101,90 @@ TEST(FlightLaw, AccelerationIsCappedAtCruiseAndBrakingStopsAtTheStar) {
   EXPECT_GT(agent.ship.cargo[0].amount, 0.0);
 }
 
-TEST(FlightLaw, ABurnTurnsTheVelocityByWhatItAchievedOverTheTimeDilation) {
-  // One tick of a leg toward star 1 at (2, 0, 0): a burn achieves r of
-  // velocity change (what the leg counts as spent), of which r / g turns the
-  // velocity, g = 1 / (1 - v^2) at the speed before the burn: against the
-  // motion when braking, toward the star when speeding up.
+TEST(FlightLaw, ABurnAsksTheRocketForTheChangeTimesTheDilationInALegAndInAChase) {
+  // Each burn wants a velocity change D this tick (in a leg: toward the star
+  // or against the motion, by min(room to cruise or the speed, a dt); in a
+  // chase: toward the velocity it wants, by min(a dt, the gap)). It asks the
+  // rocket for g |D|, g = 1 / (1 - v^2) at the speed before the burn, and
+  // turns the velocity by what the rocket achieved over g. Full tanks
+  // achieve all they are asked: the velocity turns by D exactly, a leg counts
+  // g |D| as spent, and the tanks lose what the rocket takes for g |D|.
+  // A Titan at its full cruise (0.49 c) flies at 0.9 of it, where g is 1.24:
+  // a burn that asked for |D| alone would fall short by a fifth.
+  enum Caller { Leg, Chase };
   struct Case {
     const char* what;
-    double x, y;   // the start
-    double speed;  // along x, as a share of the hull's cruise speed
-    bool braking;
+    Caller caller;
+    const char* klass;
+    double cruiseFraction;
+    double x, y;    // the start
+    double speed;   // along x, as a share of the hull's cruise speed
+    bool braking;   // a leg: against the motion, else toward the star at (2, 0, 0)
+    double tx, ty;  // a chase: the target's position,
+    double tvx;     // its velocity along x, as a share of cruise,
+    bool match;     // and whether the chase matches it
   };
   const Case cases[] = {
-      {"braking at speed just short of the star", 2.0 - 0.004, 0.0, 0.9, true},
-      {"speeding up far out", 0.0, 0.0, 0.5, false},
-      {"speeding up from rest off the axis", 0.0, 1.0, 0.0, false},
+      {"a leg: a Titan speeding up far out", Leg, "Titan", 1.0, 0.0, 0.0, 0.9, false, 0, 0, 0, false},
+      {"a leg: a Titan braking short of the star", Leg, "Titan", 1.0, 2.0 - 0.3, 0.0, 0.9, true, 0, 0, 0, false},
+      {"a leg: a Hauler speeding up from rest off the axis", Leg, "Hauler", 0.5, 0.0, 1.0, 0.0, false, 0, 0, 0, false},
+      {"a chase: a Titan turning back to a still point", Chase, "Titan", 1.0, 0.0, 0.0, 0.9, false, -5.0, 0.0, 0.0,
+       false},
+      {"a chase: a Titan matching a hull abeam", Chase, "Titan", 1.0, 0.0, 0.0, 0.9, false, 0.0, 3.0, 0.5, true},
   };
+  const double dt = 0.01;
   for (const Case& c : cases) {
     Game g = lineWorld(3, 2.0);
-    const int a = hullInLeg(g, 1, c.x, 0.0);
+    const int a = hullInLeg(g, 1, c.x, 0.0, c.klass);
     Ship& ship = g.agents[a].ship;
     ship.y = c.y;
-    const double u = c.speed * shipCruiseSpeed(ship);
+    ship.cruiseFraction = c.cruiseFraction;
+    const double cruise = shipCruiseSpeed(ship);
+    const double u = c.speed * cruise;
     ship.vx = u;
+    const Ship before = ship;
+    const double accel = shipCurrentAcceleration(before);
+    ASSERT_GT(accel, 0.0) << c.what;
     const double dilation = 1.0 / (1.0 - u * u);
-    g.updateAgents(0.01);
-    const Ship& after = g.agents[a].ship;
-    ASSERT_TRUE(after.inTransit) << c.what;
-    const double turned = after.legDeltaVSpent / dilation;
-    ASSERT_GT(turned, 0.0) << c.what;
-    if (c.braking) {
-      EXPECT_NEAR(after.vx, u - turned, 1e-15) << c.what;
-      EXPECT_EQ(after.vy, 0.0) << c.what;
+    // The change wanted, (dx, dy).
+    double dx = 0.0, dy = 0.0;
+    if (c.caller == Leg && c.braking) {
+      dx = -std::min(u, accel * dt);
+    } else if (c.caller == Leg) {
+      const double ex = 2.0 - c.x, ey = -c.y, length = std::hypot(ex, ey);
+      const double step = std::min(cruise - u, accel * dt);
+      dx = step * ex / length;
+      dy = step * ey / length;
     } else {
-      // Toward the star from where the ship was: (2 - x, -y) over its length.
-      const double dx = 2.0 - c.x, dy = -c.y, length = std::sqrt(dx * dx + dy * dy);
-      EXPECT_NEAR(after.vx, u + turned * dx / length, 1e-15) << c.what;
-      EXPECT_NEAR(after.vy, turned * dy / length, 1e-15) << c.what;
+      const double ex = c.tx - c.x, ey = c.ty - c.y, dist = std::hypot(ex, ey);
+      const double tvx = c.tvx * cruise;
+      const double headroom = cruise - std::abs(tvx);
+      const double closing = c.match ? std::min(std::sqrt(2.0 * accel * dist), headroom) : headroom;
+      const double wx = tvx + closing * ex / dist - u, wy = closing * ey / dist, gap = std::hypot(wx, wy);
+      const double step = std::min(accel * dt, gap);
+      dx = wx * step / gap;
+      dy = wy * step / gap;
     }
-    EXPECT_EQ(after.vz, 0.0) << c.what;
+    const double asked = dilation * std::hypot(dx, dy);
+    ASSERT_GT(asked, 0.0) << c.what;
+
+    if (c.caller == Leg) {
+      g.updateAgents(dt);
+      ASSERT_TRUE(ship.inTransit) << c.what;
+      EXPECT_NEAR(ship.legDeltaVSpent, asked, 1e-12 * asked) << c.what;
+    } else {
+      EXPECT_FALSE(chaseShipToward(ship, c.tx, c.ty, 0.0, c.tvx * cruise, 0.0, 0.0, dt, c.match)) << c.what;
+    }
+    EXPECT_NEAR(ship.vx, u + dx, 1e-15) << c.what;
+    EXPECT_NEAR(ship.vy, dy, 1e-15) << c.what;
+    EXPECT_EQ(ship.vz, 0.0) << c.what;
+    ASSERT_LT(speedOf(ship), cruise) << c.what;  // no cap at cruise hides the turn
+    // The tanks as the rocket leaves them when asked for g |D| straight away.
+    Ship rocket = before;
+    ASSERT_EQ(shipConsumeForDeltaV(rocket, asked), asked) << c.what << ": the tanks are not full enough";
+    EXPECT_DOUBLE_EQ(shipFuelMass(ship), shipFuelMass(rocket)) << c.what;
+    EXPECT_DOUBLE_EQ(shipPropellantMass(ship), shipPropellantMass(rocket)) << c.what;
+    EXPECT_LT(shipFuelMass(ship), shipFuelMass(before)) << c.what;
   }
 }
 

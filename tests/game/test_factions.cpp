@@ -576,6 +576,21 @@ Game tiedCandidatesWorld() {
   return g;
 }
 
+namespace {
+
+// The draws that took the generator from `start` to `now`, counted one at a
+// time; -1 when `now` is not within kDrawsCounted draws of `start`.
+constexpr int kDrawsCounted = 1 << 16;
+int drawsTaken(std::mt19937 start, const std::mt19937& now) {
+  for (int n = 0; n <= kDrawsCounted; ++n) {
+    if (start == now) return n;
+    start.discard(1);
+  }
+  return -1;
+}
+
+}  // namespace
+
 TEST(FactionPickers, PruningNeverChangesTheTarget) {
   // Generated worlds, and the hand-built world of a tie, each with the seed
   // its cases' generator states are made from.
@@ -614,7 +629,7 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
   };
   struct Picked {
     int colonist, military;
-    std::mt19937 after;
+    int draws;  // taken from the generator by the two, -1 when not within kDrawsCounted
   };
   std::vector<PickerCase> cases;
   for (const PickerWorld& w : worlds) {
@@ -632,9 +647,9 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
   const auto pick = [](int (*colonist)(const Game&, int, int), int (*military)(const Game&, int, int)) {
     return [colonist, military](const PickerCase& c) {
       rng = c.start;
-      Picked p{colonist(*c.world, c.faction, c.from), -1, {}};
+      Picked p{colonist(*c.world, c.faction, c.from), -1, -1};
       p.military = military(*c.world, c.faction, c.from);
-      p.after = rng;
+      p.draws = drawsTaken(c.start, rng);
       return p;
     };
   };
@@ -643,7 +658,8 @@ TEST(FactionPickers, PruningNeverChangesTheTarget) {
                                [](const plaintwin::Same& same, const Picked& fast, const Picked& plain) {
                                  same("colonist", fast.colonist, plain.colonist);
                                  same("military", fast.military, plain.military);
-                                 same("draws", fast.after == plain.after, true);
+                                 same("draws", fast.draws, plain.draws);
+                                 EXPECT_GE(plain.draws, 0);
                                });
   // The tie is one: North, looking from its star, picks star 2 over star 3.
   const Game& tie = worlds.back().game;

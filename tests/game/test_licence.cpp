@@ -403,7 +403,7 @@ TEST(LicenceBuyback, ASaleUnderARevokedLicenceSaysWhereTheProceedsWent) {
   const Sale sales[] = {
       {"Q", [](Game& g, int hull, int) { return g.agentSellCargo(hull); }, "sold Fe"},
       {"one element", [](Game& g, int hull, int iron) { return g.agentSellCargoAmount(hull, 20.0, iron); }, "sold Fe"},
-      {"sell all", [](Game& g, int hull, int) { return g.agentSellAllCargo(hull) == 1; }, "hold sold: 1 lots"},
+      {"sell all", [](Game& g, int hull, int) { return g.agentSellAllCargo(hull) == 1; }, "hold sold: 1 lot"},
       {"exotics", [](Game& g, int, int) { return g.playerSellExotic(1, 1.0) > 0.0; }, "sold NM"},
       {"shares", [](Game& g, int, int) { return g.playerSellShares(NORTH, 10.0) > 0.0; }, "sold shares in North"},
   };

@@ -309,7 +309,7 @@ TEST(RouteCache, TableMatchesThePlainSearchIncludingTies) {
       },
       [](const StarsCase& c) { return plainTable(routeBuildGraph(c.stars)); },
       [](const plaintwin::Same& same, const std::vector<uint16_t>& fast, const std::vector<uint16_t>& plain) {
-        same("entries", fast == plain, true);
+        same("entries", fast, plain);  // entry from * stars + to: the next star from `from` toward `to`
         EXPECT_FALSE(plain.empty());
       });
 }

@@ -30,8 +30,11 @@
 #include <utility>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/game.h"
 #include "game/save_fields.h"
@@ -140,6 +143,31 @@ void expectOutcome(const std::optional<std::string>& result, const char* message
     EXPECT_EQ(result.value_or("loaded"), message);
   }
 }
+
+// The process's file size limit lowered for the scope, with SIGXFSZ ignored
+// as the program ignores it, so that a write past it fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    struct rlimit small {};
+    set_ = ::getrlimit(RLIMIT_FSIZE, &before_) == 0;
+    small = before_;
+    small.rlim_cur = bytes;
+    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FileSizeLimit() {
+    if (set_) ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  void (*oldHandler_)(int);
+  struct rlimit before_ {};
+  bool set_ = false;
+};
 
 // The first faction whose CONTROLLED and FLEETS lists both hold something
 // (the faction count when none does).
@@ -368,6 +396,11 @@ TEST(HostileSave, ValuesOutsideTheirRangesFailTheSaveAndTheLoadAlike) {
       {"a stock list one short", [](Game& g) { g.markets[5].stock.pop_back(); }, "market vectors"},
       {"no demand rates", [](Game& g) { g.markets[7].demandRate.clear(); }, "market vectors"},
       {"more forged cores than chromocores", [](Game& g) { g.forgedCores = g.chromocoreCount + 1; }, "forged cores"},
+      {"two contracts sharing an id", [](Game& g) { g.contracts.at(1).id = g.contracts.at(0).id; }, "contract"},
+      {"the first and the last contract sharing an id",
+       [](Game& g) { g.contracts.back().id = g.contracts.front().id; }, "contract"},
+      {"contracts out of the order of their ids", [](Game& g) { std::reverse(g.contracts.begin(), g.contracts.end()); },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -505,6 +538,8 @@ TEST(HostileLoad, EveryStoredIndexNamesARecordOrAnAllowedSentinel) {
       {"CONTRACT", 18, noAgent, "load failed: contract"},
       {"JOBX", 5, noAgent, "load failed: job carriers"},
       {"JOBX", 5, "-1", "load failed: job carriers"},
+      // Two contracts with one id: a job is found by its id.
+      {"CONTRACT", 1, std::to_string(w.contracts.at(0).id), "load failed: contract", 1},
       {"AGENT", 2, noStar, "load failed: agent"},
       {"AGENT", 2, "-1", nullptr},  // at rest in deep space
       {"AGENT", 3, "-7", "load failed: agent"},
@@ -661,19 +696,30 @@ TEST(HostileSave, AStagingNameThatIsNoFileFailsAtOnceAndIsLeftAlone) {
 
 // A save or a load that the file system refuses says why after "save
 // failed" or "load failed", in both languages: the entry in the way (the
-// staging name or the save's own path), the folder that is not there, a
-// full disk (here the process's file size limit, which the system reports
-// the same way: the file may grow no further) or a save that is not there.
-// The path is shown as it is, even where its words are interface words, and
-// the old file stays as it was.
+// staging name or the save's own path), the folder that is not there, the
+// process's file size limit, a name that fits but whose staging name is too
+// long (a file name at the system's limit, or a whole path at it), or a
+// save that is not there. The path is shown as it is, even where its words
+// are interface words; the old file stays as it was and no staging file of
+// ours is left.
 TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("vantorellis_refusals_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder / "load game");
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("vantorellis_refusals_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "load game");
   const std::string save = (folder / "load game" / "vantorellis.save").string();
   const std::string missingFolder = (folder / "no such folder" / "vantorellis.save").string();
-  enum class Setup { FolderAtStaging, FolderAtSave, NoFolder, FileSizeLimit };
+  // A file name of 253 bytes: its staging name takes 257, past the 255 a
+  // name may have.
+  const std::string longName = (folder / (std::string(248, 'n') + ".save")).string();
+  // A path of 4093 bytes: its staging path takes 4097, past the 4095 a path
+  // may have.
+  fs::path deep = folder;
+  while (deep.string().size() < 4093 - 250) deep /= std::string(200, 'd');
+  fs::create_directories(deep);
+  const std::string longPath = (deep / std::string(4093 - deep.string().size() - 1, 'p')).string();
+  ASSERT_EQ(longPath.size(), 4093u);
+  enum class Setup { FolderAtStaging, FolderAtSave, NoFolder, FileSizeLimit, Plain };
   struct Case {
     const char* name;
     Setup setup;
@@ -690,29 +736,30 @@ TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
       {"no folder to write in", Setup::NoFolder, missingFolder,
        "save failed: no folder for " + I18N::dataText(missingFolder),
        "СОХРАНИТЬ НЕ УДАЛОСЬ: НЕТ ПАПКИ ДЛЯ ФАЙЛА " + missingFolder},
-      {"the file may grow no further", Setup::FileSizeLimit, save, "save failed: no space left",
-       "СОХРАНИТЬ НЕ УДАЛОСЬ: НА ДИСКЕ НЕТ МЕСТА"},
+      {"the file may grow no further", Setup::FileSizeLimit, save, "save failed: file too large",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: ФАЙЛ СЛИШКОМ ВЕЛИК"},
+      {"a file name whose staging name is too long", Setup::Plain, longName,
+       "save failed: " + I18N::dataText(longName + ".tmp") + " is too long a name",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: " + longName + ".tmp - СЛИШКОМ ДЛИННОЕ ИМЯ"},
+      {"a path whose staging path is too long", Setup::Plain, longPath,
+       "save failed: " + I18N::dataText(longPath + ".tmp") + " is too long a name",
+       "СОХРАНИТЬ НЕ УДАЛОСЬ: " + longPath + ".tmp - СЛИШКОМ ДЛИННОЕ ИМЯ"},
   };
   Game g = richWorld();
+  std::error_code none;  // a staging name too long is never there
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(save);
-    std::filesystem::remove_all(save + ".tmp");
-    if (c.setup != Setup::FolderAtSave) writeFile(save, "the previous save");
-    if (c.setup == Setup::FolderAtStaging) std::filesystem::create_directory(save + ".tmp");
-    if (c.setup == Setup::FolderAtSave) std::filesystem::create_directory(save);
+    fs::remove_all(c.path);
+    fs::remove_all(c.path + ".tmp", none);
+    const bool previous = c.setup != Setup::FolderAtSave && c.setup != Setup::NoFolder;
+    if (previous) writeFile(c.path, "the previous save");
+    if (c.setup == Setup::FolderAtStaging) fs::create_directory(c.path + ".tmp");
+    if (c.setup == Setup::FolderAtSave) fs::create_directory(c.path);
     bool saved = false;
     if (c.setup == Setup::FileSizeLimit) {
-      // Writes past 64 KiB fail with EFBIG instead of a signal.
-      struct rlimit before {};
-      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-      struct rlimit small = before;
-      small.rlim_cur = 64 * 1024;
-      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      const FileSizeLimit limit(64 * 1024);
+      ASSERT_TRUE(limit.set());
       saved = g.saveToFile(c.path);
-      ::setrlimit(RLIMIT_FSIZE, &before);
-      std::signal(SIGXFSZ, oldHandler);
     } else {
       saved = g.saveToFile(c.path);
     }
@@ -723,31 +770,36 @@ TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
     I18N::setLang(I18N::Lang::English);
     // What was there stays as it was; no staging file of ours is left.
     if (c.setup == Setup::FolderAtSave) {
-      EXPECT_TRUE(std::filesystem::is_directory(save));
-      EXPECT_TRUE(std::filesystem::is_empty(save));
+      EXPECT_TRUE(fs::is_directory(c.path));
+      EXPECT_TRUE(fs::is_empty(c.path));
+    } else if (previous) {
+      EXPECT_EQ(readFile(c.path), "the previous save");
     } else {
-      EXPECT_EQ(readFile(save), "the previous save");
+      EXPECT_FALSE(fs::exists(fs::path(c.path).parent_path()));
     }
-    EXPECT_EQ(std::filesystem::is_directory(save + ".tmp"), c.setup == Setup::FolderAtStaging);
-    EXPECT_EQ(std::filesystem::exists(save + ".tmp"), c.setup == Setup::FolderAtStaging);
+    EXPECT_EQ(fs::is_directory(c.path + ".tmp", none), c.setup == Setup::FolderAtStaging);
+    EXPECT_EQ(fs::exists(c.path + ".tmp", none), c.setup == Setup::FolderAtStaging);
   }
   // With nothing in the way the same game saves there.
-  std::filesystem::remove_all(save);
-  std::filesystem::remove_all(save + ".tmp");
+  fs::remove_all(save);
+  fs::remove_all(save + ".tmp");
   EXPECT_TRUE(g.saveToFile(save)) << g.statusText;
 
-  // Loads: no file there, or a folder.
+  // Loads: no file there, a folder, or a name longer than a name may be.
   struct Load {
     std::string path;
     std::string english;
     std::string russian;
   };
   const std::string missing = save + ".missing";
+  const std::string tooLong = (folder / std::string(256, 'n')).string();
   const Load loads[] = {
       {missing, "load failed: no save at " + I18N::dataText(missing),
        "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ СОХРАНЕНИЯ ПО ПУТИ " + missing},
       {(folder / "load game").string(), "load failed: " + I18N::dataText((folder / "load game").string()) + " is a folder",
        "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: " + (folder / "load game").string() + " - ЭТО ПАПКА"},
+      {tooLong, "load failed: " + I18N::dataText(tooLong) + " is too long a name",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: " + tooLong + " - СЛИШКОМ ДЛИННОЕ ИМЯ"},
   };
   for (const Load& l : loads) {
     SCOPED_TRACE(l.path);
@@ -760,7 +812,70 @@ TEST(HostileSave, AFileSystemRefusalSaysWhyInBothLanguages) {
     I18N::setLang(I18N::Lang::English);
     EXPECT_EQ(loadedStateHash(running), before);
   }
-  std::filesystem::remove_all(folder);
+  fs::remove_all(folder);
+}
+
+// A folder the player may not write in (a read-only one): the save says so
+// and keeps the old file; a save file the player may not read says so too.
+// Root may write anywhere, so the save runs in a child process that, run as
+// root, first becomes the unprivileged user.
+TEST(HostileSave, AFolderThatRefusesWritingSaysSo) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("vantorellis_no_write_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string save = (folder / "vantorellis.save").string();
+  writeFile(save, "the previous save");
+  ::chmod(save.c_str(), 0);
+  ::chmod(folder.c_str(), 0555);
+  Game g = richWorld();
+  int pipeEnds[2] = {-1, -1};
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    int code = 0;
+    if (::geteuid() == 0) {
+      const gid_t nobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) code = 2;
+    }
+    std::string said;
+    if (code == 0) {
+      if (g.saveToFile(save)) code = 1;
+      said = g.statusText + '\n';
+      if (g.loadFromFile(save)) code = 1;
+      said += g.statusText;
+    }
+    const bool sent = ::write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(sent ? code : 3);
+  }
+  ::close(pipeEnds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder.c_str(), 0755);
+  ::chmod(save.c_str(), 0600);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) {
+    fs::remove_all(folder);
+    GTEST_SKIP() << "no unprivileged user to become";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string saveSaid = said.substr(0, said.find('\n'));
+  const std::string loadSaid = said.substr(std::min(said.size(), saveSaid.size() + 1));
+  EXPECT_EQ(saveSaid, "save failed: no permission to write " + I18N::dataText(save));
+  EXPECT_EQ(loadSaid, "load failed: no permission to read " + I18N::dataText(save));
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(I18N::tr(saveSaid), "СОХРАНИТЬ НЕ УДАЛОСЬ: НЕТ ПРАВА НА ЗАПИСЬ ФАЙЛА " + save);
+  EXPECT_EQ(I18N::tr(loadSaid), "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ ПРАВА НА ЧТЕНИЕ ФАЙЛА " + save);
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_EQ(readFile(save), "the previous save");
+  EXPECT_FALSE(fs::exists(save + ".tmp"));
+  fs::remove_all(folder);
 }
 
 // ---- atomic saving ----
@@ -1203,6 +1318,35 @@ TEST(ManyMarkets, AValueThatIsNoNumberInAnyPieceFailsTheSave) {
     EXPECT_FALSE(g.saveToFile(target.path())) << market;
     EXPECT_EQ(g.statusText, "save failed");
   }
+}
+
+// The market rows reach the file from the workers that made them. A write
+// of theirs that the system refuses (here the process's file size limit,
+// reached within the markets) gives its own reason, not whatever the errno of
+// the thread that runs the save holds: five saves in a row each say "file
+// too large", the old file stays as it was and no staging file is left.
+TEST(ManyMarkets, AWriteRefusedAmongThePiecesSaysWhyEveryTime) {
+  TempFile target("many_limit.save");
+  writeFile(target.path(), "the previous save");
+  const std::string text = manyMarketsText();
+  const std::size_t markets = text.find("\nMARKET ");
+  ASSERT_NE(markets, std::string::npos);
+  ASSERT_GT(text.size(), markets + (std::size_t{2} << 20));
+  Game g = manyMarketsWorld();
+  std::vector<std::string> said;
+  {
+    const FileSizeLimit limit(markets + 1000);
+    ASSERT_TRUE(limit.set());
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(g.saveToFile(target.path()));
+      said.push_back(g.statusText);
+    }
+  }
+  for (const std::string& status : said) EXPECT_EQ(status, "save failed: file too large");
+  EXPECT_EQ(readFile(target.path()), "the previous save");
+  EXPECT_FALSE(std::filesystem::exists(target.path() + ".tmp"));
+  // With the limit gone the same game saves.
+  EXPECT_TRUE(g.saveToFile(target.path())) << g.statusText;
 }
 
 // A line that looks like the start of a market but is a resource named

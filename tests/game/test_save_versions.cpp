@@ -152,6 +152,43 @@ TEST(LoadRows, RowsBeyondTheirTablesAreReadAndDropped) {
   EXPECT_EQ(g.researchLean, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Each JOBX row reaches the job with its own id, whatever order the jobs
+// stand in: after two rounds of saving and loading every job keeps its own
+// tier, pay, carriers, target flag and fuel allowance.
+TEST(LoadRows, EveryJobKeepsItsOwnExtras) {
+  Game source = richWorld();
+  const std::size_t jobs = source.contracts.size();
+  ASSERT_GE(jobs, 3u);
+  const int agents = static_cast<int>(source.agents.size());
+  for (std::size_t i = 0; i < jobs; ++i) {
+    Contract& c = source.contracts[i];
+    c.tier = (static_cast<double>(i) + 1.0) / (static_cast<double>(jobs) + 1.0);
+    c.payFactor = i % 2 == 0 ? 1.0 : 1.7;
+    c.carriers = {static_cast<int>(i) % agents, static_cast<int>(i + 1) % agents};
+    c.targetDestroyed = i % 3 == 0;
+    c.fuelAllowance = 10.0 * static_cast<double>(i);
+  }
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "ids falling" : "ids rising");
+    Game g = source;
+    if (reversed) std::reverse(g.contracts.begin(), g.contracts.end());
+    const std::vector<Contract> expected = g.contracts;
+    for (int round = 0; round < 2; ++round) g = loadText(saveText(g), "jobs.save");
+    ASSERT_EQ(g.contracts.size(), jobs);
+    for (std::size_t i = 0; i < jobs; ++i) {
+      const Contract& c = g.contracts[i];
+      const Contract& want = expected[i];
+      SCOPED_TRACE(want.id);
+      EXPECT_EQ(c.id, want.id);
+      EXPECT_EQ(c.tier, want.tier);
+      EXPECT_EQ(c.payFactor, want.payFactor);
+      EXPECT_EQ(c.carriers, want.carriers);
+      EXPECT_EQ(c.targetDestroyed, want.targetDestroyed);
+      EXPECT_EQ(c.fuelAllowance, want.fuelAllowance);
+    }
+  }
+}
+
 TEST(LoadRows, ClampsAndShortListsOnReading) {
   Game source = richWorld();
   source.factions[0].orders.back().type = static_cast<FactionOrderType>(9);

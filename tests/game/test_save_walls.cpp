@@ -851,8 +851,8 @@ TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
   EXPECT_TRUE(saveAndCheck(g, (wallsFolder() / "ids.save").string(), last, refusedOnce, "after the year"));
 }
 
-// Contract ids are never negative: a job's extras go to the first job with
-// its id, and play makes no id below 1. A file or a game holding a negative
+// Contract ids are never negative: a job's extras go to the job with its
+// id, and play makes no id below 1. A file or a game holding a negative
 // one is refused by its part; a job at the lowest id keeps its extras.
 TEST(SaveWalls, ContractIdsStartAtZero) {
   Game g = wallsWorld();

@@ -256,18 +256,25 @@ TEST(Trade, SellingTheFirstParcelTakesTheWholeCostBasis) {
   EXPECT_NEAR(g.pendingTradeProfit - pending, second, 1e-9);
 }
 
-// "hold sold: N lots" agrees with its count in Russian: one lot, two to four
-// lots and five or more take their own forms.
-TEST(SellAll, TheLotsSoldAgreeWithTheirCountInRussian) {
+// "hold sold: N lots" agrees with its count in both languages: in English
+// one lot and any other number of lots; in Russian one (and 21) lot, two to
+// four lots and five or more take their own forms.
+TEST(SellAll, TheLotsSoldAgreeWithTheirCount) {
   struct Case {
     int parcels;
+    const char* english;
     const char* russian;
   };
-  const Case cases[] = {{1, "ТРЮМ ПРОДАН: 1 ПАРТИЯ"}, {3, "ТРЮМ ПРОДАН: 3 ПАРТИИ"}, {5, "ТРЮМ ПРОДАН: 5 ПАРТИЙ"}};
+  const Case cases[] = {{1, "hold sold: 1 lot", "ТРЮМ ПРОДАН: 1 ПАРТИЯ"},
+                        {2, "hold sold: 2 lots", "ТРЮМ ПРОДАН: 2 ПАРТИИ"},
+                        {5, "hold sold: 5 lots", "ТРЮМ ПРОДАН: 5 ПАРТИЙ"},
+                        {21, "hold sold: 21 lots", "ТРЮМ ПРОДАН: 21 ПАРТИЯ"}};
   for (const Case& c : cases) {
     World w(PLAYER, true);
     for (int e = 0; e < c.parcels; ++e) w.a().ship.cargo.emplace_back(elementDefinitions()[FE - e].symbol, 1.0);
     ASSERT_EQ(w.g.agentSellAllCargo(w.trader), c.parcels) << w.g.statusText;
+    EXPECT_EQ(w.g.statusText, c.english);
+    EXPECT_EQ(I18N::tr(w.g.statusText), c.english);
     I18N::setLang(I18N::Lang::Russian);
     EXPECT_EQ(I18N::tr(w.g.statusText), c.russian);
     I18N::setLang(I18N::Lang::English);
@@ -305,7 +312,8 @@ TEST_P(ReservedCargo, OpenJobsKeepTheirCargoAboard) {
   double iron = 0.0;
   for (const Resource& r : w.a().ship.cargo) iron += r.name == "Fe" ? r.amount : 0.0;
   EXPECT_NEAR(iron, c.ironLeft, 1e-9);
-  EXPECT_EQ(g.statusText, c.lots > 0 ? "hold sold: " + std::to_string(c.lots) + " lots" : "hold empty");
+  EXPECT_EQ(g.statusText, c.lots > 0 ? "hold sold: " + std::to_string(c.lots) + (c.lots == 1 ? " lot" : " lots")
+                                     : "hold empty");
   // Nothing more to sell: every further sale is refused.
   EXPECT_FALSE(g.agentSellCargo(w.trader));
 }

@@ -175,7 +175,7 @@ TEST(ExactTable, KeysKeepTheGameCase) {
     if (hasLowerAscii(key)) ++withLower;
     if (key.find("\u2014") != std::string::npos) ++withDash;
   }
-  EXPECT_EQ(withLower, 77);
+  EXPECT_EQ(withLower, 79);
   EXPECT_EQ(withDash, 2);
 }
 
@@ -241,7 +241,7 @@ TEST(ExactTable, ConversionScannerFollowsPrintf) {
 }
 
 TEST(ExactTable, FormatsKeepTheirConversionsInOrder) {
-  const std::set<int> formatRows = {6, 7, 8, 16, 20, 21, 23, 43, 45, 46, 47, 48, 51, 102};
+  const std::set<int> formatRows = {6, 7, 8, 16, 20, 21, 23, 43, 45, 46, 47, 48, 51, 102, 110};
   for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
     const std::string key = EXACT[i].en;
     const std::string value = EXACT[i].ru;
@@ -275,7 +275,7 @@ TEST(ExactTable, UpperCaseKeysHaveUpperCaseValues) {
     ++upperKeys;
     EXPECT_FALSE(hasLowerLetter(withoutConversions(EXACT[i].ru))) << "row " << i << ": " << EXACT[i].ru;
   }
-  EXPECT_EQ(upperKeys, 34);  // the mixed-case keys aside
+  EXPECT_EQ(upperKeys, 40);  // the mixed-case keys aside
 }
 
 TEST(ExactTable, ValuesUseOnlyCharactersTheFontDraws) {

@@ -213,8 +213,8 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
 TEST_F(Translator, DictionaryCounts) {
   I18N::tr("NEW GAME");  // builds the dictionaries
   const I18N::DictionaryStats s = I18N::dictionaryStats();
-  EXPECT_EQ(s.sentenceKeys, 107u);
-  EXPECT_EQ(s.wordKeys, 873u);
+  EXPECT_EQ(s.sentenceKeys, 115u);
+  EXPECT_EQ(s.wordKeys, 874u);
   EXPECT_EQ(s.maxPhraseWords, 27u);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].en, nullptr);
   EXPECT_EQ(I18N::EXACT[I18N::EXACT_PAIR_COUNT].ru, nullptr);
@@ -764,6 +764,8 @@ TEST_F(Translator, NounsAfterACountAgreeWithIt) {
   const std::string huge = std::string(300, '9') + "1";
   const RussianLine cases[] = {
       {"hold sold: 1 lots", "ТРЮМ ПРОДАН: 1 ПАРТИЯ"},
+      {"hold sold: 1 lot", "ТРЮМ ПРОДАН: 1 ПАРТИЯ"},
+      {"lot", "ПАРТИЯ"},
       {"hold sold: 2 lots", "ТРЮМ ПРОДАН: 2 ПАРТИИ"},
       {"hold sold: 4 lots", "ТРЮМ ПРОДАН: 4 ПАРТИИ"},
       {"hold sold: 5 lots", "ТРЮМ ПРОДАН: 5 ПАРТИЙ"},

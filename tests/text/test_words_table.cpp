@@ -138,10 +138,10 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 873u);
-  EXPECT_EQ(single, 476);
+  EXPECT_EQ(distinct.size(), 874u);
+  EXPECT_EQ(single, 477);
   EXPECT_EQ(twoWord, 212);
-  EXPECT_EQ(lowerCase, 149);
+  EXPECT_EQ(lowerCase, 150);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
 }

@@ -532,9 +532,9 @@ std::pair<int, int> rowsWith(Canvas& c, int x0, int x1, SDL_Color colour) {
 
 class AdvisorDrawTest : public AdvisorTest {
  protected:
-  void drawAt(Canvas& c, int w, int h, std::uint32_t ticks, SDL_Texture* portrait = nullptr) {
+  void drawAt(Canvas& c, int w, int h, std::uint32_t ticks, SDL_Texture* portrait = nullptr, int rowTop = -1) {
     std::mt19937 glitches(7);
-    UI::drawVisualNovel(c.r(), st, w, h, portrait, ticks, glitches);
+    UI::drawVisualNovel(c.r(), st, w, h, rowTop < 0 ? h : rowTop, portrait, ticks, glitches);
   }
 };
 
@@ -609,6 +609,43 @@ TEST_F(AdvisorDrawTest, PortraitStandsOnTheBottomEdgeScaledDownNeverUp) {
   }
 }
 
+// Above a row of buttons the portrait stands four blank rows clear of its
+// top, scaled to the room left; no glitch or tear of any frame lights a row
+// of the button row, and a clip the caller had set is back afterwards.
+TEST_F(AdvisorDrawTest, PortraitStandsClearOfTheButtonRow) {
+  vn().visible = true;
+  for (const int rowTop : {kH - 30, kH - 58, kH - 250}) {
+    Canvas canvas(kW, kH);
+    SDL_Texture* portrait = solidTexture(canvas.r(), 420, 640);
+    drawAt(canvas, kW, kH, 0, portrait, rowTop);
+    const float s = std::clamp(static_cast<float>(rowTop - 4 - 180) / 640.0f, 0.2f, 1.0f);
+    const int dw = static_cast<int>(420.0 * s), dh = static_cast<int>(640.0 * s);
+    const int left = kW - dw - 40;
+    const auto rows = rowsWith(canvas, left + dw / 3, left + 2 * dw / 3, kMagenta);
+    EXPECT_EQ(rows.second, rowTop - 5) << rowTop;
+    EXPECT_NEAR(rows.first, rowTop - 4 - dh, 12) << rowTop;
+    for (std::uint32_t t = 0; t < 4000; t += 37) {
+      std::mt19937 g(t);
+      UI::drawVisualNovel(canvas.r(), st, kW, kH, rowTop, portrait, t, g);
+    }
+    EXPECT_EQ(uipixels::colourCount(canvas, {0, rowTop - 4, kW, kH - rowTop + 4}, kMagenta), 0) << rowTop;
+    SDL_DestroyTexture(portrait);
+  }
+  // A clip set before stays set, and cuts the portrait too.
+  Canvas canvas(kW, kH);
+  SDL_Texture* portrait = solidTexture(canvas.r(), 420, 640);
+  const SDL_Rect left{0, 0, kW - 300, kH};
+  SDL_RenderSetClipRect(canvas.r(), &left);
+  drawAt(canvas, kW, kH, 0, portrait, kH - 30);
+  SDL_Rect after{};
+  SDL_RenderGetClipRect(canvas.r(), &after);
+  EXPECT_TRUE(SDL_RenderIsClipEnabled(canvas.r()));
+  EXPECT_TRUE(after.x == left.x && after.y == left.y && after.w == left.w && after.h == left.h);
+  EXPECT_EQ(uipixels::colourCount(canvas, {kW - 300, 0, 300, kH}, kMagenta), 0);
+  SDL_RenderSetClipRect(canvas.r(), nullptr);
+  SDL_DestroyTexture(portrait);
+}
+
 TEST_F(AdvisorDrawTest, NullAndTinyPortraitsAreSafe) {
   vn().visible = true;
   Canvas none(kW, kH);
@@ -620,7 +657,7 @@ TEST_F(AdvisorDrawTest, NullAndTinyPortraitsAreSafe) {
     SDL_Texture* tiny = solidTexture(c.r(), side, side);
     for (std::uint32_t t = 0; t < 4000; t += 37) {
       std::mt19937 g(t);
-      UI::drawVisualNovel(c.r(), st, kW, kH, tiny, t, g);  // tears included on some of these frames
+      UI::drawVisualNovel(c.r(), st, kW, kH, kH, tiny, t, g);  // tears included on some of these frames
     }
     EXPECT_GT(uipixels::colourCount(c, {kW - 120, kH - 20, 120, 20}, kMagenta), 0) << side;
     SDL_DestroyTexture(tiny);
@@ -641,7 +678,7 @@ TEST_F(AdvisorDrawTest, DrawingLeavesTheWorldAlone) {
   step(1.0);
   Canvas c(kW, kH);
   SDL_Texture* portrait = solidTexture(c.r(), 420, 640);
-  UI::drawVisualNovel(c.r(), st, kW, kH, portrait, 750);  // a frame's clock and the overlay's own glitches
+  UI::drawVisualNovel(c.r(), st, kW, kH, kH - 30, portrait, 750);  // a frame's clock and the overlay's own glitches
   SDL_DestroyTexture(portrait);
   EXPECT_EQ(hash(), before);
   EXPECT_TRUE(rng == rngBefore);

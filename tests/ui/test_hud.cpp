@@ -242,8 +242,28 @@ TEST_F(HudTest, HullBarFillAndColour) {
   EXPECT_EQ(canvas.at(58 + filled - 1, sy + 28), rgba(UI::P::green));
   EXPECT_NE(canvas.at(58 + filled, sy + 28), rgba(UI::P::green));
 
+  // A figure too long for its place shows both values short.
+  struct Figure {
+    double hull, maxHull;
+    const char* whole;
+    const char* drawn;
+  };
+  const Figure figures[] = {{45, 60, "45/60", "45/60"},
+                            {9999, 9999, "9999/9999", "9999/9999"},
+                            {47430, 47430, "47430/47430", "47K/47K"},
+                            {1234, 47430, "1234/47430", "1234/47K"},
+                            {6150030, 6150030, "6150030/6150030", "6.2M/6.2M"},
+                            {kHudNaN, 60, "NAN/60", "NAN/60"}};
+  for (const Figure& f : figures) {
+    ship().hull = f.hull;
+    ship().maxHull = f.maxHull;
+    EXPECT_EQ(UI::hudHullBar(game).text, f.whole);
+    EXPECT_EQ(UI::hudHullFigure(game, 56), f.drawn);
+  }
+
   // Without a player the values are 0 and 1 and the bar is empty.
   game.playerAgent = -1;
+  EXPECT_EQ(UI::hudHullFigure(game, 56), "0/1");
   EXPECT_EQ(UI::hudHullBar(game).text, "0/1");
   EXPECT_DOUBLE_EQ(UI::hudHullBar(game).fraction, 0.0);
 }

@@ -30,6 +30,41 @@ TEST(CreditsLabel, UnitsAndRounding) {
   EXPECT_EQ(UI::creditsLabel(std::numeric_limits<double>::infinity()), "INF T");
 }
 
+// The shorter forms, for where the label above or a whole figure does not
+// fit: a sum loses a digit and its blank; a figure goes whole below its
+// bound, then in units with one decimal below ten of them.
+TEST(CreditsLabel, ShorterFormsAndFigures) {
+  struct Money {
+    double amount;
+    const char* want;
+  };
+  const Money sums[] = {{0.0, "0"},          {999.4, "999"},       {1499.0, "1K"},       {999999.0, "1000K"},
+                        {1.5e6, "1.5M"},     {149.99e9, "150.0B"}, {9e14, "900.0T"},     {-2.5e9, "-2.5B"},
+                        {-5e15, "-5000.0T"}};
+  for (const Money& c : sums) EXPECT_EQ(UI::creditsLabelShort(c.amount), c.want) << c.amount;
+  EXPECT_LE(UI::creditsLabelShort(1e300).size(), 31u);
+
+  struct Figure {
+    double value, wholeBelow;
+    bool sign;
+    const char* want;
+  };
+  const Figure figures[] = {
+      {47430.0, 99999.5, false, "47430"}, {47430.0, 9999.5, false, "47K"},  {4700.0, 1000.0, false, "4.7K"},
+      {99999.4, 99999.5, true, "+99999"}, {99999.5, 99999.5, true, "+100K"}, {999499.0, 99999.5, false, "999K"},
+      {999500.0, 99999.5, false, "1.0M"}, {6150030.0, 9999.5, false, "6.2M"}, {-1.2e6, 99999.5, true, "-1.2M"},
+      {4.7e7, 9999.5, false, "47M"},      {2e12, 9999.5, false, "2.0T"},    {5e15, 9999.5, false, "5000T"},
+      {-3.0, 9999.5, true, "-3"},         {std::nan(""), 9999.5, false, "NAN"},
+      {std::numeric_limits<double>::infinity(), 9999.5, false, "INF"},
+  };
+  for (const Figure& c : figures) EXPECT_EQ(UI::figureLabel(c.value, c.wholeBelow, c.sign), c.want) << c.value;
+  EXPECT_LE(UI::figureLabel(1e300, 9999.5).size(), 47u);
+
+  // The whole text where it lights no more than the width, else the shorter.
+  EXPECT_EQ(UI::textFitting("12345", "12K", 29), "12345");
+  EXPECT_EQ(UI::textFitting("12345", "12K", 28), "12K");
+}
+
 TEST(Button, LookByState) {
   const SDL_Rect r{10, 10, 80, 20};
   const SDL_Color accent{82, 222, 246, 255};

@@ -1,7 +1,9 @@
 // Agent record defaults and the role profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "world/agent.h"
 #include "world/contract_type.h"
@@ -51,47 +53,155 @@ TEST(AgentRecord, CopiesOwnTheirShip) {
   EXPECT_TRUE(a.ship.cargo.empty());
 }
 
-// Every row with the default traits (commerce 1, diligence 0.35, aggression 0,
-// curiosity 0, boldness 0.45).
-TEST(AgentRoleProfile, RowsWithDefaultTraits) {
-  struct Row {
-    const char* role;
-    double trade, delivery, courier, scout, explore, combat, raid, bounty, escort, settle, colonySupply,
-        steadiness, caution, timeValue;
+// What the profile table is for: each role's calling, which the job choice
+// of traders and adventurers and the weights of every hull rest on. Each
+// relation is held among hulls that share their traits, for the traits of a
+// new hull, for none and for strong ones (the trait terms move every row
+// alike), and says nothing of the table's numbers.
+struct SharedTraits {
+  const char* name;
+  double commerce, diligence, aggression, curiosity, boldness;
+};
+constexpr SharedTraits kSharedTraits[] = {
+    {"new hull", 1.0, 0.35, 0.0, 0.0, 0.45}, {"none", 0.0, 0.0, 0.0, 0.0, 0.0}, {"strong", 3.0, 0.9, 0.85, 1.0, 0.3}};
+
+AgentRoleProfile profileWith(const std::string& role, const SharedTraits& t) {
+  Agent a = makeAgent(role);
+  a.commerce = t.commerce;
+  a.diligence = t.diligence;
+  a.aggression = t.aggression;
+  a.curiosity = t.curiosity;
+  a.boldness = t.boldness;
+  return agentRoleProfile(a);
+}
+
+using ProfileWeight = double AgentRoleProfile::*;
+
+// The computer roles, and a word that names none ("rescue": the cutters).
+const char* const kRoles[] = {"trader", "pirate", "adventurer", "military", "colonist", "scout", "rescue"};
+
+// Every figure of the profile; for each, the role that weighs it strictly
+// above every other role and the one that weighs it strictly below (null:
+// none alone). The trader trades, hauls and hurries most and is the most
+// careful, the pirate raids and is the least careful and in the least hurry,
+// the military fights, hunts and escorts, the colonist settles, supplies
+// colonies and holds its course, the scout scouts and explores, the
+// adventurer runs couriers; risk tolerance is no role's.
+struct ProfileFigure {
+  const char* name;
+  ProfileWeight weight;
+  bool job;  // a weight of work the hull may take up
+  const char* most;
+  const char* least;
+};
+constexpr ProfileFigure kFigures[] = {
+    {"trade", &AgentRoleProfile::tradeWeight, true, "trader", nullptr},
+    {"delivery", &AgentRoleProfile::deliveryWeight, true, "trader", nullptr},
+    {"courier", &AgentRoleProfile::courierWeight, true, "adventurer", nullptr},
+    {"scout", &AgentRoleProfile::scoutWeight, true, "scout", nullptr},
+    {"explore", &AgentRoleProfile::exploreWeight, true, "scout", nullptr},
+    {"combat", &AgentRoleProfile::combatWeight, true, "military", nullptr},
+    {"raid", &AgentRoleProfile::raidWeight, true, "pirate", nullptr},
+    {"bounty", &AgentRoleProfile::bountyWeight, true, "military", nullptr},
+    {"escort", &AgentRoleProfile::escortWeight, true, "military", nullptr},
+    {"settle", &AgentRoleProfile::settleWeight, true, "colonist", nullptr},
+    {"colony supply", &AgentRoleProfile::colonySupplyWeight, true, "colonist", nullptr},
+    {"risk tolerance", &AgentRoleProfile::riskTolerance, false, nullptr, nullptr},
+    {"steadiness", &AgentRoleProfile::steadiness, false, "colonist", nullptr},
+    {"caution", &AgentRoleProfile::caution, false, "trader", "pirate"},
+    {"time value", &AgentRoleProfile::timeValue, false, "trader", "pirate"},
+};
+
+TEST(AgentRoleProfile, EachCallingLeadsItsOwnWeights) {
+  for (const SharedTraits& t : kSharedTraits) {
+    for (const ProfileFigure& f : kFigures) {
+      if (f.most == nullptr) continue;
+      SCOPED_TRACE(std::string(f.name) + ", traits " + t.name);
+      const double most = profileWith(f.most, t).*f.weight;
+      const double least = f.least != nullptr ? profileWith(f.least, t).*f.weight : 0.0;
+      for (const char* role : kRoles) {
+        const double w = profileWith(role, t).*f.weight;
+        if (std::string(role) != f.most) {
+          EXPECT_GT(most, w) << role << " weighs it as much as the " << f.most;
+        }
+        if (f.least != nullptr && std::string(role) != f.least) {
+          EXPECT_LT(least, w) << role << " weighs it as little as the " << f.least;
+        }
+      }
+    }
+  }
+}
+
+TEST(AgentRoleProfile, WhichRolesFightRaidHuntAndSettle) {
+  // A hull of no aggression: only the pirate, the military and the
+  // adventurer raid; the trader, the colonist and a hull of no calling never
+  // fight nor hunt a bounty; of the computer roles only the colonist settles.
+  const struct {
+    const char* figure;
+    ProfileWeight weight;
+    std::vector<std::string> doing;
+  } figures[] = {
+      {"raid", &AgentRoleProfile::raidWeight, {"pirate", "military", "adventurer"}},
+      {"combat", &AgentRoleProfile::combatWeight, {"pirate", "military", "adventurer", "scout"}},
+      {"bounty", &AgentRoleProfile::bountyWeight, {"pirate", "military", "adventurer", "scout"}},
+      {"settle", &AgentRoleProfile::settleWeight, {"colonist"}},
   };
-  const Row rows[] = {
-      {"player", 1.5, 1.2, 0.75, 0.4, 0.605, 0.2, 0.1, 0.3, 0.5225, 0.1, 0.75, 0.7, 0.55, 0.9},
-      {"trader", 2.2, 1.7, 0.75, 0.1, 0.205, 0, 0, 0, 0.2225, 0, 1.25, 0.8, 0.95, 1.2},
-      {"pirate", 1.1, 0.8, 0.35, 0.3, 0.305, 0.35, 1.85, 0.55, 0.2225, 0, 0.45, 0.6, 0.05, 0.6},
-      {"adventurer", 1.4, 1.2, 1.15, 0.7, 1.005, 0.45, 0.65, 0.85, 0.6225, 0, 0.75, 0.6, 0.55, 0.8},
-      {"military", 1.0, 0.8, 0.55, 0.2, 0.205, 1.55, 1.25, 1.55, 1.2225, 0, 0.45, 0.5, 0.25, 0.7},
-      {"colonist", 1.2, 0.9, 0.65, 0.2, 0.305, 0, 0, 0, 0.3225, 1.4, 1.65, 1.0, 0.75, 1.1},
-      {"scout", 1.0, 0.8, 0.55, 1.4, 1.305, 0.2, 0, 0.1, 0.3225, 0, 0.45, 0.9, 0.55, 0.75},
-      // The "other" row: rescue cutters, loaded records, empty or misspelt words.
-      {"rescue", 1.0, 0.7, 0.35, 0, 0.105, 0, 0, 0, 0.1225, 0, 0.45, 0.5, 0.55, 1.0},
-      {"loaded", 1.0, 0.7, 0.35, 0, 0.105, 0, 0, 0, 0.1225, 0, 0.45, 0.5, 0.55, 1.0},
-      {"", 1.0, 0.7, 0.35, 0, 0.105, 0, 0, 0, 0.1225, 0, 0.45, 0.5, 0.55, 1.0},
-      {"Trader", 1.0, 0.7, 0.35, 0, 0.105, 0, 0, 0, 0.1225, 0, 0.45, 0.5, 0.55, 1.0},
-      {"traders", 1.0, 0.7, 0.35, 0, 0.105, 0, 0, 0, 0.1225, 0, 0.45, 0.5, 0.55, 1.0},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.role);
-    const AgentRoleProfile p = agentRoleProfile(makeAgent(r.role));
-    EXPECT_NEAR(p.tradeWeight, r.trade, 1e-12);
-    EXPECT_NEAR(p.deliveryWeight, r.delivery, 1e-12);
-    EXPECT_NEAR(p.courierWeight, r.courier, 1e-12);
-    EXPECT_NEAR(p.scoutWeight, r.scout, 1e-12);
-    EXPECT_NEAR(p.exploreWeight, r.explore, 1e-12);
-    EXPECT_NEAR(p.combatWeight, r.combat, 1e-12);
-    EXPECT_NEAR(p.raidWeight, r.raid, 1e-12);
-    EXPECT_NEAR(p.bountyWeight, r.bounty, 1e-12);
-    EXPECT_NEAR(p.escortWeight, r.escort, 1e-12);
-    EXPECT_NEAR(p.settleWeight, r.settle, 1e-12);
-    EXPECT_NEAR(p.colonySupplyWeight, r.colonySupply, 1e-12);
-    EXPECT_NEAR(p.riskTolerance, 0.45, 1e-12);
-    EXPECT_NEAR(p.steadiness, r.steadiness, 1e-12);
-    EXPECT_NEAR(p.caution, r.caution, 1e-12);
-    EXPECT_NEAR(p.timeValue, r.timeValue, 1e-12);
+  for (const SharedTraits& t : kSharedTraits) {
+    if (t.aggression != 0.0) continue;
+    for (const auto& f : figures) {
+      for (const char* role : kRoles) {
+        SCOPED_TRACE(std::string(f.figure) + ", " + role + ", traits " + t.name);
+        const double w = profileWith(role, t).*f.weight;
+        if (std::find(f.doing.begin(), f.doing.end(), role) != f.doing.end()) {
+          EXPECT_GT(w, 0.0);
+        } else {
+          EXPECT_EQ(w, 0.0);
+        }
+      }
+    }
+  }
+}
+
+TEST(AgentRoleProfile, TradersAndAdventurersSplitTheJobs) {
+  // The two roles that choose jobs by the profile: the trader weighs each
+  // cargo job above the adventurer, the adventurer each job of travel and
+  // risk above the trader.
+  const ContractType traderJobs[] = {ContractType::Delivery, ContractType::ColonySupply};
+  const ContractType adventurerJobs[] = {ContractType::Courier, ContractType::Scout, ContractType::Bounty,
+                                         ContractType::Escort, ContractType::Raid};
+  for (const SharedTraits& t : kSharedTraits) {
+    SCOPED_TRACE(t.name);
+    const AgentRoleProfile trader = profileWith("trader", t), adventurer = profileWith("adventurer", t);
+    for (const ContractType type : traderJobs) {
+      EXPECT_GT(agentContractRoleWeight(trader, type), agentContractRoleWeight(adventurer, type)) << int(type);
+    }
+    for (const ContractType type : adventurerJobs) {
+      EXPECT_GT(agentContractRoleWeight(adventurer, type), agentContractRoleWeight(trader, type)) << int(type);
+    }
+  }
+}
+
+TEST(AgentRoleProfile, AHullOfNoCallingAddsNothingToItsTraits) {
+  // Rescue cutters, loaded records and any word that is not a role's exactly
+  // share one profile, which weighs no job above any role's; risk tolerance
+  // is the hull's boldness alone, whatever its role.
+  for (const SharedTraits& t : kSharedTraits) {
+    const AgentRoleProfile none = profileWith("rescue", t);
+    for (const char* word : {"loaded", "", "Trader", "traders", "pirates"}) {
+      const AgentRoleProfile p = profileWith(word, t);
+      for (const ProfileFigure& f : kFigures) {
+        EXPECT_EQ(p.*f.weight, none.*f.weight) << "\"" << word << "\", " << f.name << ", traits " << t.name;
+      }
+    }
+    for (const char* role : kRoles) {
+      const AgentRoleProfile p = profileWith(role, t);
+      for (const ProfileFigure& f : kFigures) {
+        if (f.job) {
+          EXPECT_GE(p.*f.weight, none.*f.weight) << role << ", " << f.name << ", traits " << t.name;
+        }
+      }
+      EXPECT_EQ(p.riskTolerance, std::clamp(t.boldness, 0.0, 1.0)) << role << ", traits " << t.name;
+    }
   }
 }
 

@@ -1,0 +1,117 @@
+// A staged write that fails says why with the error of the call that
+// failed, made in whichever thread: a writer that hands its bytes to another
+// thread leaves its own thread's errno holding whatever it held (here the
+// ENOENT of the absent staging name's lstat), and that must not be the
+// reason given. The old file stays as it was and no staging file is left.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "text/regular_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOfStagedTest(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The process's file size limit lowered for the scope, with SIGXFSZ ignored
+// as the program ignores it, so that a write past it fails with EFBIG.
+class FileSizeLimitForTest {
+ public:
+  explicit FileSizeLimitForTest(rlim_t bytes) {
+    ok_ = ::getrlimit(RLIMIT_FSIZE, &before_) == 0;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before_;
+    small.rlim_cur = bytes;
+    ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FileSizeLimitForTest() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit before_ {};
+  void (*oldHandler_)(int) = SIG_DFL;
+  bool ok_ = false;
+};
+
+TEST(StagedFileFailure, TheCallThatFailedInAnotherThreadGivesTheReason) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const fs::path dir = fs::temp_directory_path() / ("vantorellis_staged_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path path = dir / "vantorellis.save";
+  const std::string block(64 * 1024, 'x');  // past the stream's own buffer: each write reaches the system
+  enum class Fault { FullDisk, FileSizeLimit };
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool writerGoesOn;  // the writer ignores its failed call and reports success
+    FileTrouble trouble;
+  };
+  const Case cases[] = {
+      {"a full disk", Fault::FullDisk, false, FileTrouble::NoSpace},
+      {"a full disk, the writer going on", Fault::FullDisk, true, FileTrouble::NoSpace},
+      {"past the file size limit", Fault::FileSizeLimit, false, FileTrouble::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(path, std::ios::binary) << "the previous save"; }
+    bool threadWrote = true;
+    const auto writer = [&](StagedFile& file) {
+      if (c.fault == Fault::FullDisk) {
+        // The staging file's bytes go to a device that is always full.
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(full, 0);
+        EXPECT_EQ(::dup2(full, file.descriptor()), file.descriptor());
+        ::close(full);
+      }
+      std::thread worker([&] {
+        threadWrote = file.write(block) && file.write(block) && file.flush();
+      });
+      worker.join();
+      // What this thread last met: a name that was not there.
+      errno = ENOENT;
+      return c.writerGoesOn || threadWrote;
+    };
+    FileProblem problem;
+    bool written = true;
+    if (c.fault == Fault::FileSizeLimit) {
+      FileSizeLimitForTest limit(4096);
+      ASSERT_TRUE(limit.ok());
+      written = writeFileStaged(path.string(), writer, 0666, &problem);
+    } else {
+      written = writeFileStaged(path.string(), writer, 0666, &problem);
+    }
+    EXPECT_FALSE(threadWrote);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(problem.trouble, c.trouble);
+    EXPECT_EQ(problem.path, path.string());
+    EXPECT_EQ(bytesOfStagedTest(path), "the previous save");
+    EXPECT_FALSE(fs::exists(stagingPath(path.string())));
+  }
+  // The same writer with room on the disk writes the file.
+  FileProblem problem;
+  EXPECT_TRUE(writeFileStaged(path.string(), [&](StagedFile& file) { return file.write(block); }, 0666, &problem));
+  EXPECT_EQ(problem.trouble, FileTrouble::None);
+  EXPECT_EQ(bytesOfStagedTest(path), block);
+  fs::remove_all(dir);
+}
+
+}  // namespace
