@@ -283,9 +283,21 @@ std::vector<WallCase> longTextCases() {
 // Ends of ranges that meet where no one number's end takes them: a market
 // with its largest stock and production that nobody asks for, and one asking
 // for the most with nothing held (its supply or its demand pressure would
-// pass the largest number).
+// pass the largest number); hulls of the largest hold carrying the most iron
+// a hold's amount may be (what a raid or a sale of it is worth, and the
+// victims a threat report weighs, would pass the largest number).
 std::vector<WallCase> meetingCases() {
   std::vector<WallCase> cases;
+  cases.push_back({"hulls of the largest hold, full of iron",
+                   [](Game& g) {
+                     const std::string iron = elementDefinitions()[elementIndex("Fe")].symbol;
+                     for (Agent& a : g.agents) {
+                       a.ship.cargoCapacity = SAVE_VALUE_LIMIT;
+                       a.ship.cargo = {Resource(iron, SAVE_VALUE_LIMIT)};
+                       a.cargoCost = 0.0;
+                     }
+                   },
+                   ""});
   for (const bool held : {true, false}) {
     cases.push_back({held ? "markets at their largest stock and production, asked for nothing"
                           : "markets asking for the most with nothing held",
@@ -589,7 +601,7 @@ void bountyMove(Game& g, const MoveHulls& h, MoveTally& tally) {
 }
 
 // The powers' moves: each, its fleet clock run out, tries to grow its fleet;
-// two computer hulls, brought to a berth at the first colony's star and at
+// two computer hulls, brought to a berth at the second colony's star and at
 // the first star without a colony, settle there; a pirate raids a rich hull
 // of another power beside it; the patrol claims a star without an owner,
 // hunts the pirate for a bounty, and assaults a star of another power, its
@@ -602,7 +614,9 @@ void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
   const int claimed = starWithoutColony(g, true);
   int bare = starWithoutColony(g, false);
   if (bare == claimed) bare = -1;
-  const int berths[] = {g.colonies.empty() ? -1 : g.colonies.front().star, bare};
+  // The first colony takes the player's supply job: the settler lands at
+  // the second, so that each grows its own colony.
+  const int berths[] = {g.colonies.size() < 2 ? -1 : g.colonies[1].star, bare};
   for (std::size_t k = 0; k < 2 && k < h.settlers.size(); ++k) {
     if (!g.validStar(berths[k]) || !g.validAgent(h.settlers[k])) continue;
     Agent& settler = g.agents[h.settlers[k]];
