@@ -80,10 +80,11 @@ inline constexpr SaveRange HELD{0.0, LIMIT, SAVE_RESIDUE};
 inline constexpr SaveRange SHARE{0.0, 1.0};
 // A star's industry and a colony's infrastructure and automation, which feed
 // each other's growth: never below 0, and grown by a few parts in ten
-// thousand a year (the full world keeps industry below 3 for a century and
-// passes 250 after 2,500 years; a 16-star world's industry reaches the limit
-// after about 65,000 years, its infrastructure after 91,000, and automation
-// stays below 1); growth stops there.
+// thousand a year (the full world keeps industry below 3 for a century,
+// passes 250 after 2,500 years and reaches the limit after about 38,000; a
+// 16-star world's industry reaches it after about 65,000 years, its
+// infrastructure after 91,000, and automation stays below 1); growth stops
+// there.
 inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
 // A colony's capacity: at most (0.4 automation + 0.6) times its
 // infrastructure, both within the development limit.

@@ -88,8 +88,9 @@ inline constexpr double CLUSTER_LEVEL_FLOOR = 1e-6;
 // 16-star world a star's industry passed 100 after about 7,000 years and
 // reached this limit after 65,000, its colony's infrastructure after 91,000
 // (automation stayed below 1); the full world grows faster, its industry
-// passing 250 after 2,500 years. From this limit the tick's growth stays
-// finite. A colony's defence grows by parts in ten thousand of its
+// passing 250 after 2,500 years and reaching this limit after 38,300 (ticks
+// of a year), its infrastructure 9 x 10^5 after 59,000. From this limit the
+// tick's growth stays finite. A colony's defence grows by parts in ten thousand of its
 // infrastructure and capacity a year (its capacity stays below 10^12, so a
 // few hundred million a year at the most; a 16-star world's largest was
 // 4 x 10^7 after 100,000 years): it stops at 10^30, which play does not
