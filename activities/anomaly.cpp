@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/market.h"
 #include "world/ship.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "world/limits.h"
 #include "world/market.h"
 
 namespace {

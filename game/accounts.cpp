@@ -9,6 +9,7 @@
 
 #include "game/colonies.h"
 #include "game/game.h"
+#include "world/limits.h"
 
 namespace {
 

@@ -19,8 +19,9 @@ namespace {
 // Whole people in a non-negative gain, the fraction dropped.
 uint64_t wholePeople(double gain) {
   if (!(gain > 0.0)) return 0;
-  // Far beyond any population a colony can reach; keeps the cast defined.
-  constexpr double kMaxGain = 1e18;
+  // No gain beyond the people a colony may hold (colonyPeopleAdded stops the
+  // count there); keeps the cast defined.
+  constexpr double kMaxGain = static_cast<double>(COLONY_POPULATION_LIMIT);
   return static_cast<uint64_t>(std::floor(std::min(gain, kMaxGain)));
 }
 

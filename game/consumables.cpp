@@ -10,6 +10,7 @@
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "game/relations.h"
 #include "game/routecost.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/relations.h"
 #include "world/exotic.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {
@@ -176,7 +177,7 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
     if (tariff > 0.01) game.queueSettlementSignal(owner, star, tariff, 0);
   }
   if (fee > 0.0) {
-    game.licenceOf(licenceFaction).paid += fee;
+    addMoney(game.licenceOf(licenceFaction).paid, fee);
     if (game.validFaction(game.clearingHouse)) addMoney(game.factions[game.clearingHouse].treasury, fee);
   }
   return net;

@@ -17,6 +17,7 @@
 #include "game/knowledge.h"
 #include "game/relations.h"
 #include "game/routes.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {
@@ -428,7 +429,7 @@ void takeFactionTurn(Game& g, int n) {
   for (int j = 0; j < n; ++j) {
     const int r = (t + 1 + j) % n;
     if (r == t || r >= static_cast<int>(g.reputation.size())) continue;
-    if (std::sqrt(std::max(g.reputation[r] / 1000.0, 0.0)) >= 0.55) {
+    if (Game::jobTierOfReputation(g.reputation[r]) >= 0.55) {
       g.publishFactionBook(r);
       break;
     }
@@ -639,7 +640,7 @@ void Game::factionTryGrowFleet(int f) {
     if (!(price > 0.0) || price > budget) return;
     faction.treasury -= price;
     if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, price);
-    licence.licenceCount += 1;
+    licence.licenceCount = countedOneMore(licence.licenceCount);
     fleetClock[f] = time + FLEET_PERIOD;
     return;
   }

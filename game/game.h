@@ -660,6 +660,8 @@ struct Game {
   // tier, 0..1; the three tier tables; sizing the table to the factions.
   double factionReputationOf(int faction) const;
   double factionJobTier(int faction) const;
+  // The job tier of a reputation: 0 at none (or less), 1 at REPUTATION_LIMIT.
+  static double jobTierOfReputation(double reputation);
   static double jobCargoForTier(double tier);
   static double jobPayMultiplierForTier(double tier);
   static const char* jobRankName(double tier);

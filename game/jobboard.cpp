@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {
@@ -104,11 +105,12 @@ double Game::factionReputationOf(int faction) const {
   return reputation[faction];
 }
 
-double Game::factionJobTier(int faction) const {
-  const double r = factionReputationOf(faction);
-  if (!(r > 0.0)) return 0.0;
-  return clampTier(std::sqrt(r / 1000.0));
+double Game::jobTierOfReputation(double reputation) {
+  if (!(reputation > 0.0)) return 0.0;
+  return clampTier(std::sqrt(reputation / REPUTATION_LIMIT));
 }
+
+double Game::factionJobTier(int faction) const { return jobTierOfReputation(factionReputationOf(faction)); }
 
 double Game::jobCargoForTier(double tier) { return 60.0 * std::pow(6666.666666666667, clampTier(tier)); }
 

@@ -13,6 +13,7 @@
 #include "game/threats.h"
 #include "world/colony.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 std::string figureText(const char* format, double value) {
@@ -177,7 +178,7 @@ bool payContractReward(Game& game, Contract& c, Agent& holder, bool sendSignals)
       const double gain = contractIsCargoJob(c) && validElement(c.element) ? std::sqrt(std::max(mass, 60.0) / 60.0)
                                                                            : 1.0;
       double& standing = game.reputation[c.issuerFaction];
-      standing = std::min(1000.0, standing + gain);
+      standing = std::min(REPUTATION_LIMIT, standing + gain);
     }
     std::string line = game.contractJournalText(c);
     if (late) {

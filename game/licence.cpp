@@ -83,7 +83,7 @@ double Game::licenceQuotaTargetOf(int f) const { return quotaTarget(licenceOf(f)
 
 double Game::playerBestTrustTier() const {
   double best = 0.0;
-  for (const double r : reputation) best = std::max(best, std::clamp(std::sqrt(std::max(r / 1000.0, 0.0)), 0.0, 1.0));
+  for (const double r : reputation) best = std::max(best, jobTierOfReputation(r));
   return best;
 }
 
@@ -130,7 +130,7 @@ double Game::measureClusterServiceCost() const {
 
 double Game::measureClusterPriceLevel() const {
   const double cost = measureClusterServiceCost();
-  return cost > 0.0 ? std::max(cost / ECON_CREDITS_PER_SERVICE, 1e-6) : clusterLevel;
+  return cost > 0.0 ? std::max(cost / ECON_CREDITS_PER_SERVICE, CLUSTER_LEVEL_FLOOR) : clusterLevel;
 }
 
 int Game::playerSurveyedMarketCount() const {
@@ -311,7 +311,7 @@ bool Game::playerBuyLicence() {
   hull.credits -= price;
   if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, price);
   TradingLicence& l = licence();
-  l.licenceCount += 1;
+  l.licenceCount = countedOneMore(l.licenceCount);
   pushNews("Trading licence #" + std::to_string(l.licenceCount) + " acquired. Quota is now " +
                wholeNumberText(quotaTarget(l)) + " Cr per period.",
            4);
@@ -339,7 +339,7 @@ bool Game::playerSettleQuota() {
   }
   hull.credits -= cost;
   if (validFaction(clearingHouse)) addMoney(factions[clearingHouse].treasury, cost);
-  l.paid += remaining;
+  addMoney(l.paid, remaining);
   pushNews("Quota settled in cash for " + wholeNumberText(creditsDue(cost)) + " Cr.", 4);
   statusText = "quota settled";
   return true;

@@ -2,7 +2,6 @@
 // The trading licence of one faction: its quota, period and tariff.
 #include <string>
 
-#include "world/limits.h"
 
 struct Game;
 

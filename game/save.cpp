@@ -392,7 +392,7 @@ void writeBooks(const Game& g, SaveWriter& out) {
   };
   for (std::size_t i = 0; i < factions; ++i) {
     double value = at(g.shareBookValue, i, 0.0), income = at(g.shareIncome, i, 0.0);
-    double time = at(g.shareBookTime, i, -1e18), held = at(g.playerShares, i, 0.0);
+    double time = at(g.shareBookTime, i, BOOK_NEVER_PUBLISHED), held = at(g.playerShares, i, 0.0);
     double cost = at(g.playerShareCost, i, 0.0);
     row(out, "SH", "share entry", savedShareFields(value, income, time, held, cost));
   }

@@ -20,10 +20,11 @@
 // hull carries, the lists of a market) are the checks after the lists below,
 // used alike. A text the game composes for the player comes as
 // savefields::composed: written cut to a length that always fits a token.
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <algorithm>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -45,9 +46,9 @@
 #include "world/agent.h"
 #include "world/cluster.h"
 #include "world/colony.h"
-#include "world/limits.h"
 #include "world/exotic.h"
 #include "world/faction.h"
+#include "world/limits.h"
 #include "world/market.h"
 #include "world/modules.h"
 #include "world/ship.h"
@@ -79,9 +80,11 @@ inline constexpr SaveRange HELD{0.0, LIMIT, SAVE_RESIDUE};
 inline constexpr SaveRange SHARE{0.0, 1.0};
 // A star's industry and a colony's infrastructure and automation, which feed
 // each other's growth: never below 0, and grown by a few parts in ten
-// thousand a year (the full world keeps industry below 3 for a century, a
-// smaller one below 5 and automation below 0.7 for two millennia), so the
-// limit takes tens of thousands of years of play; growth stops there.
+// thousand a year (the full world keeps industry below 3 for a century,
+// passes 250 after 2,500 years and reaches the limit after about 38,000; a
+// 16-star world's industry reaches it after about 65,000 years, its
+// infrastructure after 91,000, and automation stays below 1); growth stops
+// there.
 inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
 // A colony's capacity: at most (0.4 automation + 0.6) times its
 // infrastructure, both within the development limit.
@@ -89,11 +92,12 @@ inline constexpr SaveRange COLONY_CAPACITY{0.0, COLONY_DEVELOPMENT_LIMIT * COLON
 // A colony's defence, stopped at its limit.
 inline constexpr SaveRange COLONY_DEFENSE{0.0, COLONY_DEFENSE_LIMIT};
 // A colony's people, whole and never negative; growth and settlers stop at
-// the limit (exactly a double, as the range is).
+// the limit (exactly a double, as the range is), which colonies reach after
+// a few thousand years of play (see world/limits.h).
 inline constexpr SaveRange COLONY_PEOPLE{0.0, static_cast<double>(COLONY_POPULATION_LIMIT)};
 static_assert(static_cast<std::uint64_t>(COLONY_PEOPLE.hi) == COLONY_POPULATION_LIMIT);
-// A colony's raid damage is capped at 0.95.
-inline constexpr SaveRange RAID_DAMAGE{0.0, 0.95};
+// A colony's raid damage, stopped at its limit.
+inline constexpr SaveRange RAID_DAMAGE{0.0, COLONY_RAID_DAMAGE_LIMIT};
 // Stars never move: the generator places each within CLUSTER_MAX_RADIUS of
 // the origin.
 inline constexpr SaveRange STAR_COORDINATE{-CLUSTER_MAX_RADIUS, CLUSTER_MAX_RADIUS};
@@ -115,24 +119,25 @@ inline constexpr SaveRange GAME_TIME{0.0, TIME_LIMIT};
 inline constexpr SaveRange TIME_OR_NEVER{-1.0, TIME_LIMIT};
 // The time a power's share book was last published, or long before any
 // game for never.
-inline constexpr SaveRange BOOK_TIME{-1e18, TIME_LIMIT};
+inline constexpr SaveRange BOOK_TIME{BOOK_NEVER_PUBLISHED, TIME_LIMIT};
 // A time ahead of the clock: a due date, the end of a period or an event, an
 // arrival, a clearing, the next purchase a power may make; all come within a
 // thousand years or so, and a million is left beyond the clock's limit.
 inline constexpr SaveRange LATER_TIME{0.0, TIME_LIMIT + 1e6};
 // What a timer has counted toward its next pass, which comes within a few
-// years (one update is at most 100 years long); a timer that counts down
-// to a pass with nothing to do (no stars for jobs) goes on below 0.
-inline constexpr SaveRange TIMER{-TIME_LIMIT, 100.0};
+// years (one update is at most UPDATE_STEP_LIMIT years long); a timer that
+// counts down to a pass with nothing to do (no stars for jobs) goes on
+// below 0.
+inline constexpr SaveRange TIMER{-TIME_LIMIT, UPDATE_STEP_LIMIT};
 // A time spent: how long a hull has drifted, stranded.
 inline constexpr SaveRange DURATION{0.0, TIME_LIMIT};
 // A hull's rest before its next decision: a year or so, longer for a pirate
 // beaten by a strong bounty hunter; it stops at the clock's limit.
 inline constexpr SaveRange REST{0.0, TIME_LIMIT};
-// The cluster price level is measured as at least 10^-6 (a median service
-// cost over the service price of a unit) and only ever moves halfway toward
-// a measured level.
-inline constexpr SaveRange CLUSTER_LEVEL{1e-6, LIMIT};
+// The cluster price level is measured as at least its floor (a median
+// service cost over the service price of a unit) and only ever moves halfway
+// toward a measured level.
+inline constexpr SaveRange CLUSTER_LEVEL{CLUSTER_LEVEL_FLOOR, LIMIT};
 // A market report's prices and pressures (MP, MS and MD after a SIGNAL
 // row, SMP, SMS and SMD after an SM row), and what a power knows of them
 // (KP, KS and KD after a K row): never below 0; a pressure stops at the
@@ -143,8 +148,10 @@ inline constexpr SaveRange REPORTED_MARKET = NOT_NEGATIVE;
 // rescales, stopping at the limit; demand is made anew from its needs).
 inline constexpr SaveRange MARKET_FLOW{0.0, MARKET_FLOW_LIMIT};
 // A market's scale is at least 0.5, as seeding and rescaling make it, and
-// follows its star's population (a few parts in a thousand of it): a scale
-// past 10^30 would drive needs and demand past what a file holds.
+// follows its star's population (a few parts in a thousand of it for each
+// unit of its industry), so play keeps it below 2.4 x 10^21 (see
+// world/limits.h): a scale past 10^30 would drive needs and demand past
+// what a file holds.
 inline constexpr SaveRange MARKET_SCALE{0.5, MARKET_SCALE_LIMIT};
 // A hull's leanings (trade, diligence, aggression, curiosity, boldness) and
 // a power's dispositions (aggression, boldness, trader share, expansion,
@@ -186,12 +193,12 @@ static_assert(static_cast<std::uint64_t>(SIGNAL_ID.hi) == SIGNAL_ID_LIMIT);
 inline constexpr SaveRange REPORT_VALUE{-REPORT_VALUE_LIMIT, REPORT_VALUE_LIMIT};
 // A job's pay factor: 1, or 1.7 for a rush offer.
 inline constexpr SaveRange PAY_FACTOR{0.0, 10.0};
-// A power's shares: each power is divided into a million.
-inline constexpr SaveRange SHARES_HELD{0.0, 1e6};
+// A power's shares: each power is divided into SHARES_PER_POWER.
+inline constexpr SaveRange SHARES_HELD{0.0, SHARES_PER_POWER};
 // Module slots of a hull: those of its class, a few dozen at most.
 inline constexpr SaveRange MODULE_SLOTS{0.0, 1000.0};
-// The player's standing with a power: taken from 0 to 1000.
-inline constexpr SaveRange REPUTATION{0.0, 1000.0};
+// The player's standing with a power: from 0 up to its limit.
+inline constexpr SaveRange REPUTATION{0.0, REPUTATION_LIMIT};
 // Containment bays and plating are fitted one level at a time up to their
 // maxima.
 inline constexpr SaveRange CONTAINMENT{0.0, CONTAINMENT_MAX_LEVEL};
@@ -792,3 +799,63 @@ inline bool marketClocksHeld(const std::vector<double>& clocks, double now) {
   return std::all_of(clocks.begin(), clocks.end(), [now](double t) { return t <= now; });
 }
 }  // namespace saverange
+
+// ---- the money the tick holds to its ranges ----
+// Each money figure is held by the tick's money wall to the range its row's
+// field list gives it, as a save keeps it; so every one needs its range.
+namespace savefields {
+// The range a save keeps the figure `slot` picks of the list's records in:
+// the one its row's field list gives it (records of one list share it), or
+// none when no ranged field of the list refers to it (the tick's wall then
+// holds the figure only to a number, and moneyWithoutRange names it).
+template <class List, class Slot>
+std::optional<SaveRange> moneyRange(List& list, Slot slot) {
+  if (list.empty()) return std::nullopt;
+  auto& first = list.front();
+  return savefields::rangeOf(savedFields(first), &slot(first));
+}
+
+// Every money figure of a game, list by list: visit(name, list, slot, range)
+// for each list of records, named by its row and field, slot(record) giving
+// the figure of one record, range the one a save keeps it in, as the field
+// lists give it (wallets, treasuries and vaults are never negative).
+template <class G, class Visit>
+void visitMoney(G& g, Visit&& visit) {
+  const auto each = [&visit](const char* name, auto& list, auto slot) {
+    visit(name, list, slot, moneyRange(list, slot));
+  };
+  each("agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
+  using FactionMoney = std::pair<const char*, double Faction::*>;
+  for (const FactionMoney& m : {FactionMoney{"faction.treasury", &Faction::treasury},
+                                FactionMoney{"faction.strategicTreasury", &Faction::strategicTreasury},
+                                FactionMoney{"faction.fleetBudget", &Faction::fleetBudget},
+                                FactionMoney{"faction.shareBudget", &Faction::shareBudget},
+                                FactionMoney{"faction.expansionReserve", &Faction::expansionReserve}}) {
+    each(m.first, g.factions, [figure = m.second](auto& f) -> auto& { return f.*figure; });
+  }
+  each("colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
+  using LicenceMoney = std::pair<const char*, double TradingLicence::*>;
+  for (const LicenceMoney& m : {LicenceMoney{"licence row.paid", &TradingLicence::paid},
+                                LicenceMoney{"licence row.buybackPrice", &TradingLicence::buybackPrice}}) {
+    each(m.first, g.licenceBook, [figure = m.second](auto& l) -> auto& { return l.*figure; });
+  }
+  // A power's share book row keeps its book value first and its income
+  // second.
+  double value = 0.0, income = 0.0, other = 0.0;
+  const auto share = savedShareFields(value, income, other, other, other);
+  const auto whole = [](auto& v) -> auto& { return v; };
+  visit("share entry.value", g.shareBookValue, whole, std::optional<SaveRange>(std::get<0>(share).range));
+  visit("share entry.income", g.shareIncome, whole, std::optional<SaveRange>(std::get<1>(share).range));
+}
+
+// The money figures of visitMoney whose row's field list gives no range, or
+// whose list holds no record to ask, by row and field ("agent.credits"):
+// empty when each has its range.
+inline std::vector<std::string> moneyWithoutRange(const Game& game) {
+  std::vector<std::string> names;
+  visitMoney(game, [&names](const char* name, const auto& list, auto, const std::optional<SaveRange>& range) {
+    if (list.empty() || !range) names.emplace_back(list.empty() ? std::string(name) + " (no record)" : name);
+  });
+  return names;
+}
+}  // namespace savefields

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "game/game.h"
+#include "world/limits.h"
 
 namespace {
 
-constexpr double SHARES_PER_POWER = 1000000.0;
-constexpr double STAKE_CAP = 250000.0;          // a quarter of a power, per holder
+constexpr double STAKE_CAP = SHARES_PER_POWER / 4.0;  // a quarter of a power, per holder
 constexpr double DIVIDEND_SHARE = 0.25;         // of the published income, per year
-constexpr double NEVER_PUBLISHED = -1e18;
-constexpr double PUBLISHED_FROM = -1e17;        // any time below this means never
+constexpr double PUBLISHED_FROM = BOOK_NEVER_PUBLISHED / 10.0;  // any time below this means never
+static_assert(PUBLISHED_FROM < -1.0, "a book published at a time of the game counts as published");
 constexpr double BOOK_INCOME_YEARS = 50.0;      // a book counts 50 years of income
 constexpr double TURNOVER_INCOME_SHARE = 0.029; // income of a star without colony income
 constexpr double SHARE_EPSILON = 1e-6;
@@ -79,7 +79,7 @@ void Game::resizeShareBooks() {
   sizeClock(fleetClock, n, 250.0);
   if (shareBookValue.size() != n) shareBookValue.assign(n, 0.0);
   if (shareIncome.size() != n) shareIncome.assign(n, 0.0);
-  if (shareBookTime.size() != n) shareBookTime.assign(n, NEVER_PUBLISHED);
+  if (shareBookTime.size() != n) shareBookTime.assign(n, BOOK_NEVER_PUBLISHED);
   playerShares.resize(n, 0.0);
   playerShareCost.resize(n, 0.0);
 }
@@ -124,7 +124,7 @@ void Game::publishFactionBook(int f) {
 double Game::factionSharePrice(int f) const {
   if (!validFaction(f)) return 0.0;
   const double value = entryOr(shareBookValue, f, 0.0);
-  if (!(entryOr(shareBookTime, f, NEVER_PUBLISHED) >= PUBLISHED_FROM) || !(value > 0.0)) return 0.0;
+  if (!(entryOr(shareBookTime, f, BOOK_NEVER_PUBLISHED) >= PUBLISHED_FROM) || !(value > 0.0)) return 0.0;
   return value / SHARES_PER_POWER;
 }
 
@@ -136,7 +136,7 @@ double Game::factionShareDividend(int f) const {
 
 double Game::factionBookAge(int f) const {
   if (!validFaction(f)) return -1.0;
-  const double published = entryOr(shareBookTime, f, NEVER_PUBLISHED);
+  const double published = entryOr(shareBookTime, f, BOOK_NEVER_PUBLISHED);
   if (!(published >= PUBLISHED_FROM)) return -1.0;
   return std::max(0.0, time - published);
 }
@@ -223,7 +223,7 @@ double Game::playerBuyShares(int f, double shares) {
   const double charged = std::min(price * bought, wallet);
   hull->credits -= charged;
   playerShares[f] += bought;
-  playerShareCost[f] += charged;
+  addMoney(playerShareCost[f], charged);
   statusText = "bought shares in " + factions[f].name;
   return bought;
 }

@@ -14,41 +14,9 @@
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/save_fields.h"
+#include "world/limits.h"
 
 namespace {
-
-// The range a save keeps the figure `slot` picks of the list's records in:
-// the one its row's field list gives it (records of one list share it).
-template <class List, class Slot>
-SaveRange moneyRange(List& list, Slot slot) {
-  if (list.empty()) return saverange::ANY;
-  auto& first = list.front();
-  return savefields::rangeOf(savedFields(first), &slot(first)).value_or(saverange::ANY);
-}
-
-// Every money figure of a game, list by list: visit(list, slot, range) for
-// each list of records, slot(record) giving the figure of one record, range
-// the one a save keeps it in, as the field lists give it (wallets,
-// treasuries and vaults are never negative).
-template <class G, class Visit>
-void visitMoney(G& g, Visit&& visit) {
-  const auto each = [&visit](auto& list, auto slot) { visit(list, slot, moneyRange(list, slot)); };
-  each(g.agents, [](auto& a) -> auto& { return a.credits; });
-  each(g.factions, [](auto& f) -> auto& { return f.treasury; });
-  for (double Faction::*figure : {&Faction::strategicTreasury, &Faction::fleetBudget, &Faction::shareBudget,
-                                  &Faction::expansionReserve}) {
-    each(g.factions, [figure](auto& f) -> auto& { return f.*figure; });
-  }
-  each(g.colonies, [](auto& c) -> auto& { return c.vault; });
-  each(g.licenceBook, [](auto& l) -> auto& { return l.paid; });
-  each(g.licenceBook, [](auto& l) -> auto& { return l.buybackPrice; });
-  // A power's share book row keeps its book value first and its income
-  // second.
-  double value = 0.0, income = 0.0, other = 0.0;
-  const auto share = savedShareFields(value, income, other, other, other);
-  visit(g.shareBookValue, [](auto& v) -> auto& { return v; }, std::get<0>(share).range);
-  visit(g.shareIncome, [](auto& v) -> auto& { return v; }, std::get<1>(share).range);
-}
 
 // The second wall behind the loader's ranges: money a tick would leave as no
 // number (an overflow, or infinity less infinity) keeps the value it had
@@ -62,11 +30,12 @@ void visitMoney(G& g, Visit&& visit) {
 class MoneyWall {
  public:
   explicit MoneyWall(Game& g) : g_(g) {
-    visitMoney(std::as_const(g), [this](const auto& list, auto slot, const SaveRange&) {
+    const auto keep = [this](const char*, const auto& list, auto slot, const std::optional<SaveRange>&) {
       std::vector<double>& kept = lists_.emplace_back();
       kept.reserve(list.size());
       for (const auto& record : list) kept.push_back(slot(record));
-    });
+    };
+    savefields::visitMoney(std::as_const(g), keep);
   }
 
   MoneyWall(const MoneyWall&) = delete;
@@ -76,9 +45,19 @@ class MoneyWall {
   // value to go back to; they start finite.
   ~MoneyWall() {
     std::size_t next = 0;
-    visitMoney(g_, [this, &next](auto& list, auto slot, const SaveRange& range) {
+    const auto hold = [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& ranged) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
+      if (!ranged) {
+        // No range to hold it to (savefields::moneyWithoutRange names it):
+        // only a number.
+        for (std::size_t i = 0; i < n; ++i) {
+          double& value = slot(list[i]);
+          if (!std::isfinite(value)) value = kept[i];
+        }
+        return;
+      }
+      const SaveRange& range = *ranged;
       for (std::size_t i = 0; i < n; ++i) {
         double& value = slot(list[i]);
         if (!std::isfinite(value)) value = kept[i];
@@ -90,7 +69,8 @@ class MoneyWall {
         double& value = slot(list[i]);
         if (std::isfinite(value) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
       }
-    });
+    };
+    savefields::visitMoney(g_, hold);
   }
 
  private:
@@ -206,7 +186,7 @@ void Game::update(double dt) { update(dt, nullptr); }
 
 void Game::update(double dt, TickObserver* observer) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
-  dt = std::min(dt, 100.0);
+  dt = std::min(dt, UPDATE_STEP_LIMIT);
   const MoneyWall wall(*this);
   // The clock stops where a save can no longer hold it.
   time = std::min(time + dt, TIME_LIMIT);

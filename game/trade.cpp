@@ -17,6 +17,7 @@
 #include "game/relations.h"
 #include "game/routecost.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
 

@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "local/localscene.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ double Game::payLocalBounty(int star, double amount) {
   const double pay = std::min(std::max(cap - row.bountyPaid, 0.0), amount);
   if (!(pay > 0.0)) return 0.0;
 
-  row.bountyPaid += pay;
+  addMoney(row.bountyPaid, pay);
   addMoney(agents[playerAgent].credits, pay);
   int payer = -1;
   if (validStar(star) && validFaction(cluster.stars[star].owner))

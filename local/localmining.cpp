@@ -10,6 +10,7 @@
 #include "local/localgen.h"
 #include "local/localsim.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "world/limits.h"
+
 Agent::Agent(const std::string& role_, const Ship& ship_) : role(role_), ship(ship_) {}
 
 void agentCountTrade(Agent& agent) { agent.tradeCount = countedOneMore(agent.tradeCount); }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "world/contract_type.h"
-#include "world/limits.h"
 #include "world/ship.h"
 
 // A plain value record; copying an agent copies its ship. The member order is

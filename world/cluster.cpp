@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "text/i18n.h"
+#include "world/limits.h"
 #include "world/starnames.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "world/element.h"
-#include "world/limits.h"
 
 // Stellar kinds; `ClusterStar::kind` holds one of these as an int.
 enum StarKind : int {

@@ -164,7 +164,7 @@ bool colonyApplyConstructionEffect(Colony& colony, const ConstructionItem& item)
   switch (effect) {
     case kShipyard: colony.shipyardLevel = countedOneMore(colony.shipyardLevel); break;
     case kAutomation: colony.automation = developmentAdded(colony.automation, 0.08); break;
-    case kDefense: colony.defense += 0.8; break;
+    case kDefense: colony.defense = grownUpTo(colony.defense, 0.8, COLONY_DEFENSE_LIMIT); break;
     default: recognised = false; break;
   }
   colony.infrastructure = developmentAdded(colony.infrastructure, 0.04);
@@ -176,8 +176,8 @@ double colonyApplyRaidDamage(Colony& colony, double severity) {
   if (!(severity > 0.0)) return 1.0;
   const double x = std::min(severity, 1.0);
 
-  if (colony.raidDamage < 0.95) {
-    colony.raidDamage = std::min(0.95, std::max(colony.raidDamage, 0.0) + 0.28 * x);
+  if (colony.raidDamage < COLONY_RAID_DAMAGE_LIMIT) {
+    colony.raidDamage = std::min(COLONY_RAID_DAMAGE_LIMIT, std::max(colony.raidDamage, 0.0) + 0.28 * x);
   }
 
   const bool infrastructureAtFloor = colony.infrastructure <= 0.25;

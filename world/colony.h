@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "world/element.h"
-#include "world/limits.h"
 
 // What finishing a construction item does. Items store the effect as an int;
 // an item of effect None takes its effect from its name when the name is one

@@ -12,11 +12,12 @@
 // ---- the largest number ----
 
 // The largest size of any figure play keeps, and of any number a save file
-// holds. Far beyond what a game reaches in a hundred thousand years (its
-// fastest growth, colony populations, is held below 10^18 people a tick, and
-// the goods and money that follow from them stay many orders below this),
-// yet small enough that the products the tick forms of a few such values
-// stay finite.
+// holds. Far beyond what a game reaches in a hundred thousand years: its
+// fastest growth, colony populations, stops at 10^18 people within a few
+// thousand years, and the goods and money that follow from them stay many
+// orders below this (a 16-star world's largest treasury was 8 x 10^26 after
+// 100,000 years, its largest production 3 x 10^22 a year). Yet it is small
+// enough that the products the tick forms of a few such values stay finite.
 inline constexpr double NUMBER_LIMIT = 1e50;
 
 // ---- time and space ----
@@ -25,6 +26,9 @@ inline constexpr double NUMBER_LIMIT = 1e50;
 // a year: here a tick still moves it by that hundredth to a part in a hundred
 // (beyond 2^47 years it would not move at all). The tick stops it here.
 inline constexpr double TIME_LIMIT = 1e12;
+// The longest step one call of the tick takes, in years: a longer one is cut
+// to it, so a timer counts at most this far past its pass.
+inline constexpr double UPDATE_STEP_LIMIT = 100.0;
 // Every generated star lies within this distance of the origin, in light
 // years; stars never move.
 inline constexpr double CLUSTER_MAX_RADIUS = 100.0;
@@ -36,13 +40,16 @@ inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 100.0;
 // ---- counts and ids ----
 
 // Whole-number counts that play raises one at a time (licences held and
-// renewed, systems founded and captured, shipyard levels, contract ids):
-// each stops one below the int limit, which stays free so that taking the
-// next one can never overflow, and a save holds every count play reaches.
+// renewed, systems founded and captured, shipyard levels, trades, contract
+// ids): each stops one below the int limit, which stays free so that taking
+// the next one can never overflow, and a save holds every count play
+// reaches. Play comes nowhere near it: the full world takes about ten
+// contract ids a year, the fastest of these counts.
 inline constexpr int COUNT_LIMIT = INT_MAX - 1;
 
 // Event ids of the reports between stars, taken one at a time from 1: the
-// counter stops here, far beyond what play takes in the longest game, and
+// counter stops here, far beyond what play takes in the longest game (a
+// 16-star world took 390,000 in 100,000 years), and
 // from then on a report goes out without an id rather than share one with an
 // older report (2^63, a double exactly, as a file's ranges are).
 inline constexpr std::uint64_t SIGNAL_ID_LIMIT = std::uint64_t{1} << 63;
@@ -54,36 +61,69 @@ inline constexpr std::uint64_t SIGNAL_ID_LIMIT = std::uint64_t{1} << 63;
 inline constexpr double MARKET_STOCK_LIMIT = NUMBER_LIMIT;
 // The largest population scale of a market: a scale seeding or rescaling
 // would take past it stays where it was (needs and demand grow with it).
+// Play does not reach it: the scale follows its star's people and industry,
+// both stopped at their limits, so it stays below 2.4 x 10^21. The full
+// world's largest scale was 1.3 x 10^10 at year 1,000, 1.7 x 10^17 at 1,330
+// and 3.8 x 10^17 at 1,900; a 16-star world's came to 2.4 x 10^21 once its
+// industry reached its limit.
 inline constexpr double MARKET_SCALE_LIMIT = 1e30;
 // The most a market makes or wants of an element a year: a few times its
-// scale at most in play; production rescaled with the scale stops here.
+// scale at most in play (below 10^23, which play does not pass); production
+// rescaled with the scale stops here.
 inline constexpr double MARKET_FLOW_LIMIT = 1e40;
+// The cluster price level is measured as a median service cost over the
+// service price of a unit, and never as less than this.
+inline constexpr double CLUSTER_LEVEL_FLOOR = 1e-6;
 
 // ---- colonies ----
 
-// Where a colony's growth stops. People: far beyond any colony a game grows
-// (well under one per cent a year), and low enough that the largest gain of
-// one update, 10^18, cannot wrap the count. Infrastructure and automation,
-// and the industry of a colony's star, feed each other's growth by a few
-// parts in ten thousand a year: this takes tens of thousands of years of
-// play, and from it the tick's growth stays finite. A colony's defence grows
-// by parts in ten thousand of its infrastructure and capacity a year (its
-// capacity stays below 10^12, so a few hundred million a year at the most):
-// it stops at 10^30, where the build that raises it further still costs a
-// sum a save holds.
+// Where a colony's growth stops. People: a colony grows by under one per
+// cent a year at first and faster as its infrastructure grows, so play
+// reaches this limit. In long runs (ticks of a hundredth of a year) the first
+// colony of a world of 16 or 40 stars reached it after 3,100 to 4,000 years,
+// one of the full world of 8192 stars after 1,317; colonies then stay there.
+// It is low enough that the largest gain of one update, 10^18, cannot wrap
+// the count. Infrastructure and automation, and the industry of a colony's
+// star, feed each other's growth by a few parts in ten thousand a year: on a
+// 16-star world a star's industry passed 100 after about 7,000 years and
+// reached this limit after 65,000, its colony's infrastructure after 91,000
+// (automation stayed below 1); the full world grows faster, its industry
+// passing 250 after 2,500 years and reaching this limit after 38,300 (ticks
+// of a year), its infrastructure 9 x 10^5 after 59,000. From this limit the
+// tick's growth stays finite. A colony's defence grows by parts in ten thousand of its
+// infrastructure and capacity a year (its capacity stays below 10^12, so a
+// few hundred million a year at the most; a 16-star world's largest was
+// 4 x 10^7 after 100,000 years): it stops at 10^30, which play does not
+// reach, where the build that raises it further still costs a sum a save
+// holds.
 inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
 inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
 inline constexpr double COLONY_DEFENSE_LIMIT = 1e30;
+// A colony's raid damage, a share of what it had: each raid adds to it,
+// stopping here.
+inline constexpr double COLONY_RAID_DAMAGE_LIMIT = 0.95;
 
 // ---- powers and hulls ----
 
 // A power's arms level: about 1 at founding, a few hundred thousandths more a
-// year for each colony and a little more for each capture. It stops here,
-// which takes millions of years of play; beyond it the strength a fight
-// reports and the defence a capture leaves would outgrow what a save holds.
+// year for each colony and a little more for each capture, less after each
+// repelled assault (a 16-star world's largest was 129 in 100,000 years). It
+// stops here, which takes tens of millions of years of play even for a power
+// of a hundred colonies; beyond it the strength a fight reports and the
+// defence a capture leaves would outgrow what a save holds.
 inline constexpr double ARMS_LEVEL_LIMIT = 1e6;
-// The largest base quota of a licence: growth stops there.
+// The largest base quota of a licence: 10000 at first and 1 % more at each
+// close of a period of a thousand years (27,000 after 100,000 years), so
+// play reaches it only after some ten million years; growth stops there.
 inline constexpr double LICENCE_QUOTA_LIMIT = NUMBER_LIMIT;
+// The player's reputation with a power: paid jobs raise it up to this, where
+// its job tier (the root of the reputation over this) reaches its top, 1.
+inline constexpr double REPUTATION_LIMIT = 1000.0;
+// Every power is divided into this many shares: no holder holds more of one.
+inline constexpr double SHARES_PER_POWER = 1000000.0;
+// The time of a power's share book that was never published: long before
+// any game (any time below a tenth of it counts as never).
+inline constexpr double BOOK_NEVER_PUBLISHED = -1e18;
 // A hull's leanings (commerce, diligence, aggression, curiosity, boldness)
 // are weights near 0 to 1; one taken from a power's figures stops at 0 and
 // at this, beyond which the money and reports they weigh would outgrow what

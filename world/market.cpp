@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "world/economy.h"
+#include "world/limits.h"
 #include "world/market_passes.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "world/element.h"
-#include "world/limits.h"
 
 struct Market {
   std::vector<Resource> stock;          // units held, one per element in catalogue order

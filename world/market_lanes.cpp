@@ -12,6 +12,7 @@
 #include "text/wide_build.h"
 #include "world/economy.h"
 #include "world/lanes.h"
+#include "world/limits.h"
 #include "world/market_passes.h"
 
 namespace marketpasses {

@@ -172,7 +172,8 @@ void shipEmergencyPrime(Ship& s, double f);
 
 // Replaces the list's contents with element e filling volume * fraction.
 void fillTank(std::vector<Resource>& list, int element, double volume, double fraction);
-// Adds an amount to the entry of that name, or appends one.
+// Adds an amount to the entry of that name, or appends one; an entry stops
+// at the largest number (world/limits.h), what would pass it is lost.
 void listAdd(std::vector<Resource>& list, const std::string& name, double amount);
 // Takes a mass out of the element entries in proportion; returns the portions taken.
 std::vector<Resource> listConsumeMass(std::vector<Resource>& list, double mass);

@@ -12,6 +12,7 @@
 #include "world/drive.h"
 #include "world/element.h"
 #include "world/exotic.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
@@ -637,11 +638,11 @@ void listAdd(std::vector<Resource>& list, const std::string& name, double amount
   if (!(amount > 0.0)) return;
   for (Resource& r : list) {
     if (r.name == name) {
-      r.amount += amount;
+      r.amount = grownUpTo(r.amount, amount, NUMBER_LIMIT);
       return;
     }
   }
-  list.emplace_back(name, amount);
+  list.emplace_back(name, std::min(amount, NUMBER_LIMIT));
 }
 
 void listConsumeMassInto(std::vector<Resource>& list, double mass, std::vector<Resource>* taken) {

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/save_fields.h"
 #include "game/world_state_hash.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/ship.h"
 #include "yard_world.h"

@@ -21,6 +21,7 @@
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
 #include "text/render2d.h"
+#include "world/limits.h"
 #include "world/market.h"
 
 namespace {
@@ -127,15 +128,21 @@ void expectSavesAndLoads(Game& g, const std::string& name) {
   std::remove(path.c_str());
 }
 
+// A world of 200 stars a year into play, so that the powers' share books
+// are kept.
+Game aYearIntoPlay() {
+  Game g;
+  g.seed = 78;
+  g.init(200);
+  for (int i = 0; i < 100; ++i) g.update(0.01);
+  return g;
+}
+
 // A tick that would leave money that is no number keeps the last finite
 // value instead: a colony vault at the largest double pays its surplus into
 // a treasury already there, which would overflow.
 TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
-  Game g;
-  g.seed = 78;
-  g.init(200);
-  // A year of play, so that the powers' share books are kept.
-  for (int i = 0; i < 100; ++i) g.update(0.01);
+  Game g = aYearIntoPlay();
   ASSERT_FALSE(g.colonies.empty());
   ASSERT_EQ(g.shareBookValue.size(), g.factions.size());
   const double huge = std::numeric_limits<double>::max();
@@ -150,6 +157,17 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   EXPECT_EQ(firstNonFinite(g), "");
   // The game still saves, and loads.
   expectSavesAndLoads(g, "hostile_money_");
+}
+
+// Every money figure the tick holds has the range its row's field list
+// gives it: one the lists leave out would be held only to a number, and a
+// save would not keep it to what play reaches.
+TEST(HostileSteps, EveryMoneyFigureTheTickHoldsHasItsSavedRange) {
+  const Game g = aYearIntoPlay();
+  ASSERT_FALSE(g.colonies.empty());
+  std::string missing;
+  for (const std::string& name : savefields::moneyWithoutRange(g)) missing += " " + name;
+  EXPECT_EQ(missing, "") << "money without a range in its field list";
 }
 
 // Values at the end of the range a save keeps them in stay within it as the

@@ -17,6 +17,7 @@
 #include "game/save_file.h"
 #include "tests/game/position_twin.h"
 #include "tests/game/save_world.h"
+#include "world/limits.h"
 
 namespace {
 

@@ -44,6 +44,7 @@
 #include "tests/game/world_state_hash.h"
 #include "text/i18n.h"
 #include "world/drive.h"
+#include "world/limits.h"
 #include "world/market.h"
 #include "world/modules.h"
 #include "world/starnames.h"

@@ -3,16 +3,19 @@
 // joins by itself) is set, in every record of its row, to the top and then to
 // the bottom of its range (a number without a range of its own to the ends
 // of what the file holds of its kind), one at a time and then all at once
-// (but the times at the top, where they would stop every pass); ends that meet
-// where no one number's end takes them, texts the game makes from long names
-// and a save folder of a long path go the same way. The game saves, loads
-// and plays five game years with the moves that rebuild hulls (a lost
-// robbery, a loss in local flight and hull changes, speed chromocores held),
-// fight, hunt a bounty and capture, close licence periods and grow counts.
-// Each save on the way loads back to the same bytes: a world a file holds
-// never leaves its ranges as it plays, so a refusal ("save failed: <part>",
-// which must leave the old file as it was) fails the test. Event ids and
-// contract ids at the ends of their ranges have cases of their own.
+// (but the times at the top, where they would stop every pass, and at the
+// top once more without the flags, which would close what they mark); ends
+// that meet where no one number's end takes them, texts the game makes from
+// long names and a save folder of a long path go the same way. The game
+// saves, loads and plays five game years with the moves that rebuild hulls
+// (a lost robbery, a loss in local flight and hull changes, speed
+// chromocores held), claim a star, fight, hunt a bounty and capture, close
+// licence periods and grow counts. Each save on the way loads back to the
+// same bytes: a world a file holds never leaves its ranges as it plays, so a
+// refusal ("save failed: <part>", which must leave the old file as it was)
+// fails the test, naming the number set and its end ("time.captureCount at
+// its top"). Event ids and contract ids at the ends of their ranges have
+// cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +44,7 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/signals.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
 #include "tests/game/saved_numbers.h"
@@ -135,9 +139,11 @@ constexpr bool isWholeNumber() {
 struct Target {
   std::string row;
   std::size_t field = 0;
+  std::string name;  // the row and the field: "time.captureCount"
   bool top = true;
   bool ids = false;   // whole numbers step apart record by record
   bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
+  bool flag = false;  // a yes or no, which at its top (yes) closes what it marks
 };
 
 // The ranges of times: a field in one of them is a time.
@@ -154,7 +160,7 @@ struct Setter {
   std::size_t records = 0;
   bool changed = false;
   template <std::size_t I, class F>
-  void operator()(F&& field, std::size_t) {
+  void operator()(F&& field, std::size_t, const char*) {
     if (I != target.field) return;
     const auto ends = fieldEnds(field);
     if (!ends) return;
@@ -182,7 +188,7 @@ struct Prober {
   const char* row;
   std::vector<Target>& found;
   template <std::size_t I, class F>
-  void operator()(const F& field, std::size_t) {
+  void operator()(const F& field, std::size_t, const char* name) {
     if (!fieldEnds(field)) return;
     for (const Target& t : found) {
       if (t.row == row && t.field == I) return;
@@ -191,7 +197,8 @@ struct Prober {
     const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
     bool time = false;
     if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
-    for (bool top : {true, false}) found.push_back({row, I, top, ids, time});
+    const bool flag = std::is_same_v<std::remove_cvref_t<F>, bool>;
+    for (bool top : {true, false}) found.push_back({row, I, std::string(row) + "." + name, top, ids, time, flag});
   }
 };
 
@@ -274,20 +281,36 @@ std::vector<WallCase> longTextCases() {
 }
 
 // Ends of ranges that meet where no one number's end takes them: a market
-// with its largest stock and production that nobody asks for (its supply
-// pressure would pass the largest number).
+// with its largest stock and production that nobody asks for, and one asking
+// for the most with nothing held (its supply or its demand pressure would
+// pass the largest number); hulls of the largest hold carrying the most iron
+// a hold's amount may be (what a raid or a sale of it is worth, and the
+// victims a threat report weighs, would pass the largest number).
 std::vector<WallCase> meetingCases() {
   std::vector<WallCase> cases;
-  cases.push_back({"markets at their largest stock and production, asked for nothing",
+  cases.push_back({"hulls of the largest hold, full of iron",
                    [](Game& g) {
-                     for (Market& m : g.markets) {
-                       for (Resource& r : m.stock) r.amount = MARKET_STOCK_LIMIT;
-                       for (Resource& r : m.reserve) r.amount = 0.0;
-                       for (double& p : m.production) p = MARKET_FLOW_LIMIT;
-                       for (double& d : m.demandRate) d = 0.0;
+                     const std::string iron = elementDefinitions()[elementIndex("Fe")].symbol;
+                     for (Agent& a : g.agents) {
+                       a.ship.cargoCapacity = SAVE_VALUE_LIMIT;
+                       a.ship.cargo = {Resource(iron, SAVE_VALUE_LIMIT)};
+                       a.cargoCost = 0.0;
                      }
                    },
                    ""});
+  for (const bool held : {true, false}) {
+    cases.push_back({held ? "markets at their largest stock and production, asked for nothing"
+                          : "markets asking for the most with nothing held",
+                     [held](Game& g) {
+                       for (Market& m : g.markets) {
+                         for (Resource& r : m.stock) r.amount = held ? MARKET_STOCK_LIMIT : 0.0;
+                         for (Resource& r : m.reserve) r.amount = held ? 0.0 : MARKET_STOCK_LIMIT;
+                         for (double& p : m.production) p = held ? MARKET_FLOW_LIMIT : 0.0;
+                         for (double& d : m.demandRate) d = held ? 0.0 : MARKET_FLOW_LIMIT;
+                       }
+                     },
+                     ""});
+  }
   return cases;
 }
 
@@ -396,7 +419,7 @@ MoveHulls moveHulls(const Game& g) {
   return h;
 }
 
-// The small world with something of every kind that play moves: a star
+// The small world with something of every kind that play moves: two stars
 // without a colony (the world has one at every star), a player rich enough
 // for every purchase, holding ten speed chromocores, docked at the first
 // colony's star with a colony supply job for it aboard and a vault anomaly
@@ -408,6 +431,7 @@ const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
     buildRichWorld(g, 8);
+    g.colonies.pop_back();
     g.colonies.pop_back();
     const int colonyStar = g.colonies.at(0).star;
     Agent& player = g.agents[g.playerAgent];
@@ -471,8 +495,9 @@ const Game& wallsWorld() {
 // The player's moves: hands in the colony supply job (a journal line made
 // from the target star's name), buys a licence and the system the ship is
 // docked at, scans the anomaly there, switches mining (news made from the
-// star's name); robs the Fortress brought alongside and loses the ship (a
-// hull status made from the other's role), takes a new hull at the yard and
+// star's name); back at a berth, buys shares of a power, robs the Fortress
+// brought alongside and loses the ship (a hull status made from the
+// other's role), takes a new hull at the yard and
 // loses that one in local flight, takes a Heavy Freighter, fills its hold
 // and asks for an escape pod's hull, which could not take the haul, then
 // takes another hull, and sends the ship on to the next star (a status line
@@ -493,6 +518,7 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
   Agent& me = g.agents[player];
   // Brought back to a berth: the moves below are made docked.
   hullworld::dockHullAt(g, me, me.star);
+  g.playerBuyShares((g.playerFaction + 1) % static_cast<int>(g.factions.size()), 1000.0);
   const int star = me.star;
   const int classes = static_cast<int>(shipClasses().size());
   if (g.validAgent(h.fortress)) {
@@ -508,23 +534,89 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
   g.setAgentDestination(player, (star + 1) % g.starCount());
 }
 
+// What the moves of a world did that reach walls no tick of the small world
+// reaches by itself: a plain world must make each of them.
+struct MoveTally {
+  int claims = 0;
+  int bounties = 0;
+};
+
+// The first star without a colony, from the first star or back from the
+// last.
+int starWithoutColony(const Game& g, bool fromLast) {
+  for (int k = 0; k < g.starCount(); ++k) {
+    const int s = fromLast ? g.starCount() - 1 - k : k;
+    if (std::none_of(g.colonies.begin(), g.colonies.end(), [s](const Colony& c) { return c.star == s; })) return s;
+  }
+  return -1;
+}
+
+// The patrol's power, bold enough, claims a star without a colony and
+// without an owner (the last star without a colony, which its owner leaves
+// at each round), the patrol berthed there.
+void claimMove(Game& g, const MoveHulls& h, MoveTally& tally) {
+  const int s = starWithoutColony(g, true);
+  if (!g.validAgent(h.patrol) || !g.validStar(s)) return;
+  Agent& patrol = g.agents[h.patrol];
+  setStarOwner(g, s, -1);
+  hullworld::dockHullAt(g, patrol, s);
+  patrol.waitTimer = 0.0;
+  runRoleStep(g, h.patrol, 0.05, nullptr);
+  if (g.validFaction(patrol.ship.owner) && g.cluster.stars[s].owner == patrol.ship.owner) ++tally.claims;
+}
+
+// The patrol hunts the pirate: a fresh report of the pirate's raid in the
+// memory of its berth has the berth's authority post a bounty on it, as the
+// contract pass does; the patrol takes the bounty, finds the pirate in its
+// berth and beats it (the stronger the hunter, the longer the pirate rests).
+void bountyMove(Game& g, const MoveHulls& h, MoveTally& tally) {
+  if (!g.validAgent(h.pirate) || !g.validAgent(h.patrol) || !g.validStar(g.agents[h.pirate].star)) return;
+  Agent& pirate = g.agents[h.pirate];
+  Agent& patrol = g.agents[h.patrol];
+  const int berth = pirate.star;
+  hullworld::dockHullAt(g, pirate, berth);
+  hullworld::dockHullAt(g, patrol, berth);
+  const int owner = g.cluster.stars[berth].owner;
+  SignalPacket raid;
+  raid.type = SignalType::CombatReport;
+  raid.eventId = g.takeSignalEventId();
+  raid.sentTime = g.time;
+  raid.subjectStar = berth;
+  raid.attackerAgent = h.pirate;
+  raid.actorFaction = pirate.ship.owner;
+  raid.addresseeFaction = g.validFaction(owner) ? owner : g.clearingHouse;
+  raid.value = 10.0;
+  mergeSignalAtStar(g, berth, raid);
+  tryCreateBountyContract(g, berth);
+  for (const Contract& c : g.contracts) {
+    if (c.type != ContractType::Bounty || c.targetAgent != h.pirate || !contractIsOpen(c)) continue;
+    const int id = c.id;
+    hullworld::dockHullAt(g, patrol, c.originStar);
+    hullworld::dockHullAt(g, pirate, c.targetStar);
+    if (!g.agentAcceptContract(h.patrol, id)) break;
+    hullworld::dockHullAt(g, patrol, pirate.star);
+    if (g.agentCompleteContract(h.patrol, id)) ++tally.bounties;
+    break;
+  }
+}
+
 // The powers' moves: each, its fleet clock run out, tries to grow its fleet;
-// two computer hulls, brought to a berth at the first colony's star and at
+// two computer hulls, brought to a berth at the second colony's star and at
 // the first star without a colony, settle there; a pirate raids a rich hull
-// of another power beside it; a patrol sent after the pirate with a bounty
-// beats it; and the patrol assaults a star of another power, its siege all
-// but done.
-void powerMoves(Game& g, const MoveHulls& h) {
+// of another power beside it; the patrol claims a star without an owner,
+// hunts the pirate for a bounty, and assaults a star of another power, its
+// siege all but done.
+void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
   for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
     g.fleetClock.at(static_cast<std::size_t>(f)) = std::min(g.fleetClock[f], g.time);
     g.factionTryGrowFleet(f);
   }
-  int bare = 0;
-  while (bare < g.starCount() && std::any_of(g.colonies.begin(), g.colonies.end(),
-                                             [bare](const Colony& c) { return c.star == bare; })) {
-    ++bare;
-  }
-  const int berths[] = {g.colonies.empty() ? -1 : g.colonies.front().star, bare};
+  const int claimed = starWithoutColony(g, true);
+  int bare = starWithoutColony(g, false);
+  if (bare == claimed) bare = -1;
+  // The first colony takes the player's supply job: the settler lands at
+  // the second, so that each grows its own colony.
+  const int berths[] = {g.colonies.size() < 2 ? -1 : g.colonies[1].star, bare};
   for (std::size_t k = 0; k < 2 && k < h.settlers.size(); ++k) {
     if (!g.validStar(berths[k]) || !g.validAgent(h.settlers[k])) continue;
     Agent& settler = g.agents[h.settlers[k]];
@@ -540,29 +632,8 @@ void powerMoves(Game& g, const MoveHulls& h) {
     pirate.waitTimer = 0.0;
     runRoleStep(g, h.pirate, 0.05, nullptr);
   }
-  // The patrol, sent after the pirate with a bounty, finds it in its berth
-  // and beats it: the stronger the hunter, the longer the pirate rests.
-  if (g.validAgent(h.pirate) && g.validAgent(h.patrol) && g.validStar(g.agents[h.pirate].star) &&
-      g.nextContractId >= 0 && g.nextContractId < COUNT_LIMIT) {
-    Agent& pirate = g.agents[h.pirate];
-    const int berth = pirate.star;
-    hullworld::dockHullAt(g, pirate, berth);
-    hullworld::dockHullAt(g, g.agents[h.patrol], berth);
-    Contract bounty;
-    bounty.id = g.nextContractId;
-    g.nextContractId = countedOneMore(g.nextContractId);
-    bounty.type = ContractType::Bounty;
-    bounty.issuerFaction = g.agents[h.patrol].ship.owner;
-    bounty.originStar = berth;
-    bounty.targetStar = berth;
-    bounty.targetAgent = h.pirate;
-    bounty.reward = 100.0;
-    bounty.createdTime = g.time;
-    bounty.dueTime = g.time + 10.0;
-    bounty.takerAgent = h.patrol;
-    g.contracts.push_back(bounty);
-    g.agentCompleteContract(h.patrol, bounty.id);
-  }
+  claimMove(g, h, tally);
+  bountyMove(g, h, tally);
   if (g.validAgent(h.patrol)) {
     Agent& patrol = g.agents[h.patrol];
     const int mine = patrol.ship.owner;
@@ -580,9 +651,9 @@ void powerMoves(Game& g, const MoveHulls& h) {
   }
 }
 
-void wallMoves(Game& g, const MoveHulls& h, int round) {
+void wallMoves(Game& g, const MoveHulls& h, int round, MoveTally& tally) {
   playerMoves(g, h, round);
-  powerMoves(g, h);
+  powerMoves(g, h, tally);
 }
 
 // Five game years in ticks of a twentieth of a year, saved after the first
@@ -596,10 +667,15 @@ constexpr int WALL_YEARS_PER_SAVE = 2;
 constexpr int WALL_TICKS_PER_YEAR = 20;
 #endif
 
-// What a world came to: refused before it played, or played.
+// What a world came to: refused before it played, or played, with what its
+// moves did.
 enum class Outcome { Refused, Played };
+struct Played {
+  Outcome outcome = Outcome::Refused;
+  MoveTally moves;
+};
 
-Outcome playFiveYears(const WallCase& c) {
+Played playFiveYears(const WallCase& c) {
   SCOPED_TRACE(c.name);
   Game g = wallsWorld();
   c.set(g);
@@ -625,37 +701,41 @@ Outcome playFiveYears(const WallCase& c) {
   std::string first;
   if (const char* part = writeText(g, first)) {
     EXPECT_STRNE(part, "(no part)") << "a save refused without naming its part";
-    return Outcome::Refused;
+    return {};
   }
   SaveReader in(first);
   if (!g.loadFromReader(in, path)) {
     EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
-    return Outcome::Refused;
+    return {};
   }
   const MoveHulls hulls = moveHulls(g);
   std::string last;
   bool refusedOnce = false;
-  wallMoves(g, hulls, 0);
+  Played played{Outcome::Played, {}};
+  wallMoves(g, hulls, 0, played.moves);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
   saveAndCheck(g, path, last, refusedOnce, "the first moves");
   constexpr int YEARS = 5;
   for (int year = 1; year <= YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
-    wallMoves(g, hulls, year);
+    wallMoves(g, hulls, year, played.moves);
     const std::string when = "year " + std::to_string(year);
     if (year == WALL_YEARS_PER_SAVE || year == YEARS) saveAndCheck(g, path, last, refusedOnce, when);
   }
-  return Outcome::Played;
+  return played;
 }
 
-std::string targetName(const Target& t) {
-  return t.row + " field " + std::to_string(t.field) + " at its " + (t.top ? "top" : "bottom");
-}
+std::string targetName(const Target& t) { return t.name + " at its " + (t.top ? "top" : "bottom"); }
 
 TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   const std::vector<Target> targets = everyNumber();
   ASSERT_FALSE(targets.empty());
+  // The world as it is makes every move, the claim and the bounty among
+  // them, each of which reaches a wall of its own.
+  const Played plain = playFiveYears({"the world as it is", [](Game&) {}, ""});
+  EXPECT_GT(plain.moves.claims, 0) << "the patrol claimed no star";
+  EXPECT_GT(plain.moves.bounties, 0) << "the patrol hunted no bounty";
   // One at a time; the numbers whose world loaded are then set all at once,
   // at each end.
   std::vector<Target> loaded;
@@ -666,7 +746,7 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
       ++unchanged;
       continue;
     }
-    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""});
+    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""}).outcome;
     if (o == Outcome::Played) {
       loaded.push_back(t);
       ++played;
@@ -676,13 +756,24 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   }
   // All at once, but the times at the top: a clock at its end stops, and
   // timers and rests there wait out the five years, and with them every pass
-  // that grows a figure.
-  for (bool top : {true, false}) {
+  // that grows a figure. At the top once more without the flags too: a flag
+  // set closes what it marks (a licence revoked, a job done, a hull in
+  // transit), and the moves those would stop then run on numbers at their
+  // tops.
+  struct AllAtOnce {
+    const char* name;
+    bool top;
+    bool flags;
+  };
+  const AllAtOnce worlds[] = {{"every number that loads at its top, but the times", true, true},
+                              {"every number that loads at its top, but the times and the flags", true, false},
+                              {"every number that loads at its bottom", false, true}};
+  for (const AllAtOnce& w : worlds) {
     std::vector<Target> ends;
     for (const Target& t : loaded) {
-      if (t.top == top && !(top && t.time)) ends.push_back(t);
+      if (t.top == w.top && !(w.top && t.time) && (w.flags || !t.flag)) ends.push_back(t);
     }
-    playFiveYears({std::string("every number that loads at its ") + (top ? "top, but the times" : "bottom"),
+    playFiveYears({w.name,
                    [ends](Game& g) {
                      for (const Target& t : ends) setTarget(g, t);
                    },
@@ -750,8 +841,9 @@ TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
     for (const SignalMemoryRecord& r : list) before.push_back(r.eventId);
   }
   const MoveHulls hulls = moveHulls(g);
+  MoveTally tally;
   for (int round = 0; round < 4; ++round) {
-    wallMoves(g, hulls, round);
+    wallMoves(g, hulls, round, tally);
     for (int tick = 0; tick < 5; ++tick) g.update(0.05);
   }
   EXPECT_EQ(g.nextSignalId, SIGNAL_ID_LIMIT);

@@ -9,6 +9,7 @@
 #include "world/drive.h"
 #include "world/element.h"
 #include "world/exotic.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/ship.h"
 #include "world/ship_elements.h"
@@ -461,6 +462,14 @@ TEST(ShipTanks, FillAndAdd) {
   listAdd(list, "Ni", -1.0);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_DOUBLE_EQ(list[0].amount, 3.0);
+
+  // An entry stops at the largest number a save holds, added to or new.
+  list = {Resource("Fe", NUMBER_LIMIT)};
+  listAdd(list, "Fe", 0.5 * NUMBER_LIMIT);
+  listAdd(list, "Ni", 3.0 * NUMBER_LIMIT);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].amount, NUMBER_LIMIT);
+  EXPECT_EQ(list[1].amount, NUMBER_LIMIT);
 }
 
 TEST(ShipTanks, ListConsumeMassTakesInProportion) {
