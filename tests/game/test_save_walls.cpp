@@ -9,7 +9,8 @@
 // long names and a save folder of a long path go the same way. The game
 // saves, loads and plays five game years with the moves that rebuild hulls
 // (a lost robbery, a loss in local flight and hull changes, speed
-// chromocores held), claim a star, fight, hunt a bounty and capture, close
+// chromocores held), bank money, settle (a colony settled beyond the people
+// it may hold is full), claim a star, fight, hunt a bounty and capture, close
 // licence periods and grow counts. Each save on the way loads back to the
 // same bytes: a world a file holds never leaves its ranges as it plays, so a
 // refusal ("save failed: <part>", which must leave the old file as it was)
@@ -492,6 +493,22 @@ const Game& wallsWorld() {
   return world;
 }
 
+// What the moves of a world did that reach walls no tick of the small world
+// reaches by itself: a plain world must make each of them.
+struct MoveTally {
+  int claims = 0;
+  int bounties = 0;
+  int banked = 0;
+};
+
+// The first round's money move: the player banks a tenth of the wallet with
+// its power's account (an account at its top would pass its range by it).
+void moneyMove(Game& g, MoveTally& tally) {
+  const int player = g.playerAgent;
+  if (!g.validAgent(player) || g.agents[player].ship.inTransit) return;
+  if (g.playerAccountDeposit(0.1 * g.agents[player].credits) > 0.0) ++tally.banked;
+}
+
 // The player's moves: hands in the colony supply job (a journal line made
 // from the target star's name), buys a licence and the system the ship is
 // docked at, scans the anomaly there, switches mining (news made from the
@@ -500,9 +517,9 @@ const Game& wallsWorld() {
 // other's role), takes a new hull at the yard and
 // loses that one in local flight, takes a Heavy Freighter, fills its hold
 // and asks for an escape pod's hull, which could not take the haul, then
-// takes another hull, and sends the ship on to the next star (a status line
-// made from that star's name).
-void playerMoves(Game& g, const MoveHulls& h, int round) {
+// takes another hull, in the first round banks money (above), and sends the
+// ship on to the next star (a status line made from that star's name).
+void playerMoves(Game& g, const MoveHulls& h, int round, MoveTally& tally) {
   const int player = g.playerAgent;
   for (const Contract& c : g.contracts) {
     if (c.type == ContractType::ColonySupply && c.takerAgent == player && !c.completed && !c.failed) {
@@ -531,15 +548,9 @@ void playerMoves(Game& g, const MoveHulls& h, int round) {
   g.agentBuyElementAmount(player, elementIndex("Fe"), 3000.0);
   g.buyShip(player, star, 0);
   g.buyShip(player, star, 2 + round % (classes - 2));
+  if (round == 0) moneyMove(g, tally);
   g.setAgentDestination(player, (star + 1) % g.starCount());
 }
-
-// What the moves of a world did that reach walls no tick of the small world
-// reaches by itself: a plain world must make each of them.
-struct MoveTally {
-  int claims = 0;
-  int bounties = 0;
-};
 
 // The first star without a colony, from the first star or back from the
 // last.
@@ -621,7 +632,21 @@ void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
     if (!g.validStar(berths[k]) || !g.validAgent(h.settlers[k])) continue;
     Agent& settler = g.agents[h.settlers[k]];
     hullworld::dockHullAt(g, settler, berths[k]);
+    const auto colonyHere = [&g, star = berths[k]] {
+      return std::find_if(g.colonies.begin(), g.colonies.end(), [star](const Colony& c) { return c.star == star; });
+    };
+    const bool founds = colonyHere() == g.colonies.end();
+    const double people = g.cluster.stars[berths[k]].population;
+    const double aboard = settler.ship.cargo.empty() ? 0.0 : settler.ship.cargo.front().amount;
     settleCurrentStar(g, settler);
+    // A colony founded at a star of far more people than a colony holds, or
+    // settled by a hold of more settlers than that, is full.
+    const double most = static_cast<double>(COLONY_POPULATION_LIMIT);
+    const auto colony = colonyHere();
+    if (colony != g.colonies.end() && ((founds && people >= 10.0 * most) || aboard >= most)) {
+      EXPECT_EQ(colony->population, COLONY_POPULATION_LIMIT)
+          << "a colony settled from " << aboard << " aboard at a star of " << people << " people";
+    }
   }
   if (g.validAgent(h.pirate) && g.validAgent(h.victim) && g.validStar(g.agents[h.victim].star)) {
     Agent& pirate = g.agents[h.pirate];
@@ -651,8 +676,11 @@ void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
   }
 }
 
+// The years a world plays.
+constexpr int WALL_YEARS = 5;
+
 void wallMoves(Game& g, const MoveHulls& h, int round, MoveTally& tally) {
-  playerMoves(g, h, round);
+  playerMoves(g, h, round, tally);
   powerMoves(g, h, tally);
 }
 
@@ -673,6 +701,7 @@ enum class Outcome { Refused, Played };
 struct Played {
   Outcome outcome = Outcome::Refused;
   MoveTally moves;
+  std::string refusal;  // what refused it: "save failed: <part>" or a load's message
 };
 
 Played playFiveYears(const WallCase& c) {
@@ -701,27 +730,26 @@ Played playFiveYears(const WallCase& c) {
   std::string first;
   if (const char* part = writeText(g, first)) {
     EXPECT_STRNE(part, "(no part)") << "a save refused without naming its part";
-    return {};
+    return {Outcome::Refused, {}, std::string("save failed: ") + part};
   }
   SaveReader in(first);
   if (!g.loadFromReader(in, path)) {
     EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
-    return {};
+    return {Outcome::Refused, {}, g.statusText};
   }
   const MoveHulls hulls = moveHulls(g);
   std::string last;
   bool refusedOnce = false;
-  Played played{Outcome::Played, {}};
+  Played played{Outcome::Played, {}, {}};
   wallMoves(g, hulls, 0, played.moves);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
   saveAndCheck(g, path, last, refusedOnce, "the first moves");
-  constexpr int YEARS = 5;
-  for (int year = 1; year <= YEARS; ++year) {
+  for (int year = 1; year <= WALL_YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
     wallMoves(g, hulls, year, played.moves);
     const std::string when = "year " + std::to_string(year);
-    if (year == WALL_YEARS_PER_SAVE || year == YEARS) saveAndCheck(g, path, last, refusedOnce, when);
+    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when);
   }
   return played;
 }
@@ -736,6 +764,7 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   const Played plain = playFiveYears({"the world as it is", [](Game&) {}, ""});
   EXPECT_GT(plain.moves.claims, 0) << "the patrol claimed no star";
   EXPECT_GT(plain.moves.bounties, 0) << "the patrol hunted no bounty";
+  EXPECT_GT(plain.moves.banked, 0) << "the player banked no money";
   // One at a time; the numbers whose world loaded are then set all at once,
   // at each end.
   std::vector<Target> loaded;
@@ -782,6 +811,11 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   std::printf("walls: %d worlds played, %d refused, %d unchanged\n", played, refused, unchanged);
   for (const WallCase& c : longTextCases()) playFiveYears(c);
   for (const WallCase& c : meetingCases()) playFiveYears(c);
+  // One update far beyond the longest step a tick takes (a stalled frame)
+  // leaves a world a file holds.
+  const Played longStep = playFiveYears({"an update of 10^13 years", [](Game& g) { g.update(1e13); }, ""});
+  EXPECT_EQ(longStep.outcome, Outcome::Played) << "an update of 10^13 years left a world no file holds: "
+                                               << longStep.refusal;
   std::filesystem::remove_all(wallsFolder());
   I18N::clearProperNouns();
 }
