@@ -74,7 +74,10 @@ double fuelAllowance(const Game& game, int agent, int id) {
   if (!shipIsTorch(a.ship)) {
     sum += mixPricePerMass(market, a.ship.propellant, shipDominantPropellantElement(a.ship)) * cost.propellantMass;
   }
-  return std::max(0.0, CONSUMABLE_MARKUP * sum);
+  // Within the largest number: the heaviest hull on a long route would ask
+  // for more than a save keeps (a sum that is no number asks for nothing).
+  const double allowance = CONSUMABLE_MARKUP * sum;
+  return allowance > 0.0 ? std::min(allowance, NUMBER_LIMIT) : 0.0;
 }
 
 // The carriers of a cargo job at its target hand over the goods.
@@ -367,7 +370,7 @@ bool strike(Game& game, int raider, Contract& c) {
       m.stock[i].amount = std::max(0.0, (1.0 - (0.03 * w + 0.018) * X) * m.stock[i].amount);
       if (i < m.reserve.size()) {
         const double rate = i < m.demandRate.size() ? m.demandRate[i] : 0.0;
-        m.reserve[i].amount += (w + 0.35) * (12.0 * X + 3.0) * rate;
+        m.reserve[i].amount = grownUpTo(m.reserve[i].amount, (w + 0.35) * (12.0 * X + 3.0) * rate, MARKET_STOCK_LIMIT);
       }
     }
     m.updatePrices();

@@ -223,7 +223,9 @@ void buyCargo(Game& game, Agent& agent, int star, const TradePlan& plan, double 
   }
 
   market.applyTrade(e, -u);
-  if (static_cast<size_t>(e) < market.reserve.size()) market.reserve[e].amount += 0.45 * u;
+  if (static_cast<size_t>(e) < market.reserve.size()) {
+    market.reserve[e].amount = grownUpTo(market.reserve[e].amount, 0.45 * u, MARKET_STOCK_LIMIT);
+  }
   agent.credits -= cost + tariff;
   const int owner = game.cluster.stars[star].owner;
   if (game.validFaction(owner)) {

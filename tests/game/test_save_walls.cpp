@@ -499,6 +499,7 @@ struct MoveTally {
   int claims = 0;
   int bounties = 0;
   int banked = 0;
+  int raids = 0;
 };
 
 // The first round's money move: the player banks a tenth of the wallet with
@@ -611,11 +612,58 @@ void bountyMove(Game& g, const MoveHulls& h, MoveTally& tally) {
   }
 }
 
+// The pirate raids the first colony, all but ruined, for another power: a
+// power at war with the colony's owner, a report of who owns the colony's
+// star in the memory of a star of its own, posts a raid from there, as the
+// contract pass does, aimed at the colony's star; the pirate takes it
+// there and strikes (one more strike on a colony this damaged would take it
+// past the most a raid leaves).
+void raidMove(Game& g, const MoveHulls& h, MoveTally& tally) {
+  if (!g.validAgent(h.pirate) || g.colonies.empty()) return;
+  const int target = g.colonies.front().star;
+  if (!g.validStar(target)) return;
+  const int owner = g.cluster.stars[target].owner;
+  int berth = -1;
+  for (int s = 0; s < g.starCount() && berth < 0; ++s) {
+    const int f = g.cluster.stars[s].owner;
+    if (s != target && g.validFaction(f) && f != owner) berth = s;
+  }
+  if (berth < 0) return;
+  const int issuer = g.cluster.stars[berth].owner;
+  if (g.validFaction(owner)) g.setFactionRelation(issuer, owner, -128);
+  SignalPacket news;
+  news.type = SignalType::OwnerReport;
+  news.eventId = g.takeSignalEventId();
+  news.sentTime = g.time;
+  news.subjectStar = target;
+  news.actorFaction = owner;
+  news.reportedOwner = owner;
+  news.addresseeFaction = issuer;
+  mergeSignalAtStar(g, berth, news);
+  tryCreateRaidContract(g, berth);
+  for (Contract& c : g.contracts) {
+    if (c.type != ContractType::Raid || c.issuerFaction != issuer || c.originStar != berth || !contractIsOpen(c)) {
+      continue;
+    }
+    c.targetStar = target;
+    const int id = c.id;
+    Agent& pirate = g.agents[h.pirate];
+    hullworld::dockHullAt(g, pirate, berth);
+    if (!g.agentAcceptContract(h.pirate, id)) break;
+    hullworld::dockHullAt(g, pirate, target);
+    double& damage = g.colonies.front().raidDamage;
+    damage = std::max(damage, COLONY_RAID_DAMAGE_LIMIT - 0.01);
+    if (g.agentCompleteContract(h.pirate, id)) ++tally.raids;
+    break;
+  }
+}
+
 // The powers' moves: each, its fleet clock run out, tries to grow its fleet;
 // two computer hulls, brought to a berth at the second colony's star and at
 // the first star without a colony, settle there; a pirate raids a rich hull
-// of another power beside it; the patrol claims a star without an owner,
-// hunts the pirate for a bounty, and assaults a star of another power, its
+// of another power beside it, and the first colony for a power at war with
+// its owner; the patrol claims a star without an owner, hunts the pirate for
+// a bounty, and assaults a star of another power, its
 // siege all but done.
 void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
   for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
@@ -658,6 +706,7 @@ void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
     runRoleStep(g, h.pirate, 0.05, nullptr);
   }
   claimMove(g, h, tally);
+  raidMove(g, h, tally);
   bountyMove(g, h, tally);
   if (g.validAgent(h.patrol)) {
     Agent& patrol = g.agents[h.patrol];
@@ -765,6 +814,7 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
   EXPECT_GT(plain.moves.claims, 0) << "the patrol claimed no star";
   EXPECT_GT(plain.moves.bounties, 0) << "the patrol hunted no bounty";
   EXPECT_GT(plain.moves.banked, 0) << "the player banked no money";
+  EXPECT_GT(plain.moves.raids, 0) << "the pirate raided no colony";
   // One at a time; the numbers whose world loaded are then set all at once,
   // at each end.
   std::vector<Target> loaded;
