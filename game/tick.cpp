@@ -48,26 +48,20 @@ class MoneyWall {
     const auto hold = [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& ranged) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
-      if (!ranged) {
-        // No range to hold it to (savefields::moneyWithoutRange names it):
-        // only a number.
-        for (std::size_t i = 0; i < n; ++i) {
-          double& value = slot(list[i]);
-          if (!std::isfinite(value)) value = kept[i];
-        }
-        return;
-      }
-      const SaveRange& range = *ranged;
       for (std::size_t i = 0; i < n; ++i) {
         double& value = slot(list[i]);
         if (!std::isfinite(value)) value = kept[i];
-        // Beyond its range it stops at the end it passed (a residue stays).
-        if (!range.holds(value)) value = std::clamp(value, range.lo, range.hi);
       }
-      // Records the tick added are held the same way.
-      for (std::size_t i = n; i < list.size(); ++i) {
+      // No range to hold it to (savefields::moneyWithoutRange names it):
+      // only a number.
+      if (!ranged) return;
+      // Beyond its range a figure stops at the end it passed (a residue
+      // stays); the records the tick added are held the same way once they
+      // are a number.
+      const SaveRange& range = *ranged;
+      for (std::size_t i = 0; i < list.size(); ++i) {
         double& value = slot(list[i]);
-        if (std::isfinite(value) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
+        if ((i < n || std::isfinite(value)) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
       }
     };
     savefields::visitMoney(g_, hold);

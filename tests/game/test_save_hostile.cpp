@@ -13,7 +13,6 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,7 +30,6 @@
 #include <vector>
 
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +37,7 @@
 #include "game/game.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "tests/file_size_limit.h"
 #include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
 #include "tests/game/world_state_hash.h"
@@ -143,31 +142,6 @@ void expectOutcome(const std::optional<std::string>& result, const char* message
     EXPECT_EQ(result.value_or("loaded"), message);
   }
 }
-
-// The process's file size limit lowered for the scope, with SIGXFSZ ignored
-// as the program ignores it, so that a write past it fails with EFBIG.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    struct rlimit small {};
-    set_ = ::getrlimit(RLIMIT_FSIZE, &before_) == 0;
-    small = before_;
-    small.rlim_cur = bytes;
-    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-  }
-  ~FileSizeLimit() {
-    if (set_) ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool set() const { return set_; }
-
- private:
-  void (*oldHandler_)(int);
-  struct rlimit before_ {};
-  bool set_ = false;
-};
 
 // The first faction whose CONTROLLED and FLEETS lists both hold something
 // (the faction count when none does).

@@ -6,17 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include "tests/file_size_limit.h"
 #include "text/regular_file.h"
 
 namespace {
@@ -27,29 +26,6 @@ std::string bytesOfStagedTest(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The process's file size limit lowered for the scope, with SIGXFSZ ignored
-// as the program ignores it, so that a write past it fails with EFBIG.
-class FileSizeLimitForTest {
- public:
-  explicit FileSizeLimitForTest(rlim_t bytes) {
-    ok_ = ::getrlimit(RLIMIT_FSIZE, &before_) == 0;
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before_;
-    small.rlim_cur = bytes;
-    ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-  }
-  ~FileSizeLimitForTest() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  struct rlimit before_ {};
-  void (*oldHandler_)(int) = SIG_DFL;
-  bool ok_ = false;
-};
 
 TEST(StagedFileFailure, TheCallThatFailedInAnotherThreadGivesTheReason) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
@@ -93,8 +69,8 @@ TEST(StagedFileFailure, TheCallThatFailedInAnotherThreadGivesTheReason) {
     FileProblem problem;
     bool written = true;
     if (c.fault == Fault::FileSizeLimit) {
-      FileSizeLimitForTest limit(4096);
-      ASSERT_TRUE(limit.ok());
+      FileSizeLimit limit(4096);
+      ASSERT_TRUE(limit.set());
       written = writeFileStaged(path.string(), writer, 0666, &problem);
     } else {
       written = writeFileStaged(path.string(), writer, 0666, &problem);
