@@ -48,20 +48,21 @@ class MoneyWall {
     const auto hold = [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& ranged) {
       const std::vector<double>& kept = lists_[next++];
       const std::size_t n = std::min(kept.size(), list.size());
+      // Beyond its range a figure stops at the end it passed (a residue
+      // stays); with no range to hold it to (savefields::moneyWithoutRange
+      // names it), only a number.
+      const auto held = [&ranged](double& value) {
+        if (ranged && !ranged->holds(value)) value = std::clamp(value, ranged->lo, ranged->hi);
+      };
       for (std::size_t i = 0; i < n; ++i) {
         double& value = slot(list[i]);
         if (!std::isfinite(value)) value = kept[i];
+        held(value);
       }
-      // No range to hold it to (savefields::moneyWithoutRange names it):
-      // only a number.
-      if (!ranged) return;
-      // Beyond its range a figure stops at the end it passed (a residue
-      // stays); the records the tick added are held the same way once they
-      // are a number.
-      const SaveRange& range = *ranged;
-      for (std::size_t i = 0; i < list.size(); ++i) {
+      // Records the tick added are held the same way once they are a number.
+      for (std::size_t i = n; i < list.size(); ++i) {
         double& value = slot(list[i]);
-        if ((i < n || std::isfinite(value)) && !range.holds(value)) value = std::clamp(value, range.lo, range.hi);
+        if (std::isfinite(value)) held(value);
       }
     };
     savefields::visitMoney(g_, hold);
