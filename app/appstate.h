@@ -83,9 +83,9 @@ struct AppState {
   // When the last save or load that held the loop ended, on that clock: keys
   // stamped up to then were pressed while it ran.
   std::optional<std::uint32_t> heldUntil;
-  // What that work was, until another press (a key, a mouse button) is
-  // dispatched: an F5 or F9 pressed during it is merged into it only when it
-  // is of the same kind and nothing came between them.
+  // What that work was, until a press that may change the world (a command,
+  // a mouse button) is dispatched: an F5 or F9 pressed during it is merged
+  // into it only when it is of the same kind and nothing came between them.
   HeldWork lastHeld = HeldWork::None;
   // Frames since the window title's status line was last written; it is
   // written every TITLE_FRAMES frames (refreshWindowTitle).

@@ -309,6 +309,49 @@ void localFlightKey(Game& game, AppState& app, int key) {
   }
 }
 
+// Whether a press of the key may change the world a save holds, and so
+// comes between a save or a load and an F5 or F9 pressed after it: an order,
+// F2, L, local flight's drilling and docking, whatever a text field takes,
+// and any key without a binding of its own here. The keys that only close
+// or open things, move the view, select or set the clock do not: ESC
+// pressed through a save, however often, never makes another.
+bool keyMayChangeWorld(const AppState& app, int key) {
+  if (UI::textFieldActive(app.windows)) return key != SDLK_ESCAPE;
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_F1:
+    case SDLK_RETURN:
+    case SDLK_v:
+    case SDLK_SPACE:
+    case SDLK_1:
+    case SDLK_2:
+    case SDLK_3:
+    case SDLK_4:
+    case SDLK_TAB:
+    case SDLK_f:
+    case SDLK_p:
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_MINUS:
+    case SDLK_0:
+    case SDLK_o:
+    case SDLK_y:
+    case SDLK_c:
+    case SDLK_u:
+    case SDLK_i:
+    case SDLK_e:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 void zoomLocalView(AppState& app, bool in) {
@@ -331,11 +374,11 @@ void handleKey(Game& game, AppState& app, int key, uint32_t timestamp) {
   // nothing between them, is merged into it: the world is as that work left
   // it, and each would hold the loop again. Anything else comes between: an
   // F5 after another command, or during a load, saves the world as it then
-  // is, and an F9 after a command loads.
+  // is, and an F9 after a command loads (keyMayChangeWorld).
   const bool merged = pressedWhileHeld(app, timestamp) && ((key == SDLK_F5 && app.lastHeld == HeldWork::Save) ||
                                                            (key == SDLK_F9 && app.lastHeld == HeldWork::Load));
   if (merged) return;
-  app.lastHeld = HeldWork::None;
+  if (keyMayChangeWorld(app, key)) app.lastHeld = HeldWork::None;
   if (key == SDLK_ESCAPE) {
     escapeKey(game, app, timestamp);
     return;

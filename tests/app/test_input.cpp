@@ -747,7 +747,9 @@ TEST(Keys, SavesAndLoadsPressedWhileOneRanAreMergedIntoIt) {
 // the world with mining on, and the file has it. An F5 pressed during a load
 // saves the world as the load left it (here a load that failed, whose reason
 // the save's line then replaces), and an F9 pressed after a command during a
-// load loads again. A click between them comes between as well.
+// load loads again. A click between them comes between as well; ESC, which
+// changes nothing of the world, does not: F5 and ESC pressed by turns
+// through a save make that one save.
 TEST(Keys, APressIsMergedOnlyIntoWorkOfItsOwnKindWithNothingBetween) {
   Game g = smallWorld();
   AppState app = flatApp(g);
@@ -772,6 +774,14 @@ TEST(Keys, APressIsMergedOnlyIntoWorkOfItsOwnKindWithNothingBetween) {
   EXPECT_EQ(work, (std::vector<std::string>{"saving...", "saving..."}));
   EXPECT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
   EXPECT_TRUE(savedMining());
+  workEnds = 4000;
+  send(g, app, key(SDLK_F5, 3500));
+  for (int i = 0; i < 10; ++i) {
+    send(g, app, key(SDLK_ESCAPE, 4000));
+    send(g, app, key(SDLK_F5, 4000));
+  }
+  EXPECT_EQ(work.size(), 3u);
+  EXPECT_FALSE(app.quitRequested);
 
   // During a load that fails: an F5 saves the world as it is.
   work.clear();
