@@ -22,13 +22,6 @@ double clampDouble(double v, double lo, double hi) { return std::max(lo, std::mi
 
 double shipSpeed(const Ship& ship) { return std::sqrt(ship.vx * ship.vx + ship.vy * ship.vy + ship.vz * ship.vz); }
 
-bool holdLoopFor(AppState& app, const char* text, const std::function<bool()>& work) {
-  if (app.showBusy) app.showBusy(text);
-  const bool ok = work();
-  if (app.endBusy) app.heldUntil = app.endBusy();
-  return ok;
-}
-
 bool pressedWhileHeld(const AppState& app, std::uint32_t timestamp) {
   return app.heldUntil.has_value() && msFrom(*app.heldUntil, timestamp) <= 0;
 }

@@ -14,9 +14,12 @@
 
 struct Ship;
 
-// ESC twice within this long saves and quits (milliseconds, on the key
-// events' own clock).
+// Spans of time on the key events' own clock (SDL's milliseconds), each
+// counted from a key's stamp by withinMs. ESC twice within this long saves
+// and quits:
 inline constexpr std::uint32_t QUIT_WINDOW_MS = 3000;
+// R twice on the same hull within this long attacks it:
+inline constexpr std::uint32_t ROB_WINDOW_MS = 4000;
 // An ESC within this long of the last press of a run of ESC that closed or
 // hid something belongs to that run: it never offers to quit.
 inline constexpr std::uint32_t ESC_RUN_MS = 1000;
@@ -24,11 +27,26 @@ inline constexpr std::uint32_t ESC_RUN_MS = 1000;
 // Milliseconds from `from` to `to` on the key events' clock, across its
 // wrap; negative when `to` is the earlier.
 inline std::int64_t msFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
-// Whether `to` is less than `span` milliseconds after `from` (and not before it).
+// Whether `to` is less than `span` milliseconds after `from` (and not before
+// it): the one rule of every span above.
 inline bool withinMs(std::uint32_t from, std::uint32_t to, std::uint32_t span) {
   const std::int64_t d = msFrom(from, to);
   return d >= 0 && d < static_cast<std::int64_t>(span);
 }
+
+// A prompt that a second press of its key answers (ESC's save and quit, R's
+// attack): the status line it put up, the stamp of the press that put it up
+// and its span. It is up while that line is still the status line: a
+// message that replaced it took the prompt down with it.
+struct KeyPrompt {
+  std::string text;
+  std::uint32_t shownAt = 0;
+  std::uint32_t spanMs = 0;
+};
+
+// The work that held the loop last: a save (F5, ESC's save and quit) or a
+// load (F9).
+enum class HeldWork { None, Save, Load };
 
 // The application state the loop owns besides the Game, passed by reference
 // to whatever needs it.
@@ -53,17 +71,22 @@ struct AppState {
   bool pendingMining = false, pendingDock = false, pendingLock = false, pendingFire = false;
   bool mouseFireHeld = false;
   bool relativeMouse = false;
-  // ESC's save and quit, on the key events' own clock (SDL's milliseconds):
-  // when the prompt was shown, and the last press of a run of ESC that
-  // closed or hid something. Empty: no prompt armed, no run.
-  std::optional<std::uint32_t> quitArmedAt;
+  // The prompts of ESC's save and quit and of R's attack; empty: none up.
+  std::optional<KeyPrompt> quitPrompt, robPrompt;
+  int robTarget = -1;
+  std::string robTargetTag;  // who robTarget was when the prompt was shown
+  // The last press of the run of ESC going on, on the key events' clock: a
+  // run is started by an ESC that closed or hid something, by the end of a
+  // save or a load that held the loop and by local flight ending by itself
+  // (the ship lost, docked). Empty: no run.
   std::optional<std::uint32_t> escRunAt;
   // When the last save or load that held the loop ended, on that clock: keys
   // stamped up to then were pressed while it ran.
   std::optional<std::uint32_t> heldUntil;
-  double robConfirmTimer = 0.0;  // seconds
-  int robTarget = -1;
-  std::string robTargetTag;  // who robTarget was when the prompt was shown
+  // What that work was, until a press that may change the world (a command,
+  // a mouse button) is dispatched: an F5 or F9 pressed during it is merged
+  // into it only when it is of the same kind and nothing came between them.
+  HeldWork lastHeld = HeldWork::None;
   // Frames since the window title's status line was last written; it is
   // written every TITLE_FRAMES frames (refreshWindowTitle).
   static constexpr int TITLE_FRAMES = 12;
@@ -71,7 +94,6 @@ struct AppState {
   int smokeFrames = 0;
   bool quitRequested = false;
   int windowWidth = 1200, windowHeight = 900;  // the size laid out for, never below the minimum once reported
-  WindowMinimum windowMinimum;
   bool restoreWindowSize = false;  // the loop sets the window back to windowWidth x windowHeight
   bool smokeMode = false;
   bool localSmokeMode = false;
@@ -85,10 +107,6 @@ struct AppState {
   std::function<std::uint32_t()> endBusy;
 };
 
-// Work that holds the loop (a save or a load): the busy frame with the text
-// first, then the work, then when it ended (heldUntil). Returns what the
-// work returned.
-bool holdLoopFor(AppState& app, const char* text, const std::function<bool()>& work);
 // Whether a key stamped at this time was pressed while a save or a load held
 // the loop.
 bool pressedWhileHeld(const AppState& app, std::uint32_t timestamp);

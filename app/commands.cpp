@@ -18,50 +18,80 @@ std::string robTargetTag(const Game& game, int agent) {
   return a.ship.name + "|" + a.role + "|" + std::to_string(a.ship.owner) + "|" + std::to_string(a.homeStar);
 }
 
-bool isRobPrompt(const std::string& status) {
-  // The prompt robSelectedAgent writes: "rob: N% odds, press R again to attack".
-  const std::string tail = "% odds, press R again to attack";
-  return status.rfind("rob: ", 0) == 0 && status.size() >= tail.size() &&
-         status.compare(status.size() - tail.size(), tail.size(), tail) == 0;
+void showPrompt(Game& game, std::optional<KeyPrompt>& prompt, const std::string& text, std::uint32_t t,
+                std::uint32_t spanMs) {
+  game.statusText = text;
+  prompt = KeyPrompt{text, t, spanMs};
 }
 
-void dropExpiredPrompts(Game& game, const AppState& app) {
-  const bool quitPrompt = game.statusText == QUIT_PROMPT;
-  if ((quitPrompt && !app.quitArmedAt) || (!(app.robConfirmTimer > 0.0) && isRobPrompt(game.statusText))) {
-    game.statusText.clear();
+bool answersPrompt(const Game& game, const AppState& app, const std::optional<KeyPrompt>& prompt, std::uint32_t t) {
+  return prompt && game.statusText == prompt->text && withinMs(prompt->shownAt, t, prompt->spanMs) &&
+         !pressedWhileHeld(app, t);
+}
+
+void withdrawPrompt(Game& game, std::optional<KeyPrompt>& prompt) {
+  if (prompt && game.statusText == prompt->text) game.statusText.clear();
+  prompt.reset();
+}
+
+void dropExpiredPrompts(Game& game, AppState& app, std::uint32_t nowMs) {
+  for (std::optional<KeyPrompt>* prompt : {&app.quitPrompt, &app.robPrompt}) {
+    if (!*prompt) continue;
+    if (game.statusText != (*prompt)->text)
+      prompt->reset();
+    else if (!withinMs((*prompt)->shownAt, nowMs, (*prompt)->spanMs))
+      withdrawPrompt(game, *prompt);
   }
 }
 
-void robSelectedAgent(Game& game, AppState& app) {
+void startEscRun(Game& game, AppState& app, std::uint32_t t) {
+  app.escRunAt = t;
+  withdrawPrompt(game, app.quitPrompt);
+}
+
+bool holdLoopFor(Game& game, AppState& app, HeldWork kind, const char* text, const std::function<bool()>& work) {
+  if (app.showBusy) app.showBusy(text);
+  const bool ok = work();
+  if (app.endBusy) {
+    // The keys pressed meanwhile come in stamped no later than this, and the
+    // ESC among them were pressed for whatever the player was doing: they
+    // belong to a run, and so do those that follow within ESC_RUN_MS.
+    app.heldUntil = app.endBusy();
+    startEscRun(game, app, *app.heldUntil);
+  }
+  app.lastHeld = kind;
+  return ok;
+}
+
+void robSelectedAgent(Game& game, AppState& app, std::uint32_t t) {
   const int p = game.playerAgent;
   const int target = app.selectedAgent;
   if (!game.validAgent(p)) return;
   if (!game.validAgent(target) || target == p) {
     // Nothing selected (or the selection went with a hull lost in a fight),
     // or the player's own ship: no odds to show, and the line says why.
+    app.robPrompt.reset();
     game.statusText = target == p ? "rob blocked: that is your own ship" : "rob blocked: select a ship docked here first";
-    app.robConfirmTimer = 0.0;
     refreshTitle(app);
     return;
   }
   const std::string tag = robTargetTag(game, target);
-  if (app.robConfirmTimer > 0.0 && app.robTarget == target && app.robTargetTag == tag) {
+  if (answersPrompt(game, app, app.robPrompt, t) && app.robTarget == target && app.robTargetTag == tag) {
     // The game reports the outcome, or why the attack could not be made.
+    app.robPrompt.reset();
     RobberyLosses lost;
     if (robAgentCountingLosses(game, p, target, lost)) app.followSelected = true;
     if (lost.robber) {
       app.selectedAgent = -1;
       app.followSelected = false;
     }
-    app.robConfirmTimer = 0.0;
   } else {
     const double odds = game.robOdds(p, target);
     char text[96];
     std::snprintf(text, sizeof text, "rob: %d%% odds, press R again to attack", static_cast<int>(odds * 100.0 + 0.5));
-    game.statusText = text;
+    showPrompt(game, app.robPrompt, text, t, ROB_WINDOW_MS);
     app.robTarget = target;
     app.robTargetTag = tag;
-    app.robConfirmTimer = 4.0;
   }
   refreshTitle(app);
 }
@@ -132,14 +162,18 @@ void answerDistress(Game& game, AppState& app) {
 
 void loadSavedGame(Game& game, AppState& app) {
   const std::string preferred = app.saveFile.empty() ? savePath() : app.saveFile;
-  const bool ok = holdLoopFor(app, "loading...", [&] {
+  const bool ok = holdLoopFor(game, app, HeldWork::Load, "loading...", [&] {
     if (game.loadFromFile(preferred)) return true;
-    // A file that was there but broken says more than one that is missing;
-    // with neither there, the save's own path is the one the player needs.
+    // The working folder's save stands in only for a player who has none: a
+    // damaged or unreadable save of the player's own is reported, never
+    // passed over for another world (which the next F5 would write over it).
+    const auto missing = [](const std::string& status) { return status.rfind(LOAD_NO_SAVE_AT, 0) == 0; };
+    if (!missing(game.statusText)) return false;
+    // With no save in the working folder either, the save's own path is the
+    // one the player needs; a broken one there says what broke.
     const std::string why = game.statusText;
     if (game.loadFromFile(SAVE_FILE_NAME)) return true;
-    const auto missing = [](const std::string& status) { return status.rfind(LOAD_NO_SAVE_AT, 0) == 0; };
-    if (!missing(why) || missing(game.statusText)) game.statusText = why;
+    if (missing(game.statusText)) game.statusText = why;
     return false;
   });
   if (ok) {

@@ -24,6 +24,7 @@ void selectPlayerShip(Game& game, AppState& app, bool follow) {
 
 void mouseDown(Game& game, AppState& app, const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+  app.lastHeld = HeldWork::None;  // a click comes between a save or load and an F5 or F9 after it
   if (showingWreck(app)) {
     // The wreck takes no controls: only its L EXIT button acts.
     std::vector<ActionButton> row;
@@ -80,7 +81,7 @@ std::string saveFileOf(const AppState& app) { return app.saveFile.empty() ? save
 // F5: the game to the save file in the preference folder. A failed save
 // keeps the reason the save gave ("save failed: " and the part it refused).
 void saveKey(Game& game, AppState& app) {
-  if (holdLoopFor(app, "saving...", [&] { return game.saveToFile(saveFileOf(app)); }))
+  if (holdLoopFor(game, app, HeldWork::Save, "saving...", [&] { return game.saveToFile(saveFileOf(app)); }))
     game.statusText = "saved " + I18N::dataText(SAVE_FILE_NAME);
   refreshTitle(app);
 }
@@ -110,15 +111,16 @@ bool closeTopmost(Game& game, AppState& app) {
 
 // ESC, pressed at the key event's time t (milliseconds). It closes what is
 // open; with nothing open, a first press offers to save and quit and a
-// second within QUIT_WINDOW_MS does it. A press within ESC_RUN_MS of one
-// that closed something belongs to that run (and lengthens it): it neither
-// offers nor quits, so the presses that tidy the screen never run on into a
-// quit. Nor do presses made while a save or a load held the loop count.
+// second that answers the prompt (answersPrompt) does it. A press within
+// ESC_RUN_MS of the last press of a run (started by an ESC that closed
+// something, the end of a save or a load, local flight ending by itself)
+// belongs to that run and lengthens it: it neither offers nor quits, so the
+// presses that tidy the screen never run on into a quit. A press made while
+// a save or a load held the loop belongs to the run its end started.
 void escapeKey(Game& game, AppState& app, uint32_t t) {
   const bool onMap = !app.local.active;
   if (closeTopmost(game, app)) {
-    app.escRunAt = t;
-    app.quitArmedAt.reset();
+    startEscRun(game, app, t);
     if (onMap) refreshTitle(app);
     return;
   }
@@ -127,14 +129,14 @@ void escapeKey(Game& game, AppState& app, uint32_t t) {
     return;
   }
   if (pressedWhileHeld(app, t)) return;
-  if (app.quitArmedAt && withinMs(*app.quitArmedAt, t, QUIT_WINDOW_MS)) {
+  if (answersPrompt(game, app, app.quitPrompt, t)) {
     // Save and quit; a save that failed keeps the game running, with
     // "save failed" on the status line, so that nothing is lost.
-    app.quitArmedAt.reset();
-    if (holdLoopFor(app, "saving...", [&] { return game.saveToFile(saveFileOf(app)); })) app.quitRequested = true;
+    app.quitPrompt.reset();
+    if (holdLoopFor(game, app, HeldWork::Save, "saving...", [&] { return game.saveToFile(saveFileOf(app)); }))
+      app.quitRequested = true;
   } else {
-    game.statusText = QUIT_PROMPT;
-    app.quitArmedAt = t;
+    showPrompt(game, app.quitPrompt, QUIT_PROMPT, t, QUIT_WINDOW_MS);
   }
   refreshTitle(app);
 }
@@ -189,8 +191,9 @@ bool selectionKey(Game& game, AppState& app, int key) {
 
 // The player's commands: fly, buy, sell, auto-trade, stop, answer a distress
 // call, rob, switch hulls, mine, repair, scan. A command that succeeds
-// selects the player's ship (and follows it where it leaves).
-bool orderKey(Game& game, AppState& app, int key) {
+// selects the player's ship (and follows it where it leaves). t: the key's
+// stamp, for R's two presses.
+bool orderKey(Game& game, AppState& app, int key, uint32_t t) {
   const int p = game.playerAgent;
   switch (key) {
     case SDLK_g: sendShipToSelectedStar(game, app); break;
@@ -208,7 +211,7 @@ bool orderKey(Game& game, AppState& app, int key) {
       if (p >= 0) game.abortAgentRoute(p);
       break;
     case SDLK_h: answerDistress(game, app); break;
-    case SDLK_r: robSelectedAgent(game, app); break;
+    case SDLK_r: robSelectedAgent(game, app, t); break;
     case SDLK_n: switchToNextHull(game, app); break;
     case SDLK_m: toggleMining(game, app); break;
     case SDLK_j: runLoggedOrder(game, app, &Game::playerRepairHull); break;
@@ -264,8 +267,8 @@ bool cameraKey(AppState& app, int key) {
 
 // A key on the map: every key belongs to one group of bindings, and a key
 // bound in none does nothing.
-void mapKey(Game& game, AppState& app, int key) {
-  if (clockKey(app, key) || selectionKey(game, app, key) || orderKey(game, app, key) ||
+void mapKey(Game& game, AppState& app, int key, uint32_t t) {
+  if (clockKey(app, key) || selectionKey(game, app, key) || orderKey(game, app, key, t) ||
       windowKey(game, app, key)) {
     return;
   }
@@ -306,6 +309,49 @@ void localFlightKey(Game& game, AppState& app, int key) {
   }
 }
 
+// Whether a press of the key may change the world a save holds, and so
+// comes between a save or a load and an F5 or F9 pressed after it: an order,
+// F2, L, local flight's drilling and docking, whatever a text field takes,
+// and any key without a binding of its own here. The keys that only close
+// or open things, move the view, select or set the clock do not: ESC
+// pressed through a save, however often, never makes another.
+bool keyMayChangeWorld(const AppState& app, int key) {
+  if (UI::textFieldActive(app.windows)) return key != SDLK_ESCAPE;
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_F1:
+    case SDLK_RETURN:
+    case SDLK_v:
+    case SDLK_SPACE:
+    case SDLK_1:
+    case SDLK_2:
+    case SDLK_3:
+    case SDLK_4:
+    case SDLK_TAB:
+    case SDLK_f:
+    case SDLK_p:
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_MINUS:
+    case SDLK_0:
+    case SDLK_o:
+    case SDLK_y:
+    case SDLK_c:
+    case SDLK_u:
+    case SDLK_i:
+    case SDLK_e:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 void zoomLocalView(AppState& app, bool in) {
@@ -324,9 +370,15 @@ void zoomMapByWheel(AppState& app, int wheelY) {
 void handleKey(Game& game, AppState& app, int key, uint32_t timestamp) {
   if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
   if (app.heldUntil && !pressedWhileHeld(app, timestamp)) app.heldUntil.reset();
-  // F5 and F9 pressed while a save or a load held the loop are merged into
-  // it: the world did not move meanwhile, and each would hold the loop again.
-  if ((key == SDLK_F5 || key == SDLK_F9) && pressedWhileHeld(app, timestamp)) return;
+  // An F5 pressed while a save held the loop, or an F9 while a load did, with
+  // nothing between them, is merged into it: the world is as that work left
+  // it, and each would hold the loop again. Anything else comes between: an
+  // F5 after another command, or during a load, saves the world as it then
+  // is, and an F9 after a command loads (keyMayChangeWorld).
+  const bool merged = pressedWhileHeld(app, timestamp) && ((key == SDLK_F5 && app.lastHeld == HeldWork::Save) ||
+                                                           (key == SDLK_F9 && app.lastHeld == HeldWork::Load));
+  if (merged) return;
+  if (keyMayChangeWorld(app, key)) app.lastHeld = HeldWork::None;
   if (key == SDLK_ESCAPE) {
     escapeKey(game, app, timestamp);
     return;
@@ -366,7 +418,7 @@ void handleKey(Game& game, AppState& app, int key, uint32_t timestamp) {
     toggleLocalFlight(game, app);
     return;
   }
-  mapKey(game, app, key);
+  mapKey(game, app, key, timestamp);
 }
 
 bool keyRepeats(const AppState& app, int key) {
@@ -396,21 +448,17 @@ void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::Mo
     case SDL_QUIT:
       app.quitRequested = true;
       break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        // Never laid out below the minimum; a window made smaller is set back.
-        bool restore = false;
-        const SDL_Point size =
-            app.windowMinimum.laidOut(event.window.data1, event.window.data2, event.window.timestamp, restore);
-        if (restore) app.restoreWindowSize = true;
-        const int w = size.x, h = size.y;
-        // The open windows move back into the new view as opening places
-        // them; a report of the same size leaves them where the player put them.
-        if (w != app.windowWidth || h != app.windowHeight) UI::placeWindowsOnScreen(app.windows, w, h);
-        app.windowWidth = w;
-        app.windowHeight = h;
-      }
+    case SDL_WINDOWEVENT: {
+      // Never laid out below the minimum; a window made smaller is set back
+      // once the frame's events are read.
+      const int w = app.windowWidth, h = app.windowHeight;
+      // The open windows move back into the new view as opening places them;
+      // a report of the same size leaves them where the player put them.
+      if (takeWindowSize(event, app.windowWidth, app.windowHeight, app.restoreWindowSize) &&
+          (w != app.windowWidth || h != app.windowHeight))
+        UI::placeWindowsOnScreen(app.windows, app.windowWidth, app.windowHeight);
       break;
+    }
     case SDL_MOUSEMOTION:
       // The map's windows do not follow the mouse in local flight.
       if (!app.local.active)

@@ -100,16 +100,17 @@ double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency) {
 }
 
 void stepFrame(Game& game, AppState& app, double dt, uint32_t nowMs) {
-  // The quit's window is real time on the key events' clock: a frame's dt
+  // The prompts' spans are real time on the key events' clock: a frame's dt
   // is clamped, and a loop held by a save would stretch it.
-  if (app.quitArmedAt && !withinMs(*app.quitArmedAt, nowMs, QUIT_WINDOW_MS)) app.quitArmedAt.reset();
-  app.robConfirmTimer = std::max(0.0, app.robConfirmTimer - dt);
-  dropExpiredPrompts(game, app);
+  dropExpiredPrompts(game, app, nowMs);
   if (app.local.active) {
     // Local flight runs on real seconds; the strategic clock stands still.
     int rx = 0, ry = 0;
     if (app.relativeMouse) SDL_GetRelativeMouseState(&rx, &ry);
     stepLocalFlight(game, app, localFrameInput(app, gameKeyboardState(), rx, ry), dt);
+    // Local flight ended by itself (the ship lost, docked): the ESC presses
+    // meant for it land on the map as a run, as if they had closed it.
+    if (!app.local.active) startEscRun(game, app, nowMs);
   } else if (!app.paused) {
     advanceGame(game, app.simSpeed * dt);
   }
@@ -202,12 +203,9 @@ void runMainLoop(Game& game, AppState& app, Media& media, FrameClock& clock) {
 
     app.quitRequested = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(game, app, event, platformMouse());
-    if (app.restoreWindowSize) {
-      // The window was made smaller than the game's minimum.
-      SDL_SetWindowSize(media.window, app.windowWidth, app.windowHeight);
-      app.restoreWindowSize = false;
-    }
+    // Once the player has quit, what is left in the queue is not acted on.
+    while (!app.quitRequested && SDL_PollEvent(&event)) handleEvent(game, app, event, platformMouse());
+    setWindowBack(media.window, app.windowWidth, app.windowHeight, app.restoreWindowSize);
     // The map turns while W, A, S, D or X is held, unless a text field is
     // taking the letters.
     syncRelativeMouse(app);

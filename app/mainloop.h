@@ -43,10 +43,10 @@ void resetSelectionAfterLoad(Game& game, View3D& mapView, UI::WindowState& windo
 // The real time step of a frame from two performance-counter readings, in
 // seconds, never above 0.25.
 double frameSeconds(uint64_t start, uint64_t previous, uint64_t frequency);
-// The frame's work between input and drawing: the prompts' windows (the
-// quit's by nowMs, the frame's time on the key events' clock in
-// milliseconds; the robbery's by dt), the time step, the one-frame requests
-// and the camera follow.
+// The frame's work between input and drawing: the prompts' spans, by nowMs
+// (the frame's time on the key events' clock, in milliseconds), the time
+// step (local flight that ends by itself starts a run of ESC at nowMs), the
+// one-frame requests and the camera follow.
 void stepFrame(Game& game, AppState& app, double dt, uint32_t nowMs);
 // The mouse as the platform has it now: where it is and whether the left
 // button is held. The loop reads it once a frame for the drawing (and once

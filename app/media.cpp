@@ -31,7 +31,7 @@ bool openVideo(Media& media) {
   // The minimum goes to the window once the renderer exists: an accelerated
   // renderer may make the window anew for its drawing (on X11 an OpenGL
   // one does), and the new window carries no minimum of its own. The game
-  // holds the minimum itself as well (WindowMinimum), for window systems
+  // holds the minimum itself as well (takeWindowSize), for window systems
   // that do not.
   SDL_SetWindowMinimumSize(media.window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
   // Every translucent colour of the game relies on this, set once.

@@ -121,6 +121,9 @@ void openShell(State& s, const Arguments& a) {
   // LOAD GAME is offered only for a save that is a regular file: a folder or
   // a FIFO in its place is no save (and a FIFO would block the opening).
   if (a.loader) s.saveExists = isReadableRegularFile(a.savePath);
+  // NEW GAME asks before its first save replaces whatever file is there,
+  // also one the game cannot read (another user's, or of mode 000).
+  s.fileAtSavePath = fileAtPath(a.savePath);
   Mix_VolumeMusic(a.soundOn ? 128 : 0);
 }
 
@@ -140,7 +143,7 @@ struct FrameInput {
 // Every pending event. The cursor, the button, a change of the window's
 // size, the close request and the menu's Up and Down act on the record at
 // once; the rest is handed back for the phase.
-FrameInput readEvents(State& s, SDL_Window* window) {
+FrameInput readEvents(State& s) {
   FrameInput in;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -148,18 +151,11 @@ FrameInput readEvents(State& s, SDL_Window* window) {
       case SDL_QUIT:
         s.quitRequested = true;
         break;
-      case SDL_WINDOWEVENT: {
-        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
-        readWindowSize(s, window);
-        // Never laid out below the minimum; a window made smaller is set back.
-        bool restore = false;
-        const SDL_Point size = s.windowMinimum.laidOut(s.width, s.height, e.window.timestamp, restore);
-        if (restore && window != nullptr) SDL_SetWindowSize(window, size.x, size.y);
-        s.width = size.x;
-        s.height = size.y;
-        relayout(s);
+      case SDL_WINDOWEVENT:
+        // Never laid out below the minimum; a window made smaller is set back
+        // once the frame's events are read.
+        if (takeWindowSize(e, s.width, s.height, s.windowSetBack)) relayout(s);
         break;
-      }
       case SDL_MOUSEMOTION:
         s.cursorX = static_cast<float>(e.motion.x);
         s.cursorY = static_cast<float>(e.motion.y);
@@ -266,8 +262,8 @@ void skipIntro(State& s) {
 void activateMenuEntry(State& s, const Arguments& a) {
   switch (s.menuIndex) {
     case 0:
-      // A save the game would load is not replaced without the player's word.
-      if (s.saveExists) {
+      // No file at the save path is replaced without the player's word.
+      if (s.fileAtSavePath) {
         s.savedYear = savedGameYear(a.savePath);
         setPhase(s, ReplaceSave);
       } else {
@@ -420,7 +416,8 @@ int runWith(const Arguments& a) {
     const uint64_t now = a.clock.counter();
     if (!a.scripted) pumpMusic(a.music, a.tracks, a.soundOn);
 
-    FrameInput in = readEvents(s, a.window);
+    FrameInput in = readEvents(s);
+    setWindowBack(a.window, s.width, s.height, s.windowSetBack);
     const double dt = std::min(0.25, static_cast<double>(now - loop.previous) / frequency);
     loop.previous = now;
     const float dtf = static_cast<float>(dt);

@@ -77,7 +77,8 @@ struct State {
   float clusterRadius = 120.0f;
   float clusterGravity = 1000000.0f;
   int menuIndex = 0;
-  bool saveExists = false;
+  bool saveExists = false;      // a save that opens for reading is at the save path: LOAD GAME is offered
+  bool fileAtSavePath = false;  // any file is there, readable or not: NEW GAME asks before replacing it
   std::vector<SDL_Rect> menuItems;
   // The year of the save a new game would replace, read when NEW GAME was
   // chosen (empty when it could not be read), and the two choices of that
@@ -96,7 +97,7 @@ struct State {
   int result = 0;
   bool quitRequested = false;
   uint32_t ticks = 0;  // the frame's clock in milliseconds (SDL_GetTicks): the prompts blink by it
-  WindowMinimum windowMinimum;
+  bool windowSetBack = false;  // the window was made smaller than the minimum: set it back to width x height
 };
 
 // One uniform draw in [0, 1) from the shell's generator (two engine outputs).

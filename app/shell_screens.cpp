@@ -141,7 +141,9 @@ void drawGenerating(SDL_Renderer* r, const State& s, unsigned long long systems)
 std::string replaceLine(const std::optional<double>& year) {
   if (!year) return I18N::tr("THE SAVED GAME IS REPLACED");
   char line[160];
-  std::snprintf(line, sizeof line, I18N::tr("THE SAVED GAME (YEAR %.0F) IS REPLACED").c_str(), std::floor(*year));
+  // + 0.0: a year of -0 reads "0", not "-0".
+  std::snprintf(line, sizeof line, I18N::tr("THE SAVED GAME (YEAR %.0F) IS REPLACED").c_str(),
+                std::floor(*year) + 0.0);
   return line;
 }
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-SDL_Point WindowMinimum::laidOut(int w, int h, std::uint32_t timestamp, bool& restore) {
-  const int reportedW = clampedWindowSide(w), reportedH = clampedWindowSide(h);
-  const SDL_Point size{std::max(reportedW, MIN_WINDOW_WIDTH), std::max(reportedH, MIN_WINDOW_HEIGHT)};
-  restore = false;
-  if (size.x == reportedW && size.y == reportedH) return size;
-  const bool askedJustNow = askedFrom_.x == reportedW && askedFrom_.y == reportedH &&
-                            static_cast<std::uint32_t>(timestamp - askedAt_) <= 1000;
-  if (!askedJustNow) {
-    restore = true;
-    askedFrom_ = SDL_Point{reportedW, reportedH};
-    askedAt_ = timestamp;
-  }
-  return size;
+bool takeWindowSize(const SDL_Event& event, int& width, int& height, bool& setBack) {
+  if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
+  const int reportedW = clampedWindowSide(event.window.data1), reportedH = clampedWindowSide(event.window.data2);
+  width = std::max(reportedW, MIN_WINDOW_WIDTH);
+  height = std::max(reportedH, MIN_WINDOW_HEIGHT);
+  setBack = width != reportedW || height != reportedH;
+  return true;
+}
+
+void setWindowBack(SDL_Window* window, int width, int height, bool& setBack) {
+  if (setBack && window != nullptr) SDL_SetWindowSize(window, width, height);
+  setBack = false;
 }

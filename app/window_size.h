@@ -1,10 +1,8 @@
 #pragma once
 // The sizes of the game's window: the size it opens at, the smallest the
-// game lays out for, the largest it draws for, and the hold that keeps it
-// from being made smaller than the smallest.
+// game lays out for, the largest it draws for, and the one path by which a
+// reported size is laid out and a window made smaller is set back.
 #include <SDL.h>
-
-#include <cstdint>
 
 inline constexpr int START_WINDOW_WIDTH = 1200;
 inline constexpr int START_WINDOW_HEIGHT = 900;
@@ -20,20 +18,15 @@ inline constexpr int MIN_WINDOW_HEIGHT = 600;
 inline constexpr int WINDOW_SIDE_LIMIT = 16384;
 inline int clampedWindowSide(int side) { return side < 0 ? 0 : (side > WINDOW_SIDE_LIMIT ? WINDOW_SIDE_LIMIT : side); }
 
-// Holds the window at its minimum size whatever the window system allows: a
-// window system may ignore the minimum the game asks for, so every size it
-// reports goes through here. A side below the minimum is laid out at the
-// minimum, and the window is asked for that size back.
-class WindowMinimum {
- public:
-  // The size to lay out for after the platform reported w x h at the
-  // event's time (milliseconds); restore tells whether to set the window to
-  // it. The same small size reported again within a second of being asked
-  // back is laid out as big but not asked back again: a window system that
-  // insists on a size is not argued with frame after frame.
-  SDL_Point laidOut(int w, int h, std::uint32_t timestamp, bool& restore);
-
- private:
-  SDL_Point askedFrom_{-1, -1};  // the small size last asked back from
-  std::uint32_t askedAt_ = 0;
-};
+// Every size the window system reports goes through here, in the title
+// shell and in the main loop alike, for a window system may ignore the
+// minimum the game asks for. One event: when it reports a new size of the
+// window (SDL_WINDOWEVENT_SIZE_CHANGED), width and height become the size to
+// lay out for, each side at least the minimum, and setBack tells whether the
+// window is to be set back to that size: every report below the minimum asks
+// for it, and the frame's last report decides. Returns whether the event was
+// such a report; any other event changes nothing.
+bool takeWindowSize(const SDL_Event& event, int& width, int& height, bool& setBack);
+// Once a frame, after its events: sets the window back to width x height
+// when a report asked for it, and clears the request.
+void setWindowBack(SDL_Window* window, int width, int height, bool& setBack);

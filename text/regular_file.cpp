@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -81,20 +82,27 @@ bool isReadableRegularFile(const std::string& path) {
   return true;
 }
 
+bool fileAtPath(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode));
+}
+
 std::string stagingPath(const std::string& path) { return path + ".tmp"; }
 
 namespace {
 
 // True when the entry at the path, the link itself and not what it points
 // at, may be replaced by a rename: nothing there, a regular file or a
-// symbolic link.
-bool replaceableEntry(const std::string& path, FileProblem* problem) {
+// symbolic link. keptMode receives a regular file's permission bits, which
+// the file written in its place keeps; it stays empty for anything else.
+bool replaceableEntry(const std::string& path, FileProblem* problem, std::optional<mode_t>& keptMode) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return true;
     report(problem, troubleOf(errno), path);
     return false;
   }
+  if (S_ISREG(info.st_mode)) keptMode = info.st_mode & 0777;
   if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
   report(problem, troubleOfEntry(info.st_mode), path);
   return false;
@@ -153,17 +161,23 @@ bool writeFileStaged(const std::string& path, const std::function<bool(StagedFil
     return false;
   }
   const std::string staging = stagingPath(path);
-  if (!replaceableEntry(path, problem) || !clearStagingEntry(staging, problem)) return false;
+  std::optional<mode_t> keptMode;
+  if (!replaceableEntry(path, problem, keptMode) || !clearStagingEntry(staging, problem)) return false;
   // Made new: should anything take the name meanwhile, the open fails
-  // rather than follow it.
+  // rather than follow it. A file that replaces a regular file is made with
+  // that file's mode (a private save stays private: it is never open to more
+  // than the old one was, not even while it is written).
   const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                        static_cast<mode_t>(permissions));
+                        keptMode ? *keptMode : static_cast<mode_t>(permissions));
   if (fd < 0) {
     // A folder on the way that is not there: the file has nowhere to go.
     const int error = errno;
     report(problem, error == ENOENT || error == ENOTDIR ? FileTrouble::NoFolder : troubleOf(error), path);
     return false;
   }
+  // The umask may have taken bits the old file had; they are given back. A
+  // file system that keeps no modes refuses, and the file keeps what it got.
+  if (keptMode) (void)::fchmod(fd, *keptMode);
   // A step that fails notes the system's error at once, before another call
   // can change it; the first one noted is kept. The writer's own calls,
   // made in any thread, noted theirs in the staging file.

@@ -44,6 +44,10 @@ std::FILE* openRegularStream(const std::string& path, std::uint64_t* size = null
                              FileProblem* problem = nullptr);
 // True when the path names a regular file that opens for reading.
 bool isReadableRegularFile(const std::string& path);
+// True when something stands at the path that a file written there by
+// writeFileStaged would replace: a regular file, whether it can be read or
+// not, or a symbolic link, wherever it points.
+bool fileAtPath(const std::string& path);
 
 // The name a file is written under before it is moved to its own: the path
 // with ".tmp" appended.
@@ -93,7 +97,10 @@ class StagedFile {
 //     anything else (a folder, a FIFO, a device) fails the write untouched;
 //   - on any failure the file at the path stays as it was and the staging
 //     file made here is removed.
-// permissions are those of the new file (before the process's umask).
+// A file that replaces a regular file keeps that file's permission bits
+// (read, write and execute of owner, group and others); permissions are
+// those of a file made where there was none, or in place of a link (before
+// the process's umask).
 // problem, when given, receives what the file system refused (the entry in
 // the way, a full disk, a missing folder, a name too long), from the error
 // of the call that failed, in whatever thread it was made; it stays None

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -122,7 +123,8 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   EXPECT_FALSE(app.quitRequested);
   send(g, app, key(SDLK_ESCAPE, 3200));
   EXPECT_EQ(g.statusText, QUIT_PROMPT);
-  EXPECT_EQ(app.quitArmedAt, 3200u);
+  ASSERT_TRUE(app.quitPrompt.has_value());
+  EXPECT_EQ(app.quitPrompt->shownAt, 3200u);
   EXPECT_FALSE(app.quitRequested);
   stepFrame(g, app, 0.25, 6199);  // still within 3 seconds
   EXPECT_EQ(g.statusText, QUIT_PROMPT);
@@ -148,13 +150,15 @@ TEST(Keys, EscapeClosesWindowsOneByOneThenPromptsThenQuits) {
   // A second ESC 3 seconds or more after the first asks again.
   send(g, app, key(SDLK_ESCAPE, 13200));
   EXPECT_FALSE(app.quitRequested);
-  EXPECT_EQ(app.quitArmedAt, 13200u);
-  // With the key card up, ESC only hides it (and disarms).
+  ASSERT_TRUE(app.quitPrompt.has_value());
+  EXPECT_EQ(app.quitPrompt->shownAt, 13200u);
+  // With the key card up, ESC only hides it (and takes the prompt down).
   send(g, app, key(SDLK_F1, 13300));
   EXPECT_TRUE(app.showControls);
   send(g, app, key(SDLK_ESCAPE, 13400));
   EXPECT_FALSE(app.showControls);
-  EXPECT_FALSE(app.quitArmedAt.has_value());
+  EXPECT_FALSE(app.quitPrompt.has_value());
+  EXPECT_EQ(g.statusText, "");
   EXPECT_FALSE(app.quitRequested);
 }
 
@@ -177,8 +181,7 @@ TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
     victim.role = "trader";
     g.agents.push_back(victim);
     app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
-    // Frames of the given seconds: the quit's window runs on the clock in
-    // milliseconds, the robbery's on the frames' time.
+    // Frames of the given seconds, on the clock in milliseconds.
     uint32_t now = 5000;
     const auto frame = [&](double seconds) {
       now += static_cast<uint32_t>(seconds * 1000.0);
@@ -186,7 +189,7 @@ TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
     };
     send(g, app, key(c.sym, now));
     const std::string prompt = g.statusText;
-    ASSERT_TRUE(prompt == QUIT_PROMPT || isRobPrompt(prompt)) << prompt;
+    ASSERT_TRUE(prompt == QUIT_PROMPT || prompt.rfind("rob: ", 0) == 0) << prompt;
     frame(c.window - 0.25);
     EXPECT_EQ(g.statusText, prompt);  // still armed
     frame(0.25);
@@ -200,6 +203,64 @@ TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
     g.statusText = "saved " + I18N::dataText("x.save");
     frame(c.window);
     EXPECT_EQ(g.statusText, "saved " + I18N::dataText("x.save"));
+  }
+}
+
+// A prompt is answered only while it is up, by the keys' own stamps: a
+// message that replaced it on the status line took it down; a second press
+// made while a save held the loop, or one that came after a stall of the
+// loop as long as the prompt's span (the frames' clamped times add up to
+// far less), does not answer it. Each such press puts the prompt up again,
+// and a press within its span then answers it.
+TEST(Keys, APromptIsAnsweredOnlyWhileItIsUp) {
+  enum class Then { MessageInBetween, SaveInBetween, StalledLoop };
+  for (const int sym : {SDLK_ESCAPE, SDLK_r}) {
+    for (const Then then : {Then::MessageInBetween, Then::SaveInBetween, Then::StalledLoop}) {
+      SCOPED_TRACE(std::string(sym == SDLK_r ? "rob" : "quit") + " case " + std::to_string(static_cast<int>(then)));
+      Game g = smallWorld();
+      AppState app = flatApp(g);
+      app.saveFile = testing::TempDir() + "prompt_up_" + std::to_string(::getpid()) + ".save";
+      uint32_t workEnds = 0;
+      app.endBusy = [&] { return workEnds; };
+      const int p = g.playerAgent;
+      Agent victim = g.agents[static_cast<std::size_t>(p)];
+      victim.playerSide = false;
+      victim.role = "trader";
+      g.agents.push_back(victim);
+      app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+      const std::string quietStatus = g.agents[static_cast<std::size_t>(p)].status;  // an attack reports on it
+      const auto acted = [&] { return app.quitRequested || g.agents[static_cast<std::size_t>(p)].status != quietStatus; };
+      const auto prompted = [&] { return g.statusText == QUIT_PROMPT || g.statusText.rfind("rob: ", 0) == 0; };
+      const uint32_t span = sym == SDLK_r ? ROB_WINDOW_MS : QUIT_WINDOW_MS;
+      uint32_t now = 1000;
+      send(g, app, key(sym, now));
+      ASSERT_TRUE(prompted());
+      switch (then) {
+        case Then::MessageInBetween:
+          g.statusText = "mining started at Hobu-72";
+          send(g, app, key(sym, now += 500));
+          break;
+        case Then::SaveInBetween:
+          workEnds = now + 1000;
+          send(g, app, key(SDLK_F5, now += 100));
+          ASSERT_FALSE(prompted());
+          app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+          send(g, app, key(sym, now = workEnds));  // pressed during the save
+          // ESC's press belongs to the run the save's end started: the next,
+          // a second on and within the first prompt's span, offers again.
+          if (sym == SDLK_ESCAPE) send(g, app, key(sym, now += 1100));
+          break;
+        case Then::StalledLoop:
+          stepFrame(g, app, 0.25, now += span);
+          send(g, app, key(sym, now));
+          break;
+      }
+      EXPECT_FALSE(acted());
+      EXPECT_TRUE(prompted()) << g.statusText;
+      send(g, app, key(sym, now += span - 1));
+      EXPECT_TRUE(acted()) << g.statusText;
+      std::remove(app.saveFile.c_str());
+    }
   }
 }
 
@@ -319,6 +380,91 @@ TEST(Keys, F5AndF9SayWhatTheFileSystemRefused) {
   std::filesystem::current_path(here);
   EXPECT_EQ(g.statusText, "load failed: version");
   EXPECT_EQ(g.time, before);
+  std::filesystem::remove_all(folder);
+}
+
+// F9 falls back to the working folder's save only for a player with no save
+// of their own. A damaged, cut short, unreadable or foreign file at the
+// player's save path is reported ("load failed: ..." and what failed), in
+// both languages, and the game, that file and the working folder's save stay
+// as they were: another world never replaces the player's by the back door.
+TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
+  const std::string folder = testing::TempDir() + "fallback_" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/work");
+  const std::string elsewhere = folder + "/work/vantorellis.save";
+  Game other = smallWorld();
+  other.update(0.5);
+  ASSERT_TRUE(other.saveToFile(elsewhere));
+  const auto bytesOf = [](const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+      std::fclose(f);
+    }
+    return bytes;
+  };
+  const std::string otherBytes = bytesOf(elsewhere);
+  const std::string whole = otherBytes;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // what stands at the player's save path
+    std::string said;                              // the status line after F9, with <path> for the path
+  };
+  const auto writeText = [](const std::string& text) {
+    return [text](const std::string& path) {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    };
+  };
+  const Case cases[] = {
+      {"a damaged save", writeText("VANTORELLIS_SAVE 99 3\n"), "load failed: version"},
+      {"a save cut short", writeText(whole.substr(0, whole.size() / 2)), ""},  // the part where it ends
+      {"a file of another program", writeText("PNG\x89 not a save"), "load failed: version"},
+      {"a link that loops",
+       [](const std::string& path) { std::filesystem::create_symlink("vantorellis.save", path); },
+       "load failed: cannot read <path>"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+       "load failed: <path> is a folder"},
+  };
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder + "/work");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    app.saveFile = folder + "/vantorellis.save";
+    std::filesystem::remove_all(app.saveFile);
+    c.make(app.saveFile);
+    const std::string before = bytesOf(app.saveFile);
+    app.selectedAgent = 2;
+    send(g, app, key(SDLK_F9));
+    std::string said = c.said;
+    if (const std::size_t at = said.find("<path>"); at != std::string::npos)
+      said.replace(at, 6, I18N::dataText(app.saveFile));
+    EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
+    if (!said.empty()) {
+      EXPECT_EQ(g.statusText, said);
+    }
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(g.statusText).rfind("ЗАГРУЗИТЬ НЕ УДАЛОСЬ: ", 0), 0u) << I18N::tr(g.statusText);
+    I18N::setLang(I18N::Lang::English);
+    EXPECT_EQ(g.time, smallWorld().time);
+    EXPECT_EQ(app.selectedAgent, 2);
+    EXPECT_EQ(bytesOf(app.saveFile), before);
+    EXPECT_EQ(bytesOf(elsewhere), otherBytes);
+  }
+  // No save at all at the player's path: the working folder's is loaded.
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = folder + "/vantorellis.save";
+  std::filesystem::remove_all(app.saveFile);
+  send(g, app, key(SDLK_F9));
+  EXPECT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+  EXPECT_EQ(g.time, other.time);
+  std::filesystem::current_path(here);
   std::filesystem::remove_all(folder);
 }
 
@@ -462,7 +608,7 @@ TEST(Keys, EveryThingEscapeClosesStartsARun) {
     for (uint32_t t : {5999u, 6998u, 7997u}) {  // each within a second of the last
       send(g, app, key(SDLK_ESCAPE, t));
       EXPECT_NE(g.statusText, QUIT_PROMPT) << t;
-      EXPECT_FALSE(app.quitArmedAt.has_value()) << t;
+      EXPECT_FALSE(app.quitPrompt.has_value()) << t;
     }
     send(g, app, key(SDLK_ESCAPE, 8997));
     EXPECT_EQ(g.statusText, QUIT_PROMPT);
@@ -484,7 +630,7 @@ TEST(Keys, EscapePressedWhileASaveHeldTheLoopNeverQuits) {
   ASSERT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
   for (uint32_t t : {4000u, 8000u, 12000u, 16000u, 18000u, 19000u, 20000u}) {
     send(g, app, key(SDLK_ESCAPE, t));
-    EXPECT_FALSE(app.quitArmedAt.has_value()) << t;
+    EXPECT_FALSE(app.quitPrompt.has_value()) << t;
     EXPECT_FALSE(app.quitRequested) << t;
   }
   for (uint32_t t : {24000u, 28000u, 32000u}) {
@@ -497,10 +643,56 @@ TEST(Keys, EscapePressedWhileASaveHeldTheLoopNeverQuits) {
   std::remove(app.saveFile.c_str());
 }
 
-// F5 and F9 pressed while a save or a load held the loop are merged into it:
-// ten F5 queued during one save make one save, five F9 during a load one
-// load, an F9 during a save no load; the first press after the work acts.
-// The clock may wrap meanwhile.
+// Two windows open, ESC twice (both close), F5, and ESC every 0.2 to 0.6 s
+// through the save and on: the presses queued during the save (stamped at
+// its end, as SDL does) keep the run going, and so does its end, whatever
+// the save's length. No prompt, no quit; after a pause of a second, ESC
+// twice still saves and quits. A load alike.
+TEST(Keys, ARunOfEscapeWithASaveOrLoadInsideItNeverQuits) {
+  const uint32_t gaps[] = {200, 600, 350, 500, 250, 600, 400};
+  for (const int work : {SDLK_F5, SDLK_F9}) {
+    for (const uint32_t holdMs : {300u, 1500u, 20000u}) {
+      SCOPED_TRACE(std::string(work == SDLK_F5 ? "save of " : "load of ") + std::to_string(holdMs) + " ms");
+      Game g = smallWorld();
+      AppState app = flatApp(g);
+      app.saveFile = testing::TempDir() + "esc_hold_" + std::to_string(::getpid()) + ".save";
+      ASSERT_TRUE(g.saveToFile(app.saveFile));
+      uint32_t workEnds = 0;
+      app.endBusy = [&] { return workEnds; };
+      UI::openSystemWindow(app.windows, 0, 1200, 900);
+      UI::openTradeWindow(app.windows, 1, 1200, 900);
+      uint32_t now = 1000;
+      send(g, app, key(SDLK_ESCAPE, now));
+      send(g, app, key(SDLK_ESCAPE, now += 300));
+      ASSERT_TRUE(app.windows.windows.empty());
+      workEnds = (now += 300) + holdMs;
+      send(g, app, key(work, now));
+      for (int i = 0; now < workEnds + 4000; ++i) {
+        now += gaps[i % 7];
+        const uint32_t stamp = std::max(now, workEnds);  // pressed during the work: stamped at its end
+        if (stamp > workEnds) stepFrame(g, app, 0.01, stamp);
+        send(g, app, key(SDLK_ESCAPE, stamp));
+        EXPECT_NE(g.statusText, QUIT_PROMPT) << "at " << now;
+        ASSERT_FALSE(app.quitRequested) << "at " << now;
+      }
+      const double before = g.time;
+      g.update(0.01);
+      send(g, app, key(SDLK_ESCAPE, now += 1000));
+      EXPECT_EQ(g.statusText, QUIT_PROMPT);
+      send(g, app, key(SDLK_ESCAPE, now += 500));
+      EXPECT_TRUE(app.quitRequested);
+      Game saved;
+      EXPECT_TRUE(saved.loadFromFile(app.saveFile));
+      EXPECT_GT(saved.time, before);
+      std::remove(app.saveFile.c_str());
+    }
+  }
+}
+
+// F5 and F9 pressed while a save or a load held the loop are merged into it
+// when it is of their own kind: ten F5 queued during one save make one save,
+// five F9 during a load one load; an F9 during a save loads, once; the first
+// press after the work acts. The clock may wrap meanwhile.
 TEST(Keys, SavesAndLoadsPressedWhileOneRanAreMergedIntoIt) {
   Game g = smallWorld();
   AppState app = flatApp(g);
@@ -524,10 +716,10 @@ TEST(Keys, SavesAndLoadsPressedWhileOneRanAreMergedIntoIt) {
   send(g, app, key(SDLK_F9, 10500));
   send(g, app, key(SDLK_F9, 12000));
   EXPECT_EQ(saves, 3);
-  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(loads, 2);
   workEnds = 12500;
   send(g, app, key(SDLK_F9, 12001));
-  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(loads, 3);
   // Where the hold is not measured, no press is taken for one made during it.
   app.endBusy = nullptr;
   send(g, app, key(SDLK_F5, 13000));
@@ -547,6 +739,83 @@ TEST(Keys, SavesAndLoadsPressedWhileOneRanAreMergedIntoIt) {
   EXPECT_EQ(saves, 6);
   send(g, wrapped, key(SDLK_F5, 41));
   EXPECT_EQ(saves, 7);
+  std::remove(app.saveFile.c_str());
+}
+
+// A press is merged only into work of its own kind with nothing between
+// them. F5, then M, then F5 while the first save runs: the second F5 saves
+// the world with mining on, and the file has it. An F5 pressed during a load
+// saves the world as the load left it (here a load that failed, whose reason
+// the save's line then replaces), and an F9 pressed after a command during a
+// load loads again. A click between them comes between as well; ESC, which
+// changes nothing of the world, does not: F5 and ESC pressed by turns
+// through a save make that one save.
+TEST(Keys, APressIsMergedOnlyIntoWorkOfItsOwnKindWithNothingBetween) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "between_" + std::to_string(::getpid()) + ".save";
+  std::remove(app.saveFile.c_str());
+  std::vector<std::string> work;
+  app.showBusy = [&](const char* text) { work.emplace_back(text); };
+  uint32_t workEnds = 0;
+  app.endBusy = [&] { return workEnds; };
+  const auto savedMining = [&] {
+    Game loaded;
+    EXPECT_TRUE(loaded.loadFromFile(app.saveFile)) << loaded.statusText;
+    return loaded.miningActive;
+  };
+  ASSERT_FALSE(g.miningActive);
+
+  workEnds = 3000;
+  send(g, app, key(SDLK_F5, 1000));
+  send(g, app, key(SDLK_m, 3000));  // pressed during the save: stamped at its end, as SDL does
+  ASSERT_TRUE(g.miningActive);
+  send(g, app, key(SDLK_F5, 3000));
+  EXPECT_EQ(work, (std::vector<std::string>{"saving...", "saving..."}));
+  EXPECT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
+  EXPECT_TRUE(savedMining());
+  workEnds = 4000;
+  send(g, app, key(SDLK_F5, 3500));
+  for (int i = 0; i < 10; ++i) {
+    send(g, app, key(SDLK_ESCAPE, 4000));
+    send(g, app, key(SDLK_F5, 4000));
+  }
+  EXPECT_EQ(work.size(), 3u);
+  EXPECT_FALSE(app.quitRequested);
+
+  // During a load that fails: an F5 saves the world as it is.
+  work.clear();
+  {
+    std::FILE* f = std::fopen(app.saveFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("VANTORELLIS_SAVE 99 3\n", f);
+    std::fclose(f);
+  }
+  workEnds = 6000;
+  send(g, app, key(SDLK_F9, 5000));
+  EXPECT_EQ(g.statusText, "load failed: version");
+  send(g, app, key(SDLK_F5, 6000));
+  EXPECT_EQ(work, (std::vector<std::string>{"loading...", "saving..."}));
+  EXPECT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
+  EXPECT_TRUE(savedMining());
+
+  // F9, then M, then F9 during the load: the second F9 loads (the world
+  // without the M it undid); F9, click, F9 alike.
+  uint32_t now = 8000;
+  for (const SDL_Event& between : {key(SDLK_m), press(5, 5, SDL_BUTTON_LEFT)}) {
+    SCOPED_TRACE(between.type == SDL_KEYDOWN ? "M" : "a click");
+    work.clear();
+    workEnds = now + 1000;
+    send(g, app, key(SDLK_F9, now));
+    SDL_Event during = between;
+    during.common.timestamp = workEnds;
+    send(g, app, during);
+    send(g, app, key(SDLK_F9, workEnds));
+    EXPECT_EQ(work, (std::vector<std::string>{"loading...", "loading..."}));
+    EXPECT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+    EXPECT_TRUE(g.miningActive);
+    now += 5000;
+  }
   std::remove(app.saveFile.c_str());
 }
 
@@ -976,56 +1245,59 @@ TEST(Keys, RobberyTakesTwoPressesOnTheSameHull) {
   const int victim = addVictim("Prize", here);
   const int other = addVictim("Other", here);
   const int away = addVictim("Away", here == 0 ? 1 : 0);
-  const auto rob = [&](int target) {
+  uint32_t now = 1000;  // the keys' stamps, in milliseconds
+  const auto rob = [&](int target, uint32_t t) {
     app.selectedAgent = target;
-    send(g, app, key(SDLK_r));
+    send(g, app, key(SDLK_r, t));
   };
   char prompt[80];
   std::snprintf(prompt, sizeof prompt, "rob: %d%% odds, press R again to attack",
                 static_cast<int>(g.robOdds(p, victim) * 100.0 + 0.5));
+  const auto attacked = [&] { return g.agents[static_cast<std::size_t>(p)].status.find("rob") != std::string::npos; };
 
-  // Nothing selected, a bad index or the player's own hull: no attack armed,
-  // and the line says why.
+  // Nothing selected, a bad index or the player's own hull: no prompt, and
+  // the line says why.
   for (const int target : {-1, 99999, p}) {
     g.statusText = "before";
-    rob(target);
+    rob(target, now);
     EXPECT_NE(g.statusText, "before") << target;
-    EXPECT_EQ(app.robConfirmTimer, 0.0) << target;
+    EXPECT_FALSE(app.robPrompt.has_value()) << target;
   }
-  rob(victim);
+  rob(victim, now);
   EXPECT_EQ(g.statusText, prompt);
   EXPECT_EQ(app.robTarget, victim);
-  EXPECT_EQ(app.robConfirmTimer, 4.0);
+  ASSERT_TRUE(app.robPrompt.has_value());
+  EXPECT_EQ(app.robPrompt->shownAt, now);
   EXPECT_EQ(app.titleCounter, 11);
   // Another hull within the window: a new prompt, no attack.
-  rob(other);
+  rob(other, now += 500);
   EXPECT_EQ(app.robTarget, other);
   EXPECT_EQ(g.statusText.rfind("rob: ", 0), 0u);
-  EXPECT_TRUE(g.agents[static_cast<std::size_t>(p)].status.empty() ||
-              g.agents[static_cast<std::size_t>(p)].status.find("robbed") == std::string::npos);
+  EXPECT_FALSE(attacked());
   // The window runs out in the loop: the next R prompts again.
-  rob(victim);
-  stepFrame(g, app, 0.25, 0);
-  stepFrame(g, app, 4.0, 0);
-  EXPECT_EQ(app.robConfirmTimer, 0.0);
-  rob(victim);
+  rob(victim, now += 500);
+  stepFrame(g, app, 0.25, now + 250);
+  stepFrame(g, app, 4.0, now += ROB_WINDOW_MS);
+  EXPECT_FALSE(app.robPrompt.has_value());
+  rob(victim, now);
   EXPECT_EQ(g.statusText, prompt);
+  EXPECT_FALSE(attacked());
   // The hull at that index changed (indices move as craft come and go).
   g.agents[static_cast<std::size_t>(victim)].ship.name = "Someone Else";
-  rob(victim);
+  rob(victim, now += 100);
   EXPECT_EQ(g.statusText, prompt);
-  EXPECT_EQ(app.robConfirmTimer, 4.0);
+  EXPECT_FALSE(attacked());
   // Inside the window on the same hull: the attack, and the game's own
   // report of it.
-  stepFrame(g, app, 1.0, 0);
-  rob(victim);
-  EXPECT_EQ(app.robConfirmTimer, 0.0);
+  stepFrame(g, app, 1.0, now + 1000);
+  rob(victim, now += 1000);
+  EXPECT_FALSE(app.robPrompt.has_value());
   const Agent& robber = g.agents[static_cast<std::size_t>(p)];
   ASSERT_FALSE(robber.status.empty());
   EXPECT_EQ(g.statusText, robber.status);
   // A hull docked elsewhere: the game refuses with its reason.
-  rob(away);
-  rob(away);
+  rob(away, now += 100);
+  rob(away, now += 100);
   EXPECT_EQ(g.statusText, "rob blocked: target not docked here");
 }
 
@@ -1197,7 +1469,7 @@ TEST(Keys, RobAndNextShipSayWhyWhenThereIsNothingToAct) {
     g.statusText = "before";
     for (const SDL_Event& e : c.events) send(g, app, e);
     EXPECT_EQ(g.statusText, c.said);
-    EXPECT_EQ(app.robConfirmTimer, 0.0);
+    EXPECT_FALSE(app.robPrompt.has_value());
   }
   // With another ship docked here, TAB selects it and says nothing.
   Game g = smallWorld();

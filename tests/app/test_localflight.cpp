@@ -331,6 +331,62 @@ TEST(LocalFlight, AWreckDriftsDeafToTheControlsForThreeRealSecondsThenAnEscapePo
   EXPECT_EQ(n.statusText, "ship destroyed - using escape pod");
 }
 
+// Local flight that ends by itself, the ship lost (its wreck's three
+// seconds run out) or docked, starts a run of ESC as an ESC that left it
+// would: the presses the player meant for local flight land on the map and
+// neither offer to quit nor quit, however many follow within a second of
+// each other. After a pause of a second, ESC twice saves and quits.
+TEST(LocalFlight, EscapeAfterLocalFlightEndedByItselfNeverQuits) {
+  struct Way {
+    const char* name;
+    void (*end)(Game&, AppState&, uint32_t& now);
+  } ways[] = {
+      {"the ship lost",
+       [](Game& g, AppState& app, uint32_t& now) {
+         loseShipInTheStar(g, app);
+         while (app.local.active) stepFrame(g, app, 0.1, now += 100);
+       }},
+      {"docked",
+       [](Game& g, AppState& app, uint32_t& now) {
+         enterLocalFlight(g, app);
+         for (const LocalBody& b : app.local.bodies) {
+           if (b.kind != LocalBodyKind::Station) continue;
+           app.local.position = {b.x + b.radius + 6.0, b.y, b.z};
+           app.local.velocity = {0.0, 0.0, 0.0};
+         }
+         app.pendingDock = true;
+         stepFrame(g, app, 0.01, now += 10);
+         ASSERT_FALSE(app.local.active);
+         ASSERT_EQ(g.statusText, "docked - market open");
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Game g = smallWorld();
+    AppState app = initialAppState(g, false, false, 1200, 900);
+    app.saveFile = testing::TempDir() + "ended_" + std::to_string(::getpid()) + ".save";
+    std::remove(app.saveFile.c_str());
+    uint32_t now = 5000;
+    way.end(g, app, now);
+    for (const uint32_t gap : {300u, 400u, 900u, 200u, 999u}) {
+      SDL_Event esc = keyDown(SDLK_ESCAPE);
+      esc.key.timestamp = now += gap;
+      sendLocal(g, app, esc);
+      stepFrame(g, app, 0.01, now);
+      EXPECT_NE(g.statusText, "press ESC again to save and quit") << now;
+      ASSERT_FALSE(app.quitRequested) << now;
+    }
+    EXPECT_EQ(std::fopen(app.saveFile.c_str(), "rb"), nullptr);
+    for (const uint32_t gap : {1000u, 400u}) {
+      SDL_Event esc = keyDown(SDLK_ESCAPE);
+      esc.key.timestamp = now += gap;
+      sendLocal(g, app, esc);
+    }
+    EXPECT_TRUE(app.quitRequested);
+    std::remove(app.saveFile.c_str());
+  }
+}
+
 TEST(LocalFlight, OnlyLEscAndTheExitButtonEndAWreckEarly) {
   struct Way {
     const char* name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/input.h"
 #include "app/mainloop.h"
 #include "app/media.h"
@@ -167,19 +168,27 @@ TEST(MainLoop, HelpersAndEvents) {
 TEST(MainLoop, FrameStepClockTimersAndFollow) {
   Game g = loopWorld();
   AppState app = initialAppState(g, false, false, 1200, 900);
-  // The quit's window is the clock's 3 seconds from the ESC that armed it,
-  // however the frames' times add up.
-  app.quitArmedAt = 1000;
-  app.robConfirmTimer = 2.0;
+  // A prompt's span is the clock's milliseconds from the press that put it
+  // up, however the frames' times add up (a frame's time is clamped, and a
+  // save that held the loop stretched it): the quit's 3 seconds, the
+  // robbery's 4.
+  showPrompt(g, app.quitPrompt, QUIT_PROMPT, 1000, QUIT_WINDOW_MS);
   app.pendingDock = app.pendingFire = true;
   const double t0 = g.time;
   stepFrame(g, app, 0.1, 3999);
   EXPECT_DOUBLE_EQ(g.time, t0);  // paused: the clock stands
-  EXPECT_EQ(app.quitArmedAt, 1000u);
-  EXPECT_DOUBLE_EQ(app.robConfirmTimer, 1.9);
+  EXPECT_TRUE(app.quitPrompt.has_value());
+  EXPECT_EQ(g.statusText, QUIT_PROMPT);
   stepFrame(g, app, 0.0, 4000);
-  EXPECT_FALSE(app.quitArmedAt.has_value());
+  EXPECT_FALSE(app.quitPrompt.has_value());
+  EXPECT_EQ(g.statusText, "");
   EXPECT_FALSE(app.pendingDock || app.pendingFire);
+  showPrompt(g, app.robPrompt, "rob: 50% odds, press R again to attack", 4000, ROB_WINDOW_MS);
+  stepFrame(g, app, 0.25, 7999);  // one clamped frame for a stall of almost 4 s
+  EXPECT_TRUE(app.robPrompt.has_value());
+  stepFrame(g, app, 0.25, 8000);
+  EXPECT_FALSE(app.robPrompt.has_value());
+  EXPECT_EQ(g.statusText, "");
 
   app.paused = false;
   app.simSpeed = 10.0;
@@ -216,9 +225,9 @@ SDL_Event sizeChanged(int w, int h, uint32_t t) {
 
 // A window system may make the window smaller than the game's minimum: the
 // game then lays out at the minimum on each short side and asks for that
-// size back. The same small size reported again within a second of being
-// asked back is not asked back again (a window system that insists is not
-// argued with frame after frame), but is still laid out at the minimum.
+// size back, every time it is reported, however soon after the last time
+// (a resize storm: small, large and small again 0.1 s apart). Of the reports
+// of one frame the last decides whether the window is set back.
 TEST(MainLoop, AWindowMadeTooSmallIsLaidOutAtTheMinimumAndSetBack) {
   struct Case {
     int w, h;
@@ -227,25 +236,31 @@ TEST(MainLoop, AWindowMadeTooSmallIsLaidOutAtTheMinimumAndSetBack) {
     bool restore;
   };
   const Case cases[] = {
-      {640, 480, 100, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},
-      {640, 480, 600, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, false},  // insisted on
-      {640, 480, 1101, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},  // a second on
-      {700, 480, 1200, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},  // another size
+      {320, 240, 100, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},
+      {1200, 900, 200, 1200, 900, false},
+      {320, 240, 300, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},  // the same small size again
+      {320, 240, 310, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},  // insisted on: asked again
+      {700, 480, 1200, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, true},
       {MIN_WINDOW_WIDTH - 1, 900, 1300, MIN_WINDOW_WIDTH, 900, true},
       {1024, MIN_WINDOW_HEIGHT - 1, 1400, 1024, MIN_WINDOW_HEIGHT, true},
       {MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, 1500, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, false},
+      {-5, 1 << 30, 1550, MIN_WINDOW_WIDTH, WINDOW_SIDE_LIMIT, true},
       {1920, 1080, 1600, 1920, 1080, false},
   };
   Game g;
   AppState app;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.t));
-    app.restoreWindowSize = false;
+    app.restoreWindowSize = false;  // as the loop leaves it after each frame
     handleEvent(g, app, sizeChanged(c.w, c.h, c.t), UI::MouseState{});
     EXPECT_EQ(app.windowWidth, c.layW);
     EXPECT_EQ(app.windowHeight, c.layH);
     EXPECT_EQ(app.restoreWindowSize, c.restore);
   }
+  handleEvent(g, app, sizeChanged(320, 240, 1700), UI::MouseState{});
+  handleEvent(g, app, sizeChanged(1200, 900, 1701), UI::MouseState{});
+  EXPECT_FALSE(app.restoreWindowSize);
+  EXPECT_EQ(app.windowWidth, 1200);
 }
 
 using WindowedLoop = SoftwareWindow;

@@ -448,24 +448,35 @@ TEST_F(ShellRun, AResizeInTheMenuLaysOutTheTitleAgain) {
   }
 }
 
-// The window made smaller than the game's minimum in the menu: the shell
-// sets it back and lays the title out at the minimum.
+// The window made smaller than the game's minimum in the menu, over and over
+// (small, large, small again, a frame apart): the shell sets it back each
+// time and lays the title out at the minimum.
 TEST_F(ShellRun, AWindowMadeTooSmallIsSetBack) {
-  int width = 0, height = 0, windowW = 0, windowH = 0;
+  struct Seen {
+    int width = 0, height = 0, windowW = 0, windowH = 0;
+  };
+  std::vector<Seen> seen;
   runShell([&](const Shell::State& s, int frame) {
     if (frame == 2) pushKey(SDLK_RETURN);
-    if (frame == 4) SDL_SetWindowSize(media.window, 640, 480);
-    if (frame == 5) {
-      width = s.width;
-      height = s.height;
-      SDL_GetWindowSize(media.window, &windowW, &windowH);
-      pushQuit();
+    if (frame == 4 || frame == 8) SDL_SetWindowSize(media.window, 320, 240);
+    if (frame == 6) SDL_SetWindowSize(media.window, 1200, 900);
+    if (frame == 5 || frame == 7 || frame == 9) {
+      Seen now{s.width, s.height};
+      SDL_GetWindowSize(media.window, &now.windowW, &now.windowH);
+      seen.push_back(now);
     }
+    if (frame == 9) pushQuit();
   });
-  EXPECT_EQ(width, MIN_WINDOW_WIDTH);
-  EXPECT_EQ(height, MIN_WINDOW_HEIGHT);
-  EXPECT_EQ(windowW, MIN_WINDOW_WIDTH);
-  EXPECT_EQ(windowH, MIN_WINDOW_HEIGHT);
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t i : {0u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].width, MIN_WINDOW_WIDTH);
+    EXPECT_EQ(seen[i].height, MIN_WINDOW_HEIGHT);
+    EXPECT_EQ(seen[i].windowW, MIN_WINDOW_WIDTH);
+    EXPECT_EQ(seen[i].windowH, MIN_WINDOW_HEIGHT);
+  }
+  EXPECT_EQ(seen[1].width, 1200);
+  EXPECT_EQ(seen[1].windowW, 1200);
 }
 
 // The start of a save file of year 590.5: all the question reads of it.
@@ -586,6 +597,64 @@ TEST_F(ShellRun, NewGameOverASaveTakesClicksAndAsksWithoutAYear) {
       [](Game&, const std::string&) { return false; });
   EXPECT_EQ(stage, 4);  // back to the menu, then on to the comic
   EXPECT_FALSE(yearRead);
+}
+
+// NEW GAME asks before replacing any file at the save path, also one the
+// game cannot read: of mode 000 (another user's save reads the same; as root
+// the mode stops no read, and the links below fail for root too), a link
+// that loops, a link to nothing. It asks without a year, LOAD GAME is not
+// offered, and ESC goes back to the menu with the file as it was.
+TEST_F(ShellRun, NewGameOverAFileItCannotReadAsksAllTheSame) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& save);
+  };
+  const Case cases[] = {
+      {"mode 000",
+       [](const fs::path& save) {
+         std::FILE* f = std::fopen(save.c_str(), "wb");
+         ASSERT_NE(f, nullptr);
+         std::fputs("a save", f);
+         std::fclose(f);
+         fs::permissions(save, fs::perms::none);
+       }},
+      {"a link that loops", [](const fs::path& save) { fs::create_symlink(save.filename(), save); }},
+      {"a link to nothing", [](const fs::path& save) { fs::create_symlink(save.string() + ".gone", save); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(save);
+    c.make(save);
+    const fs::file_type kind = fs::symlink_status(save).type();
+    bool asked = false, loadOffered = true, yearRead = true;
+    int stage = 0;
+    const int result = runShell(
+        [&](const Shell::State& s, int frame) {
+          if (frame == 2) pushKey(SDLK_RETURN);  // to the menu
+          if (frame == 3) pushKey(SDLK_RETURN);  // NEW GAME
+          if (stage == 0 && s.phase == Shell::ReplaceSave && s.phaseTime >= Shell::REPLACE_SETTLE) {
+            asked = true;
+            loadOffered = s.saveExists;
+            yearRead = s.savedYear.has_value();
+            pushKey(SDLK_ESCAPE);
+            stage = 1;
+          } else if (stage == 1 && s.phase == Shell::Menu) {
+            pushQuit();
+            stage = 2;
+          }
+          if (frame > 200 && stage == 0) pushQuit();
+        },
+        [](Game&, const std::string&) { return true; });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(yearRead);
+    if (c.name != std::string("mode 000") || ::geteuid() != 0) {
+      EXPECT_FALSE(loadOffered);
+    }
+    EXPECT_EQ(fs::symlink_status(save).type(), kind);
+    EXPECT_EQ(game.starCount(), 0);
+    fs::remove(save);
+  }
 }
 
 // A cursor far outside the window, huge motions, a held button and clicks
@@ -971,6 +1040,16 @@ TEST_F(ShellScreens, NotesThatComeAndGo) {
 }
 
 }  // namespace
+
+// A save of time -0 (a valid game time) is of year 0, never "-0".
+TEST(ShellQuestion, ASavedTimeOfMinusZeroReadsYearZero) {
+  I18N::setLang(I18N::Lang::English);
+  EXPECT_EQ(Shell::replaceLine(-0.0), "THE SAVED GAME (YEAR 0) IS REPLACED");
+  EXPECT_EQ(Shell::replaceLine(0.6), "THE SAVED GAME (YEAR 0) IS REPLACED");
+  I18N::setLang(I18N::Lang::Russian);
+  EXPECT_EQ(Shell::replaceLine(-0.0), "СОХРАНЁННАЯ ИГРА (ГОД 0) БУДЕТ ЗАМЕНЕНА");
+  I18N::setLang(I18N::Lang::English);
+}
 
 // NEW GAME over a save: the question and its choices fit the smallest window
 // and a large one in both languages, with the saved year (up to the clock's

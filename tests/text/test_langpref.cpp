@@ -152,6 +152,13 @@ TEST_F(LanguagePreference, SaveWritesThreeBytesAndRoundTrips) {
   I18N::savePreference(path_);
   EXPECT_EQ(readFile(), "ru\n");
   EXPECT_EQ(fs::file_size(path_), 3u);
+
+  // A private file stays private.
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  I18N::setLang(I18N::Lang::English);
+  I18N::savePreference(path_);
+  EXPECT_EQ(readFile(), "en\n");
+  EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(LanguagePreference, UnwritableFileIsLeftAloneSilently) {

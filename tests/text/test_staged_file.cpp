@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +88,65 @@ TEST(StagedFileFailure, TheCallThatFailedInAnotherThreadGivesTheReason) {
   EXPECT_TRUE(writeFileStaged(path.string(), [&](StagedFile& file) { return file.write(block); }, 0666, &problem));
   EXPECT_EQ(problem.trouble, FileTrouble::None);
   EXPECT_EQ(bytesOfStagedTest(path), block);
+  fs::remove_all(dir);
+}
+
+// A file written over a regular file keeps that file's permission bits, a
+// private one (0600) included, whatever the umask says; one made where there
+// was none, or over a link, gets the mode asked for less the umask, as
+// before. The staging file is never more open than the file it replaces.
+TEST(StagedFileMode, AFileKeepsItsModeAndANewOneIsMadeAsAskedFor) {
+  const fs::path dir = fs::temp_directory_path() / ("vantorellis_staged_mode_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path path = dir / "vantorellis.save";
+  const mode_t mask = ::umask(022);
+  const auto modeOf = [](const fs::path& p) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(p.c_str(), &info), 0) << p;
+    return info.st_mode & 07777;
+  };
+  struct Case {
+    const char* name;
+    int old;  // the mode of the file there; -1: none, -2: a link to a file of 0600
+    mode_t written;
+  };
+  const Case cases[] = {
+      {"a private save", 0600, 0600},
+      {"a save its group reads", 0640, 0640},
+      {"a save with bits the umask takes", 0666, 0666},
+      {"a read-only save", 0400, 0400},
+      {"a save no one may read", 0000, 0000},
+      {"no save", -1, 0644},
+      {"a link", -2, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    fs::remove(dir / "target");
+    if (c.old >= 0) {
+      { std::ofstream(path, std::ios::binary) << "old"; }
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.old)), 0);
+    } else if (c.old == -2) {
+      { std::ofstream(dir / "target", std::ios::binary) << "old"; }
+      ASSERT_EQ(::chmod((dir / "target").c_str(), 0600), 0);
+      fs::create_symlink(dir / "target", path);
+    }
+    mode_t stagedMode = 0;
+    EXPECT_TRUE(writeFileStaged(path.string(), [&](StagedFile& file) {
+      struct stat info {};
+      EXPECT_EQ(::fstat(file.descriptor(), &info), 0);
+      stagedMode = info.st_mode & 07777;
+      return file.write("new");
+    }));
+    EXPECT_EQ(modeOf(path), c.written);
+    EXPECT_EQ(stagedMode & ~c.written, 0u) << std::oct << stagedMode;
+    EXPECT_EQ(bytesOfStagedTest(path), "new");
+    if (c.old == -2) {
+      EXPECT_EQ(bytesOfStagedTest(dir / "target"), "old");
+    }
+  }
+  ::umask(mask);
   fs::remove_all(dir);
 }
 
