@@ -107,12 +107,12 @@ void keepDockedAtStar(Game& game, int index) {
 namespace {
 
 // A ship without thrust in a leg: one beacon, the years adrift counted, a
-// tow at 100.
+// tow at the tow time.
 void strand(Game& game, int index, double dt) {
   raiseDistress(game, index);
   Agent& agent = game.agents[index];
   agent.strandedTime += dt;
-  if (agent.strandedTime >= 100.0) {
+  if (agent.strandedTime >= TOW_TIME) {
     towStrandedShip(game, index);
     game.agents[index].strandedTime = 0.0;
   }
@@ -148,7 +148,7 @@ void drift(Game& game, int index, double dt) {
     ship.vz -= ship.vz * k;
   } else {
     agent.strandedTime += dt;
-    if (agent.strandedTime >= 100.0) {
+    if (agent.strandedTime >= TOW_TIME) {
       // Docked by the tow: nothing more moves it this step.
       towStrandedShip(game, index);
       return;

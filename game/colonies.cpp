@@ -133,7 +133,7 @@ double colonyIncomeFrom(const Market& market, const Colony& colony) {
 
 void Game::updateColonies(double dt) {
   if (!std::isfinite(dt) || dt < 0.0) dt = 0.0;
-  dt = std::min(dt, 100.0);  // growth is linear in dt: as update() caps it
+  dt = std::min(dt, UPDATE_STEP_LIMIT);  // growth is linear in dt: as update() caps it
   const int colonyCount = static_cast<int>(colonies.size());
   if (colonyCount == 0) return;
   // The income of a star is that of the first colony standing there.

@@ -241,6 +241,23 @@ int chooseVictim(const Game& game, int index) {
   return victim;
 }
 
+// A raid's news kind: the log's warning colour, as for a hull stripped
+// adrift.
+constexpr int RAID_NEWS_KIND = 2;
+
+// The raid's line ("<pirate> raided <victim> near <star>", "<pirate> failed
+// raid near <star>") on the status line when one of the player's hulls is in
+// it, and in the news when the hull raided is the player's. Raids between
+// computer hulls stay off both.
+void tellRaid(Game& game, const Agent& pirate, const Agent& victim, const std::string& line) {
+  if (victim.playerSide) {
+    game.statusText = line;
+    game.pushNews(line, RAID_NEWS_KIND);
+  } else {
+    sayToPlayer(game, pirate, line);
+  }
+}
+
 void raid(Game& game, int index, int victimIndex) {
   const int r1 = randomer(28);
   const int r2 = randomer(24);
@@ -262,7 +279,7 @@ void raid(Game& game, int index, int victimIndex) {
     game.adjustFactionRelation(pf, vf, -5);
     const uint64_t id = game.takeSignalEventId();
     reportFight(game, s, index, victimIndex, P, id, pf, vf, starOwner);
-    sayToPlayer(game, pirate, pirate.ship.name + " failed raid near " + star.name);
+    tellRaid(game, pirate, victim, pirate.ship.name + " failed raid near " + star.name);
     ++game.roleTally.raidsRepelled;
     return;
   }
@@ -307,7 +324,13 @@ void raid(Game& game, int index, int victimIndex) {
   game.queueSettlementSignal(vf, s, -cash, money);
   game.queueDiplomacySignal(pf, s, vf, game.factionRelation(pf, vf));
   game.queueDiplomacySignal(vf, s, pf, game.factionRelation(vf, pf));
-  sayToPlayer(game, pirate, pirate.ship.name + " raided " + victim.ship.name + " near " + star.name);
+  tellRaid(game, pirate, victim, pirate.ship.name + " raided " + victim.ship.name + " near " + star.name);
+  // The cash taken from the flown hull is a journal line that names the
+  // raid, so the wallet check does not write it again as a bare balance.
+  if (victimIndex == game.playerAgent && cash > 0.01) {
+    game.pushJournal(JournalKind::Balance, pirate.ship.name + " raided " + victim.ship.name, -cash, s);
+    game.journaledCredits -= cash;
+  }
   ++game.roleTally.robberies;
 }
 

@@ -56,8 +56,11 @@ constexpr std::uint64_t kMaxProperNounWords = 32;
 
 struct Dictionaries {
   Dict exact;     // whole sentences
-  Dict words;     // words and phrases
+  Dict words;     // words and phrases (WORDS, then ADDED_WORDS)
   Dict proper;    // star names registered while the game runs
+  // The keys of WORDS alone: the vocabulary star names avoid and proper
+  // nouns may not take. A word of ADDED_WORDS is in `words` but not here.
+  NameSet vocabulary;
   // The message table's words and phrases: looked up like `words` but
   // after the proper nouns, and not part of the vocabulary star names avoid,
   // so a row added there never renames a star of any world.
@@ -210,8 +213,13 @@ Dictionaries& buildDicts() {
     if (p.en == nullptr || p.ru == nullptr) continue;
     d.exact.insert_or_assign(upperAscii(p.en), std::string(p.ru));
   }
-  d.words.reserve(WORDS_PAIR_COUNT);
+  d.words.reserve(static_cast<std::size_t>(WORDS_PAIR_COUNT + ADDED_WORDS_PAIR_COUNT));
   addPhrases(d, d.words, &LeadCounts::words, WORDS, WORDS_PAIR_COUNT);
+  addPhrases(d, d.words, &LeadCounts::words, ADDED_WORDS, ADDED_WORDS_PAIR_COUNT);
+  d.vocabulary.reserve(WORDS_PAIR_COUNT);
+  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) {
+    if (WORDS[i].en != nullptr) d.vocabulary.insert(upperAscii(WORDS[i].en));
+  }
   d.messages.reserve(static_cast<std::size_t>(MESSAGES_PAIR_COUNT));
   addPhrases(d, d.messages, &LeadCounts::messages, MESSAGES, MESSAGES_PAIR_COUNT);
   for (int i = 0; i < NAMED_LINES_COUNT; ++i) {
@@ -289,11 +297,20 @@ const std::string* agreeingValue(const Dictionaries& d, std::string_view key, co
   return value;
 }
 
+// True when the text goes on at `end` with "-" and a digit: the words before
+// are a star's name, which always ends in "-" and the star's index.
+bool namesAStar(std::string_view text, std::size_t end) {
+  return end + 1 < text.size() && text[end] == '-' && isDigitByte(text[end + 1]);
+}
+
 // Word-by-word translation, longest phrase first at each word; at one
 // length the word table wins over the proper nouns and both over the message
-// table. A word written exactly as a registered name is never translated on
-// its own (a phrase it begins still is). `upper` is upperAscii(text). Called
-// with dictMutex held.
+// table, except where the phrase names a star ("Lot-8124"): there a
+// registered proper noun comes first, since the words a name may spell
+// include every word added to the word table after the names were drawn. A
+// proper noun takes no count form. A word written exactly as a registered
+// name is never translated on its own (a phrase it begins still is).
+// `upper` is upperAscii(text). Called with dictMutex held.
 std::string translatePhrases(const Dictionaries& d, const std::string& text, const std::string& upper) {
   if (text.empty()) return {};
   thread_local std::vector<WordSpan> words;
@@ -325,12 +342,17 @@ std::string translatePhrases(const Dictionaries& d, const std::string& text, con
       const std::size_t start = words[i].start;
       const std::size_t end = words[i + n - 1].end;
       const std::string_view key(upper.data() + start, end - start);
-      const std::string* value = nullptr;
-      if (n <= wordMost) value = findKey(d.words, key);
-      if (value == nullptr && n <= properMost) value = findKey(d.proper, key);
+      const bool star = n <= properMost && namesAStar(text, end);
+      const std::string* value = star ? findKey(d.proper, key) : nullptr;
+      bool proper = value != nullptr;
+      if (value == nullptr && n <= wordMost) value = findKey(d.words, key);
+      if (value == nullptr && !star && n <= properMost) {
+        value = findKey(d.proper, key);
+        proper = value != nullptr;
+      }
       if (value == nullptr && n <= messageMost) value = findKey(d.messages, key);
       if (value != nullptr) {
-        out += *agreeingValue(d, key, value, text, start);
+        out += proper ? *value : *agreeingValue(d, key, value, text, start);
         p = end;
         i += n;
         hit = true;
@@ -508,7 +530,9 @@ void registerProperNoun(const std::string& english, const std::string& russian) 
   Dictionaries& d = buildDicts();
   std::string key = upperAscii(english);
   if (key.empty() || russian.empty()) return;
-  if (d.words.find(key) != d.words.end()) return;  // interface words keep their meaning
+  // The vocabulary keeps its meaning; a word added to the word table since
+  // may still be a star's name, read as one where a text names the star.
+  if (d.vocabulary.find(key) != d.vocabulary.end()) return;
   const auto it = d.proper.find(key);
   if (it != d.proper.end()) {
     if (it->second == russian) return;
@@ -598,7 +622,7 @@ bool isInterfaceWord(const std::string& text) {
   std::lock_guard<std::mutex> lock(dictMutex());
   const Dictionaries& d = buildDicts();
   const std::string key = upperAscii(text);
-  return d.words.find(key) != d.words.end() || d.exact.find(key) != d.exact.end();
+  return d.vocabulary.find(key) != d.vocabulary.end() || d.exact.find(key) != d.exact.end();
 }
 
 bool formatSpecsConsistent(const DictPair* pairs, std::size_t count, std::string* firstMismatch) {

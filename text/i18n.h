@@ -71,10 +71,11 @@ std::string plainText(const std::string& text);
 std::string shortenData(const std::string& text, std::size_t count);
 
 // Adds or changes the Russian form of a proper noun (a star name stem). Does
-// nothing when either text is empty, when the English text is an interface
-// word or phrase, has more than 32 words, or when the same translation is
-// registered already. A proper noun is read before a message-table phrase of
-// as many words.
+// nothing when either text is empty, when the English text is a word or
+// phrase of WORDS (not one of ADDED_WORDS), has more than 32 words, or when
+// the same translation is registered already. A proper noun is read before a
+// message-table phrase of as many words, and where the text names a star
+// (the words go on with "-" and a digit: "Lot-8124") before any table.
 void registerProperNoun(const std::string& english, const std::string& russian);
 
 // Registers a name that is written exactly so, letter case and all: the
@@ -90,9 +91,9 @@ void registerExactName(const std::string& name);
 void clearProperNouns();
 
 // True when the text, in any ASCII case, is a word or phrase of the interface
-// vocabulary (the word table) or a whole sentence the interface translates:
-// the words star names avoid. Proper nouns and the message table do not
-// count, so that rows added to the message table never change a world.
+// vocabulary (WORDS) or a whole sentence the interface translates: the words
+// star names avoid. Proper nouns, ADDED_WORDS and the message table do not
+// count, so that a row added to either table never renames a star.
 bool isInterfaceWord(const std::string& text);
 
 // True when every sentence pair uses the same printf conversions in the same

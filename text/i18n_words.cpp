@@ -2,9 +2,9 @@
 // labels that are translated wherever they occur in a longer text.
 //
 // Row order matters only where a key repeats (compared after ASCII upper-
-// casing): the dictionary keeps the value of the last such row. Keys are the
-// texts exactly as the game hands them to drawing, separators included, or
-// they are never found.
+// casing): the dictionary keeps the value of the last such row, ADDED_WORDS
+// read after WORDS. Keys are the texts exactly as the game hands them to
+// drawing, separators included, or they are never found.
 #include "text/i18n_tables.h"
 
 namespace I18N {
@@ -895,12 +895,6 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"market unknown until arrival", "РЫНОК НЕИЗВЕСТЕН ДО ПРИБЫТИЯ"},
     {"entered local flight", "ВХОД В МЕСТНЫЙ ПОЛЁТ"},
     {"exited local flight", "ВЫХОД ИЗ МЕСТНОГО ПОЛЁТА"},
-    {"sold", "ПРОДАНО"},
-    {"gave", "ОТДАНО"},
-    {"odds", "ШАНС УСПЕХА"},
-    {"press R again to attack", "R ЕЩЁ РАЗ - НАПАСТЬ"},
-    {"switched to", "ПЕРЕСАДКА НА"},
-    {"jettisoned overload", "ПЕРЕГРУЗ СБРОШЕН"},
 
     // Further short labels
     {"SWITCH", "СМЕНА"},
@@ -916,6 +910,19 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     {"INF", "ИНФ"},
     {"SY", "ВЕРФЬ"},
     {"ETA", "ПРИБ"},
+};
+
+// Words and phrases added to the interface since its first worlds were named.
+// New rows go here, never into WORDS: star names avoid the words of WORDS, so
+// a row added there would rename the stars that spell it in every world.
+const DictPair ADDED_WORDS[] = {
+    // Status line: sales, gifts, the robbery odds and a switch of hulls.
+    {"sold", "ПРОДАНО"},
+    {"gave", "ОТДАНО"},
+    {"odds", "ШАНС УСПЕХА"},
+    {"press R again to attack", "R ЕЩЁ РАЗ - НАПАСТЬ"},
+    {"switched to", "ПЕРЕСАДКА НА"},
+    {"jettisoned overload", "ПЕРЕГРУЗ СБРОШЕН"},
 
     // The share news names a power and ends in this phrase; "hold" alone is
     // the cargo hold.
@@ -956,6 +963,7 @@ const DictPair WORDS[WORDS_PAIR_COUNT] = {
     // "hold sold: 1 lot"
     {"lot", "ПАРТИЯ"},
 };
+const int ADDED_WORDS_PAIR_COUNT = static_cast<int>(sizeof ADDED_WORDS / sizeof ADDED_WORDS[0]);
 // clang-format on
 
 }  // namespace I18N

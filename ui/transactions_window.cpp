@@ -19,11 +19,15 @@ namespace UI {
 ExchangeLine transactionLine(const Game& game, const Transaction& line) {
   const char* place = game.validStar(line.star) ? game.cluster.stars[line.star].name.c_str() : "Deep Space";
   const bool gain = line.amount >= 0.0;  // NaN counts as a loss
-  // A Balance line reads its amount; every other kind its own text.
-  const std::string text =
-      line.kind == JournalKind::Balance
-          ? formatLine("[YEAR %.2f] @ %s : %c%.0f Cr", line.time, place, gain ? '+' : '-', std::fabs(line.amount))
-          : formatLine("[YEAR %.2f] @ %s : %s", line.time, place, line.text.c_str());
+  // A Balance line reads its amount, and what it was when it says (a raid);
+  // every other kind its own text.
+  std::string text;
+  if (line.kind != JournalKind::Balance) {
+    text = formatLine("[YEAR %.2f] @ %s : %s", line.time, place, line.text.c_str());
+  } else {
+    text = formatLine("[YEAR %.2f] @ %s : %c%.0f Cr", line.time, place, gain ? '+' : '-', std::fabs(line.amount));
+    if (!line.text.empty()) text += ", " + line.text;
+  }
   switch (line.kind) {
     case JournalKind::Took: return ExchangeLine{text, P::text};
     case JournalKind::Paid: return ExchangeLine{text, P::green};

@@ -32,10 +32,13 @@ inline constexpr double UPDATE_STEP_LIMIT = 100.0;
 // Every generated star lies within this distance of the origin, in light
 // years; stars never move.
 inline constexpr double CLUSTER_MAX_RADIUS = 100.0;
-// Hulls fly no faster than light (a light year a year) and drift at most 100
-// years before they are towed in, so they stay within 100 light years of the
-// cluster; the flight step holds them there.
-inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 100.0;
+// A hull without thrust, in a leg or drifting to a halt, is towed in to the
+// nearest star once it has been adrift this many years.
+inline constexpr double TOW_TIME = 100.0;
+// Hulls fly no faster than light (a light year a year) and drift at most the
+// tow time before they are towed in, so they stay within as many light years
+// of the cluster; the flight step holds them there.
+inline constexpr double SHIP_REACH = CLUSTER_MAX_RADIUS + 1.0 * TOW_TIME;
 
 // ---- counts and ids ----
 

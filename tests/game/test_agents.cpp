@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/routecost.h"
 #include "tests/game/hull_world.h"
+#include "world/limits.h"
 
 using namespace hullworld;
 
@@ -202,8 +203,9 @@ TEST(FlightLaw, ADryShipCoastsPastRaisesOneBeaconAndIsTowedAfterACentury) {
   EXPECT_EQ(g.distressBeacons.size(), 1u);
   EXPECT_NEAR(g.agents[a].strandedTime, 5.01, 1e-9);
 
-  // A century adrift: towed to the nearest star, tanks primed, beacon closed.
-  g.agents[a].strandedTime = 99.995;
+  // The tow time adrift: towed to the nearest star, tanks primed, beacon
+  // closed.
+  g.agents[a].strandedTime = TOW_TIME - 0.005;
   g.updateAgents(0.01);
   const Agent& towed = g.agents[a];
   EXPECT_FALSE(towed.ship.inTransit);
@@ -273,6 +275,24 @@ TEST(FlightLaw, ADriftingShipWithoutThrustCallsForHelp) {
   EXPECT_EQ(g.distressBeacons.size(), 1u);
   EXPECT_NEAR(g.agents[a].ship.x, 1.0004, 1e-12);
   EXPECT_NEAR(g.agents[a].strandedTime, 0.02, 1e-12);
+}
+
+// Adrift without thrust, in a leg or drifting to a halt, a hull is towed in
+// on the tick its time adrift reaches the tow time, and not one tick before.
+TEST(FlightLaw, AHullWithoutThrustIsTowedInAtTheTowTime) {
+  for (const int destination : {1, -2}) {
+    for (const double adrift : {TOW_TIME - 0.015, TOW_TIME - 0.005}) {
+      Game g = lineWorld(3, 2.0);
+      const int a = hullInLeg(g, 1, 1.0, 0.02);
+      g.agents[a].ship.destination = destination;
+      dryTanks(g.agents[a].ship);
+      g.agents[a].strandedTime = adrift;
+      g.updateAgents(0.01);
+      const bool towed = adrift + 0.01 >= TOW_TIME;
+      EXPECT_EQ(g.agents[a].status == "towed in", towed) << destination << " " << adrift;
+      EXPECT_EQ(g.agents[a].ship.inTransit, !towed) << destination << " " << adrift;
+    }
+  }
 }
 
 TEST(FlightLaw, AShipWithoutALegComesToRestWhereItIs) {

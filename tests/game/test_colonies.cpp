@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "tests/game/tick_world.h"
 #include "world/colony.h"
+#include "world/limits.h"
 #include "world/market.h"
 
 namespace {
@@ -75,9 +76,10 @@ TEST(ColonyPass, StrainAndRaidsSlowTheColonyButNeverStopIt) {
   calm.g.updateColonies(1.0);
   EXPECT_DOUBLE_EQ(calm.colony().stability, 1.0 - 1.15 * 0.1);
 
-  // Raid damage 0.95: growth and fortification at 10 % of the normal rate.
+  // Raid damage at its limit (0.95): growth and fortification at 10 % of the
+  // normal rate.
   ColonyWorld normal(1000000), raided(1000000);
-  raided.colony().raidDamage = 0.95;
+  raided.colony().raidDamage = COLONY_RAID_DAMAGE_LIMIT;
   const double defenseBefore = normal.colony().defense;
   normal.g.updateColonies(1.0);
   raided.g.updateColonies(1.0);

@@ -15,6 +15,7 @@
 #include "game/threats.h"
 #include "tests/game/hull_world.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/market.h"
 
 using namespace hullworld;
@@ -247,7 +248,7 @@ TEST(ContractTier, NoStandingNoDraw) {
   for (int f : {SOUTH, AUTHORITY}) {
     Replay r;
     const double u = r.draw(1000) / 1000.0;
-    const double b = std::sqrt(g.reputation[f] / 1000.0);
+    const double b = std::sqrt(g.reputation[f] / REPUTATION_LIMIT);
     EXPECT_DOUBLE_EQ(rollContractTier(g, f), b * u * u * u);
     EXPECT_TRUE(rng == r.engine);
   }

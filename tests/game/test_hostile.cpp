@@ -67,9 +67,13 @@ TEST(HostileSteps, LongOrBrokenStepsAreBoundedAndLeaveTheWorldFinite) {
     double years;  // how far the clock must move in all
   };
   const Case cases[] = {
-      {"a trillion years", 1e12, 1, 100.0},  {"1e300 years", 1e300, 1, 100.0},  {"infinity", kInf, 1, 0.0},
-      {"NaN", kHostileNaN, 1, 0.0},                 {"minus infinity", -kInf, 1, 0.0}, {"a negative step", -3.0, 1, 0.0},
-      {"48 steps of 1e8", 1e8, 48, 4800.0},
+      {"a trillion years", 1e12, 1, UPDATE_STEP_LIMIT},
+      {"1e300 years", 1e300, 1, UPDATE_STEP_LIMIT},
+      {"infinity", kInf, 1, 0.0},
+      {"NaN", kHostileNaN, 1, 0.0},
+      {"minus infinity", -kInf, 1, 0.0},
+      {"a negative step", -3.0, 1, 0.0},
+      {"48 steps of 1e8", 1e8, 48, 48 * UPDATE_STEP_LIMIT},
   };
   for (const Case& c : cases) {
     Game g;
@@ -93,13 +97,13 @@ TEST(HostileSteps, LongOrBrokenStepsAreBoundedAndLeaveTheWorldFinite) {
 TEST(HostileSteps, EachPassTakesABadStepAsNone) {
   // The passes called alone, as later code will: a step that is not a
   // finite positive number changes nothing, one of 1e300 years no more than
-  // a hundred years do.
+  // the longest step does.
   for (const double dt : {kHostileNaN, kInf, -kInf, -1.0, 1e300}) {
     Game g;
     g.seed = 78;
     g.init(200);
     Game reference = g;
-    if (dt == 1e300) reference.updateColonies(100.0);
+    if (dt == 1e300) reference.updateColonies(UPDATE_STEP_LIMIT);
     const double clockBefore = g.anomalyClock;
     g.updateColonies(dt);
     g.updateAnomalies(dt);

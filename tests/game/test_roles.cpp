@@ -12,6 +12,7 @@
 #include "game/holdings.h"
 #include "game/threats.h"
 #include "hull_world.h"
+#include "text/i18n.h"
 #include "world/element.h"
 
 using namespace hullworld;
@@ -274,6 +275,7 @@ TEST(PirateRole, ARobberyTakesPartOfTheFirstParcelAndSomeCash) {
     EXPECT_NEAR(r.v().waitTimer, 0.69, 1e-12);  // at least 0.7, then its own tick
     EXPECT_EQ(r.g.factionRelation(NORTH, SOUTH), -16);
     EXPECT_EQ(r.g.statusText, "");  // a computer hull's raid is not the player's news
+    EXPECT_TRUE(r.g.news.empty());
     EXPECT_EQ(r.g.roleTally.robberies, 1u);
     // The loot merges into the pirate's own iron: what the victim loses the
     // pirate gains, crumbs of 0.01 or less included.
@@ -302,7 +304,61 @@ TEST(PirateRole, ARepelledRaidCostsThePirate) {
   EXPECT_EQ(r.p().waitTimer, 1.0);
   EXPECT_EQ(r.g.factionRelation(NORTH, SOUTH), -5);
   EXPECT_EQ(r.g.statusText, "");
+  EXPECT_TRUE(r.g.news.empty());
   EXPECT_EQ(r.g.roleTally.raidsRepelled, 1u);
+}
+
+// A raid on one of the player's hulls is the player's news, robbed or
+// beaten off: the status line, a news line in the warning colour, in both
+// languages, and for the flown hull one journal line that names the raid
+// in place of a bare balance line.
+TEST(PirateRole, ARaidOnThePlayersHullSaysSo) {
+  const struct {
+    bool robbed;
+    bool flown;
+    const char* line;
+    const char* russian;
+  } cases[] = {
+      {true, true, "Hauler raided Hauler near L1", "ТЯГАЧ ОГРАБИЛ ТЯГАЧ У L1"},
+      {true, false, "Hauler raided Hauler near L1", "ТЯГАЧ ОГРАБИЛ ТЯГАЧ У L1"},
+      {false, true, "Hauler failed raid near L1", "ТЯГАЧ - НАЛЁТ ПРОВАЛЕН У L1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Raid r;
+    r.v().playerSide = true;
+    r.v().ship.owner = PLAYER;
+    // The other side far the stronger, whatever the draws (and a victim
+    // strong enough to beat a raid off rich enough to tempt one).
+    (c.robbed ? r.p() : r.v()).ship.cargoCapacity = 20000.0;
+    if (!c.robbed) r.v().credits = 1e6;
+    const int flown = addHull(r.g, "trader", "Hauler", PLAYER, 4, true);
+    r.g.playerAgent = c.flown ? r.victim : flown;
+    r.g.lastPlayerCredits = r.g.agents[r.g.playerAgent].credits;
+    r.g.lastPlayerCreditsAgent = r.g.playerAgent;
+    const double before = r.v().credits;
+    rng.seed(21);
+    r.g.update(0.01);
+    ASSERT_EQ(r.p().status, c.robbed ? "raided" : "raid failed");
+    EXPECT_EQ(r.g.statusText, c.line);
+    ASSERT_EQ(r.g.news.size(), 1u);
+    EXPECT_EQ(r.g.news.back().text, c.line);
+    EXPECT_EQ(r.g.news.back().kind, 2);
+    I18N::setLang(I18N::Lang::Russian);
+    EXPECT_EQ(I18N::tr(r.g.statusText), c.russian);
+    I18N::setLang(I18N::Lang::English);
+    const double cash = before - r.v().credits;
+    EXPECT_EQ(cash > 0.0, c.robbed);
+    if (c.robbed && c.flown) {
+      ASSERT_EQ(r.g.journal.size(), 1u);
+      EXPECT_EQ(r.g.journal[0].kind, JournalKind::Balance);
+      EXPECT_EQ(r.g.journal[0].text, "Hauler raided Hauler");
+      EXPECT_NEAR(r.g.journal[0].amount, -cash, 1e-9);
+      EXPECT_EQ(r.g.journal[0].star, 1);
+    } else {
+      EXPECT_TRUE(r.g.journal.empty());
+    }
+  }
 }
 
 TEST(PirateRole, WithCargoItSellsAndWithNowhereToGoItRests) {

@@ -18,6 +18,7 @@
 #include "tests/game/tick_world.h"
 #include "tests/game/world_state_hash.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/market.h"
 #include "world/ship.h"
 
@@ -459,7 +460,7 @@ std::string brokenContractInvariant(const Game& g) {
   std::sort(ids.begin(), ids.end());
   if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return "contract ids repeat";
   for (double r : g.reputation) {
-    if (!(r >= 0.0 && r <= 1000.0)) return "reputation";
+    if (!(r >= 0.0 && r <= REPUTATION_LIMIT)) return "reputation";
   }
   return "";
 }

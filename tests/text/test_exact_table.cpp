@@ -165,6 +165,28 @@ TEST(ExactTable, NoKeyRepeatsAfterUpperCasing) {
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(EXACT_PAIR_COUNT));
 }
 
+// A sentence key a star name could spell (one word of letters) is a word of
+// WORDS as well, so the sentences star names avoid add no word to those of
+// WORDS: a label added to EXACT alone would rename every star that spells
+// it; such a label goes into ADDED_WORDS.
+TEST(ExactTable, OneWordKeysAreWordsOfTheVocabularyStarNamesAvoid) {
+  std::set<std::string> vocabulary;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) vocabulary.insert(upperAscii(I18N::WORDS[i].en));
+  const auto nameShaped = [](const std::string& key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\'';
+    });
+  };
+  int oneWord = 0;
+  for (int i = 0; i < EXACT_PAIR_COUNT; ++i) {
+    const std::string key = EXACT[i].en;
+    if (!nameShaped(key)) continue;
+    ++oneWord;
+    EXPECT_EQ(vocabulary.count(upperAscii(key)), 1u) << "row " << i << ": " << key;
+  }
+  EXPECT_GT(oneWord, 0);  // "DEPOSIT"
+}
+
 TEST(ExactTable, KeysKeepTheGameCase) {
   // Advisor sentences, status lines and news are keyed as the game writes
   // them; two news lines carry a typographic dash.

@@ -22,11 +22,19 @@ std::string upper(std::string s) {
   return s;
 }
 
+// The rows of the word table as the translator reads them: WORDS, then the
+// words added since.
+std::vector<I18N::DictPair> wordRows() {
+  std::vector<I18N::DictPair> rows(I18N::WORDS, I18N::WORDS + I18N::WORDS_PAIR_COUNT);
+  rows.insert(rows.end(), I18N::ADDED_WORDS, I18N::ADDED_WORDS + I18N::ADDED_WORDS_PAIR_COUNT);
+  return rows;
+}
+
 // The value the word table gives a key: that of its last row.
 std::string lastWordsValue(const std::string& key) {
   std::string found;
-  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) {
-    if (upper(I18N::WORDS[i].en) == upper(key)) found = I18N::WORDS[i].ru;
+  for (const I18N::DictPair& row : wordRows()) {
+    if (upper(row.en) == upper(key)) found = row.ru;
   }
   return found;
 }
@@ -208,6 +216,27 @@ TEST_F(Translator, RepeatedKeysKeepTheirLastRow) {
       {"12 SHIPS DOCK", "12 БОРТОВ СТЫКОВКА"},
   };
   for (const Case& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+
+  // Every key on several rows of the word table takes the value of its last
+  // row, wherever the rows sit: whole, and as a phrase in a longer text.
+  std::map<std::string, std::vector<std::string>> valuesOf;
+  for (const I18N::DictPair& row : wordRows()) valuesOf[upper(row.en)].push_back(row.ru);
+  std::set<std::string> sentences;
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) sentences.insert(upper(I18N::EXACT[i].en));
+  int repeated = 0, overridden = 0;
+  for (const auto& [key, values] : valuesOf) {
+    if (values.size() < 2 || sentences.count(key) != 0) continue;
+    SCOPED_TRACE(key);
+    ++repeated;
+    EXPECT_EQ(I18N::tr(key), values.back());
+    EXPECT_EQ(I18N::tr("Zyxq " + key), "Zyxq " + values.back());
+    if (std::any_of(values.begin(), values.end() - 1, [&](const std::string& v) { return v != values.back(); })) {
+      ++overridden;
+    }
+  }
+  // The rule is seen only where a later row changes the value.
+  EXPECT_GT(repeated, 0);
+  EXPECT_GT(overridden, 0);
 }
 
 TEST_F(Translator, DictionaryCounts) {
@@ -229,12 +258,13 @@ TEST_F(Translator, WholeWordKeysEndingInPunctuationAreFoundWhole) {
   EXPECT_EQ(I18N::tr(advisor), expected);
   // Every word key handed over whole gives its last row's value, unless it
   // is a whole sentence too, which wins.
+  const std::vector<I18N::DictPair> rows = wordRows();
   std::map<std::string, std::string> last;
-  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) last[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  for (const I18N::DictPair& row : rows) last[upper(row.en)] = row.ru;
   std::set<std::string> sentences;
   for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) sentences.insert(upper(I18N::EXACT[i].en));
-  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) {
-    const std::string key = I18N::WORDS[i].en;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string key = rows[i].en;
     if (sentences.count(upper(key)) != 0) continue;
     EXPECT_EQ(I18N::tr(key), last[upper(key)]) << "row " << i;
   }
@@ -331,6 +361,52 @@ TEST_F(Translator, InterfaceWordsIgnoreCaseAndProperNouns) {
   EXPECT_FALSE(I18N::isInterfaceWord("Totril"));
 }
 
+// Star names avoid the words of WORDS and the sentences of EXACT, and no
+// other: a word added to the word table since ("lot" for "1 lot") is outside
+// that vocabulary, so it renames no star, and a star that spells it is
+// registered and read as a name wherever a text names the star.
+TEST_F(Translator, StarNamesSpellingAWordAddedSinceStayNames) {
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) EXPECT_TRUE(I18N::isInterfaceWord(I18N::WORDS[i].en)) << i;
+  std::set<std::string> vocabulary;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) vocabulary.insert(upper(I18N::WORDS[i].en));
+  for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) vocabulary.insert(upper(I18N::EXACT[i].en));
+  int added = 0;
+  for (int i = 0; i < I18N::ADDED_WORDS_PAIR_COUNT; ++i) {
+    const std::string key = I18N::ADDED_WORDS[i].en;
+    if (vocabulary.count(upper(key)) != 0) continue;
+    EXPECT_FALSE(I18N::isInterfaceWord(key)) << key;
+    ++added;
+  }
+  EXPECT_GT(added, 0);
+  for (int i = 0; i < I18N::MESSAGES_PAIR_COUNT; ++i) {
+    if (vocabulary.count(upper(I18N::MESSAGES[i].en)) != 0) continue;
+    EXPECT_FALSE(I18N::isInterfaceWord(I18N::MESSAGES[i].en)) << I18N::MESSAGES[i].en;
+  }
+
+  I18N::registerProperNoun("Lot", "Лот");
+  I18N::registerProperNoun("Danger", "Дангер");
+  EXPECT_EQ(I18N::dictionaryStats().properNouns, 2u);
+  const struct {
+    const char* english;
+    const char* russian;
+  } cases[] = {
+      {"Lot-8124", "Лот-8124"},
+      {"LOT-473", "Лот-473"},
+      {"route set: Lot-8124", "КУРС ЗАДАН: Лот-8124"},
+      // A count before a name does not decline it.
+      {"hold sold: 2 Lot-8124", "ТРЮМ ПРОДАН: 2 Лот-8124"},
+      // Where no star is named, the word is the word.
+      {"hold sold: 1 lot", "ТРЮМ ПРОДАН: 1 ПАРТИЯ"},
+      {"DANGER", "ОПАСНОСТЬ"},
+      {"DANGER Danger-3492", "ОПАСНОСТЬ Дангер-3492"},
+      {"renamed Lot-8124 to Danger-3492", "СИСТЕМА Лот-8124 ПЕРЕИМЕНОВАНА В Дангер-3492"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(I18N::tr(c.english), c.russian) << c.english;
+  // A word of WORDS is never a name.
+  I18N::registerProperNoun("Iron", "Айрон");
+  EXPECT_EQ(I18N::tr("Iron-5"), "ЖЕЛЕЗО-5");
+}
+
 TEST_F(Translator, CacheTakesOneEntryPerTextAndDropsStaleEntries) {
   std::thread worker([] {
     EXPECT_EQ(I18N::cachedTranslationCount(), 0u);
@@ -387,19 +463,24 @@ TEST_F(Translator, ResultsStayValidAcrossLaterCalls) {
 
 // The translator against a plain reading of the rules: whole text, then at
 // each word every phrase length from the longest down, word table before
-// proper nouns. Texts are stitched from pieces of real keys, star names,
+// proper nouns (but a proper noun first where "-" and a digit follow: a star
+// named there). Texts are stitched from pieces of real keys, star names,
 // numbers and assorted separators, so phrases meet, overlap and break.
 TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
   std::map<std::string, std::string> exact, words, proper, messages;
+  std::set<std::string> vocabulary;
   for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) exact[upper(I18N::EXACT[i].en)] = I18N::EXACT[i].ru;
-  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) words[upper(I18N::WORDS[i].en)] = I18N::WORDS[i].ru;
+  for (const I18N::DictPair& row : wordRows()) words[upper(row.en)] = row.ru;
+  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) vocabulary.insert(upper(I18N::WORDS[i].en));
   for (int i = 0; i < I18N::MESSAGES_PAIR_COUNT; ++i) messages[upper(I18N::MESSAGES[i].en)] = I18N::MESSAGES[i].ru;
+  // "Lot" and "Danger" are star names and words added to the word table
+  // since the names were drawn: read as names only where a star is named.
   const std::vector<std::pair<std::string, std::string>> stars = {
       {"Totril", "Тотрил"}, {"Ga'vudro", "Га'вудро"}, {"Chex", "Чекс"}, {"Load Game Zeta", "Зета"},
-      {"Sol Iron", "Сол Айрон"}};
+      {"Sol Iron", "Сол Айрон"}, {"Lot", "Лот"}, {"Danger", "Дангер"}};
   for (const auto& [en, ru] : stars) {
     I18N::registerProperNoun(en, ru);
-    if (words.count(upper(en)) == 0) proper[upper(en)] = ru;
+    if (vocabulary.count(upper(en)) == 0) proper[upper(en)] = ru;
   }
   auto isWordByte = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
   auto reference = [&](const std::string& text) -> std::string {
@@ -424,11 +505,14 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
       out += text.substr(p, spans[w].first - p);
       bool hit = false;
       for (std::size_t n = std::min<std::size_t>(27, spans.size() - w); n >= 1 && !hit; --n) {
-        const std::string key = up.substr(spans[w].first, spans[w + n - 1].second - spans[w].first);
-        const std::string* v = words.count(key)      ? &words[key]
-                               : proper.count(key)   ? &proper[key]
-                               : messages.count(key) ? &messages[key]
-                                                     : nullptr;
+        const std::size_t end = spans[w + n - 1].second;
+        const std::string key = up.substr(spans[w].first, end - spans[w].first);
+        const bool star = end + 1 < text.size() && text[end] == '-' && std::isdigit(static_cast<unsigned char>(text[end + 1]));
+        const std::string* v = star && proper.count(key) ? &proper[key]
+                               : words.count(key)        ? &words[key]
+                               : proper.count(key)       ? &proper[key]
+                               : messages.count(key)     ? &messages[key]
+                                                         : nullptr;
         if (v != nullptr) {
           out += *v;
           p = spans[w + n - 1].second;
@@ -447,8 +531,9 @@ TEST_F(Translator, AgreesWithAPlainReadingOfTheRulesOnMixedTexts) {
 
   // Pieces: whole keys, their first or last words, star names, numbers.
   std::vector<std::string> pieces;
-  for (int i = 0; i < I18N::WORDS_PAIR_COUNT; i += 3) {
-    const std::string key = I18N::WORDS[i].en;
+  const std::vector<I18N::DictPair> rows = wordRows();
+  for (std::size_t i = 0; i < rows.size(); i += 3) {
+    const std::string key = rows[i].en;
     pieces.push_back(key);
     const std::size_t space = key.find(' ');
     if (space != std::string::npos) {

@@ -106,6 +106,7 @@ TEST(MessagesTable, NoKeyRepeatsHereOrInTheOtherTables) {
   std::map<std::string, std::string> seen;
   for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) seen[msgUpper(I18N::EXACT[i].en)] = "the sentence table";
   for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) seen[msgUpper(I18N::WORDS[i].en)] = "the word table";
+  for (int i = 0; i < I18N::ADDED_WORDS_PAIR_COUNT; ++i) seen[msgUpper(I18N::ADDED_WORDS[i].en)] = "the added words";
   for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) {
     const auto [at, fresh] = seen.emplace(msgUpper(MESSAGES[i].en), "row " + std::to_string(i));
     EXPECT_TRUE(fresh) << MESSAGES[i].en << " repeats a key of " << at->second;
@@ -141,6 +142,7 @@ TEST(MessagesTable, NoPhraseRowDropsAWordOfItsKey) {
   };
   check(MESSAGES, MESSAGES_PAIR_COUNT, "message table");
   check(I18N::WORDS, I18N::WORDS_PAIR_COUNT, "word table");
+  check(I18N::ADDED_WORDS, I18N::ADDED_WORDS_PAIR_COUNT, "added words");
   // The check tells such a row.
   const I18N::DictPair dropping[] = {{"Cr deposit", "Cr"}};
   EXPECT_NONFATAL_FAILURE(check(dropping, 1, "sample"), "Cr deposit");
@@ -164,6 +166,7 @@ TEST(MessagesTable, NamedLinesHoldOnlyNameSlots) {
   std::map<std::string, std::string> seen;
   for (int i = 0; i < I18N::EXACT_PAIR_COUNT; ++i) seen[msgUpper(I18N::EXACT[i].en)] = "the sentence table";
   for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) seen[msgUpper(I18N::WORDS[i].en)] = "the word table";
+  for (int i = 0; i < I18N::ADDED_WORDS_PAIR_COUNT; ++i) seen[msgUpper(I18N::ADDED_WORDS[i].en)] = "the added words";
   for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) seen[msgUpper(MESSAGES[i].en)] = "the message table";
   std::vector<std::uint32_t> cps;
   for (int i = 0; i < I18N::NAMED_LINES_COUNT; ++i) {
@@ -192,6 +195,7 @@ TEST(MessagesTable, CountedNounsAreTableKeysWithThreeForms) {
   ASSERT_GT(I18N::COUNTED_COUNT, 0);
   std::map<std::string, int> keys;
   for (int i = 0; i < I18N::WORDS_PAIR_COUNT; ++i) keys[msgUpper(I18N::WORDS[i].en)] = i;
+  for (int i = 0; i < I18N::ADDED_WORDS_PAIR_COUNT; ++i) keys[msgUpper(I18N::ADDED_WORDS[i].en)] = i;
   for (int i = 0; i < MESSAGES_PAIR_COUNT; ++i) keys[msgUpper(MESSAGES[i].en)] = i;
   std::map<std::string, int> counted;
   std::vector<std::uint32_t> cps;

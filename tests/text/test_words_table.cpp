@@ -1,12 +1,12 @@
 // Checks the shape of the translator's word table on its own: the keys the
-// dictionary is built from, the rows whose keys repeat and which value wins,
-// and a few rows whose Russian text the interface relies on. Only the table is
-// linked; nothing here goes through the translator.
+// dictionary is built from and a few rows whose Russian text the interface
+// relies on. Only the table is linked; nothing here goes through the
+// translator (which value a repeated key takes is the translator's rule,
+// tested with it).
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,13 +78,6 @@ bool decodeUtf8(const std::string& s, std::vector<std::uint32_t>& cps) {
 bool cyrillicLetter(std::uint32_t cp) { return cp == 0x401 || cp == 0x451 || (cp >= 0x410 && cp <= 0x44F); }
 bool latinLetter(std::uint32_t cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'); }
 
-// The dictionary as the translator builds it: later rows overwrite earlier ones.
-std::map<std::string, std::string> lastRowWins() {
-  std::map<std::string, std::string> dict;
-  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) dict[wordsUpper(WORDS[i].en)] = WORDS[i].ru;
-  return dict;
-}
-
 TEST(WordsTable, EveryPairIsPresentAndWellFormed) {
   std::vector<std::uint32_t> cps;
   for (int i = 0; i < WORDS_PAIR_COUNT; ++i) {
@@ -138,80 +131,12 @@ TEST(WordsTable, KeyCountsMatchTheDictionaryShape) {
       maxRow = i;
     }
   }
-  EXPECT_EQ(distinct.size(), 874u);
-  EXPECT_EQ(single, 477);
-  EXPECT_EQ(twoWord, 212);
-  EXPECT_EQ(lowerCase, 150);
+  EXPECT_EQ(distinct.size(), 840u);
+  EXPECT_EQ(single, 469);
+  EXPECT_EQ(twoWord, 195);
+  EXPECT_EQ(lowerCase, 134);
   EXPECT_EQ(maxWords, 27);
   EXPECT_EQ(maxRow, 385);
-}
-
-struct Repeat {
-  const char* key;
-  std::vector<int> rows;
-  const char* wins;
-};
-
-TEST(WordsTable, RepeatedKeysSitOnTheirRowsAndTheLastRowWins) {
-  const std::vector<Repeat> repeats = {
-      {"SHIPS", {64, 342}, "БОРТОВ"},
-      {"HULLS", {66, 373}, "КОРПУСА"},
-      {"UNITS", {88, 408}, "ЕДИНИЦ"},
-      {"DESTINATION", {93, 734}, "ЦЕЛЬ"},
-      {"DOCK", {139, 340}, "СТЫКОВКА"},
-      {"FIT", {148, 344}, "МОДУЛИ"},
-      {"KNOWN", {161, 240}, "ЗНАКОМЫЙ"},
-      {"DEEP SPACE", {181, 233, 848}, "ГЛУБОКИЙ КОСМОС"},
-      {"YEAR", {253, 343}, "ГОД"},
-      {"DUE", {255, 300}, "СРОК"},
-      {"FILL FUEL+PROP", {258, 468}, "ЗАЛИТЬ ТОПЛ+РАБ.ТЕЛО"},
-      {"WARP", {336, 509}, "ВАРП"},
-      {"FUSION FUEL", {345, 537}, "ТОПЛИВО СИНТЕЗА"},
-      {"FISSION FUEL", {346, 538}, "ТОПЛИВО ДЕЛЕНИЯ"},
-      {"STRUCTURE", {347, 539}, "КОНСТРУКЦИИ"},
-      {"CONDUCTORS", {348, 540}, "ПРОВОДНИКИ"},
-      {"CATALYSIS", {349, 541}, "КАТАЛИЗ"},
-      {"LIFE SUPPORT", {350, 542}, "ЖИЗНЕОБЕСПЕЧЕНИЕ"},
-      {"REAGENTS", {351, 543}, "РЕАГЕНТЫ"},
-      {"SHIELDING", {352, 544}, "ЗАЩИТА"},
-      {"REFRACTORY", {353, 545}, "ОГНЕУПОРЫ"},
-      {"INERT / NOBLE", {354, 546}, "ИНЕРТНЫЕ"},
-      {"IN FLIGHT", {371, 484}, "В ПУТИ"},
-      {"SHD", {514, 554}, "ЗАЩ"},
-      {"CONTRACTS", {862, 863}, "ЗАКАЗЫ"},
-  };
-  std::map<std::string, std::vector<int>> rowsOf;
-  for (int i = 0; i < WORDS_PAIR_COUNT; ++i) rowsOf[wordsUpper(WORDS[i].en)].push_back(i);
-
-  // Exactly these keys repeat, each on exactly these rows.
-  std::set<std::string> repeated;
-  for (const auto& [key, rows] : rowsOf) {
-    if (rows.size() > 1) repeated.insert(key);
-  }
-  EXPECT_EQ(repeated.size(), repeats.size());
-  const auto dict = lastRowWins();
-  for (const Repeat& r : repeats) {
-    SCOPED_TRACE(r.key);
-    EXPECT_EQ(rowsOf[r.key], r.rows);
-    ASSERT_EQ(dict.count(r.key), 1u);
-    EXPECT_EQ(dict.at(r.key), r.wins);
-  }
-
-  // The earlier rows whose values lose keep their own meaning in the table.
-  EXPECT_STREQ(WORDS[64].ru, "КОРАБЛИ");
-  EXPECT_STREQ(WORDS[93].ru, "НАЗНАЧЕНИЕ");
-  EXPECT_STREQ(WORDS[139].ru, "СТЫК");
-  EXPECT_STREQ(WORDS[148].ru, "МОДУЛИ");
-  EXPECT_STREQ(WORDS[161].ru, "ИЗВЕСТНО");
-  EXPECT_STREQ(WORDS[233].ru, "ОТКРЫТЫЙ КОСМОС");
-  EXPECT_STREQ(WORDS[345].ru, "СИНТЕЗ");
-  EXPECT_STREQ(WORDS[346].ru, "ДЕЛЕНИЕ");
-  EXPECT_STREQ(WORDS[514].ru, "ЩИТ");
-
-  // "Deep Space", "DEEP SPACE" and "deep space" are one key.
-  EXPECT_STREQ(WORDS[181].en, "DEEP SPACE");
-  EXPECT_STREQ(WORDS[233].en, "Deep Space");
-  EXPECT_STREQ(WORDS[848].en, "deep space");
 }
 
 TEST(WordsTable, SpotRowsHoldTheirKeysAndValues) {
@@ -250,8 +175,8 @@ TEST(WordsTable, SpotRowsHoldTheirKeysAndValues) {
       {766, "trading frozen: licence revoked (buy back for", "ТОРГОВЛЯ ЗАМОРОЖЕНА: ЛИЦЕНЗИЯ ОТОЗВАНА (ВЫКУП ЗА"},
       {807, "saved", "СОХРАНЕНО"},
       {839, "Rode the ion storm: hull", nullptr},
-      {866, "TO", "КУДА"},
-      {871, "ETA", nullptr},
+      {860, "TO", "КУДА"},
+      {865, "ETA", nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE("row " + std::to_string(r.row));

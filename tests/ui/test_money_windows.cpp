@@ -105,6 +105,9 @@ TEST_F(MoneyWindowsTest, JournalLinesReadTheirPlaceAmountAndKindColour) {
   const Case cases[] = {
       {JournalKind::Balance, -250.4, 3, "", "[YEAR 12.50] @ Vega : -250 Cr", UI::P::red},
       {JournalKind::Balance, 0.0, 3, "", "[YEAR 12.50] @ Vega : +0 Cr", UI::P::green},
+      // A balance line that says what it was: a raid on the flown hull.
+      {JournalKind::Balance, -220.0, 3, "Gunboat raided Hauler", "[YEAR 12.50] @ Vega : -220 Cr, Gunboat raided Hauler",
+       UI::P::red},
       {JournalKind::Took, -40.0, 3, "took job", "[YEAR 12.50] @ Vega : took job", UI::P::text},
       {JournalKind::Paid, -1.0, 3, "paid 5%s %n", "[YEAR 12.50] @ Vega : paid 5%s %n", UI::P::green},
       {JournalKind::Expired, 90.0, 3, "lost", "[YEAR 12.50] @ Vega : lost", UI::P::red},

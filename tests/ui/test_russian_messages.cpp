@@ -429,6 +429,7 @@ TEST_F(RussianMessages, EveryCharacterOfTheGamesTextsHasAGlyph) {
   };
   addPairs("sentence table", I18N::EXACT, I18N::EXACT_PAIR_COUNT);
   addPairs("word table", I18N::WORDS, I18N::WORDS_PAIR_COUNT);
+  addPairs("added words", I18N::ADDED_WORDS, I18N::ADDED_WORDS_PAIR_COUNT);
   addPairs("message table", I18N::MESSAGES, I18N::MESSAGES_PAIR_COUNT);
   addPairs("named lines", I18N::NAMED_LINES, I18N::NAMED_LINES_COUNT);
   for (int i = 0; i < I18N::COUNTED_COUNT; ++i) {

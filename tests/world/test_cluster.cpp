@@ -510,8 +510,14 @@ TEST(ClusterNames, GeneratedStemsAreRegisteredAsProperNouns) {
   odd.stars.emplace_back(0.0, 0.0, 0.0, "Nameless");
   odd.stars.emplace_back(0.0, 0.0, 0.0, "-Dashfirst");
   odd.stars.emplace_back(0.0, 0.0, 0.0, "Trading licence-3");
+  // A name that spells a word added to the word table since the names were
+  // drawn (world 42's star 8124, in a world built or saved before it) is a
+  // name: transliterated where a text names the star, the word elsewhere.
+  odd.stars.emplace_back(0.0, 0.0, 0.0, "Lot-8124");
   odd.registerNames();
   c.registerNames();
+  EXPECT_EQ(I18N::tr("Lot-8124"), "Лот-8124");
+  EXPECT_EQ(I18N::tr("1 lot"), "1 ПАРТИЯ");
   EXPECT_EQ(I18N::tr("Nameless"), "Nameless");
   EXPECT_EQ(I18N::tr("-Dashfirst"), "-Dashfirst");
   EXPECT_EQ(I18N::tr("Trading licence"), I18N::tr("TRADING LICENCE"));

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "world/limits.h"
+
 namespace {
 
 constexpr double kEps = 1e-9;
@@ -251,7 +253,10 @@ TEST(ColonyRaid, DamageIsCappedAndFiguresKeepTheirFloors) {
     const char* what;
     double startDamage, expectedDamage;
   } damage[] = {
-      {"capped", 0.9, 0.95}, {"at cap", 0.95, 0.95}, {"above cap kept", 1.2, 1.2}, {"negative", -0.5, 0.28},
+      {"capped", COLONY_RAID_DAMAGE_LIMIT - 0.05, COLONY_RAID_DAMAGE_LIMIT},
+      {"at cap", COLONY_RAID_DAMAGE_LIMIT, COLONY_RAID_DAMAGE_LIMIT},
+      {"above cap kept", 1.2, 1.2},
+      {"negative", -0.5, 0.28},
   };
   for (const auto& c : damage) {
     Colony col = raidColony();

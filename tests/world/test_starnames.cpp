@@ -46,6 +46,42 @@ TEST(StarNames, NamesThroughTheRarerPathsOfTheGenerator) {
   for (const auto& c : cases) EXPECT_EQ(starNameFor(42, StarIndex(c.index)), c.name) << c.index;
 }
 
+// Every name of whole worlds, as a digest (FNV-1a over the names, each ended
+// by a line feed), so that a change of the vocabulary star names avoid, or of
+// the generator, which renames any star of these worlds fails here. The
+// worlds hold stars that spell words added to the word table after the names
+// were first drawn, and keep those names: "Lot" ("1 lot"), "Gave", "Above"
+// and "Danger".
+TEST(StarNames, WholeWorldsKeepEveryName) {
+  const struct {
+    std::uint32_t seed;
+    std::uint64_t digest;
+    std::uint64_t index;  // a star that spells a word added since
+    const char* name;
+  } worlds[] = {
+      {42, 0x8f96b394fd50aa88ULL, 8124, "Lot-8124"},
+      {3000000000u, 0x9ac6e4a0c77deba7ULL, 473, "Lot-473"},
+      {1, 0x4ecfb7a06aab07feULL, 423, "Gave-423"},
+      {272, 0xcb6a6b3c3fa0ab92ULL, 4364, "Above-4364"},
+      {608, 0x00255fa5a2533faeULL, 3492, "Danger-3492"},
+      {7, 0x586f767bd9dd44d8ULL, 0, nullptr},
+      {1962397935u, 0x2dab9d5b85c58805ULL, 0, nullptr},
+  };
+  for (const auto& w : worlds) {
+    SCOPED_TRACE(w.seed);
+    if (w.name != nullptr) {
+      EXPECT_EQ(starNameFor(w.seed, StarIndex(w.index)), w.name);
+    }
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    for (std::uint64_t i = 0; i < 8192; ++i) {
+      for (const char c : starNameFor(w.seed, StarIndex(i)) + "\n") {
+        digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+      }
+    }
+    EXPECT_EQ(digest, w.digest) << std::hex << digest;
+  }
+}
+
 TEST(StarNames, SameSeedAndIndexGiveTheSameName) {
   for (std::uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
     for (std::uint64_t i : {0ull, 1ull, 777ull, 8191ull, 65533ull}) {
