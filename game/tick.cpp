@@ -13,7 +13,7 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
-#include "game/save_fields.h"
+#include "game/save_rows.h"
 #include "world/limits.h"
 
 namespace {
@@ -21,56 +21,51 @@ namespace {
 // The second wall behind the loader's ranges: money a tick would leave as no
 // number (an overflow, or infinity less infinity) keeps the value it had
 // before the tick, and money a tick would take beyond the range a save keeps
-// it in stops at its end, so a game can always be saved. Hull wallets, faction
-// treasuries and budgets, colony vaults, the powers' book values and incomes
-// and what each licence has paid and owes are held. A game whose money stays
-// finite is untouched.
+// it in stops at its end, so a game can always be saved. The money is every
+// field the save's rows keep with a money range (game/save_rows.h): hull
+// wallets and cost bases, faction treasuries, budgets and reserves, colony
+// vaults, credit floats, what each licence has paid and owes, the powers'
+// book values and incomes, what the player's shares cost, bounties paid and
+// the trade profit owed to research. A game whose money stays finite and in
+// its ranges is untouched.
 // (Stocks are held by the market update and trades themselves, colony
 // people, development and research by their own updates at their limits.)
 class MoneyWall {
  public:
   explicit MoneyWall(Game& g) : g_(g) {
-    const auto keep = [this](const char*, const auto& list, auto slot, const std::optional<SaveRange>&) {
-      std::vector<double>& kept = lists_.emplace_back();
-      kept.reserve(list.size());
-      for (const auto& record : list) kept.push_back(slot(record));
-    };
-    savefields::visitMoney(std::as_const(g), keep);
+    saverows::visitMoney(std::as_const(g), [this](const char*, auto&& each) {
+      std::vector<double>& kept = rows_.emplace_back();
+      each([&kept](const auto& field) { kept.push_back(field.value); });
+    });
   }
 
   MoneyWall(const MoneyWall&) = delete;
   MoneyWall& operator=(const MoneyWall&) = delete;
 
-  // When the tick ends, however it ends. Records the tick added have no
-  // value to go back to; they start finite.
+  // When the tick ends, however it ends. Figures of records the tick added
+  // have no value to go back to; they start finite.
   ~MoneyWall() {
-    std::size_t next = 0;
-    const auto hold = [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& ranged) {
-      const std::vector<double>& kept = lists_[next++];
-      const std::size_t n = std::min(kept.size(), list.size());
-      // Beyond its range a figure stops at the end it passed (a residue
-      // stays); with no range to hold it to (savefields::moneyWithoutRange
-      // names it), only a number.
-      const auto held = [&ranged](double& value) {
-        if (ranged && !ranged->holds(value)) value = std::clamp(value, ranged->lo, ranged->hi);
-      };
-      for (std::size_t i = 0; i < n; ++i) {
-        double& value = slot(list[i]);
-        if (!std::isfinite(value)) value = kept[i];
-        held(value);
-      }
-      // Records the tick added are held the same way once they are a number.
-      for (std::size_t i = n; i < list.size(); ++i) {
-        double& value = slot(list[i]);
-        if (std::isfinite(value)) held(value);
-      }
-    };
-    savefields::visitMoney(g_, hold);
+    std::size_t row = 0;
+    saverows::visitMoney(g_, [this, &row](const char*, auto&& each) {
+      const std::vector<double>& kept = rows_[row++];
+      std::size_t i = 0;
+      each([&kept, &i](const auto& field) {
+        double& value = field.value;
+        const bool added = i >= kept.size();
+        if (!added && !std::isfinite(value)) value = kept[i];
+        ++i;
+        // Beyond its range a figure stops at the end it passed (a residue
+        // stays); one the tick added, once it is a number.
+        if ((!added || std::isfinite(value)) && !field.range.holds(value)) {
+          value = std::clamp(value, field.range.lo, field.range.hi);
+        }
+      });
+    });
   }
 
  private:
   Game& g_;
-  std::vector<std::vector<double>> lists_;
+  std::vector<std::vector<double>> rows_;
 };
 
 // Credit floats whose clear time has come leave the list; the rest keep

@@ -1,6 +1,6 @@
 // A game set at the ends of its ranges keeps saving. Every number a save
-// keeps (the rows of tests/game/saved_numbers.h, walked here so that a field
-// joins by itself) is set, in every record of its row, to the top and then to
+// keeps (the rows of the save's table, game/save_rows.h, walked here so that
+// a row or a field joins by itself) is set, in every record of its row, to the top and then to
 // the bottom of its range (a number without a range of its own to the ends
 // of what the file holds of its kind), one at a time and then all at once
 // (but the times at the top, where they would stop every pass, and at the
@@ -45,10 +45,10 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/save_rows.h"
 #include "game/signals.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
-#include "tests/game/saved_numbers.h"
 #include "text/i18n.h"
 #include "world/colony.h"
 #include "world/limits.h"
@@ -67,7 +67,7 @@ template <class F>
 std::optional<std::pair<long double, long double>> fieldEnds(const F& field) {
   using D = std::remove_cvref_t<F>;
   constexpr long double limit = SAVE_VALUE_LIMIT;
-  if constexpr (isSavedRanged<D> || isSavedLine<D> || std::is_same_v<D, savednumbers::SharedLine>) {
+  if constexpr (isSavedRanged<D> || isSavedLine<D> || saverows::isSharedLine<D>) {
     return std::pair<long double, long double>{field.range.lo, field.range.hi};
   }
   else if constexpr (isSavedKind<D>) return std::pair<long double, long double>{field.lo, field.hi};
@@ -105,7 +105,7 @@ bool setField(F&& field, long double v) {
     bool changed = false;
     for (double& x : field.values) changed = setNumber(x, v) || changed;
     return changed;
-  } else if constexpr (std::is_same_v<D, savednumbers::SharedLine>) {
+  } else if constexpr (saverows::isSharedLine<D>) {
     std::vector<double> values = field.values;
     bool changed = false;
     for (double& x : values) changed = setNumber(x, v) || changed;
@@ -140,7 +140,7 @@ constexpr bool isWholeNumber() {
 struct Target {
   std::string row;
   std::size_t field = 0;
-  std::string name;  // the row and the field: "time.captureCount"
+  std::string name;  // the row and the field: "time: captureCount"
   bool top = true;
   bool ids = false;   // whole numbers step apart record by record
   bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
@@ -155,65 +155,66 @@ bool isTimeRange(const SaveRange& r) {
          same(DURATION) || same(REST);
 }
 
-// Sets the target's field in each record it is handed.
-struct Setter {
-  const Target& target;
-  std::size_t records = 0;
-  bool changed = false;
-  template <std::size_t I, class F>
-  void operator()(F&& field, std::size_t, const char*) {
-    if (I != target.field) return;
-    const auto ends = fieldEnds(field);
-    if (!ends) return;
-    long double v = target.top ? ends->second : ends->first;
-    if (target.ids && isWholeNumber<F>()) v += target.top ? -static_cast<long double>(records) : records;
-    changed = setField(std::forward<F>(field), v) || changed;
-    ++records;
-  }
-};
+// Calls visit(field, index) for each field of a record's list.
+template <class List, class Visit>
+void eachField(const List& list, Visit&& visit) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (visit(std::get<I>(list), I), ...);
+  }(std::make_index_sequence<std::tuple_size_v<List>>{});
+}
 
-// Sets the target in the game; true when that changed anything.
+// A row's name and a field's, as a failure names the number.
+template <class Row>
+std::string rowAndField(const Row& r, std::size_t field) {
+  return std::string(r.name) + ": " + r.fields[field];
+}
+
+// Sets the target in the game, in every record of its row; true when that
+// changed anything.
 bool setTarget(Game& g, const Target& t) {
   bool changed = false;
-  savednumbers::visitRows(g, [&](const char* row, auto each) {
-    if (t.row != row) return;
-    Setter set{t};
-    each(set);
-    changed = changed || set.changed;
+  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
+    if (t.field >= r.fields.size() || rowAndField(r, t.field) != t.name) return;
+    std::size_t records = 0;
+    walk([&](const auto& list, std::size_t) {
+      eachField(list, [&](auto&& field, std::size_t i) {
+        if (i != t.field) return;
+        const auto ends = fieldEnds(field);
+        if (!ends) return;
+        long double v = t.top ? ends->second : ends->first;
+        if (t.ids && isWholeNumber<decltype(field)>()) v += t.top ? -static_cast<long double>(records) : records;
+        changed = setField(field, v) || changed;
+        ++records;
+      });
+    });
   });
   return changed;
 }
 
-// Notes every number of each row, once per field.
-struct Prober {
-  const char* row;
-  std::vector<Target>& found;
-  template <std::size_t I, class F>
-  void operator()(const F& field, std::size_t, const char* name) {
-    if (!fieldEnds(field)) return;
-    for (const Target& t : found) {
-      if (t.row == row && t.field == I) return;
-    }
-    // Contract ids (the job's row and its extras' row) step apart.
-    const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
-    bool time = false;
-    if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
-    const bool flag = std::is_same_v<std::remove_cvref_t<F>, bool>;
-    for (bool top : {true, false}) found.push_back({row, I, std::string(row) + "." + name, top, ids, time, flag});
-  }
-};
-
 const Game& wallsWorld();
 
-// Every number of every row at each end, one at a time.
+// Every number of every row of the save's table at each end, one at a time.
 std::vector<Target> everyNumber() {
   Game probe = wallsWorld();
   std::vector<Target> found;
-  savednumbers::visitRows(probe, [&](const char* row, auto each) {
-    const std::size_t before = found.size();
-    Prober p{row, found};
-    each(p);
-    EXPECT_GT(found.size(), before) << row << ": the small world holds no such record";
+  saverows::visitRows(probe, [&](const auto& r, auto, auto&& walk) {
+    std::vector<bool> seen(r.fields.size(), false);
+    bool any = false;
+    walk([&](const auto& list, std::size_t) {
+      any = true;
+      eachField(list, [&](const auto& field, std::size_t i) {
+        if (seen[i] || !fieldEnds(field)) return;
+        seen[i] = true;
+        const std::string row = r.name;
+        // Contract ids (the job's row and its extras' row) step apart.
+        const bool ids = i == 0 && (row == "contract" || row == "job tier");
+        bool time = false;
+        if constexpr (isSavedRanged<std::remove_cvref_t<decltype(field)>>) time = isTimeRange(field.range);
+        const bool flag = std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>;
+        for (bool top : {true, false}) found.push_back({row, i, rowAndField(r, i), top, ids, time, flag});
+      });
+    });
+    EXPECT_TRUE(any) << r.name << ": the small world holds no such record";
   });
   return found;
 }
@@ -371,19 +372,20 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
     return false;
   }
   last = text;
-  // Read back as a load reads it (a load's finish adds nothing a save holds).
+  // Loaded back (the generator the file holds is the one playing), it is
+  // the game that was saved, and saves the same bytes: a row of the game
+  // the file left out would be missing.
   Game back;
-  std::mt19937 engine;
   SaveReader in(last);
-  const SaveReadResult read = readSaveText(in, back, engine);
-  if (!read.ok) {
-    ADD_FAILURE() << "a save its own loader refuses: " << read.message;
+  if (!back.loadFromReader(in, path)) {
+    ADD_FAILURE() << "a save its own loader refuses: " << back.statusText;
     return true;
   }
-  const std::mt19937 playing = rng;
-  rng = engine;
+  Game source = g;
+  asLoadGivesBack(source);
+  for (Agent& a : source.agents) a.ship.exoticHoldCapacity = 90.0 * a.ship.containmentLevel;
+  EXPECT_EQ(loadedStateHash(back), loadedStateHash(source)) << "the load did not give back the game saved";
   const char* againPart = writeText(back, again);
-  rng = playing;
   EXPECT_EQ(againPart, nullptr) << againPart;
   EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
   return true;
@@ -805,40 +807,87 @@ Played playFiveYears(const WallCase& c) {
 
 std::string targetName(const Target& t) { return t.name + " at its " + (t.top ? "top" : "bottom"); }
 
-TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
+// The numbers a file may not hold at an end of their range, and why: the
+// world set so is refused before it plays, by the part named ("save failed:
+// <part>" or a load's message). Every other number is played at both ends.
+struct Refused {
+  const char* number;  // "row: field at its top"
+  const char* refusal;
+  const char* why;
+};
+const std::vector<Refused>& refusedBeforePlay() {
+  static const std::vector<Refused> refused = {
+  };
+  return refused;
+}
+
+// Plays every number of the table at one end, one at a time: those listed
+// in refusedBeforePlay are refused, as listed, and every other one plays.
+// A number the small world already holds at that end is played by the world
+// as it is.
+void playEveryNumberAt(bool top) {
   const std::vector<Target> targets = everyNumber();
   ASSERT_FALSE(targets.empty());
-  // The world as it is makes every move, the claim and the bounty among
-  // them, each of which reaches a wall of its own.
+  std::vector<std::string> listed;
+  for (const Refused& r : refusedBeforePlay()) listed.emplace_back(r.number);
+  std::vector<std::string> seen;
+  for (const Target& t : targets) {
+    if (t.top != top) continue;
+    const std::string name = targetName(t);
+    seen.push_back(name);
+    const auto refusal = std::find_if(refusedBeforePlay().begin(), refusedBeforePlay().end(),
+                                      [&name](const Refused& r) { return name == r.number; });
+    Game probe = wallsWorld();
+    if (!setTarget(probe, t)) {
+      EXPECT_EQ(refusal, refusedBeforePlay().end()) << name << " is listed as refused, but the world holds it";
+      continue;
+    }
+    const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, ""});
+    if (refusal == refusedBeforePlay().end()) {
+      EXPECT_EQ(p.outcome, Outcome::Played) << name << " was refused before play: " << p.refusal;
+    } else {
+      EXPECT_EQ(p.outcome, Outcome::Refused) << name << " plays, but is listed as refused (" << refusal->why << ")";
+      if (p.outcome == Outcome::Refused) {
+        EXPECT_EQ(p.refusal, refusal->refusal) << name;
+      }
+    }
+  }
+  // Every listed number is one of the table's.
+  for (const Refused& r : refusedBeforePlay()) {
+    const std::string name = r.number;
+    if (name.ends_with(top ? " at its top" : " at its bottom")) {
+      EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name << " is no number of the table";
+    }
+  }
+}
+
+// The world as it is makes every move, the claim and the bounty among them,
+// each of which reaches a wall of its own, and keeps saving.
+TEST(SaveWalls, TheWorldAsItIsMakesEveryMove) {
   const Played plain = playFiveYears({"the world as it is", [](Game&) {}, ""});
+  EXPECT_EQ(plain.outcome, Outcome::Played) << plain.refusal;
   EXPECT_GT(plain.moves.claims, 0) << "the patrol claimed no star";
   EXPECT_GT(plain.moves.bounties, 0) << "the patrol hunted no bounty";
   EXPECT_GT(plain.moves.banked, 0) << "the player banked no money";
   EXPECT_GT(plain.moves.raids, 0) << "the pirate raided no colony";
-  // One at a time; the numbers whose world loaded are then set all at once,
-  // at each end.
-  std::vector<Target> loaded;
-  int played = 0, refused = 0, unchanged = 0;
-  for (const Target& t : targets) {
-    Game probe = wallsWorld();
-    if (!setTarget(probe, t)) {
-      ++unchanged;
-      continue;
-    }
-    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""}).outcome;
-    if (o == Outcome::Played) {
-      loaded.push_back(t);
-      ++played;
-    } else {
-      ++refused;
-    }
-  }
-  // All at once, but the times at the top: a clock at its end stops, and
-  // timers and rests there wait out the five years, and with them every pass
-  // that grows a figure. At the top once more without the flags too: a flag
-  // set closes what it marks (a licence revoked, a job done, a hull in
-  // transit), and the moves those would stop then run on numbers at their
-  // tops.
+}
+
+// Every number of every row at the top of its range, one at a time.
+TEST(SaveWalls, EveryNumberAtItsTopPlaysOrIsRefusedAsListed) { playEveryNumberAt(true); }
+
+// Every number of every row at the bottom of its range, one at a time.
+TEST(SaveWalls, EveryNumberAtItsBottomPlaysOrIsRefusedAsListed) { playEveryNumberAt(false); }
+
+// The numbers a file holds at their ends, all at once: at the top but the
+// times (a clock at its end stops, and timers and rests there wait out the
+// five years, and with them every pass that grows a figure); at the top once
+// more without the flags too (a flag set closes what it marks: a licence
+// revoked, a job done, a hull in transit, and the moves those would stop
+// then run on numbers at their tops); and at the bottom.
+TEST(SaveWalls, EveryNumberAtItsEndAllAtOnce) {
+  std::vector<std::string> refused;
+  for (const Refused& r : refusedBeforePlay()) refused.emplace_back(r.number);
+  const std::vector<Target> targets = everyNumber();
   struct AllAtOnce {
     const char* name;
     bool top;
@@ -849,20 +898,31 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
                               {"every number that loads at its bottom", false, true}};
   for (const AllAtOnce& w : worlds) {
     std::vector<Target> ends;
-    for (const Target& t : loaded) {
+    for (const Target& t : targets) {
+      if (std::find(refused.begin(), refused.end(), targetName(t)) != refused.end()) continue;
       if (t.top == w.top && !(w.top && t.time) && (w.flags || !t.flag)) ends.push_back(t);
     }
-    playFiveYears({w.name,
-                   [ends](Game& g) {
-                     for (const Target& t : ends) setTarget(g, t);
-                   },
-                   ""});
+    const Played p = playFiveYears({w.name,
+                                    [ends](Game& g) {
+                                      for (const Target& t : ends) setTarget(g, t);
+                                    },
+                                    ""});
+    EXPECT_EQ(p.outcome, Outcome::Played) << w.name << ": " << p.refusal;
   }
-  std::printf("walls: %d worlds played, %d refused, %d unchanged\n", played, refused, unchanged);
-  for (const WallCase& c : longTextCases()) playFiveYears(c);
-  for (const WallCase& c : meetingCases()) playFiveYears(c);
-  // One update far beyond the longest step a tick takes (a stalled frame)
-  // leaves a world a file holds.
+}
+
+// Texts the game makes from long names, a save folder of a long path, ends
+// that meet where no one number's end takes them, and one update far beyond
+// the longest step a tick takes (a stalled frame).
+TEST(SaveWalls, LongTextsMeetingEndsAndALongUpdateKeepSaving) {
+  for (const WallCase& c : longTextCases()) {
+    const Played p = playFiveYears(c);
+    EXPECT_EQ(p.outcome, Outcome::Played) << c.name << ": " << p.refusal;
+  }
+  for (const WallCase& c : meetingCases()) {
+    const Played p = playFiveYears(c);
+    EXPECT_EQ(p.outcome, Outcome::Played) << c.name << ": " << p.refusal;
+  }
   const Played longStep = playFiveYears({"an update of 10^13 years", [](Game& g) { g.update(1e13); }, ""});
   EXPECT_EQ(longStep.outcome, Outcome::Played) << "an update of 10^13 years left a world no file holds: "
                                                << longStep.refusal;
