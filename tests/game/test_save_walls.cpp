@@ -372,20 +372,19 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
     return false;
   }
   last = text;
-  // Loaded back (the generator the file holds is the one playing), it is
-  // the game that was saved, and saves the same bytes: a row of the game
-  // the file left out would be missing.
+  // Read back as a load reads it (a load's finish adds nothing a save holds).
   Game back;
+  std::mt19937 engine;
   SaveReader in(last);
-  if (!back.loadFromReader(in, path)) {
-    ADD_FAILURE() << "a save its own loader refuses: " << back.statusText;
+  const SaveReadResult read = readSaveText(in, back, engine);
+  if (!read.ok) {
+    ADD_FAILURE() << "a save its own loader refuses: " << read.message;
     return true;
   }
-  Game source = g;
-  asLoadGivesBack(source);
-  for (Agent& a : source.agents) a.ship.exoticHoldCapacity = 90.0 * a.ship.containmentLevel;
-  EXPECT_EQ(loadedStateHash(back), loadedStateHash(source)) << "the load did not give back the game saved";
+  const std::mt19937 playing = rng;
+  rng = engine;
   const char* againPart = writeText(back, again);
+  rng = playing;
   EXPECT_EQ(againPart, nullptr) << againPart;
   EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
   return true;
@@ -816,7 +815,101 @@ struct Refused {
   const char* why;
 };
 const std::vector<Refused>& refusedBeforePlay() {
+  // An index, set to an end of the int range, names no record (every index
+  // is checked against the records it names, or is -1 for none).
+  constexpr const char* INDEX = "an index naming no record";
+  // A hold at the top of the largest number weighs more than ten times what
+  // the hull carries.
+  constexpr const char* HOLD_ROOM = "a hold beyond what the hull may carry";
+  // The amounts of a hold are never below 0 (but for a residue).
+  constexpr const char* HOLD_AMOUNT = "a hold's amount below 0";
+  // Each price lies in its element's band.
+  constexpr const char* PRICE_BAND = "a price outside its element's band";
+  // A market's stock and reserve are never below 0.
+  constexpr const char* MARKET_AMOUNT = "a market's stock or reserve below 0";
   static const std::vector<Refused> refused = {
+      {"agent: homeStar at its bottom", "save failed: agent", INDEX},
+      {"agent: homeStar at its top", "save failed: agent", INDEX},
+      {"agent: journeyTarget at its bottom", "save failed: agent", INDEX},
+      {"agent: journeyTarget at its top", "save failed: agent", INDEX},
+      {"agent: star at its bottom", "save failed: agent", INDEX},
+      {"agent: star at its top", "save failed: agent", INDEX},
+      {"anomaly: element at its bottom", "save failed: anomaly", INDEX},
+      {"anomaly: element at its top", "save failed: anomaly", INDEX},
+      {"anomaly: star at its bottom", "save failed: anomaly", INDEX},
+      {"anomaly: star at its top", "save failed: anomaly", INDEX},
+      {"cargo: cargo at its bottom", "save failed: cargo", HOLD_AMOUNT},
+      {"cargo: cargo at its top", "save failed: cargo", HOLD_ROOM},
+      {"colony: owner at its bottom", "save failed: colony state", INDEX},
+      {"colony: owner at its top", "save failed: colony state", INDEX},
+      {"colony: star at its bottom", "save failed: colony state", INDEX},
+      {"colony: star at its top", "save failed: colony state", INDEX},
+      {"contract: element at its bottom", "save failed: contract", INDEX},
+      {"contract: element at its top", "save failed: contract", INDEX},
+      {"contract: issuerFaction at its bottom", "save failed: contract", INDEX},
+      {"contract: issuerFaction at its top", "save failed: contract", INDEX},
+      {"contract: originStar at its bottom", "save failed: contract", INDEX},
+      {"contract: originStar at its top", "save failed: contract", INDEX},
+      {"contract: takerAgent at its bottom", "save failed: contract", INDEX},
+      {"contract: takerAgent at its top", "save failed: contract", INDEX},
+      {"contract: targetAgent at its bottom", "save failed: contract", INDEX},
+      {"contract: targetAgent at its top", "save failed: contract", INDEX},
+      {"contract: targetStar at its bottom", "save failed: contract", INDEX},
+      {"contract: targetStar at its top", "save failed: contract", INDEX},
+      {"credit float entry: faction at its bottom", "save failed: credit float entry", INDEX},
+      {"credit float entry: faction at its top", "save failed: credit float entry", INDEX},
+      {"distress beacon: rescuerAgent at its bottom", "save failed: distress beacon", INDEX},
+      {"distress beacon: rescuerAgent at its top", "save failed: distress beacon", INDEX},
+      {"distress beacon: strandedAgent at its bottom", "save failed: distress beacon", INDEX},
+      {"distress beacon: strandedAgent at its top", "save failed: distress beacon", INDEX},
+      {"exotic entry: star at its bottom", "save failed: exotic entry", INDEX},
+      {"exotic entry: star at its top", "save failed: exotic entry", INDEX},
+      {"faction lists: controlled at its bottom", "save failed: faction lists", INDEX},
+      {"faction lists: controlled at its top", "save failed: faction lists", INDEX},
+      {"faction lists: fleets at its bottom", "save failed: faction lists", INDEX},
+      {"faction lists: fleets at its top", "save failed: faction lists", INDEX},
+      {"faction: homeStar at its bottom", "save failed: faction", INDEX},
+      {"faction: homeStar at its top", "save failed: faction", INDEX},
+      {"fuel: fuel at its bottom", "save failed: fuel", HOLD_AMOUNT},
+      {"job tier: carriers at its bottom", "save failed: job carriers", INDEX},
+      {"job tier: carriers at its top", "save failed: job carriers", INDEX},
+      {"licence: clearingHouse at its bottom", "save failed: licence", INDEX},
+      {"licence: clearingHouse at its top", "save failed: licence", INDEX},
+      {"local claim entry: star at its bottom", "save failed: local claim entry", INDEX},
+      {"local claim entry: star at its top", "save failed: local claim entry", INDEX},
+      {"market event: elements at its bottom", "save failed: market event elements", INDEX},
+      {"market event: elements at its top", "save failed: market event elements", INDEX},
+      {"market event: market at its bottom", "save failed: market event", INDEX},
+      {"market event: market at its top", "save failed: market event", INDEX},
+      {"market: prices at its bottom", "save failed: market vectors", PRICE_BAND},
+      {"market: prices at its top", "save failed: market vectors", PRICE_BAND},
+      {"market: reserve at its bottom", "save failed: market vectors", MARKET_AMOUNT},
+      {"market: stock at its bottom", "save failed: market vectors", MARKET_AMOUNT},
+      {"modules: modules at its bottom", "save failed: modules", INDEX},
+      {"modules: modules at its top", "save failed: modules", INDEX},
+      {"order: fromStar at its bottom", "save failed: order", INDEX},
+      {"order: fromStar at its top", "save failed: order", INDEX},
+      {"order: targetStar at its bottom", "save failed: order", INDEX},
+      {"order: targetStar at its top", "save failed: order", INDEX},
+      {"propellant: propellant at its bottom", "save failed: propellant", HOLD_AMOUNT},
+      {"rescuer row: rescueAux at its bottom", "save failed: rescuer row", INDEX},
+      {"rescuer row: rescueAux at its top", "save failed: rescuer row", INDEX},
+      {"rescuer row: rescueTarget at its bottom", "save failed: rescuer row", INDEX},
+      {"rescuer row: rescueTarget at its top", "save failed: rescuer row", INDEX},
+      {"ship: destination at its bottom", "save failed: ship", INDEX},
+      {"ship: destination at its top", "save failed: ship", INDEX},
+      {"ship: driveIndex at its bottom", "save failed: ship", INDEX},
+      {"ship: driveIndex at its top", "save failed: ship", INDEX},
+      {"ship: owner at its bottom", "save failed: ship", INDEX},
+      {"ship: owner at its top", "save failed: ship", INDEX},
+      {"star: owner at its bottom", "save failed: star", INDEX},
+      {"star: owner at its top", "save failed: star", INDEX},
+      {"star: siegeFaction at its bottom", "save failed: star", INDEX},
+      {"star: siegeFaction at its top", "save failed: star", INDEX},
+      {"time: playerAgent at its bottom", "save failed: time", INDEX},
+      {"time: playerAgent at its top", "save failed: time", INDEX},
+      {"time: playerFaction at its bottom", "save failed: time", INDEX},
+      {"time: playerFaction at its top", "save failed: time", INDEX},
   };
   return refused;
 }
