@@ -287,8 +287,10 @@ class SaveWriter {
       value(v);
     }
   }
-  // Makes room for n more bytes, flushing or growing the buffer.
+  // Makes room for n more bytes, flushing or growing the buffer (makeRoom,
+  // when it is full).
   char* room(std::size_t n);
+  char* makeRoom(std::size_t n);
 
   Sink sink_;
   std::vector<char> buf_;
