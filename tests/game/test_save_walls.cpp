@@ -1,9 +1,9 @@
 // A game set at the ends of its ranges keeps saving. Every number a save
 // keeps (the rows of the save's table, game/save_rows.h, walked here so that
-// a row or a field joins by itself) is set, in every record of its row, to the top and then to
-// the bottom of its range (a number without a range of its own to the ends
-// of what the file holds of its kind), one at a time and then all at once
-// (but the times at the top, where they would stop every pass, and at the
+// a row or a field joins by itself) is set, in every record of its row, to
+// the top and then to the bottom of its range (a number without a range of
+// its own to the ends of what the file holds of its kind), one at a time and
+// then all at once (but the times at the top, where they would stop every pass, and at the
 // top once more without the flags, which would close what they mark); ends
 // that meet where no one number's end takes them, texts the game makes from
 // long names and a save folder of a long path go the same way. The game
@@ -12,11 +12,12 @@
 // chromocores held), bank money, settle (a colony settled beyond the people
 // it may hold is full), claim a star, fight, hunt a bounty and capture, close
 // licence periods and grow counts. Each save on the way loads back to the
-// same bytes: a world a file holds never leaves its ranges as it plays, so a
-// refusal ("save failed: <part>", which must leave the old file as it was)
-// fails the test, naming the number set and its end ("time.captureCount at
-// its top"). Event ids and contract ids at the ends of their ranges have
-// cases of their own.
+// same bytes (and, but in the worlds of one number at an end, to the same
+// game by the game's own fingerprint): a world a file holds never leaves its
+// ranges as it plays, so a refusal ("save failed: <part>", which must leave
+// the old file as it was) fails the test, naming the number set and its end
+// ("time: captureCount at its top"). Event ids and contract ids at the ends
+// of their ranges have cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,6 +228,10 @@ struct WallCase {
   std::string name;
   std::function<void(Game&)> set;
   std::string folder;
+  // Whether each load is also compared with the game by the game's own
+  // fingerprint (see saveAndCheck); the worlds of one number at an end leave
+  // that to the others, as a row the table lost is lost in every world.
+  bool wholeGame = true;
 };
 
 // A name of plain letters nearly as long as a token holds.
@@ -350,12 +355,17 @@ const char* writeText(Game& g, std::string& text) {
   return out.good() ? nullptr : out.failedPart() != nullptr ? out.failedPart() : "(no part)";
 }
 
-// One save of the playing game: it loads back and saves the same bytes. A
-// world a file holds never leaves its ranges as it plays, so a refusal fails
-// the test; it names its part, and the first one of a world is made again
-// through the file, which must stay as the last save left it. Returns
-// whether it saved; `last` holds the last save's text.
-bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when) {
+// One save of the playing game: it loads back and saves the same bytes, and
+// (wholeGame) the loaded game is the game by the game's own fingerprint
+// (tests/game/world_state_hash.h), which knows nothing of the save's table: a
+// row the table lost is written and read by neither, so the two texts agree,
+// but the loaded game lacks what the row held. A world a file holds never
+// leaves its ranges as it plays, so a refusal fails the test; it names its
+// part, and the first one of a world is made again through the file, which
+// must stay as the last save left it. Returns whether it saved; `last` holds
+// the last save's text.
+bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when,
+                  bool wholeGame = true) {
   SCOPED_TRACE(when);
   static std::string text, again;
   const char* part = writeText(g, text);
@@ -372,21 +382,31 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
     return false;
   }
   last = text;
-  // Read back as a load reads it (a load's finish adds nothing a save holds).
+  // Loaded as the player loads it, the finish included, where the game is
+  // compared; read alone elsewhere (the finish adds nothing a save holds).
+  // The generator the file holds is the playing one, which the save wrote.
   Game back;
-  std::mt19937 engine;
   SaveReader in(last);
-  const SaveReadResult read = readSaveText(in, back, engine);
+  std::mt19937 engine;
+  SaveReadResult read;
+  if (wholeGame) {
+    read.ok = back.loadFromReader(in, path);
+    read.message = back.statusText;
+  } else {
+    read = readSaveText(in, back, engine);
+  }
   if (!read.ok) {
     ADD_FAILURE() << "a save its own loader refuses: " << read.message;
     return true;
   }
-  const std::mt19937 playing = rng;
-  rng = engine;
   const char* againPart = writeText(back, again);
-  rng = playing;
   EXPECT_EQ(againPart, nullptr) << againPart;
   EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
+  if (wholeGame) {
+    Game source = g;
+    asLoadGivesBack(source);
+    EXPECT_EQ(loadedStateHash(back), loadedStateHash(source)) << "the load did not give back the game";
+  }
   return true;
 }
 
@@ -794,12 +814,12 @@ Played playFiveYears(const WallCase& c) {
   wallMoves(g, hulls, 0, played.moves);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
-  saveAndCheck(g, path, last, refusedOnce, "the first moves");
+  saveAndCheck(g, path, last, refusedOnce, "the first moves", c.wholeGame);
   for (int year = 1; year <= WALL_YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
     wallMoves(g, hulls, year, played.moves);
     const std::string when = "year " + std::to_string(year);
-    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when);
+    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when, c.wholeGame);
   }
   return played;
 }
@@ -935,7 +955,7 @@ void playEveryNumberAt(bool top) {
       EXPECT_EQ(refusal, refusedBeforePlay().end()) << name << " is listed as refused, but the world holds it";
       continue;
     }
-    const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, ""});
+    const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, "", false});
     if (refusal == refusedBeforePlay().end()) {
       EXPECT_EQ(p.outcome, Outcome::Played) << name << " was refused before play: " << p.refusal;
     } else {
