@@ -192,6 +192,33 @@ bool setTarget(Game& g, const Target& t) {
   return changed;
 }
 
+// Whether a field's value (each value of a list) lies in its range; a field
+// of no range of its own always does.
+template <class F>
+bool inItsRange(const F& field) {
+  using D = std::remove_cvref_t<F>;
+  if constexpr (isSavedRanged<D>) return field.range.holdsNumber(field.value);
+  else if constexpr (isSavedLine<D>) return field.held();
+  else if constexpr (saverows::isSharedLine<D>) return field.range.holdsAll(field.values);
+  else return true;
+}
+
+// The numbers of the game out of the ranges of their rows, by row and field
+// ("colony: defense"): what a refused save refused.
+std::string numbersOutOfRange(const Game& g) {
+  std::string names;
+  saverows::visitRows(g, [&names](const auto& r, auto, auto&& walk) {
+    std::vector<bool> out(r.fields.size(), false);
+    walk([&out](const auto& list, std::size_t) {
+      eachField(list, [&out](const auto& field, std::size_t i) { out[i] = out[i] || !inItsRange(field); });
+    });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i]) names += (names.empty() ? "" : ", ") + rowAndField(r, i);
+    }
+  });
+  return names;
+}
+
 const Game& wallsWorld();
 
 // Every number of every row of the save's table at each end, one at a time.
@@ -370,7 +397,7 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
   static std::string text, again;
   const char* part = writeText(g, text);
   if (part != nullptr) {
-    ADD_FAILURE() << "play took a value out of its range: save failed: " << part;
+    ADD_FAILURE() << "play took a value out of its range (" << numbersOutOfRange(g) << "): save failed: " << part;
     if (!refusedOnce) {
       refusedOnce = true;
       if (last.empty()) std::filesystem::remove(path);
