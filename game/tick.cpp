@@ -32,10 +32,15 @@ namespace {
 // people, development and research by their own updates at their limits.)
 class MoneyWall {
  public:
-  explicit MoneyWall(Game& g) : g_(g) {
-    saverows::visitMoney(std::as_const(g), [this](const char*, auto&& each) {
-      std::vector<double>& kept = rows_.emplace_back();
-      each([&kept](const auto& field) { kept.push_back(field.value); });
+  explicit MoneyWall(Game& g) : g_(g), kept_(keptMoney) {
+    kept_.rowEnds.clear();
+    std::size_t n = 0;
+    saverows::visitMoney(std::as_const(g), [this, &n](const char*, auto&& each) {
+      each([this, &n](const auto& field) {
+        if (n == kept_.values.size()) kept_.values.resize(std::max<std::size_t>(64, 2 * n));
+        kept_.values[n++] = field.value;
+      });
+      kept_.rowEnds.push_back(n);
     });
   }
 
@@ -47,11 +52,12 @@ class MoneyWall {
   ~MoneyWall() {
     std::size_t row = 0;
     saverows::visitMoney(g_, [this, &row](const char*, auto&& each) {
-      const std::vector<double>& kept = rows_[row++];
-      std::size_t i = 0;
-      each([&kept, &i](const auto& field) {
+      std::size_t i = row == 0 ? 0 : kept_.rowEnds[row - 1];
+      const std::size_t end = kept_.rowEnds[row++];
+      const double* kept = kept_.values.data();
+      each([kept, end, &i](const auto& field) {
         double& value = field.value;
-        const bool added = i >= kept.size();
+        const bool added = i >= end;
         if (!added && !std::isfinite(value)) value = kept[i];
         ++i;
         // Beyond its range a figure stops at the end it passed (a residue
@@ -64,9 +70,19 @@ class MoneyWall {
   }
 
  private:
+  // The money a wall keeps, row after row, and where each row's figures end:
+  // one store per thread (a tick never starts another on its thread), its
+  // room kept from tick to tick.
+  struct KeptMoney {
+    std::vector<double> values;
+    std::vector<std::size_t> rowEnds;
+  };
+  static thread_local KeptMoney keptMoney;
+
   Game& g_;
-  std::vector<std::vector<double>> rows_;
+  KeptMoney& kept_;
 };
+thread_local MoneyWall::KeptMoney MoneyWall::keptMoney;
 
 // Credit floats whose clear time has come leave the list; the rest keep
 // their order. Clearing moves no money: the sums are already in treasuries.
