@@ -1,23 +1,23 @@
-// A game set at the ends of its ranges keeps saving. Every number a save
-// keeps (the rows of the save's table, game/save_rows.h, walked here so that
-// a row or a field joins by itself) is set, in every record of its row, to
-// the top and then to the bottom of its range (a number without a range of
-// its own to the ends of what the file holds of its kind), one at a time and
-// then all at once (but the times at the top, where they would stop every pass, and at the
-// top once more without the flags, which would close what they mark); ends
-// that meet where no one number's end takes them, texts the game makes from
-// long names and a save folder of a long path go the same way. The game
-// saves, loads and plays five game years with the moves that rebuild hulls
-// (a lost robbery, a loss in local flight and hull changes, speed
-// chromocores held), bank money, settle (a colony settled beyond the people
-// it may hold is full), claim a star, fight, hunt a bounty and capture, close
-// licence periods and grow counts. Each save on the way loads back to the
-// same bytes (and, but in the worlds of one number at an end, to the same
-// game by the game's own fingerprint): a world a file holds never leaves its
-// ranges as it plays, so a refusal ("save failed: <part>", which must leave
-// the old file as it was) fails the test, naming the number set and its end
-// ("time: captureCount at its top"). Event ids and contract ids at the ends
-// of their ranges have cases of their own.
+// A game set at the ends of its ranges keeps saving. Every number a save keeps
+// (the rows of the save's table, game/save_rows.h, walked here so that a row or
+// a field joins by itself) is set, in every record of its row, to the top and
+// then to the bottom of its range (a number without a range of its own to the
+// ends of what the file holds of its kind), one at a time and then all at once
+// (but the times at the top, where they would stop every pass, and at the top
+// once more without the flags, which would close what they mark); ends that
+// meet where no one number's end takes them, texts the game makes from long
+// names and a save folder of a long path go the same way. The game saves, loads
+// and plays five game years with the moves that rebuild hulls (a lost robbery,
+// a loss in local flight and hull changes, speed chromocores held), bank money,
+// settle (a colony settled beyond the people it may hold is full), claim a
+// star, fight, hunt a bounty and capture, close licence periods and grow
+// counts. Each save on the way loads back to the same bytes (and, but in the
+// worlds of one number at an end, to the same game by the game's own
+// fingerprint): a world a file holds never leaves its ranges as it plays, so a
+// refusal ("save failed: <part>", which must leave the old file as it was)
+// fails the test, naming the number set and its end ("time: captureCount at its
+// top"). Event ids and contract ids at the ends of their ranges have cases of
+// their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
