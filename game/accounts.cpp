@@ -39,7 +39,7 @@ void Game::addCreditFloat(int faction, double amount, int star) {
   const double clearTime = std::ceil(time + creditClearYears(star));
   for (CreditFloat& f : creditFloats) {
     if (f.faction == faction && std::fabs(f.clearTime - clearTime) <= 1e-9) {
-      f.amount += amount;
+      addMoney(f.amount, amount);
       return;
     }
   }

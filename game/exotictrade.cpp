@@ -151,7 +151,8 @@ double Game::playerSellExotic(int kind, double amount) {
   const double owed = playerBuybackOwed(*this);
   const double gained = settleSaleProceeds(*this, hull, s, gross, tariff, playerFaction, true);
   agentCountTrade(hull);
-  exoticsSold += q;
+  // The tally a save keeps stops at the largest number it holds.
+  exoticsSold = grownUpTo(exoticsSold, q, NUMBER_LIMIT);
   statusText = "sold " + exoticDefs()[kind].code + buybackSaleText(*this, owed, gained);
   return q;
 }

@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_fields.h"
+#include "game/save_rows.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
@@ -63,6 +64,26 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
   return true;
 }
 
+const char* readSaveHead(SaveReader& in, SaveHead& head) {
+  std::string_view word;
+  if (!in.token(word) || word != "VANTORELLIS_SAVE") return "load failed: version";
+  if (!in.readInt(head.version) || !in.readU64(head.stars)) return "load failed: version";
+  if (head.version < SAVE_OLDEST_VERSION || head.version > SAVE_VERSION) return "load failed: version";
+  if (head.stars > SAVE_MAX_STARS) return "load failed: version";
+  in.limitDoubles(SAVE_VALUE_LIMIT);
+  if (!expectTag(in, "SEED") || !in.readU32(head.seed)) return "load failed: seed";
+  std::array<std::uint32_t, MT_STATE_WORDS> words{};
+  std::uint32_t index = 0;
+  if (!expectTag(in, "RNG")) return "load failed: rng";
+  for (std::uint32_t& w : words) {
+    if (!in.readU32(w)) return "load failed: rng";
+  }
+  if (!in.readU32(index) || rngStateDegenerate(words) || !rngFromState(head.engine, words, index)) {
+    return "load failed: rng";
+  }
+  return nullptr;
+}
+
 namespace {
 
 // A cursor read from a file, brought into 0..count-1 (0 when count is 0).
@@ -95,6 +116,11 @@ class Loader {
     message_ = message;
     return false;
   }
+  // Fails naming the part of the file (a row or a section of the table).
+  bool failPart(const char* name) {
+    message_ = std::string("load failed: ") + name;
+    return false;
+  }
   bool tagged(const char* tag) { return expectTag(in_, tag); }
   // A section's first line: the tag, the count of what follows (each item
   // at least bytesPerItem bytes of what is left), then any values the
@@ -113,62 +139,82 @@ class Loader {
     return buildWorld();
   }
 
+  // The sections of the save's table (game/save_rows.h) in its order, each
+  // from the version that brought it. New contracts take ids above every
+  // loaded one, so that no lookup by id finds an older contract first.
   bool sections() {
-    return header() && seed() && rngLine() && timeLine() && licenceLine() && stars() && markets() && factions() &&
-           relations() && colonies() && contracts() && (version_ < 15 || (jobExtra() && reputation() && journal())) &&
-           agents() && knowledge() && playerKnowledge() && signals() && signalMemory() && tech() && marketEvents() &&
-           anomalies() && news() && mining() && creditFloats() &&
-           (version_ < 16 || (localClaims() && shares() && (version_ < 19 || (licenceBook() && buyClock() &&
-                                                                              factionShares())) &&
-                              exotic())) &&
-           (version_ < 18 || progress()) && (version_ < 20 || (distress() && rescuers())) &&
-           (version_ < 21 || (marketClock() && lean() && marketState()));
+    bool ok = true;
+    saverows::visitSections(g_, [this, &ok](const auto& section) {
+      ok = ok && (version_ < saverows::since(section) || read(section));
+    });
+    if (!ok) return false;
+    for (const Contract& c : g_.contracts) {
+      if (c.id >= g_.nextContractId) g_.nextContractId = c.id + 1;
+    }
+    return true;
+  }
+
+  // ---- the shapes of the table ----
+
+  // A row: its tag, then the fields of its list; a failure names the row,
+  // or its later fields apart where the row names them so.
+  template <std::size_t N, class... Fields>
+  bool readRow(const saverows::Row<N>& r, const std::tuple<Fields...>& fields) {
+    static_assert(sizeof...(Fields) == N, "a field for each name of the row");
+    if (!tagged(r.tag)) return failPart(r.name);
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return ((in_.fields(std::get<I>(fields)) || failPart(I < r.split ? r.name : r.rest)) && ...);
+    }(std::make_index_sequence<N>{});
+  }
+
+  // A list of records, one row each, appended in file order.
+  template <std::size_t N, class Records, class ListOf, std::size_t L, class LineOf>
+  bool read(const saverows::ListSection<N, Records, ListOf, L, LineOf>& s) {
+    std::uint64_t n = 0;
+    bool line = tagged(s.section.tag) && in_.readCount(n, s.section.rowBytes);
+    if constexpr (L > 0) line = line && readFields(in_, s.lineOf(s.game()));
+    if (!line) return failPart(s.section.name);
+    s.records.reserve(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      typename Records::value_type record{};
+      if (!readRow(s.row, s.listOf(record))) return false;
+      s.records.push_back(std::move(record));
+    }
+    return true;
+  }
+
+  // A line of the game's own figures.
+  template <std::size_t N, class G, class ListOf>
+  bool read(const saverows::LineSection<N, G, ListOf>& s) {
+    return readRow(s.row, s.listOf(s.g));
   }
 
   // ---- header and world ----
 
-  bool header() {
-    std::string_view word;
-    if (!in_.token(word) || word != "VANTORELLIS_SAVE") return fail("load failed: version");
-    if (!in_.readInt(version_) || !in_.readU64(starCount_)) return fail("load failed: version");
-    if (version_ < SAVE_OLDEST_VERSION || version_ > SAVE_VERSION) return fail("load failed: version");
-    if (starCount_ > SAVE_MAX_STARS) return fail("load failed: version");
-    in_.limitDoubles(SAVE_VALUE_LIMIT);
+  bool read(const saverows::HeadSection<Game>&) {
+    SaveHead head;
+    if (const char* problem = readSaveHead(in_, head)) return fail(problem);
+    version_ = head.version;
+    starCount_ = head.stars;
+    g_.seed = head.seed;
+    engine_ = head.engine;
     return true;
   }
 
-  bool seed() {
-    if (!tagged("SEED") || !in_.readU32(g_.seed)) return fail("load failed: seed");
-    return true;
-  }
-
-  bool rngLine() {
-    std::array<std::uint32_t, MT_STATE_WORDS> words{};
-    std::uint32_t index = 0;
-    if (!tagged("RNG")) return fail("load failed: rng");
-    for (std::uint32_t& w : words) {
-      if (!in_.readU32(w)) return fail("load failed: rng");
-    }
-    if (!in_.readU32(index) || rngStateDegenerate(words) || !rngFromState(engine_, words, index)) {
-      return fail("load failed: rng");
-    }
-    return true;
-  }
-
-  bool timeLine() {
+  bool read(const saverows::TimeSection<Game>&) {
     if (!tagged("TIME") || !readFields(in_, savedTimeFields(g_))) return fail("load failed: time");
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }
 
-  bool licenceLine() {
+  bool read(const saverows::LicenceSection<Game>&) {
     if (!tagged("LICENCE") || !readFields(in_, savedLicenceLineFields(stagedLicence_, g_))) {
       return fail("load failed: licence");
     }
     return true;
   }
 
-  bool stars() {
+  bool read(const saverows::StarsSection<Game>&) {
     // The rows fill stars of their own; the generated cluster takes their
     // fields once the whole file has been read (buildWorld).
     std::uint64_t n = 0;
@@ -183,7 +229,7 @@ class Loader {
     return true;
   }
 
-  bool markets() {
+  bool read(const saverows::MarketsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("MARKETS", n, 30) || n != starCount_) return fail("load failed: markets");
     // The lines are read first; every market is seeded from its star and
@@ -291,7 +337,7 @@ class Loader {
     });
   }
 
-  bool factions() {
+  bool read(const saverows::FactionsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("FACTIONS", n, 60) || n > SAVE_MAX_FACTIONS) return fail("load failed: factions");
     g_.factions.reserve(static_cast<std::size_t>(n));
@@ -319,7 +365,7 @@ class Loader {
     return true;
   }
 
-  bool relations() {
+  bool read(const saverows::RelationsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("RELATIONS", n)) return fail("load failed: relations");
     g_.relations.clear();
@@ -340,7 +386,7 @@ class Loader {
     return true;
   }
 
-  bool colonies() {
+  bool read(const saverows::ColoniesSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("COLONIES", n, 50)) return fail("load failed: colonies");
     g_.colonies.reserve(static_cast<std::size_t>(n));
@@ -368,22 +414,7 @@ class Loader {
 
   // ---- jobs, agents, knowledge and signals ----
 
-  bool contracts() {
-    std::uint64_t n = 0;
-    if (!section("CONTRACTS", n, 44)) return fail("load failed: contracts");
-    g_.contracts.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      Contract c;
-      if (!tagged("CONTRACT") || !readFields(in_, savedFields(c))) return fail("load failed: contract");
-      // New contracts take ids above every loaded one, so that no lookup by
-      // id finds an older contract first.
-      if (c.id >= g_.nextContractId) g_.nextContractId = c.id + 1;
-      g_.contracts.push_back(std::move(c));
-    }
-    return true;
-  }
-
-  bool jobExtra() {
+  bool read(const saverows::JobExtraSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("JOBEXTRA", n, 10)) return fail("load failed: job tiers");
     // A row goes to the contract with its id (a file in which two contracts
@@ -411,23 +442,11 @@ class Loader {
     return true;
   }
 
-  bool reputation() {
+  bool read(const saverows::ReputationSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("REPUTATION", n)) return fail("load failed: reputation");
     if (!readDoubles(in_, n, g_.reputation) || !savedBlocks(g_).reputation.held()) {
       return fail("load failed: reputation value");
-    }
-    return true;
-  }
-
-  bool journal() {
-    std::uint64_t n = 0;
-    if (!section("JOURNAL", n, 12)) return fail("load failed: journal");
-    g_.journal.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      Transaction t;
-      if (!tagged("JLINE") || !readFields(in_, savedFields(t))) return fail("load failed: journal line");
-      g_.journal.push_back(std::move(t));
     }
     return true;
   }
@@ -438,7 +457,7 @@ class Loader {
     return saverange::CONTAINMENT.holds(containment) && saverange::PLATING.holds(plating);
   }
 
-  bool agents() {
+  bool read(const saverows::AgentsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("AGENTS", n, 120)) return fail("load failed: agents");
     g_.agents.reserve(static_cast<std::size_t>(n));
@@ -471,7 +490,7 @@ class Loader {
     return true;
   }
 
-  bool knowledge() {
+  bool read(const saverows::KnowledgeSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("KNOWLEDGE", n, 20)) return fail("load failed: knowledge");
     g_.resizeFactionKnowledge();
@@ -513,7 +532,7 @@ class Loader {
     return SharedDoubles(payload);
   }
 
-  bool playerKnowledge() {
+  bool read(const saverows::PlayerKnowledgeSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("PLAYER_KNOWLEDGE", n, 8)) return fail("load failed: player knowledge");
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -536,7 +555,7 @@ class Loader {
     g_.nextSignalId = id < SIGNAL_ID_LIMIT ? id + 1 : SIGNAL_ID_LIMIT;
   }
 
-  bool signals() {
+  bool read(const saverows::SignalsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("SIGNALS", n, 80)) return fail("load failed: signals");
     std::vector<SignalPacket> packets;
@@ -564,7 +583,7 @@ class Loader {
     return true;
   }
 
-  bool signalMemory() {
+  bool read(const saverows::SignalMemorySection<Game>&) {
     std::uint64_t n = 0;
     if (!section("SIGNAL_MEMORY", n, 80)) return fail("load failed: signal memory");
     g_.signalMemory.assign(static_cast<std::size_t>(starCount_), {});
@@ -597,12 +616,7 @@ class Loader {
 
   // ---- later sections ----
 
-  bool tech() {
-    if (!tagged("TECH") || !readFields(in_, savedTechFields(g_))) return fail("load failed: tech");
-    return true;
-  }
-
-  bool marketEvents() {
+  bool read(const saverows::MarketEventsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("MARKET_EVENTS", n, 16)) return fail("load failed: market events");
     g_.marketEvents.reserve(static_cast<std::size_t>(n));
@@ -617,50 +631,7 @@ class Loader {
     return true;
   }
 
-  bool anomalies() {
-    std::uint64_t n = 0;
-    if (!section("ANOMALIES", n, 28)) return fail("load failed: anomalies");
-    g_.anomalies.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      Anomaly a;
-      if (!tagged("ANOM") || !readFields(in_, savedFields(a))) {
-        return fail("load failed: anomaly");
-      }
-      g_.anomalies.push_back(std::move(a));
-    }
-    return true;
-  }
-
-  bool news() {
-    std::uint64_t n = 0;
-    if (!section("NEWS", n, 8)) return fail("load failed: news");
-    g_.news.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      NewsItem item;
-      if (!tagged("NEWSITEM") || !readFields(in_, savedFields(item))) return fail("load failed: news item");
-      g_.news.push_back(std::move(item));
-    }
-    return true;
-  }
-
-  bool mining() {
-    if (!tagged("MINING") || !readFields(in_, savedMiningFields(g_))) return fail("load failed: mining");
-    return true;
-  }
-
-  bool creditFloats() {
-    std::uint64_t n = 0;
-    if (!section("CREDIT_FLOAT", n, 8)) return fail("load failed: credit float");
-    g_.creditFloats.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      CreditFloat c;
-      if (!tagged("CF") || !readFields(in_, savedFields(c))) return fail("load failed: credit float entry");
-      g_.creditFloats.push_back(c);
-    }
-    return true;
-  }
-
-  bool localClaims() {
+  bool read(const saverows::LocalClaimsSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("LOCAL_CLAIMS", n, 10) || !readFields(in_, savedClaimsLineFields(g_))) {
       return fail("load failed: local claims");
@@ -676,7 +647,7 @@ class Loader {
     return true;
   }
 
-  bool shares() {
+  bool read(const saverows::SharesSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("SHARES", n, 12, g_.factionCursor)) {
       return fail("load failed: shares");
@@ -698,7 +669,7 @@ class Loader {
     return true;
   }
 
-  bool licenceBook() {
+  bool read(const saverows::LicenceBookSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("LICENCEBOOK", n, 18)) return fail("load failed: licence book");
     g_.resizeFactionLicence();
@@ -712,7 +683,7 @@ class Loader {
     return true;
   }
 
-  bool buyClock() {
+  bool read(const saverows::BuyClockSection<Game>&) {
     std::uint64_t b = 0, f = 0;
     if (!section("BUYCLOCK", b) || !in_.readCount(f)) return fail("load failed: buy clock");
     if (!readDoubles(in_, b, g_.buyClock) || !savedBlocks(g_).buyClock.held()) return fail("load failed: buy clock row");
@@ -722,7 +693,7 @@ class Loader {
     return true;
   }
 
-  bool factionShares() {
+  bool read(const saverows::FactionSharesSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("FACTIONSHARES", n, 2, g_.systemScanCursor)) {
       return fail("load failed: faction shares");
@@ -734,7 +705,7 @@ class Loader {
     return true;
   }
 
-  bool exotic() {
+  bool read(const saverows::ExoticSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("EXOTIC", n, 12)) return fail("load failed: exotics");
     if (version_ == 16) {
@@ -760,28 +731,7 @@ class Loader {
     return true;
   }
 
-  bool progress() {
-    if (!tagged("PROGRESS") || !readFields(in_, savedProgressFields(g_))) return fail("load failed: progress");
-    return true;
-  }
-
-  bool distress() {
-    std::uint64_t n = 0;
-    if (!section("DISTRESS", n, 24) || !readFields(in_, savedDistressLineFields(g_))) {
-      return fail("load failed: distress");
-    }
-    g_.distressBeacons.reserve(static_cast<std::size_t>(n));
-    for (std::uint64_t i = 0; i < n; ++i) {
-      DistressBeacon b;
-      if (!tagged("DB") || !readFields(in_, savedFields(b))) {
-        return fail("load failed: distress beacon");
-      }
-      g_.distressBeacons.push_back(b);
-    }
-    return true;
-  }
-
-  bool rescuers() {
+  bool read(const saverows::RescuersSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("RESCUERS", n, 12)) return fail("load failed: rescuers");
     // A row for an index beyond the agents is read into an agent of its own
@@ -796,7 +746,7 @@ class Loader {
     return true;
   }
 
-  bool marketClock() {
+  bool read(const saverows::MarketClockSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("MARKETCLOCK", n, 2) || !readFields(in_, savedMarketClockLineFields(g_))) {
       return fail("load failed: market clock");
@@ -809,7 +759,7 @@ class Loader {
     return true;
   }
 
-  bool lean() {
+  bool read(const saverows::LeanSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("LEAN", n)) return fail("load failed: research lean");
     g_.researchLean.assign(7, 0.0);
@@ -821,7 +771,7 @@ class Loader {
     return true;
   }
 
-  bool marketState() {
+  bool read(const saverows::MarketStateSection<Game>&) {
     std::uint64_t n = 0;
     if (!section("MARKETSTATE", n, 6)) return fail("load failed: market state");
     for (std::uint64_t i = 0; i < n; ++i) {

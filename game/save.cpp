@@ -18,6 +18,7 @@
 #include "game/game.h"
 #include "game/save_codec.h"
 #include "game/save_fields.h"
+#include "game/save_rows.h"
 #include "game/save_file.h"
 #include "game/workers.h"
 #include "text/i18n.h"
@@ -41,15 +42,15 @@ void row(SaveWriter& out, const char* tag, const char* part, const std::tuple<Fi
   out.endLine();
 }
 
-// A row of a record whose first `Split` fields and the rest are named apart
-// in a failure: the tag, then the fields of its list.
-template <std::size_t Split, class... Fields>
-void rowInTwoParts(SaveWriter& out, const char* tag, const char* firstPart, const char* restPart,
-                   const std::tuple<Fields...>& fields) {
-  line(out, tag, firstPart);
-  writeFields<0, Split>(out, fields);
-  out.part(restPart);
-  writeFields<Split>(out, fields);
+// A row of the save's table: the tag, then the fields of its list, its
+// later fields named apart where the row names them so.
+template <std::size_t N, class... Fields>
+void rowOf(SaveWriter& out, const saverows::Row<N>& r, const std::tuple<Fields...>& fields) {
+  static_assert(sizeof...(Fields) == N, "a field for each name of the row");
+  line(out, r.tag, r.name);
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((I == r.split ? out.part(r.rest) : void(), out.fields(std::get<I>(fields))), ...);
+  }(std::make_index_sequence<N>{});
   out.endLine();
 }
 
@@ -60,6 +61,12 @@ void sectionLine(SaveWriter& out, const char* tag, const char* part, std::size_t
   line(out, tag, part);
   out.fields(static_cast<std::uint64_t>(count), values...);
   out.endLine();
+}
+
+// The same for a section of the save's table.
+template <class... Values>
+void sectionLine(SaveWriter& out, const saverows::Section& section, std::size_t count, const Values&... values) {
+  sectionLine(out, section.tag, section.name, count, values...);
 }
 
 // A section's first line whose values after the count are a field list.
@@ -100,8 +107,8 @@ void heldLine(SaveWriter& out, const char* tag, const char* part, const std::vec
 // The checks that join several fields come after the values, so that a value
 // that is no number fails the save as such first.
 void writeMarket(SaveWriter& out, const Market& m) {
-  row(out, "MARKET", "market vectors", savedFields(m));
-  if (!saverange::marketListsHeld(m)) out.refuse("market vectors");
+  rowOf(out, saverows::MARKET, savedFields(m));
+  if (!saverange::marketListsHeld(m)) out.refuse(saverows::MARKET.rest);
 }
 
 // The markets are nearly all of a save's bytes: their text is made side by
@@ -157,330 +164,363 @@ void writeMarkets(const Game& g, SaveWriter& out) {
   });
 }
 
-void writeHeaderAndWorld(Game& g, SaveWriter& out) {
-  line(out, "VANTORELLIS_SAVE 21 ", "version");
-  out.putCount(g.cluster.stars.size());
-  out.endLine();
-  // Larger worlds than a file may hold are refused by the reader.
-  if (g.cluster.stars.size() > SAVE_MAX_STARS) out.refuse("version");
-  if (g.factions.size() > SAVE_MAX_FACTIONS) out.refuse("factions");
-  out.limitDoubles(SAVE_VALUE_LIMIT);
+// Writes the sections of the save's table (game/save_rows.h), each as its
+// shape says.
+class SectionWriter {
+ public:
+  SectionWriter(Game& g, SaveWriter& out) : g_(g), out_(out) {}
 
-  row(out, "SEED", "seed", std::tie(g.seed));
-
-  std::array<std::uint32_t, MT_STATE_WORDS> words{};
-  std::uint32_t index = 0;
-  rngState(rng, words, index);
-  line(out, "RNG ", "rng");
-  for (std::uint32_t w : words) {
-    out.putU32(w);
-    out.blank();
+  // A list of records, one row each.
+  template <std::size_t N, class Records, class ListOf, std::size_t L, class LineOf>
+  void operator()(const saverows::ListSection<N, Records, ListOf, L, LineOf>& s) {
+    if constexpr (L > 0) {
+      sectionLineOf(out_, s.section.tag, s.section.name, s.records.size(), s.lineOf(s.game()));
+    } else {
+      sectionLine(out_, s.section.tag, s.section.name, s.records.size());
+    }
+    for (const auto& record : s.records) fieldsRow(s.row, s.listOf(record));
   }
-  out.putU32(index);
-  out.endLine();
-
-  row(out, "TIME", "time", timeFieldsAsShown(savedTimeFields(g), I18N::plainText(g.statusText)));
-
-  row(out, "LICENCE", "licence", savedLicenceLineFields(g.licenceOf(g.playerFaction), g));
-
-  sectionLine(out, "STARS", "stars", g.cluster.stars.size());
-  for (const ClusterStar& s : g.cluster.stars) {
-    row(out, "STAR", "star", savedFields(s));
+  // A line of the game's own figures.
+  template <std::size_t N, class G, class ListOf>
+  void operator()(const saverows::LineSection<N, G, ListOf>& s) {
+    fieldsRow(s.row, s.listOf(s.g));
   }
 
-  sectionLine(out, "MARKETS", "markets", g.markets.size());
-  writeMarkets(g, out);
+  void operator()(const saverows::HeadSection<Game>&) {
+    line(out_, "VANTORELLIS_SAVE 21 ", "version");
+    out_.putCount(g_.cluster.stars.size());
+    out_.endLine();
+    // Larger worlds than a file may hold are refused by the reader.
+    if (g_.cluster.stars.size() > SAVE_MAX_STARS) out_.refuse("version");
+    if (g_.factions.size() > SAVE_MAX_FACTIONS) out_.refuse("factions");
+    out_.limitDoubles(SAVE_VALUE_LIMIT);
 
-  sectionLine(out, "FACTIONS", "factions", g.factions.size());
-  for (const Faction& f : g.factions) {
-    row(out, "FACTION", "faction", savedFields(f));
-    line(out, "CONTROLLED ", "faction lists");
-    writeIntList(out, f.controlled);
-    out.endLine();
-    out.put("FLEETS ");
-    writeIntList(out, f.fleets);
-    out.endLine();
-    sectionLine(out, "ORDERS", "orders", f.orders.size());
-    for (const FactionOrder& o : f.orders) {
-      row(out, "ORDER", "order", savedFields(o));
+    row(out_, "SEED", "seed", std::tie(g_.seed));
+
+    std::array<std::uint32_t, MT_STATE_WORDS> words{};
+    std::uint32_t index = 0;
+    rngState(rng, words, index);
+    line(out_, "RNG ", "rng");
+    for (std::uint32_t w : words) {
+      out_.putU32(w);
+      out_.blank();
+    }
+    out_.putU32(index);
+    out_.endLine();
+  }
+
+  void operator()(const saverows::TimeSection<Game>&) {
+    fieldsRow(saverows::TIME, timeFieldsAsShown(savedTimeFields(std::as_const(g_)), I18N::plainText(g_.statusText)));
+  }
+
+  void operator()(const saverows::LicenceSection<Game>&) {
+    fieldsRow(saverows::LICENCE, savedLicenceLineFields(g_.licenceOf(g_.playerFaction), std::as_const(g_)));
+  }
+
+  void operator()(const saverows::StarsSection<Game>&) {
+    sectionLine(out_, saverows::STARS_SECTION, g_.cluster.stars.size());
+    for (const ClusterStar& s : g_.cluster.stars) fieldsRow(saverows::STAR, savedFields(s));
+  }
+
+  void operator()(const saverows::MarketsSection<Game>&) {
+    sectionLine(out_, saverows::MARKETS_SECTION, g_.markets.size());
+    writeMarkets(g_, out_);
+  }
+
+  void operator()(const saverows::FactionsSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, FACTIONS_SECTION, g_.factions.size());
+    for (const Faction& f : g_.factions) {
+      fieldsRow(FACTION, savedFields(f));
+      line(out_, "CONTROLLED ", FACTION_LISTS.name);
+      writeIntList(out_, f.controlled);
+      out_.endLine();
+      out_.put("FLEETS ");
+      writeIntList(out_, f.fleets);
+      out_.endLine();
+      sectionLine(out_, ORDERS_SECTION, f.orders.size());
+      for (const FactionOrder& o : f.orders) fieldsRow(ORDER, savedFields(o));
     }
   }
 
-  row(out, "RELATIONS", "relation", std::tie(g.relations));
+  void operator()(const saverows::RelationsSection<Game>&) {
+    row(out_, saverows::RELATION.tag, saverows::RELATION.name, std::tie(g_.relations));
+  }
 
-  sectionLine(out, "COLONIES", "colonies", g.colonies.size());
-  for (const Colony& c : g.colonies) {
-    rowInTwoParts<COLONY_IDENTITY_FIELDS>(out, "COLONY", "colony", "colony state", savedFields(c));
-    heldLine(out, "STOCKPILE", "stockpile", c.stockpile);
-    sectionLine(out, "QUEUE", "queue", c.queue.size());
-    for (const ConstructionItem& item : c.queue) {
-      row(out, "ITEM", "item", savedFields(item));
+  void operator()(const saverows::ColoniesSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, COLONIES_SECTION, g_.colonies.size());
+    for (const Colony& c : g_.colonies) {
+      fieldsRow(COLONY, savedFields(c));
+      heldLine(out_, STOCKPILE.tag, STOCKPILE.name, c.stockpile);
+      sectionLine(out_, QUEUE_SECTION, c.queue.size());
+      for (const ConstructionItem& item : c.queue) fieldsRow(ITEM, savedFields(item));
     }
   }
-}
 
-// The jobs, the standings and the player's journal.
-void writeJobsAndJournal(const Game& g, SaveWriter& out) {
-  sectionLine(out, "CONTRACTS", "contracts", g.contracts.size());
-  for (const Contract& c : g.contracts) {
-    row(out, "CONTRACT", "contract", savedFields(c));
-  }
-  sectionLine(out, "JOBEXTRA", "job tiers", g.contracts.size());
-  for (const Contract& c : g.contracts) {
-    row(out, "JOBX", "job tier", savedExtraFields(c));
+  void operator()(const saverows::JobExtraSection<Game>&) {
+    sectionLine(out_, saverows::JOBEXTRA_SECTION, g_.contracts.size());
+    for (const Contract& c : g_.contracts) fieldsRow(saverows::JOB_TIER, savedExtraFields(c));
   }
 
-  sectionLine(out, "REPUTATION", "reputation value", g.reputation.size());
-  for (double v : g.reputation) {
-    out.putDouble(v);
-    out.endLine();
+  void operator()(const saverows::ReputationSection<Game>&) {
+    const char* part = saverows::REPUTATION.name;
+    sectionLine(out_, saverows::REPUTATION_SECTION.tag, part, g_.reputation.size());
+    for (double v : g_.reputation) {
+      out_.putDouble(v);
+      out_.endLine();
+    }
+    checkBlock(out_, savedBlocks(std::as_const(g_)).reputation, part);
   }
-  checkBlock(out, savedBlocks(g).reputation, "reputation value");
 
-  sectionLine(out, "JOURNAL", "journal", g.journal.size());
-  for (const Transaction& t : g.journal) {
-    row(out, "JLINE", "journal line", savedFields(t));
+  // Every hull with its ship, holds, modules and exotic hold.
+  void operator()(const saverows::AgentsSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, AGENTS_SECTION, g_.agents.size());
+    for (const Agent& a : g_.agents) {
+      const Ship& s = a.ship;
+      fieldsRow(AGENT, savedFields(a));
+      fieldsRow(SHIP, savedFields(s));
+      heldLine(out_, CARGO.tag, CARGO.name, s.cargo);
+      if (!saverange::cargoHeld(s)) out_.refuse(CARGO.name);
+      heldLine(out_, FUEL.tag, FUEL.name, s.fuel);
+      heldLine(out_, PROPELLANT.tag, PROPELLANT.name, s.propellant);
+      line(out_, "MODULES ", MODULES.name);
+      writeIntList(out_, s.modules);
+      out_.endLine();
+      fieldsRow(EXOTIC_HOLD, savedHoldFields(a));
+      if (!saverange::exoticsHeld(s)) out_.refuse(EXOTIC_HOLD.name);
+    }
   }
-}
 
-// Every hull with its ship, holds, modules and exotic hold.
-void writeAgents(const Game& g, SaveWriter& out) {
-  sectionLine(out, "AGENTS", "agents", g.agents.size());
-  for (const Agent& a : g.agents) {
-    const Ship& s = a.ship;
-    row(out, "AGENT", "agent", savedFields(a));
-    row(out, "SHIP", "ship", savedFields(s));
-    heldLine(out, "CARGO", "cargo", s.cargo);
-    if (!saverange::cargoHeld(s)) out.refuse("cargo");
-    heldLine(out, "FUEL", "fuel", s.fuel);
-    heldLine(out, "PROPELLANT", "propellant", s.propellant);
-    line(out, "MODULES ", "modules");
-    writeIntList(out, s.modules);
-    out.endLine();
-    rowInTwoParts<HOLD_AMOUNT_FIELDS>(out, "EXOHOLD", "exotic hold", "refit block", savedHoldFields(a));
-    if (!saverange::exoticsHeld(s)) out.refuse("exotic hold");
+  // The pairs where a faction knows the star's owner or its market, counted
+  // first.
+  void operator()(const saverows::KnowledgeSection<Game>&) {
+    using namespace saverows;
+    const Game& g = g_;
+    const std::size_t stars = g.cluster.stars.size();
+    const std::size_t pairs = std::min({g.factions.size() * stars, g.factionStarKnowledge.size(),
+                                        g.factionMarketKnowledge.size()});
+    std::size_t knownPairs = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+      if (g.factionStarKnowledge[i].known || g.factionMarketKnowledge[i].known) ++knownPairs;
+    }
+    sectionLine(out_, KNOWLEDGE_SECTION, knownPairs);
+    const std::size_t elements = elementCount();
+    // A part not known is written as the unknown entry.
+    const FactionStarKnowledge unknownStar;
+    const FactionMarketKnowledge unknownMarket;
+    for (std::size_t i = 0; i < pairs; ++i) {
+      const FactionStarKnowledge& sk = g.factionStarKnowledge[i];
+      const FactionMarketKnowledge& mk = g.factionMarketKnowledge[i];
+      if (!sk.known && !mk.known) continue;
+      const int f = static_cast<int>(i / stars);
+      const int s = static_cast<int>(i % stars);
+      line(out_, STAR_KNOWLEDGE.tag, STAR_KNOWLEDGE.name);
+      out_.fields(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(s));
+      writeFields(out_, savedFields(sk.known ? sk : unknownStar));
+      writeFields(out_, savedFields(mk.known ? mk : unknownMarket));
+      out_.endLine();
+      if (!mk.known) continue;
+      out_.part(KNOWN_MARKET.name);
+      // A full row is written from its shared list (formatted once however
+      // many pairs share it); a partial one through the row query.
+      auto known = [&](const char* tag, const std::vector<SharedDoubles>& table,
+                       std::vector<double> (Game::*full)(int, int) const) {
+        if (i < table.size() && table[i].size() == elements) {
+          writeDoubleVector(out_, tag, table[i], saverange::REPORTED_MARKET);
+        } else {
+          writeDoubleVector(out_, tag, (g.*full)(f, s), saverange::REPORTED_MARKET);
+        }
+      };
+      known("KP", g.knownPrices, &Game::knownPriceRow);
+      known("KS", g.knownSupply, &Game::knownSupplyRow);
+      known("KD", g.knownDemand, &Game::knownDemandRow);
+    }
   }
-}
 
-// Knowledge: the pairs where a faction knows the star's owner or its market,
-// counted first, then what the player knows of each star.
-void writeKnowledge(const Game& g, SaveWriter& out) {
-  const std::size_t stars = g.cluster.stars.size();
-  const std::size_t pairs = std::min({g.factions.size() * stars, g.factionStarKnowledge.size(),
-                                      g.factionMarketKnowledge.size()});
-  std::size_t knownPairs = 0;
-  for (std::size_t i = 0; i < pairs; ++i) {
-    if (g.factionStarKnowledge[i].known || g.factionMarketKnowledge[i].known) ++knownPairs;
+  void operator()(const saverows::PlayerKnowledgeSection<Game>&) {
+    using namespace saverows;
+    std::size_t knownStars = 0;
+    for (const FactionStarKnowledge& k : g_.playerKnowledge) knownStars += k.known ? 1 : 0;
+    sectionLine(out_, PLAYER_KNOWLEDGE_SECTION, knownStars);
+    for (std::size_t s = 0; s < g_.playerKnowledge.size(); ++s) {
+      const FactionStarKnowledge& k = g_.playerKnowledge[s];
+      if (!k.known) continue;
+      line(out_, PLAYER_KNOWLEDGE.tag, PLAYER_KNOWLEDGE.name);
+      out_.fields(static_cast<std::uint64_t>(s));
+      writeFields<1>(out_, savedFields(k));
+      out_.endLine();
+    }
   }
-  sectionLine(out, "KNOWLEDGE", "knowledge", knownPairs);
-  const std::size_t elements = elementCount();
-  // A part not known is written as the unknown entry.
-  const FactionStarKnowledge unknownStar;
-  const FactionMarketKnowledge unknownMarket;
-  for (std::size_t i = 0; i < pairs; ++i) {
-    const FactionStarKnowledge& sk = g.factionStarKnowledge[i];
-    const FactionMarketKnowledge& mk = g.factionMarketKnowledge[i];
-    if (!sk.known && !mk.known) continue;
-    const int f = static_cast<int>(i / stars);
-    const int s = static_cast<int>(i % stars);
-    line(out, "K", "knowledge entry");
-    out.fields(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(s));
-    writeFields(out, savedFields(sk.known ? sk : unknownStar));
-    writeFields(out, savedFields(mk.known ? mk : unknownMarket));
-    out.endLine();
-    if (!mk.known) continue;
-    out.part("market knowledge");
-    // A full row is written from its shared list (formatted once however many
-    // pairs share it); a partial one through the row query.
-    auto row = [&](const char* tag, const std::vector<SharedDoubles>& table,
-                   std::vector<double> (Game::*full)(int, int) const) {
-      if (i < table.size() && table[i].size() == elements) {
-        writeDoubleVector(out, tag, table[i], saverange::REPORTED_MARKET);
-      } else {
-        writeDoubleVector(out, tag, (g.*full)(f, s), saverange::REPORTED_MARKET);
+
+  // The reports in flight.
+  void operator()(const saverows::SignalsSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, SIGNALS_SECTION, g_.pendingSignals.size());
+    for (const SignalPacket& p : g_.pendingSignals) {
+      fieldsRow(SIGNAL, savedFields(p));
+      out_.part(SIGNAL_PAYLOAD.name);
+      writeDoubleVector(out_, "MP", p.prices, saverange::REPORTED_MARKET);
+      writeDoubleVector(out_, "MS", p.supplyPressure, saverange::REPORTED_MARKET);
+      writeDoubleVector(out_, "MD", p.demandPressure, saverange::REPORTED_MARKET);
+    }
+  }
+
+  // What each star remembers of the reports that came, the records the
+  // save keeps counted first.
+  void operator()(const saverows::SignalMemorySection<Game>&) {
+    using namespace saverows;
+    std::size_t remembered = 0;
+    for (std::size_t s = 0; s < g_.signalMemory.size(); ++s) {
+      for (const SignalMemoryRecord& r : g_.signalMemory[s]) {
+        if (shouldSaveSignalMemoryRecord(g_, static_cast<int>(s), r)) ++remembered;
       }
+    }
+    sectionLine(out_, SIGNAL_MEMORY_SECTION, remembered);
+    for (std::size_t s = 0; s < g_.signalMemory.size(); ++s) {
+      for (const SignalMemoryRecord& r : g_.signalMemory[s]) {
+        if (!shouldSaveSignalMemoryRecord(g_, static_cast<int>(s), r)) continue;
+        out_.part(SIGNAL_MEMORY.name);
+        writeSignalMemoryRecord(out_, static_cast<int>(s), r);
+      }
+    }
+  }
+
+  void operator()(const saverows::MarketEventsSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, MARKET_EVENTS_SECTION, g_.marketEvents.size());
+    for (const MarketEvent& e : g_.marketEvents) {
+      line(out_, MARKET_EVENT.tag, MARKET_EVENT.name);
+      writeFields(out_, savedFields(e));
+      out_.blank();
+      writeIntList(out_, e.elements);
+      out_.endLine();
+    }
+  }
+
+  void operator()(const saverows::LocalClaimsSection<Game>&) {
+    using namespace saverows;
+    sectionLineOf(out_, LOCAL_CLAIMS_SECTION.tag, LOCAL_CLAIMS.name, g_.localClaims.size(),
+                  savedClaimsLineFields(std::as_const(g_)));
+    for (const LocalClaims& c : g_.localClaims) fieldsRow(LOCAL_CLAIM, savedFields(c));
+  }
+
+  // A row for every power, its figures 0 (or never published) where the
+  // books do not reach it.
+  void operator()(const saverows::SharesSection<Game>&) {
+    using namespace saverows;
+    const Game& g = g_;
+    const std::size_t factions = g.factions.size();
+    sectionLine(out_, SHARES_SECTION.tag, SHARES.name, factions, g.factionCursor);
+    auto at = [](const std::vector<double>& v, std::size_t i, double fallback) {
+      return i < v.size() ? v[i] : fallback;
     };
-    row("KP", g.knownPrices, &Game::knownPriceRow);
-    row("KS", g.knownSupply, &Game::knownSupplyRow);
-    row("KD", g.knownDemand, &Game::knownDemandRow);
-  }
-
-  std::size_t knownStars = 0;
-  for (const FactionStarKnowledge& k : g.playerKnowledge) knownStars += k.known ? 1 : 0;
-  sectionLine(out, "PLAYER_KNOWLEDGE", "player knowledge", knownStars);
-  for (std::size_t s = 0; s < g.playerKnowledge.size(); ++s) {
-    const FactionStarKnowledge& k = g.playerKnowledge[s];
-    if (!k.known) continue;
-    line(out, "PK", "player knowledge entry");
-    out.fields(static_cast<std::uint64_t>(s));
-    writeFields<1>(out, savedFields(k));
-    out.endLine();
-  }
-}
-
-// The reports in flight, and what each star remembers of those that came.
-void writeSignals(const Game& g, SaveWriter& out) {
-  sectionLine(out, "SIGNALS", "signals", g.pendingSignals.size());
-  for (const SignalPacket& p : g.pendingSignals) {
-    row(out, "SIGNAL", "signal", savedFields(p));
-    out.part("signal payload");
-    writeDoubleVector(out, "MP", p.prices, saverange::REPORTED_MARKET);
-    writeDoubleVector(out, "MS", p.supplyPressure, saverange::REPORTED_MARKET);
-    writeDoubleVector(out, "MD", p.demandPressure, saverange::REPORTED_MARKET);
-  }
-
-  std::size_t remembered = 0;
-  for (std::size_t s = 0; s < g.signalMemory.size(); ++s) {
-    for (const SignalMemoryRecord& r : g.signalMemory[s]) {
-      if (shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r)) ++remembered;
+    for (std::size_t i = 0; i < factions; ++i) {
+      double value = at(g.shareBookValue, i, 0.0), income = at(g.shareIncome, i, 0.0);
+      double time = at(g.shareBookTime, i, BOOK_NEVER_PUBLISHED), held = at(g.playerShares, i, 0.0);
+      double cost = at(g.playerShareCost, i, 0.0);
+      fieldsRow(SHARE_ENTRY, savedShareFields(value, income, time, held, cost));
     }
   }
-  sectionLine(out, "SIGNAL_MEMORY", "signal memory", remembered);
-  for (std::size_t s = 0; s < g.signalMemory.size(); ++s) {
-    for (const SignalMemoryRecord& r : g.signalMemory[s]) {
-      if (!shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r)) continue;
-      out.part("signal memory entry");
-      writeSignalMemoryRecord(out, static_cast<int>(s), r);
+
+  void operator()(const saverows::LicenceBookSection<Game>&) {
+    const std::size_t factions = g_.factions.size();
+    sectionLine(out_, saverows::LICENCE_BOOK_SECTION, factions);
+    for (std::size_t i = 0; i < factions; ++i) {
+      fieldsRow(saverows::LICENCE_ROW, savedFields(std::as_const(g_.licenceOf(static_cast<int>(i)))));
     }
   }
-}
 
-// Research, market events, anomalies, news, mining, money in flight and
-// local flight's claims.
-void writeEventsAndClaims(const Game& g, SaveWriter& out) {
-  row(out, "TECH", "tech", savedTechFields(g));
-
-  sectionLine(out, "MARKET_EVENTS", "market events", g.marketEvents.size());
-  for (const MarketEvent& e : g.marketEvents) {
-    line(out, "MEV", "market event");
-    writeFields(out, savedFields(e));
-    out.blank();
-    writeIntList(out, e.elements);
-    out.endLine();
+  void operator()(const saverows::BuyClockSection<Game>&) {
+    using namespace saverows;
+    const Game& g = g_;
+    sectionLine(out_, BUY_CLOCK_SECTION, g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
+    clockBlock(BUY_CLOCK, savedBlocks(g).buyClock);
+    clockBlock(FLEET_CLOCK, savedBlocks(g).fleetClock);
   }
 
-  sectionLine(out, "ANOMALIES", "anomalies", g.anomalies.size());
-  for (const Anomaly& a : g.anomalies) {
-    row(out, "ANOM", "anomaly", savedFields(a));
+  void operator()(const saverows::FactionSharesSection<Game>&) {
+    using namespace saverows;
+    const Game& g = g_;
+    sectionLine(out_, FACTION_SHARES_SECTION.tag, FACTION_SHARES.name, g.factionShares.size(), g.systemScanCursor);
+    clockBlock(FACTION_SHARE, savedBlocks(g).factionShares);
   }
 
-  sectionLine(out, "NEWS", "news", g.news.size());
-  for (const NewsItem& n : g.news) {
-    row(out, "NEWSITEM", "news item", savedFields(n));
+  void operator()(const saverows::ExoticSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, EXOTIC_SECTION.tag, FORGED_CORES.name, g_.exoticStocks.size(), g_.forgedCores);
+    if (!saverange::forgedCoresHeld(g_.forgedCores, g_.chromocoreCount)) out_.refuse(FORGED_CORES.name);
+    for (const ExoticStock& e : g_.exoticStocks) fieldsRow(EXOTIC_ENTRY, savedFields(e));
   }
 
-  row(out, "MINING", "mining", savedMiningFields(g));
-
-  sectionLine(out, "CREDIT_FLOAT", "credit float", g.creditFloats.size());
-  for (const CreditFloat& c : g.creditFloats) {
-    row(out, "CF", "credit float entry", savedFields(c));
+  // The hulls in a rescue or stranded, counted first.
+  void operator()(const saverows::RescuersSection<Game>&) {
+    using namespace saverows;
+    auto rescuing = [](const Agent& a) { return a.rescueTarget >= 0 || a.strandedTime > 0.0; };
+    std::size_t rescuers = 0;
+    for (const Agent& a : g_.agents) rescuers += rescuing(a) ? 1 : 0;
+    sectionLine(out_, RESCUERS_SECTION, rescuers);
+    for (std::size_t i = 0; i < g_.agents.size(); ++i) {
+      const Agent& a = g_.agents[i];
+      if (!rescuing(a)) continue;
+      line(out_, RESCUE.tag, RESCUE.name);
+      out_.fields(static_cast<std::uint64_t>(i));
+      writeFields(out_, savedRescueFields(a));
+      out_.endLine();
+    }
   }
 
-  sectionLineOf(out, "LOCAL_CLAIMS", "local claims", g.localClaims.size(), savedClaimsLineFields(g));
-  for (const LocalClaims& c : g.localClaims) {
-    row(out, "LC", "local claim entry", savedFields(c));
-  }
-}
-
-// The powers' books: shares, licences, purchase and fleet clocks, exotic
-// stocks and the game's progress.
-void writeBooks(const Game& g, SaveWriter& out) {
-  const std::size_t factions = g.factions.size();
-  sectionLine(out, "SHARES", "shares", factions, g.factionCursor);
-  auto at = [](const std::vector<double>& v, std::size_t i, double fallback) {
-    return i < v.size() ? v[i] : fallback;
-  };
-  for (std::size_t i = 0; i < factions; ++i) {
-    double value = at(g.shareBookValue, i, 0.0), income = at(g.shareIncome, i, 0.0);
-    double time = at(g.shareBookTime, i, BOOK_NEVER_PUBLISHED), held = at(g.playerShares, i, 0.0);
-    double cost = at(g.playerShareCost, i, 0.0);
-    row(out, "SH", "share entry", savedShareFields(value, income, time, held, cost));
+  void operator()(const saverows::MarketClockSection<Game>&) {
+    using namespace saverows;
+    const Game& g = g_;
+    sectionLineOf(out_, MARKET_CLOCK_SECTION.tag, MARKET_CLOCK.name, g.marketClock.size(),
+                  savedMarketClockLineFields(g));
+    clockBlock(MARKET_CLOCK_ROW, savedBlocks(g).marketClock);
+    if (!saverange::marketClocksHeld(g.marketClock, g.time)) out_.refuse(MARKET_CLOCK_ROW.name);
   }
 
-  sectionLine(out, "LICENCEBOOK", "licence book", factions);
-  for (std::size_t i = 0; i < factions; ++i) {
-    const TradingLicence& l = g.licenceOf(static_cast<int>(i));
-    row(out, "LB", "licence row", savedFields(l));
+  void operator()(const saverows::LeanSection<Game>&) {
+    using namespace saverows;
+    line(out_, LEAN_SECTION.tag, RESEARCH_LEAN.name);
+    out_.fields(static_cast<std::uint64_t>(g_.researchLean.size()));
+    for (double v : g_.researchLean) out_.fields(v);
+    out_.endLine();
+    checkBlock(out_, savedBlocks(std::as_const(g_)).lean, RESEARCH_LEAN.name);
   }
 
-  sectionLine(out, "BUYCLOCK", "buy clock", g.buyClock.size(), static_cast<std::uint64_t>(g.fleetClock.size()));
-  out.part("buy clock row");
-  writeClockBlock(out, g.buyClock);
-  checkBlock(out, savedBlocks(g).buyClock, "buy clock row");
-  out.part("fleet clock row");
-  writeClockBlock(out, g.fleetClock);
-  checkBlock(out, savedBlocks(g).fleetClock, "fleet clock row");
-
-  sectionLine(out, "FACTIONSHARES", "faction shares", g.factionShares.size(), g.systemScanCursor);
-  out.part("faction share");
-  writeClockBlock(out, g.factionShares);
-  checkBlock(out, savedBlocks(g).factionShares, "faction share");
-
-  sectionLine(out, "EXOTIC", "forged cores", g.exoticStocks.size(), g.forgedCores);
-  if (!saverange::forgedCoresHeld(g.forgedCores, g.chromocoreCount)) out.refuse("forged cores");
-  constexpr std::size_t exoticHead = EXOTIC_HEAD_FIELDS;
-  for (const ExoticStock& e : g.exoticStocks) {
-    line(out, "EX", "exotic entry");
-    writeFields<0, exoticHead>(out, savedFields(e));
-    out.part("exotic stock");
-    writeFields<exoticHead>(out, savedFields(e));
-    out.endLine();
+  void operator()(const saverows::MarketStateSection<Game>&) {
+    using namespace saverows;
+    sectionLine(out_, MARKET_STATE_SECTION, g_.markets.size());
+    out_.part(MARKET_STATE.name);
+    writeMarketStateBlock(out_, g_.markets.size(),
+                          [this](std::size_t i) { return savedStateFields(std::as_const(g_.markets[i])); });
   }
 
-  row(out, "PROGRESS", "progress", savedProgressFields(g));
-}
-
-// Distress calls and their rescuers, the markets' clocks, the research lean
-// and each market's state.
-void writeRescuesAndClocks(const Game& g, SaveWriter& out) {
-  sectionLineOf(out, "DISTRESS", "distress", g.distressBeacons.size(), savedDistressLineFields(g));
-  for (const DistressBeacon& b : g.distressBeacons) {
-    row(out, "DB", "distress beacon", savedFields(b));
+ private:
+  template <std::size_t N, class... Fields>
+  void fieldsRow(const saverows::Row<N>& r, const std::tuple<Fields...>& fields) {
+    rowOf(out_, r, fields);
+  }
+  // A clock block's values, each in the block's range.
+  template <class Block>
+  void clockBlock(const saverows::Row<1>& r, const Block& block) {
+    out_.part(r.name);
+    writeClockBlock(out_, block.values);
+    checkBlock(out_, block, r.name);
   }
 
-  auto rescuing = [](const Agent& a) { return a.rescueTarget >= 0 || a.strandedTime > 0.0; };
-  std::size_t rescuers = 0;
-  for (const Agent& a : g.agents) rescuers += rescuing(a) ? 1 : 0;
-  sectionLine(out, "RESCUERS", "rescuers", rescuers);
-  for (std::size_t i = 0; i < g.agents.size(); ++i) {
-    const Agent& a = g.agents[i];
-    if (!rescuing(a)) continue;
-    line(out, "RS", "rescuer row");
-    out.fields(static_cast<std::uint64_t>(i));
-    writeFields(out, savedRescueFields(a));
-    out.endLine();
-  }
-
-  sectionLineOf(out, "MARKETCLOCK", "market clock", g.marketClock.size(), savedMarketClockLineFields(g));
-  out.part("market clock row");
-  writeClockBlock(out, g.marketClock);
-  checkBlock(out, savedBlocks(g).marketClock, "market clock row");
-  if (!saverange::marketClocksHeld(g.marketClock, g.time)) out.refuse("market clock row");
-
-  line(out, "LEAN", "research lean row");
-  out.fields(static_cast<std::uint64_t>(g.researchLean.size()));
-  for (double v : g.researchLean) out.fields(v);
-  out.endLine();
-  checkBlock(out, savedBlocks(g).lean, "research lean row");
-
-  sectionLine(out, "MARKETSTATE", "market state", g.markets.size());
-  out.part("market state row");
-  writeMarketStateBlock(out, g.markets.size(), [&g](std::size_t i) { return savedStateFields(g.markets[i]); });
-}
+  Game& g_;
+  SaveWriter& out_;
+};
 
 }  // namespace
 
 void writeSaveText(Game& game, SaveWriter& out) {
   // An index the reader would refuse fails the save with the line that holds it.
   if (const char* problem = saveIndexProblem(game)) out.refuse(problem + std::strlen("load failed: "));
-  writeHeaderAndWorld(game, out);
-  writeJobsAndJournal(game, out);
-  writeAgents(game, out);
-  writeKnowledge(game, out);
-  writeSignals(game, out);
-  writeEventsAndClaims(game, out);
-  writeBooks(game, out);
-  writeRescuesAndClocks(game, out);
+  SectionWriter write(game, out);
+  saverows::visitSections(game, write);
 }
 
 namespace {

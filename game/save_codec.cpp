@@ -289,13 +289,17 @@ SaveWriter::SaveWriter(std::ostream& out)
         return static_cast<bool>(out);
       })) {}
 
-char* SaveWriter::room(std::size_t n) {
-  if (used_ + n > buf_.size()) {
-    if (sink_) {
-      flush();
-    }
-    if (used_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, used_ + n));
-  }
+// Every byte of a save passes through room(); only once in many thousand
+// values is the buffer full, so flushing or growing it is kept out of line,
+// leaving room() a compare on the way to each value.
+__attribute__((noinline, cold)) char* SaveWriter::makeRoom(std::size_t n) {
+  if (sink_) flush();
+  if (used_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, used_ + n));
+  return buf_.data() + used_;
+}
+
+inline char* SaveWriter::room(std::size_t n) {
+  if (used_ + n > buf_.size()) return makeRoom(n);
   return buf_.data() + used_;
 }
 

@@ -116,16 +116,23 @@ struct SaveRange {
 // A residue of rounding, as money and holds may carry after long play.
 inline constexpr double SAVE_RESIDUE = 1e-6;
 
-// A number, double or int, that is kept in a range (see SaveRange).
-template <class T>
+// A number, double or int, that is kept in a range (see SaveRange). Money
+// (a wallet, a treasury, a budget, a sum in flight) is a ranged number of its
+// own kind: the tick's money wall holds every such field of the saved rows
+// to its range.
+template <class T, bool Money = false>
 struct SavedRanged {
   T& value;
   SaveRange range;
 };
 template <class T>
 inline constexpr bool isSavedRanged = false;
+template <class T, bool Money>
+inline constexpr bool isSavedRanged<SavedRanged<T, Money>> = true;
 template <class T>
-inline constexpr bool isSavedRanged<SavedRanged<T>> = true;
+inline constexpr bool isSavedMoney = false;
+template <class T>
+inline constexpr bool isSavedMoney<SavedRanged<T, true>> = true;
 
 // A list of doubles that a row keeps on a line of its own after its fields:
 // the tag, the count and the values (a market's prices, for one), each kept
@@ -280,8 +287,10 @@ class SaveWriter {
       value(v);
     }
   }
-  // Makes room for n more bytes, flushing or growing the buffer.
+  // Makes room for n more bytes, flushing or growing the buffer (makeRoom,
+  // when it is full).
   char* room(std::size_t n);
+  char* makeRoom(std::size_t n);
 
   Sink sink_;
   std::vector<char> buf_;
@@ -390,8 +399,8 @@ class SaveReader {
     kind.set(v);
     return true;
   }
-  template <class N>
-  bool readRanged(const SavedRanged<N>& ranged) {
+  template <class N, bool Money>
+  bool readRanged(const SavedRanged<N, Money>& ranged) {
     N v{};
     if (!readField(v) || !ranged.range.holdsNumber(v)) return fail();
     ranged.value = v;

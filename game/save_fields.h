@@ -219,6 +219,22 @@ inline constexpr SaveRange ANOMALY_KIND{0.0, static_cast<double>(AnomalyType::Io
 inline constexpr SaveRange EVENT_KIND{0.0, static_cast<double>(MarketEventType::Plague)};
 // A market event's strength: surges 2 to 5, crashes 2 to 3.5.
 inline constexpr SaveRange EVENT_MAGNITUDE{0.0, 100.0};
+
+// Money: a range of its own kind. Every field a row saves with a money range
+// is held to it by the tick's money wall (game/save_rows.h finds them), as
+// addMoney grows money up to the largest number; a new money field joins the
+// wall by its range alone.
+struct MoneyRange : SaveRange {};
+// Money in a wallet, a treasury or a vault (see HELD).
+inline constexpr MoneyRange MONEY_HELD{HELD};
+// Money set aside, paid or owed, never below 0: a power's budgets and
+// reserve, what a licence has paid and its buyback price, a power's book
+// value, what the player's shares cost, a hull's cost basis, a bounty paid,
+// the player's trade profit owed to research.
+inline constexpr MoneyRange MONEY_OWED{NOT_NEGATIVE};
+// Money that may be either side of 0: a power's income, a sum in flight
+// (always above 0 in play; files have held it in this range).
+inline constexpr MoneyRange MONEY_SUM{ANY};
 }  // namespace saverange
 
 namespace savefields {
@@ -251,6 +267,11 @@ template <class T>
 SavedRanged<T> ranged(T& value, SaveRange range) {
   return {value, range};
 }
+// Money kept in its range, which the tick's money wall holds it to.
+template <class T>
+SavedRanged<T, true> ranged(T& value, saverange::MoneyRange range) {
+  return {value, range};
+}
 // A text the game composes for the player, cut when written.
 template <class S>
 SavedComposed<S> composed(S& text) {
@@ -261,8 +282,8 @@ template <class T>
 void moveField(T& from, T& to) {
   to = std::move(from);
 }
-template <class T>
-void moveField(const SavedRanged<T>& from, const SavedRanged<T>& to) {
+template <class T, bool Money>
+void moveField(const SavedRanged<T, Money>& from, const SavedRanged<T, Money>& to) {
   to.value = std::move(from.value);
 }
 template <class V>
@@ -315,7 +336,7 @@ inline constexpr std::size_t TIME_STATUS_FIELD = 9;
 
 // LICENCE: the player's licence, in an order of its own (its LB row has
 // another), then the game-wide price level of the cluster, its base and the
-// clearing house.
+// clearing house. Its money is held as its LB row's.
 template <savefields::RecordOf<TradingLicence> L, savefields::RecordOf<Game> G>
 auto savedLicenceLineFields(L& player, G& g) {
   using namespace saverange;
@@ -378,9 +399,9 @@ auto savedFields(R& f) {
   using namespace saverange;
   using savefields::ranged;
   return savefields::list(f.name, ranged(f.colorR, COLOR_CHANNEL), ranged(f.colorG, COLOR_CHANNEL),
-                          ranged(f.colorB, COLOR_CHANNEL), f.homeStar, ranged(f.treasury, HELD),
-                          ranged(f.strategicTreasury, NOT_NEGATIVE), ranged(f.fleetBudget, NOT_NEGATIVE),
-                          ranged(f.shareBudget, NOT_NEGATIVE), ranged(f.expansionReserve, NOT_NEGATIVE),
+                          ranged(f.colorB, COLOR_CHANNEL), f.homeStar, ranged(f.treasury, MONEY_HELD),
+                          ranged(f.strategicTreasury, MONEY_OWED), ranged(f.fleetBudget, MONEY_OWED),
+                          ranged(f.shareBudget, MONEY_OWED), ranged(f.expansionReserve, MONEY_OWED),
                           ranged(f.armsLevel, ARMS_LEVEL), ranged(f.aggression, LEANING), ranged(f.boldness, LEANING),
                           ranged(f.traderShare, LEANING), ranged(f.expansion, LEANING), ranged(f.defenseDrive, LEANING),
                           ranged(f.tension, LEVEL), ranged(f.borderPressure, LEVEL), ranged(f.threat, LEVEL),
@@ -405,7 +426,7 @@ auto savedFields(R& c) {
                           c.owner, ranged(c.infrastructure, DEVELOPMENT), ranged(c.spareFactor, SHARE),
                           ranged(c.automation, DEVELOPMENT), ranged(c.capacity, COLONY_CAPACITY),
                           ranged(c.defense, COLONY_DEFENSE), ranged(c.shipyardLevel, COUNT_FROM_0),
-                          ranged(c.stability, SHARE), ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, HELD),
+                          ranged(c.stability, SHARE), ranged(c.raidDamage, RAID_DAMAGE), ranged(c.vault, MONEY_HELD),
                           ranged(c.stockpileValue, NOT_NEGATIVE));
 }
 // The colony's name, population and role, which come first.
@@ -460,8 +481,8 @@ template <savefields::RecordOf<Agent> R>
 auto savedFields(R& a) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, ranged(a.credits, HELD),
-                          ranged(a.cargoCost, NOT_NEGATIVE), ranged(a.lastProfit, ANY),
+  return savefields::list(a.role, a.star, a.homeStar, a.journeyTarget, a.reservedFlag, ranged(a.credits, MONEY_HELD),
+                          ranged(a.cargoCost, MONEY_OWED), ranged(a.lastProfit, ANY),
                           ranged(a.tradeCount, TRADE_COUNT), ranged(a.waitTimer, REST), a.reservedIndex,
                           a.playerSide, ranged(a.commerce, LEANING), ranged(a.diligence, LEANING),
                           ranged(a.aggression, LEANING), ranged(a.curiosity, LEANING), ranged(a.boldness, LEANING),
@@ -558,7 +579,7 @@ template <savefields::RecordOf<CreditFloat> R>
 auto savedFields(R& c) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(c.faction, ranged(c.amount, ANY), ranged(c.clearTime, LATER_TIME));
+  return savefields::list(c.faction, ranged(c.amount, MONEY_SUM), ranged(c.clearTime, LATER_TIME));
 }
 
 // DB: a distress beacon.
@@ -589,8 +610,8 @@ template <savefields::RecordOf<TradingLicence> R>
 auto savedFields(R& l) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(ranged(l.paid, NOT_NEGATIVE), ranged(l.baseQuota, QUOTA), ranged(l.periodEnd, LATER_TIME),
-                          ranged(l.tariffRate, SHARE), ranged(l.buybackPrice, NOT_NEGATIVE),
+  return savefields::list(ranged(l.paid, MONEY_OWED), ranged(l.baseQuota, QUOTA), ranged(l.periodEnd, LATER_TIME),
+                          ranged(l.tariffRate, SHARE), ranged(l.buybackPrice, MONEY_OWED),
                           ranged(l.licenceCount, COUNT_FROM_1), l.revoked, ranged(l.renewals, COUNT_FROM_0));
 }
 
@@ -631,7 +652,7 @@ template <savefields::RecordOf<LocalClaims> R>
 auto savedFields(R& c) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(c.star, c.radioClaimed, ranged(c.bountyPaid, NOT_NEGATIVE),
+  return savefields::list(c.star, c.radioClaimed, ranged(c.bountyPaid, MONEY_OWED),
                           ranged(c.bountyTime, TIME_OR_NEVER), ranged(c.minedMass, NOT_NEGATIVE),
                           ranged(c.minedTime, TIME_OR_NEVER));
 }
@@ -674,7 +695,7 @@ template <savefields::RecordOf<Game> R>
 auto savedProgressFields(R& g) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(g.enteredLocalFlight, ranged(g.pendingTradeProfit, NOT_NEGATIVE),
+  return savefields::list(g.enteredLocalFlight, ranged(g.pendingTradeProfit, MONEY_OWED),
                           ranged(g.researchTimer, TIMER), ranged(g.exoticsSold, NOT_NEGATIVE));
 }
 
@@ -716,8 +737,8 @@ template <class D>
 auto savedShareFields(D& value, D& income, D& time, D& held, D& cost) {
   using namespace saverange;
   using savefields::ranged;
-  return savefields::list(ranged(value, NOT_NEGATIVE), ranged(income, ANY), ranged(time, BOOK_TIME),
-                          ranged(held, SHARES_HELD), ranged(cost, NOT_NEGATIVE));
+  return savefields::list(ranged(value, MONEY_OWED), ranged(income, MONEY_SUM), ranged(time, BOOK_TIME),
+                          ranged(held, SHARES_HELD), ranged(cost, MONEY_OWED));
 }
 
 // A block of numbers, each kept in the block's range.
@@ -799,63 +820,3 @@ inline bool marketClocksHeld(const std::vector<double>& clocks, double now) {
   return std::all_of(clocks.begin(), clocks.end(), [now](double t) { return t <= now; });
 }
 }  // namespace saverange
-
-// ---- the money the tick holds to its ranges ----
-// Each money figure is held by the tick's money wall to the range its row's
-// field list gives it, as a save keeps it; so every one needs its range.
-namespace savefields {
-// The range a save keeps the figure `slot` picks of the list's records in:
-// the one its row's field list gives it (records of one list share it), or
-// none when no ranged field of the list refers to it (the tick's wall then
-// holds the figure only to a number, and moneyWithoutRange names it).
-template <class List, class Slot>
-std::optional<SaveRange> moneyRange(List& list, Slot slot) {
-  if (list.empty()) return std::nullopt;
-  auto& first = list.front();
-  return savefields::rangeOf(savedFields(first), &slot(first));
-}
-
-// Every money figure of a game, list by list: visit(name, list, slot, range)
-// for each list of records, named by its row and field, slot(record) giving
-// the figure of one record, range the one a save keeps it in, as the field
-// lists give it (wallets, treasuries and vaults are never negative).
-template <class G, class Visit>
-void visitMoney(G& g, Visit&& visit) {
-  const auto each = [&visit](const char* name, auto& list, auto slot) {
-    visit(name, list, slot, moneyRange(list, slot));
-  };
-  each("agent.credits", g.agents, [](auto& a) -> auto& { return a.credits; });
-  using FactionMoney = std::pair<const char*, double Faction::*>;
-  for (const FactionMoney& m : {FactionMoney{"faction.treasury", &Faction::treasury},
-                                FactionMoney{"faction.strategicTreasury", &Faction::strategicTreasury},
-                                FactionMoney{"faction.fleetBudget", &Faction::fleetBudget},
-                                FactionMoney{"faction.shareBudget", &Faction::shareBudget},
-                                FactionMoney{"faction.expansionReserve", &Faction::expansionReserve}}) {
-    each(m.first, g.factions, [figure = m.second](auto& f) -> auto& { return f.*figure; });
-  }
-  each("colony.vault", g.colonies, [](auto& c) -> auto& { return c.vault; });
-  using LicenceMoney = std::pair<const char*, double TradingLicence::*>;
-  for (const LicenceMoney& m : {LicenceMoney{"licence row.paid", &TradingLicence::paid},
-                                LicenceMoney{"licence row.buybackPrice", &TradingLicence::buybackPrice}}) {
-    each(m.first, g.licenceBook, [figure = m.second](auto& l) -> auto& { return l.*figure; });
-  }
-  // A power's share book row keeps its book value first and its income
-  // second.
-  double value = 0.0, income = 0.0, other = 0.0;
-  const auto share = savedShareFields(value, income, other, other, other);
-  const auto whole = [](auto& v) -> auto& { return v; };
-  visit("share entry.value", g.shareBookValue, whole, std::optional<SaveRange>(std::get<0>(share).range));
-  visit("share entry.income", g.shareIncome, whole, std::optional<SaveRange>(std::get<1>(share).range));
-}
-
-// The money figures of visitMoney whose row's field list gives no range, or
-// whose list holds no record to ask, by row and field ("agent.credits"):
-// empty when each has its range.
-inline std::vector<std::string> moneyWithoutRange(const Game& game) {
-  std::vector<std::string> names;
-  visitMoney(game, [&names](const char* name, const auto& list, auto, const std::optional<SaveRange>& range) {
-    if (list.empty() || !range) names.emplace_back(list.empty() ? std::string(name) + " (no record)" : name);
-  });
-  return names;
-}
-}  // namespace savefields

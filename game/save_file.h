@@ -41,6 +41,21 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
 // words 1 to 623 clear. It returns 0 for ever.
 bool rngStateDegenerate(const std::array<std::uint32_t, MT_STATE_WORDS>& words);
 
+// The head of a save file: the header line (the magic word, a version the
+// game loads and a star count it accepts), the seed and the generator's
+// state. The loader and the glance at a file's year (game/save_peek.h) both
+// read it through readSaveHead.
+struct SaveHead {
+  int version = 0;
+  std::uint64_t stars = 0;
+  std::uint32_t seed = 0;
+  std::mt19937 engine;  // the generator's state the file holds
+};
+// Reads the head; null, or the message of the part that failed ("load
+// failed: version", "load failed: seed", "load failed: rng"). The reader then
+// stands at the TIME line, and refuses any double beyond the file's limit.
+const char* readSaveHead(SaveReader& in, SaveHead& head);
+
 // What a save or a load that the file system refused says after "save
 // failed" or "load failed": ": " and the reason, naming the entry in the way
 // (a path is data, shown as it is); empty when there is no problem.

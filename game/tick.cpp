@@ -13,7 +13,7 @@
 
 #include "game/agents_internal.h"
 #include "game/game.h"
-#include "game/save_fields.h"
+#include "game/save_rows.h"
 #include "world/limits.h"
 
 namespace {
@@ -21,57 +21,68 @@ namespace {
 // The second wall behind the loader's ranges: money a tick would leave as no
 // number (an overflow, or infinity less infinity) keeps the value it had
 // before the tick, and money a tick would take beyond the range a save keeps
-// it in stops at its end, so a game can always be saved. Hull wallets, faction
-// treasuries and budgets, colony vaults, the powers' book values and incomes
-// and what each licence has paid and owes are held. A game whose money stays
-// finite is untouched.
+// it in stops at its end, so a game can always be saved. The money is every
+// field the save's rows keep with a money range (game/save_rows.h): hull
+// wallets and cost bases, faction treasuries, budgets and reserves, colony
+// vaults, credit floats, what each licence has paid and owes, the powers'
+// book values and incomes, what the player's shares cost, bounties paid and
+// the trade profit owed to research. A game whose money stays finite and in
+// its ranges is untouched.
 // (Stocks are held by the market update and trades themselves, colony
 // people, development and research by their own updates at their limits.)
 class MoneyWall {
  public:
-  explicit MoneyWall(Game& g) : g_(g) {
-    const auto keep = [this](const char*, const auto& list, auto slot, const std::optional<SaveRange>&) {
-      std::vector<double>& kept = lists_.emplace_back();
-      kept.reserve(list.size());
-      for (const auto& record : list) kept.push_back(slot(record));
-    };
-    savefields::visitMoney(std::as_const(g), keep);
+  explicit MoneyWall(Game& g) : g_(g), kept_(keptMoney) {
+    kept_.rowEnds.clear();
+    std::size_t n = 0;
+    saverows::visitMoney(std::as_const(g), [this, &n](const char*, auto&& each) {
+      each([this, &n](const auto& field) {
+        if (n == kept_.values.size()) kept_.values.resize(std::max<std::size_t>(64, 2 * n));
+        kept_.values[n++] = field.value;
+      });
+      kept_.rowEnds.push_back(n);
+    });
   }
 
   MoneyWall(const MoneyWall&) = delete;
   MoneyWall& operator=(const MoneyWall&) = delete;
 
-  // When the tick ends, however it ends. Records the tick added have no
-  // value to go back to; they start finite.
+  // When the tick ends, however it ends. Figures of records the tick added
+  // have no value to go back to; they start finite.
   ~MoneyWall() {
-    std::size_t next = 0;
-    const auto hold = [this, &next](const char*, auto& list, auto slot, const std::optional<SaveRange>& ranged) {
-      const std::vector<double>& kept = lists_[next++];
-      const std::size_t n = std::min(kept.size(), list.size());
-      // Beyond its range a figure stops at the end it passed (a residue
-      // stays); with no range to hold it to (savefields::moneyWithoutRange
-      // names it), only a number.
-      const auto held = [&ranged](double& value) {
-        if (ranged && !ranged->holds(value)) value = std::clamp(value, ranged->lo, ranged->hi);
-      };
-      for (std::size_t i = 0; i < n; ++i) {
-        double& value = slot(list[i]);
-        if (!std::isfinite(value)) value = kept[i];
-        held(value);
-      }
-      // Records the tick added are held the same way once they are a number.
-      for (std::size_t i = n; i < list.size(); ++i) {
-        double& value = slot(list[i]);
-        if (std::isfinite(value)) held(value);
-      }
-    };
-    savefields::visitMoney(g_, hold);
+    std::size_t row = 0;
+    saverows::visitMoney(g_, [this, &row](const char*, auto&& each) {
+      std::size_t i = row == 0 ? 0 : kept_.rowEnds[row - 1];
+      const std::size_t end = kept_.rowEnds[row++];
+      const double* kept = kept_.values.data();
+      each([kept, end, &i](const auto& field) {
+        double& value = field.value;
+        const bool added = i >= end;
+        if (!added && !std::isfinite(value)) value = kept[i];
+        ++i;
+        // Beyond its range a figure stops at the end it passed (a residue
+        // stays); one the tick added, once it is a number.
+        if ((!added || std::isfinite(value)) && !field.range.holds(value)) {
+          value = std::clamp(value, field.range.lo, field.range.hi);
+        }
+      });
+    });
   }
 
  private:
+  // The money a wall keeps, row after row, and where each row's figures end:
+  // one store per thread (a tick never starts another on its thread), its
+  // room kept from tick to tick.
+  struct KeptMoney {
+    std::vector<double> values;
+    std::vector<std::size_t> rowEnds;
+  };
+  static thread_local KeptMoney keptMoney;
+
   Game& g_;
-  std::vector<std::vector<double>> lists_;
+  KeptMoney& kept_;
 };
+thread_local MoneyWall::KeptMoney MoneyWall::keptMoney;
 
 // Credit floats whose clear time has come leave the list; the rest keep
 // their order. Clearing moves no money: the sums are already in treasuries.

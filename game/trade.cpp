@@ -113,7 +113,7 @@ bool sellParcel(Game& game, Agent& agent, int star, double maxAmount, size_t i,
 
   const double share = q / std::max(held, 0.001) * agent.cargoCost;
   agent.lastProfit = signedWithin(net - share, NUMBER_LIMIT);
-  if (agent.playerSide && !agent.autoTrade && net - share > 0.0) game.pendingTradeProfit += net - share;
+  if (agent.playerSide && !agent.autoTrade && net - share > 0.0) addMoney(game.pendingTradeProfit, net - share);
   agentCountTrade(agent);
   agent.cargoCost = std::max(agent.cargoCost - share, 0.0);
   agent.status = (gift ? "gave " : "sold ") + name;

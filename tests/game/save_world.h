@@ -9,11 +9,15 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
 
 #include "game/game.h"
+#include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "game/save_file.h"
 #include "tests/game/world_state_hash.h"
 
@@ -178,12 +182,40 @@ inline const Game& richWorld() {
 }
 
 // What a loaded game is compared with: the source as a load gives it back
-// (memory records the save filter rejects forgotten).
+// (memory records the save filter rejects forgotten, texts the game composed
+// cut as a save writes them, and the rescue fields of a hull neither in a
+// rescue nor stranded, which the RESCUERS section does not list: a hull that
+// left a call keeps the star it set aside, and a load gives it none).
 inline void asLoadGivesBack(Game& g) {
+  const auto cut = [](auto&& fields) {
+    std::apply(
+        [](auto&&... field) {
+          const auto one = [](auto& f) {
+            if constexpr (isSavedComposed<std::remove_cvref_t<decltype(f)>>) f.text = std::string(savedTextCut(f.text));
+          };
+          (one(field), ...);
+        },
+        fields);
+  };
+  for (Colony& c : g.colonies) cut(savedFields(c));
+  for (Agent& a : g.agents) {
+    cut(savedFields(a));
+    cut(savedFields(a.ship));
+  }
+  for (Transaction& t : g.journal) cut(savedFields(t));
+  for (NewsItem& n : g.news) cut(savedFields(n));
   for (std::size_t s = 0; s < g.signalMemory.size(); ++s) {
     std::erase_if(g.signalMemory[s], [&](const SignalMemoryRecord& r) {
       return !shouldSaveSignalMemoryRecord(g, static_cast<int>(s), r);
     });
+  }
+  const Agent unlisted("", Ship("", 0.0, 0.0, 0.0, 0.1, -1));
+  for (Agent& a : g.agents) {
+    if (a.rescueTarget >= 0 || a.strandedTime > 0.0) continue;
+    a.rescueTarget = unlisted.rescueTarget;
+    a.rescueReached = unlisted.rescueReached;
+    a.rescueAux = unlisted.rescueAux;
+    a.strandedTime = unlisted.strandedTime;
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "tests/game/tick_world.h"
 #include "world/exotic.h"
 #include "world/market.h"
@@ -79,6 +81,25 @@ TEST(CreditFloat, ClearsAtTheNextWholeYearAfterCrossingTheCluster) {
   EXPECT_EQ(w.g.creditFloats[1].clearTime, 152.0);
   EXPECT_DOUBLE_EQ(w.g.factionCreditsInFlight(2), 325.0);
   EXPECT_DOUBLE_EQ(w.g.factionClearedTreasury(2), 0.0);
+}
+
+// Money paid into a float stops at the largest number, as every payment
+// does: the player's colony pays a surplus as large as that into a float
+// already there, and the float's row still saves.
+TEST(CreditFloat, AFloatAtItsTopTakingAColonysSurplusStaysThereAndSaves) {
+  AccountWorld w;
+  w.g.addCreditFloat(2, 1.0, 0);
+  ASSERT_EQ(w.g.creditFloats.size(), 1u);
+  w.g.creditFloats[0].amount = SAVE_VALUE_LIMIT;
+  w.g.colonies[0].queue.clear();
+  w.g.colonies[0].vault = SAVE_VALUE_LIMIT;
+  w.g.updateColonies(0.01);
+  ASSERT_EQ(w.g.creditFloats.size(), 1u);
+  EXPECT_EQ(w.g.creditFloats[0].amount, SAVE_VALUE_LIMIT);
+  SaveWriter out;
+  out.part("credit float entry");
+  writeFields(out, savedFields(std::as_const(w.g.creditFloats[0])));
+  EXPECT_TRUE(out.good()) << out.failedPart();
 }
 
 TEST(CreditFloat, RefusesBadFactionsAndAmountsAndKeepsFactionsApart) {

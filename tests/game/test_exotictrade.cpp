@@ -8,9 +8,12 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/game.h"
 #include "game/relations.h"
+#include "game/save_codec.h"
+#include "game/save_fields.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/tick_world.h"
 #include "tests/game/world_state_hash.h"
@@ -251,6 +254,21 @@ TEST(ExoticTrade, ASalePaysTariffAndLicenceFeeAndSendsTheSettlement) {
   // Asking for more than is held sells what is held.
   EXPECT_DOUBLE_EQ(w.g.playerSellExotic(NM, 1e12), 8.0);
   EXPECT_EQ(w.ship().neutronium, 0.0);
+}
+
+// The tally of exotics sold stops at the top of the range a save keeps it
+// in, however much a sale moves: a hold as large as a file holds, sold into
+// a tally already more than half way there, and the game still saves.
+TEST(ExoticTrade, TheTallySoldStopsAtTheTopOfItsSavedRange) {
+  ExoticWorld w;
+  w.ship().neutronium = SAVE_VALUE_LIMIT;
+  w.g.exoticsSold = 0.6 * SAVE_VALUE_LIMIT;
+  EXPECT_DOUBLE_EQ(w.g.playerSellExotic(NM, SAVE_VALUE_LIMIT), SAVE_VALUE_LIMIT);
+  EXPECT_EQ(w.g.exoticsSold, SAVE_VALUE_LIMIT);
+  SaveWriter out;
+  out.part("progress");
+  writeFields(out, savedProgressFields(std::as_const(w.g)));
+  EXPECT_TRUE(out.good()) << out.failedPart();
 }
 
 TEST(ExoticTrade, ASaleUnderARevokedLicencePaysTheBuybackFirstAndNoFee) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "game/game.h"
 #include "game/routes.h"
 #include "game/save_fields.h"
+#include "game/save_rows.h"
 #include "game/save_file.h"
 #include "tests/game/powers_world.h"
 #include "tests/game/tick_world.h"
@@ -163,15 +165,54 @@ TEST(HostileSteps, MoneyATickWouldOverflowKeepsItsLastFiniteValue) {
   expectSavesAndLoads(g, "hostile_money_");
 }
 
-// Every money figure the tick holds has the range its row's field list
-// gives it: one the lists leave out would be held only to a number, and a
-// save would not keep it to what play reaches.
-TEST(HostileSteps, EveryMoneyFigureTheTickHoldsHasItsSavedRange) {
-  const Game g = aYearIntoPlay();
+// Every money figure the save's rows keep (a field saved with a money range)
+// is held by the tick's wall: each set beyond its range, or to a value that
+// is no number, before a tick is back within its range after it, and the
+// game saves. A money field added to a row joins the wall, and this test, by
+// its range alone.
+TEST(HostileSteps, EveryMoneyFigureOfTheRowsIsHeldToItsRange) {
+  Game g = aYearIntoPlay();
   ASSERT_FALSE(g.colonies.empty());
-  std::string missing;
-  for (const std::string& name : savefields::moneyWithoutRange(g)) missing += " " + name;
-  EXPECT_EQ(missing, "") << "money without a range in its field list";
+  g.creditFloats.push_back(CreditFloat{g.playerFaction, 10.0, g.time + 50.0});
+  std::vector<std::string> rows;
+  for (const double beyond : {3.0 * SAVE_VALUE_LIMIT, -3.0 * SAVE_VALUE_LIMIT, HUGE_VAL}) {
+    int set = 0;
+    saverows::visitMoney(g, [&](const char* row, auto&& each) {
+      if (beyond > 0.0) rows.emplace_back(row);
+      each([&](const auto& field) {
+        field.value = beyond;
+        ++set;
+      });
+    });
+    EXPECT_GT(set, 0);
+    g.update(0.01);
+    saverows::visitMoney(std::as_const(g), [&](const char* row, auto&& each) {
+      each([&](const auto& field) { EXPECT_TRUE(field.range.holds(field.value)) << row << " " << field.value; });
+    });
+    expectSavesAndLoads(g, "hostile_money_beyond_");
+  }
+  // Among them the money of every kind of place that holds it.
+  for (const char* row : {"agent", "faction", "colony", "credit float entry", "share entry", "licence row",
+                          "progress", "local claim entry"}) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << " holds no money the wall holds";
+  }
+}
+
+// Every number a row keeps as a double has its range in the row's field
+// list: a money figure saved without one would be held by no wall.
+TEST(HostileSteps, EveryDoubleOfTheRowsHasItsRange) {
+  const Game g = aYearIntoPlay();
+  std::string bare;
+  saverows::visitRows(g, [&bare](const auto& r, auto type, auto&&) {
+    using List = typename decltype(type)::type;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((std::is_same_v<std::remove_cvref_t<std::tuple_element_t<I, List>>, double>
+            ? void(bare += std::string(" ") + r.name + ": " + r.fields[I])
+            : void()),
+       ...);
+    }(std::make_index_sequence<std::tuple_size_v<List>>{});
+  });
+  EXPECT_EQ(bare, "") << "doubles without a range in their field list";
 }
 
 // Values at the end of the range a save keeps them in stay within it as the

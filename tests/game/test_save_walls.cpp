@@ -1,22 +1,23 @@
-// A game set at the ends of its ranges keeps saving. Every number a save
-// keeps (the rows of tests/game/saved_numbers.h, walked here so that a field
-// joins by itself) is set, in every record of its row, to the top and then to
-// the bottom of its range (a number without a range of its own to the ends
-// of what the file holds of its kind), one at a time and then all at once
-// (but the times at the top, where they would stop every pass, and at the
-// top once more without the flags, which would close what they mark); ends
-// that meet where no one number's end takes them, texts the game makes from
-// long names and a save folder of a long path go the same way. The game
-// saves, loads and plays five game years with the moves that rebuild hulls
-// (a lost robbery, a loss in local flight and hull changes, speed
-// chromocores held), bank money, settle (a colony settled beyond the people
-// it may hold is full), claim a star, fight, hunt a bounty and capture, close
-// licence periods and grow counts. Each save on the way loads back to the
-// same bytes: a world a file holds never leaves its ranges as it plays, so a
+// A game set at the ends of its ranges keeps saving. Every number a save keeps
+// (the rows of the save's table, game/save_rows.h, walked here so that a row or
+// a field joins by itself) is set, in every record of its row, to the top and
+// then to the bottom of its range (a number without a range of its own to the
+// ends of what the file holds of its kind), one at a time and then all at once
+// (but the times at the top, where they would stop every pass, and at the top
+// once more without the flags, which would close what they mark); ends that
+// meet where no one number's end takes them, texts the game makes from long
+// names and a save folder of a long path go the same way. The game saves, loads
+// and plays five game years with the moves that rebuild hulls (a lost robbery,
+// a loss in local flight and hull changes, speed chromocores held), bank money,
+// settle (a colony settled beyond the people it may hold is full), claim a
+// star, fight, hunt a bounty and capture, close licence periods and grow
+// counts. Each save on the way loads back to the same bytes (and, but in the
+// worlds of one number at an end, to the same game by the game's own
+// fingerprint): a world a file holds never leaves its ranges as it plays, so a
 // refusal ("save failed: <part>", which must leave the old file as it was)
-// fails the test, naming the number set and its end ("time.captureCount at
-// its top"). Event ids and contract ids at the ends of their ranges have
-// cases of their own.
+// fails the test, naming the number set and its end ("time: captureCount at its
+// top"). Event ids and contract ids at the ends of their ranges have cases of
+// their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,10 +46,10 @@
 #include "game/save_codec.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/save_rows.h"
 #include "game/signals.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
-#include "tests/game/saved_numbers.h"
 #include "text/i18n.h"
 #include "world/colony.h"
 #include "world/limits.h"
@@ -67,7 +68,7 @@ template <class F>
 std::optional<std::pair<long double, long double>> fieldEnds(const F& field) {
   using D = std::remove_cvref_t<F>;
   constexpr long double limit = SAVE_VALUE_LIMIT;
-  if constexpr (isSavedRanged<D> || isSavedLine<D> || std::is_same_v<D, savednumbers::SharedLine>) {
+  if constexpr (isSavedRanged<D> || isSavedLine<D> || saverows::isSharedLine<D>) {
     return std::pair<long double, long double>{field.range.lo, field.range.hi};
   }
   else if constexpr (isSavedKind<D>) return std::pair<long double, long double>{field.lo, field.hi};
@@ -105,7 +106,7 @@ bool setField(F&& field, long double v) {
     bool changed = false;
     for (double& x : field.values) changed = setNumber(x, v) || changed;
     return changed;
-  } else if constexpr (std::is_same_v<D, savednumbers::SharedLine>) {
+  } else if constexpr (saverows::isSharedLine<D>) {
     std::vector<double> values = field.values;
     bool changed = false;
     for (double& x : values) changed = setNumber(x, v) || changed;
@@ -140,7 +141,7 @@ constexpr bool isWholeNumber() {
 struct Target {
   std::string row;
   std::size_t field = 0;
-  std::string name;  // the row and the field: "time.captureCount"
+  std::string name;  // the row and the field: "time: captureCount"
   bool top = true;
   bool ids = false;   // whole numbers step apart record by record
   bool time = false;  // a time, a timer or a rest, which at its top waits out the five years
@@ -155,65 +156,93 @@ bool isTimeRange(const SaveRange& r) {
          same(DURATION) || same(REST);
 }
 
-// Sets the target's field in each record it is handed.
-struct Setter {
-  const Target& target;
-  std::size_t records = 0;
-  bool changed = false;
-  template <std::size_t I, class F>
-  void operator()(F&& field, std::size_t, const char*) {
-    if (I != target.field) return;
-    const auto ends = fieldEnds(field);
-    if (!ends) return;
-    long double v = target.top ? ends->second : ends->first;
-    if (target.ids && isWholeNumber<F>()) v += target.top ? -static_cast<long double>(records) : records;
-    changed = setField(std::forward<F>(field), v) || changed;
-    ++records;
-  }
-};
+// Calls visit(field, index) for each field of a record's list.
+template <class List, class Visit>
+void eachField(const List& list, Visit&& visit) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (visit(std::get<I>(list), I), ...);
+  }(std::make_index_sequence<std::tuple_size_v<List>>{});
+}
 
-// Sets the target in the game; true when that changed anything.
+// A row's name and a field's, as a failure names the number.
+template <class Row>
+std::string rowAndField(const Row& r, std::size_t field) {
+  return std::string(r.name) + ": " + r.fields[field];
+}
+
+// Sets the target in the game, in every record of its row; true when that
+// changed anything.
 bool setTarget(Game& g, const Target& t) {
   bool changed = false;
-  savednumbers::visitRows(g, [&](const char* row, auto each) {
-    if (t.row != row) return;
-    Setter set{t};
-    each(set);
-    changed = changed || set.changed;
+  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
+    if (t.field >= r.fields.size() || rowAndField(r, t.field) != t.name) return;
+    std::size_t records = 0;
+    walk([&](const auto& list, std::size_t) {
+      eachField(list, [&](auto&& field, std::size_t i) {
+        if (i != t.field) return;
+        const auto ends = fieldEnds(field);
+        if (!ends) return;
+        long double v = t.top ? ends->second : ends->first;
+        if (t.ids && isWholeNumber<decltype(field)>()) v += t.top ? -static_cast<long double>(records) : records;
+        changed = setField(field, v) || changed;
+        ++records;
+      });
+    });
   });
   return changed;
 }
 
-// Notes every number of each row, once per field.
-struct Prober {
-  const char* row;
-  std::vector<Target>& found;
-  template <std::size_t I, class F>
-  void operator()(const F& field, std::size_t, const char* name) {
-    if (!fieldEnds(field)) return;
-    for (const Target& t : found) {
-      if (t.row == row && t.field == I) return;
+// Whether a field's value (each value of a list) lies in its range; a field
+// of no range of its own always does.
+template <class F>
+bool inItsRange(const F& field) {
+  using D = std::remove_cvref_t<F>;
+  if constexpr (isSavedRanged<D>) return field.range.holdsNumber(field.value);
+  else if constexpr (isSavedLine<D>) return field.held();
+  else if constexpr (saverows::isSharedLine<D>) return field.range.holdsAll(field.values);
+  else return true;
+}
+
+// The numbers of the game out of the ranges of their rows, by row and field
+// ("colony: defense"): what a refused save refused.
+std::string numbersOutOfRange(const Game& g) {
+  std::string names;
+  saverows::visitRows(g, [&names](const auto& r, auto, auto&& walk) {
+    std::vector<bool> out(r.fields.size(), false);
+    walk([&out](const auto& list, std::size_t) {
+      eachField(list, [&out](const auto& field, std::size_t i) { out[i] = out[i] || !inItsRange(field); });
+    });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i]) names += (names.empty() ? "" : ", ") + rowAndField(r, i);
     }
-    // Contract ids (the job's row and its extras' row) step apart.
-    const bool ids = I == 0 && (std::string(row) == "contract" || std::string(row) == "job tier");
-    bool time = false;
-    if constexpr (isSavedRanged<std::remove_cvref_t<F>>) time = isTimeRange(field.range);
-    const bool flag = std::is_same_v<std::remove_cvref_t<F>, bool>;
-    for (bool top : {true, false}) found.push_back({row, I, std::string(row) + "." + name, top, ids, time, flag});
-  }
-};
+  });
+  return names;
+}
 
 const Game& wallsWorld();
 
-// Every number of every row at each end, one at a time.
+// Every number of every row of the save's table at each end, one at a time.
 std::vector<Target> everyNumber() {
   Game probe = wallsWorld();
   std::vector<Target> found;
-  savednumbers::visitRows(probe, [&](const char* row, auto each) {
-    const std::size_t before = found.size();
-    Prober p{row, found};
-    each(p);
-    EXPECT_GT(found.size(), before) << row << ": the small world holds no such record";
+  saverows::visitRows(probe, [&](const auto& r, auto, auto&& walk) {
+    std::vector<bool> seen(r.fields.size(), false);
+    bool any = false;
+    walk([&](const auto& list, std::size_t) {
+      any = true;
+      eachField(list, [&](const auto& field, std::size_t i) {
+        if (seen[i] || !fieldEnds(field)) return;
+        seen[i] = true;
+        const std::string row = r.name;
+        // Contract ids (the job's row and its extras' row) step apart.
+        const bool ids = i == 0 && (row == "contract" || row == "job tier");
+        bool time = false;
+        if constexpr (isSavedRanged<std::remove_cvref_t<decltype(field)>>) time = isTimeRange(field.range);
+        const bool flag = std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>;
+        for (bool top : {true, false}) found.push_back({row, i, rowAndField(r, i), top, ids, time, flag});
+      });
+    });
+    EXPECT_TRUE(any) << r.name << ": the small world holds no such record";
   });
   return found;
 }
@@ -226,6 +255,10 @@ struct WallCase {
   std::string name;
   std::function<void(Game&)> set;
   std::string folder;
+  // Whether each load is also compared with the game by the game's own
+  // fingerprint (see saveAndCheck); the worlds of one number at an end leave
+  // that to the others, as a row the table lost is lost in every world.
+  bool wholeGame = true;
 };
 
 // A name of plain letters nearly as long as a token holds.
@@ -349,17 +382,22 @@ const char* writeText(Game& g, std::string& text) {
   return out.good() ? nullptr : out.failedPart() != nullptr ? out.failedPart() : "(no part)";
 }
 
-// One save of the playing game: it loads back and saves the same bytes. A
-// world a file holds never leaves its ranges as it plays, so a refusal fails
-// the test; it names its part, and the first one of a world is made again
-// through the file, which must stay as the last save left it. Returns
-// whether it saved; `last` holds the last save's text.
-bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when) {
+// One save of the playing game: it loads back and saves the same bytes, and
+// (wholeGame) the loaded game is the game by the game's own fingerprint
+// (tests/game/world_state_hash.h), which knows nothing of the save's table: a
+// row the table lost is written and read by neither, so the two texts agree,
+// but the loaded game lacks what the row held. A world a file holds never
+// leaves its ranges as it plays, so a refusal fails the test; it names its
+// part, and the first one of a world is made again through the file, which
+// must stay as the last save left it. Returns whether it saved; `last` holds
+// the last save's text.
+bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when,
+                  bool wholeGame = true) {
   SCOPED_TRACE(when);
   static std::string text, again;
   const char* part = writeText(g, text);
   if (part != nullptr) {
-    ADD_FAILURE() << "play took a value out of its range: save failed: " << part;
+    ADD_FAILURE() << "play took a value out of its range (" << numbersOutOfRange(g) << "): save failed: " << part;
     if (!refusedOnce) {
       refusedOnce = true;
       if (last.empty()) std::filesystem::remove(path);
@@ -371,21 +409,31 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
     return false;
   }
   last = text;
-  // Read back as a load reads it (a load's finish adds nothing a save holds).
+  // Loaded as the player loads it, the finish included, where the game is
+  // compared; read alone elsewhere (the finish adds nothing a save holds).
+  // The generator the file holds is the playing one, which the save wrote.
   Game back;
-  std::mt19937 engine;
   SaveReader in(last);
-  const SaveReadResult read = readSaveText(in, back, engine);
+  std::mt19937 engine;
+  SaveReadResult read;
+  if (wholeGame) {
+    read.ok = back.loadFromReader(in, path);
+    read.message = back.statusText;
+  } else {
+    read = readSaveText(in, back, engine);
+  }
   if (!read.ok) {
     ADD_FAILURE() << "a save its own loader refuses: " << read.message;
     return true;
   }
-  const std::mt19937 playing = rng;
-  rng = engine;
   const char* againPart = writeText(back, again);
-  rng = playing;
   EXPECT_EQ(againPart, nullptr) << againPart;
   EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
+  if (wholeGame) {
+    Game source = g;
+    asLoadGivesBack(source);
+    EXPECT_EQ(loadedStateHash(back), loadedStateHash(source)) << "the load did not give back the game";
+  }
   return true;
 }
 
@@ -793,52 +841,193 @@ Played playFiveYears(const WallCase& c) {
   wallMoves(g, hulls, 0, played.moves);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
-  saveAndCheck(g, path, last, refusedOnce, "the first moves");
+  saveAndCheck(g, path, last, refusedOnce, "the first moves", c.wholeGame);
   for (int year = 1; year <= WALL_YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
     wallMoves(g, hulls, year, played.moves);
     const std::string when = "year " + std::to_string(year);
-    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when);
+    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when, c.wholeGame);
   }
   return played;
 }
 
 std::string targetName(const Target& t) { return t.name + " at its " + (t.top ? "top" : "bottom"); }
 
-TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
+// The numbers a file may not hold at an end of their range, and why: the
+// world set so is refused before it plays, by the part named ("save failed:
+// <part>" or a load's message). Every other number is played at both ends.
+struct Refused {
+  const char* number;  // "row: field at its top"
+  const char* refusal;
+  const char* why;
+};
+const std::vector<Refused>& refusedBeforePlay() {
+  // An index, set to an end of the int range, names no record (every index
+  // is checked against the records it names, or is -1 for none).
+  constexpr const char* INDEX = "an index naming no record";
+  // A hold at the top of the largest number weighs more than ten times what
+  // the hull carries.
+  constexpr const char* HOLD_ROOM = "a hold beyond what the hull may carry";
+  // The amounts of a hold are never below 0 (but for a residue).
+  constexpr const char* HOLD_AMOUNT = "a hold's amount below 0";
+  // Each price lies in its element's band.
+  constexpr const char* PRICE_BAND = "a price outside its element's band";
+  // A market's stock and reserve are never below 0.
+  constexpr const char* MARKET_AMOUNT = "a market's stock or reserve below 0";
+  static const std::vector<Refused> refused = {
+      {"agent: homeStar at its bottom", "save failed: agent", INDEX},
+      {"agent: homeStar at its top", "save failed: agent", INDEX},
+      {"agent: journeyTarget at its bottom", "save failed: agent", INDEX},
+      {"agent: journeyTarget at its top", "save failed: agent", INDEX},
+      {"agent: star at its bottom", "save failed: agent", INDEX},
+      {"agent: star at its top", "save failed: agent", INDEX},
+      {"anomaly: element at its bottom", "save failed: anomaly", INDEX},
+      {"anomaly: element at its top", "save failed: anomaly", INDEX},
+      {"anomaly: star at its bottom", "save failed: anomaly", INDEX},
+      {"anomaly: star at its top", "save failed: anomaly", INDEX},
+      {"cargo: cargo at its bottom", "save failed: cargo", HOLD_AMOUNT},
+      {"cargo: cargo at its top", "save failed: cargo", HOLD_ROOM},
+      {"colony: owner at its bottom", "save failed: colony state", INDEX},
+      {"colony: owner at its top", "save failed: colony state", INDEX},
+      {"colony: star at its bottom", "save failed: colony state", INDEX},
+      {"colony: star at its top", "save failed: colony state", INDEX},
+      {"contract: element at its bottom", "save failed: contract", INDEX},
+      {"contract: element at its top", "save failed: contract", INDEX},
+      {"contract: issuerFaction at its bottom", "save failed: contract", INDEX},
+      {"contract: issuerFaction at its top", "save failed: contract", INDEX},
+      {"contract: originStar at its bottom", "save failed: contract", INDEX},
+      {"contract: originStar at its top", "save failed: contract", INDEX},
+      {"contract: takerAgent at its bottom", "save failed: contract", INDEX},
+      {"contract: takerAgent at its top", "save failed: contract", INDEX},
+      {"contract: targetAgent at its bottom", "save failed: contract", INDEX},
+      {"contract: targetAgent at its top", "save failed: contract", INDEX},
+      {"contract: targetStar at its bottom", "save failed: contract", INDEX},
+      {"contract: targetStar at its top", "save failed: contract", INDEX},
+      {"credit float entry: faction at its bottom", "save failed: credit float entry", INDEX},
+      {"credit float entry: faction at its top", "save failed: credit float entry", INDEX},
+      {"distress beacon: rescuerAgent at its bottom", "save failed: distress beacon", INDEX},
+      {"distress beacon: rescuerAgent at its top", "save failed: distress beacon", INDEX},
+      {"distress beacon: strandedAgent at its bottom", "save failed: distress beacon", INDEX},
+      {"distress beacon: strandedAgent at its top", "save failed: distress beacon", INDEX},
+      {"exotic entry: star at its bottom", "save failed: exotic entry", INDEX},
+      {"exotic entry: star at its top", "save failed: exotic entry", INDEX},
+      {"faction lists: controlled at its bottom", "save failed: faction lists", INDEX},
+      {"faction lists: controlled at its top", "save failed: faction lists", INDEX},
+      {"faction lists: fleets at its bottom", "save failed: faction lists", INDEX},
+      {"faction lists: fleets at its top", "save failed: faction lists", INDEX},
+      {"faction: homeStar at its bottom", "save failed: faction", INDEX},
+      {"faction: homeStar at its top", "save failed: faction", INDEX},
+      {"fuel: fuel at its bottom", "save failed: fuel", HOLD_AMOUNT},
+      {"job tier: carriers at its bottom", "save failed: job carriers", INDEX},
+      {"job tier: carriers at its top", "save failed: job carriers", INDEX},
+      {"licence: clearingHouse at its bottom", "save failed: licence", INDEX},
+      {"licence: clearingHouse at its top", "save failed: licence", INDEX},
+      {"local claim entry: star at its bottom", "save failed: local claim entry", INDEX},
+      {"local claim entry: star at its top", "save failed: local claim entry", INDEX},
+      {"market event: elements at its bottom", "save failed: market event elements", INDEX},
+      {"market event: elements at its top", "save failed: market event elements", INDEX},
+      {"market event: market at its bottom", "save failed: market event", INDEX},
+      {"market event: market at its top", "save failed: market event", INDEX},
+      {"market: prices at its bottom", "save failed: market vectors", PRICE_BAND},
+      {"market: prices at its top", "save failed: market vectors", PRICE_BAND},
+      {"market: reserve at its bottom", "save failed: market vectors", MARKET_AMOUNT},
+      {"market: stock at its bottom", "save failed: market vectors", MARKET_AMOUNT},
+      {"modules: modules at its bottom", "save failed: modules", INDEX},
+      {"modules: modules at its top", "save failed: modules", INDEX},
+      {"order: fromStar at its bottom", "save failed: order", INDEX},
+      {"order: fromStar at its top", "save failed: order", INDEX},
+      {"order: targetStar at its bottom", "save failed: order", INDEX},
+      {"order: targetStar at its top", "save failed: order", INDEX},
+      {"propellant: propellant at its bottom", "save failed: propellant", HOLD_AMOUNT},
+      {"rescuer row: rescueAux at its bottom", "save failed: rescuer row", INDEX},
+      {"rescuer row: rescueAux at its top", "save failed: rescuer row", INDEX},
+      {"rescuer row: rescueTarget at its bottom", "save failed: rescuer row", INDEX},
+      {"rescuer row: rescueTarget at its top", "save failed: rescuer row", INDEX},
+      {"ship: destination at its bottom", "save failed: ship", INDEX},
+      {"ship: destination at its top", "save failed: ship", INDEX},
+      {"ship: driveIndex at its bottom", "save failed: ship", INDEX},
+      {"ship: driveIndex at its top", "save failed: ship", INDEX},
+      {"ship: owner at its bottom", "save failed: ship", INDEX},
+      {"ship: owner at its top", "save failed: ship", INDEX},
+      {"star: owner at its bottom", "save failed: star", INDEX},
+      {"star: owner at its top", "save failed: star", INDEX},
+      {"star: siegeFaction at its bottom", "save failed: star", INDEX},
+      {"star: siegeFaction at its top", "save failed: star", INDEX},
+      {"time: playerAgent at its bottom", "save failed: time", INDEX},
+      {"time: playerAgent at its top", "save failed: time", INDEX},
+      {"time: playerFaction at its bottom", "save failed: time", INDEX},
+      {"time: playerFaction at its top", "save failed: time", INDEX},
+  };
+  return refused;
+}
+
+// Plays every number of the table at one end, one at a time: those listed
+// in refusedBeforePlay are refused, as listed, and every other one plays.
+// A number the small world already holds at that end is played by the world
+// as it is.
+void playEveryNumberAt(bool top) {
   const std::vector<Target> targets = everyNumber();
   ASSERT_FALSE(targets.empty());
-  // The world as it is makes every move, the claim and the bounty among
-  // them, each of which reaches a wall of its own.
+  std::vector<std::string> listed;
+  for (const Refused& r : refusedBeforePlay()) listed.emplace_back(r.number);
+  std::vector<std::string> seen;
+  for (const Target& t : targets) {
+    if (t.top != top) continue;
+    const std::string name = targetName(t);
+    seen.push_back(name);
+    const auto refusal = std::find_if(refusedBeforePlay().begin(), refusedBeforePlay().end(),
+                                      [&name](const Refused& r) { return name == r.number; });
+    Game probe = wallsWorld();
+    if (!setTarget(probe, t)) {
+      EXPECT_EQ(refusal, refusedBeforePlay().end()) << name << " is listed as refused, but the world holds it";
+      continue;
+    }
+    const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, "", false});
+    if (refusal == refusedBeforePlay().end()) {
+      EXPECT_EQ(p.outcome, Outcome::Played) << name << " was refused before play: " << p.refusal;
+    } else {
+      EXPECT_EQ(p.outcome, Outcome::Refused) << name << " plays, but is listed as refused (" << refusal->why << ")";
+      if (p.outcome == Outcome::Refused) {
+        EXPECT_EQ(p.refusal, refusal->refusal) << name;
+      }
+    }
+  }
+  // Every listed number is one of the table's.
+  for (const Refused& r : refusedBeforePlay()) {
+    const std::string name = r.number;
+    if (name.ends_with(top ? " at its top" : " at its bottom")) {
+      EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name << " is no number of the table";
+    }
+  }
+}
+
+// The world as it is makes every move, the claim and the bounty among them,
+// each of which reaches a wall of its own, and keeps saving.
+TEST(SaveWalls, TheWorldAsItIsMakesEveryMove) {
   const Played plain = playFiveYears({"the world as it is", [](Game&) {}, ""});
+  EXPECT_EQ(plain.outcome, Outcome::Played) << plain.refusal;
   EXPECT_GT(plain.moves.claims, 0) << "the patrol claimed no star";
   EXPECT_GT(plain.moves.bounties, 0) << "the patrol hunted no bounty";
   EXPECT_GT(plain.moves.banked, 0) << "the player banked no money";
   EXPECT_GT(plain.moves.raids, 0) << "the pirate raided no colony";
-  // One at a time; the numbers whose world loaded are then set all at once,
-  // at each end.
-  std::vector<Target> loaded;
-  int played = 0, refused = 0, unchanged = 0;
-  for (const Target& t : targets) {
-    Game probe = wallsWorld();
-    if (!setTarget(probe, t)) {
-      ++unchanged;
-      continue;
-    }
-    const Outcome o = playFiveYears({targetName(t), [t](Game& g) { setTarget(g, t); }, ""}).outcome;
-    if (o == Outcome::Played) {
-      loaded.push_back(t);
-      ++played;
-    } else {
-      ++refused;
-    }
-  }
-  // All at once, but the times at the top: a clock at its end stops, and
-  // timers and rests there wait out the five years, and with them every pass
-  // that grows a figure. At the top once more without the flags too: a flag
-  // set closes what it marks (a licence revoked, a job done, a hull in
-  // transit), and the moves those would stop then run on numbers at their
-  // tops.
+}
+
+// Every number of every row at the top of its range, one at a time.
+TEST(SaveWalls, EveryNumberAtItsTopPlaysOrIsRefusedAsListed) { playEveryNumberAt(true); }
+
+// Every number of every row at the bottom of its range, one at a time.
+TEST(SaveWalls, EveryNumberAtItsBottomPlaysOrIsRefusedAsListed) { playEveryNumberAt(false); }
+
+// The numbers a file holds at their ends, all at once: at the top but the
+// times (a clock at its end stops, and timers and rests there wait out the
+// five years, and with them every pass that grows a figure); at the top once
+// more without the flags too (a flag set closes what it marks: a licence
+// revoked, a job done, a hull in transit, and the moves those would stop
+// then run on numbers at their tops); and at the bottom.
+TEST(SaveWalls, EveryNumberAtItsEndAllAtOnce) {
+  std::vector<std::string> refused;
+  for (const Refused& r : refusedBeforePlay()) refused.emplace_back(r.number);
+  const std::vector<Target> targets = everyNumber();
   struct AllAtOnce {
     const char* name;
     bool top;
@@ -849,20 +1038,31 @@ TEST(SaveWalls, AGameAtTheEndsOfItsRangesPlaysFiveYearsAndKeepsSaving) {
                               {"every number that loads at its bottom", false, true}};
   for (const AllAtOnce& w : worlds) {
     std::vector<Target> ends;
-    for (const Target& t : loaded) {
+    for (const Target& t : targets) {
+      if (std::find(refused.begin(), refused.end(), targetName(t)) != refused.end()) continue;
       if (t.top == w.top && !(w.top && t.time) && (w.flags || !t.flag)) ends.push_back(t);
     }
-    playFiveYears({w.name,
-                   [ends](Game& g) {
-                     for (const Target& t : ends) setTarget(g, t);
-                   },
-                   ""});
+    const Played p = playFiveYears({w.name,
+                                    [ends](Game& g) {
+                                      for (const Target& t : ends) setTarget(g, t);
+                                    },
+                                    ""});
+    EXPECT_EQ(p.outcome, Outcome::Played) << w.name << ": " << p.refusal;
   }
-  std::printf("walls: %d worlds played, %d refused, %d unchanged\n", played, refused, unchanged);
-  for (const WallCase& c : longTextCases()) playFiveYears(c);
-  for (const WallCase& c : meetingCases()) playFiveYears(c);
-  // One update far beyond the longest step a tick takes (a stalled frame)
-  // leaves a world a file holds.
+}
+
+// Texts the game makes from long names, a save folder of a long path, ends
+// that meet where no one number's end takes them, and one update far beyond
+// the longest step a tick takes (a stalled frame).
+TEST(SaveWalls, LongTextsMeetingEndsAndALongUpdateKeepSaving) {
+  for (const WallCase& c : longTextCases()) {
+    const Played p = playFiveYears(c);
+    EXPECT_EQ(p.outcome, Outcome::Played) << c.name << ": " << p.refusal;
+  }
+  for (const WallCase& c : meetingCases()) {
+    const Played p = playFiveYears(c);
+    EXPECT_EQ(p.outcome, Outcome::Played) << c.name << ": " << p.refusal;
+  }
   const Played longStep = playFiveYears({"an update of 10^13 years", [](Game& g) { g.update(1e13); }, ""});
   EXPECT_EQ(longStep.outcome, Outcome::Played) << "an update of 10^13 years left a world no file holds: "
                                                << longStep.refusal;

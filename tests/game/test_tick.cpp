@@ -396,12 +396,13 @@ TEST(Tick, TradeProfitBecomesResearchOnceAYear) {
   w.g.update(0.75);
   EXPECT_DOUBLE_EQ(w.g.researchPoints, 4.0);
   EXPECT_EQ(w.g.researchTimer, 0.0);
-  // A loss is no profit either.
+  // A loss is no profit either (and, never owed to research, the money wall
+  // holds it to 0, the bottom of the range a save keeps it in).
   w.g.pendingTradeProfit = -50.0;
   w.g.researchTimer = 0.999;
   w.g.update(0.01);
   EXPECT_DOUBLE_EQ(w.g.researchPoints, 4.0);
-  EXPECT_EQ(w.g.pendingTradeProfit, -50.0);
+  EXPECT_EQ(w.g.pendingTradeProfit, 0.0);
 }
 
 namespace {

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/relations.h"
+#include "game/save_codec.h"
+#include "game/save_fields.h"
+#include "game/save_file.h"
 #include "game/trade.h"
 #include "hull_world.h"
 #include "text/i18n.h"
@@ -254,6 +258,25 @@ TEST(Trade, SellingTheFirstParcelTakesTheWholeCostBasis) {
   w.a().autoTrade = true;
   ASSERT_TRUE(g.agentSellCargo(w.trader));
   EXPECT_NEAR(g.pendingTradeProfit - pending, second, 1e-9);
+}
+
+// The trade profit owed to research stops at the top of the range a save
+// keeps it in: a hold as large as a file holds, sold at no cost into a
+// profit already at the top, leaves it there, and the game still saves.
+TEST(Trade, AProfitOwedAtItsTopStaysThereAndSaves) {
+  World w(PLAYER, true);
+  Game& g = w.g;
+  w.a().ship.cargoCapacity = SAVE_VALUE_LIMIT;
+  w.a().ship.cargo = {{"Fe", 1e40}};
+  w.a().cargoCost = 0.0;
+  g.pendingTradeProfit = SAVE_VALUE_LIMIT;
+  ASSERT_TRUE(g.agentSellCargo(w.trader));
+  ASSERT_GT(w.a().lastProfit, 1e35);  // far more than the top's last digit
+  EXPECT_EQ(g.pendingTradeProfit, SAVE_VALUE_LIMIT);
+  SaveWriter out;
+  out.part("progress");
+  writeFields(out, savedProgressFields(std::as_const(g)));
+  EXPECT_TRUE(out.good()) << out.failedPart();
 }
 
 // "hold sold: N lots" agrees with its count in both languages: in English

@@ -51,8 +51,8 @@ class Hasher {
   void add(const SavedKind<E>& kind) {
     add(static_cast<int>(kind.value));
   }
-  template <typename T>
-  void add(const SavedRanged<T>& ranged) {
+  template <typename T, bool Money>
+  void add(const SavedRanged<T, Money>& ranged) {
     add(ranged.value);
   }
   template <typename V>

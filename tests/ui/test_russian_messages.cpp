@@ -28,6 +28,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/setup.h"
@@ -65,10 +66,15 @@ const FileRule kNoPlayerText[] = {
     {"world/starnames.cpp", "the syllables star names are built from (names are shown as registered)"},
 };
 
-// The save writer and reader: the file's own tags are upper case; every
-// message there (the load failures, "saved", "save failed") has a lower-case
-// word.
-const char* const kSaveFileSources[] = {"game/save.cpp", "game/load.cpp"};
+// The save writer and reader and the table of the file's rows: the file's
+// own tags are upper case; every message there (the load failures, "saved",
+// "save failed", the rows' names in them) has a lower-case word.
+const char* const kSaveFileSources[] = {"game/save.cpp", "game/load.cpp", "game/save_rows.h"};
+
+// The table of the save's rows names each row's fields after the row's tag
+// and name (and, in a row named in two parts, the name of its later fields):
+// those names name a number in the tests' messages and never reach a screen.
+const char* const kSaveRowsSource = "game/save_rows.h";
 
 struct MarkRule {
   const char* mark;
@@ -284,6 +290,28 @@ bool lowerCaseWord(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// The field names of the rows of the save's table, by line and text: every
+// literal of a row(...) after its tag and name, and of a rowInTwo(...) after
+// its tag, its name and the name of its later fields (no text there holds a
+// parenthesis).
+std::set<std::pair<int, std::string>> rowFieldNames(const std::string& source) {
+  std::set<std::pair<int, std::string>> fields;
+  for (const std::string call : {"row(", "rowInTwo("}) {
+    const std::size_t named = call == "row(" ? 2 : 3;
+    for (std::size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+      if (at > 0 && isWordChar(source[at - 1])) continue;
+      std::size_t end = at + call.size();
+      for (int depth = 1; end < source.size() && depth > 0; ++end) {
+        depth += source[end] == '(' ? 1 : source[end] == ')' ? -1 : 0;
+      }
+      const int line = 1 + static_cast<int>(std::count(source.begin(), source.begin() + at, '\n'));
+      const std::vector<sourcetext::Literal> literals = sourcetext::literalsOf(source.substr(at, end - at));
+      for (std::size_t k = named; k < literals.size(); ++k) fields.insert({line + literals[k].line - 1, literals[k].text});
+    }
+  }
+  return fields;
+}
+
 // A literal the player sees and what it shows in Russian.
 struct ShownLiteral {
   std::string where;
@@ -299,9 +327,15 @@ std::vector<ShownLiteral> shownLiterals(const std::string& file, const std::stri
   std::vector<ShownLiteral> shown;
   const bool saveFile = std::any_of(std::begin(kSaveFileSources), std::end(kSaveFileSources),
                                     [&](const char* f) { return file == f; });
+  const std::set<std::pair<int, std::string>> fieldNames =
+      file == kSaveRowsSource ? rowFieldNames(source) : std::set<std::pair<int, std::string>>();
   for (const sourcetext::Literal& lit : sourcetext::literalsOf(source)) {
     if (saveFile && !lowerCaseWord(lit.text)) {
       ++ruleUses["save tags"];
+      continue;
+    }
+    if (fieldNames.count({lit.line, lit.text}) > 0) {
+      ++ruleUses["save row field names"];
       continue;
     }
     const auto mark = std::find_if(std::begin(kUnshownMarks), std::end(kUnshownMarks), [&](const MarkRule& r) {
@@ -392,6 +426,7 @@ TEST_F(RussianMessages, EveryLiteralOfThePlayersScreensTranslatesFully) {
   // Every rule still leaves something out.
   for (const FileRule& r : kNoPlayerText) EXPECT_GT(ruleUses[r.file], 0) << r.file << " (" << r.why << ")";
   EXPECT_GT(ruleUses["save tags"], 0);
+  EXPECT_GT(ruleUses["save row field names"], 0) << kSaveRowsSource;
   EXPECT_GT(ruleUses["file names"], 0);
   for (const MarkRule& r : kUnshownMarks) EXPECT_GT(ruleUses[r.mark], 0) << r.mark << " (" << r.why << ")";
   for (const LiteralRule& r : kUnshownLiterals)
