@@ -50,6 +50,15 @@ AppState flatApp(const Game& g) {
   return app;
 }
 
+// A computer trader docked beside the player's ship, selected: R's target.
+void selectDockedTrader(Game& g, AppState& app) {
+  Agent victim = g.agents[static_cast<std::size_t>(g.playerAgent)];
+  victim.playerSide = false;
+  victim.role = "trader";
+  g.agents.push_back(victim);
+  app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+}
+
 // A key press stamped at t milliseconds on SDL's clock.
 SDL_Event key(int sym, uint32_t t = 0) {
   SDL_Event e{};
@@ -176,11 +185,7 @@ TEST(Keys, APromptLeavesTheStatusLineWithItsWindow) {
     Game g = smallWorld();
     AppState app = flatApp(g);
     const int p = g.playerAgent;
-    Agent victim = g.agents[static_cast<std::size_t>(p)];
-    victim.playerSide = false;
-    victim.role = "trader";
-    g.agents.push_back(victim);
-    app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+    selectDockedTrader(g, app);
     // Frames of the given seconds, on the clock in milliseconds.
     uint32_t now = 5000;
     const auto frame = [&](double seconds) {
@@ -223,11 +228,7 @@ TEST(Keys, APromptIsAnsweredOnlyWhileItIsUp) {
       uint32_t workEnds = 0;
       app.endBusy = [&] { return workEnds; };
       const int p = g.playerAgent;
-      Agent victim = g.agents[static_cast<std::size_t>(p)];
-      victim.playerSide = false;
-      victim.role = "trader";
-      g.agents.push_back(victim);
-      app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+      selectDockedTrader(g, app);
       const std::string quietStatus = g.agents[static_cast<std::size_t>(p)].status;  // an attack reports on it
       const auto acted = [&] { return app.quitRequested || g.agents[static_cast<std::size_t>(p)].status != quietStatus; };
       const auto prompted = [&] { return g.statusText == QUIT_PROMPT || g.statusText.rfind("rob: ", 0) == 0; };
