@@ -1,6 +1,7 @@
 #include "local/localgen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -711,15 +712,20 @@ void clearOfBodies(const LocalScene& scene, double& x, double& y, double& z, dou
   }
 }
 
+// The start's four turns of the nose from the star by `turn` radians: the
+// star on the left, on the right, below and above (the start lies on +x).
+std::array<LocalVec, 4> startTurns(double turn) {
+  const double c = std::cos(turn), s = std::sin(turn);
+  return {LocalVec{-c, s, 0.0}, LocalVec{-c, -s, 0.0}, LocalVec{-c, 0.0, s}, LocalVec{-c, 0.0, -s}};
+}
+
 // The start faces the star but with the nose turned 0.57 radians past it, so
 // that flying straight on misses the star by half its radius and more. The
 // star is on the left, or else on the right, below or above: the first of
 // these whose straight path keeps 40 units clear of every body at time 0
 // (the left when none does).
 void aimStart(LocalScene& scene) {
-  constexpr double TURN = 0.57;
-  const double c = std::cos(TURN), s = std::sin(TURN);
-  const LocalVec turns[4] = {{-c, s, 0.0}, {-c, -s, 0.0}, {-c, 0.0, s}, {-c, 0.0, -s}};
+  const std::array<LocalVec, 4> turns = startTurns(0.57);
   const auto clear = [&](const LocalVec& d) {
     for (const LocalBody& b : scene.bodies) {
       const double ox = scene.position[0] - b.x, oy = scene.position[1] - b.y, oz = scene.position[2] - b.z;
@@ -810,9 +816,9 @@ double farthestFromStar(const std::vector<LocalBody>& bodies, int i, double* fas
 
 // Whether the ship left at rest at a point of one scene meets anything in
 // the scene's first START_CLEAR_SECONDS: it must keep START_MARGIN from the
-// star's surface, from every body on its orbit and from every rock of the
-// belt on its own. Body `beside` (-1 for none), the one the ship starts
-// beside, need only stay off the ship itself. A body about the star keeps
+// star's surface, from every body on its orbit and (unless `rocks` is
+// false) from every rock of the belt on its own. Body `beside` (-1 for
+// none), the one the ship starts beside, need only stay off the ship itself. A body about the star keeps
 // to the arc of its orbit it sweeps in that time; a moon keeps to its orbit
 // about its planet, which the planet carries along an arc of its own, taken
 // at places close enough together that each stands for the stretch within
@@ -821,8 +827,12 @@ double farthestFromStar(const std::vector<LocalBody>& bodies, int i, double* fas
 // the shell about the star that each orbit keeps within.
 class StartClearance {
  public:
-  StartClearance(const LocalScene& scene, int beside)
-      : scene_(scene), beside_(beside), places_(scene.bodies.size()), slack_(scene.bodies.size(), 0.0) {}
+  StartClearance(const LocalScene& scene, int beside, bool rocks = true)
+      : scene_(scene),
+        beside_(beside),
+        rocks_(rocks),
+        places_(scene.bodies.size()),
+        slack_(scene.bodies.size(), 0.0) {}
 
   bool clear(const LocalVec& p) {
     const double fromStar = std::hypot(p[0], p[1], p[2]);
@@ -832,7 +842,7 @@ class StartClearance {
       if (!bodyClear(static_cast<int>(i), p, fromStar, scene_.bodies[i].radius + margin)) return false;
     }
     for (const LocalRock& r : scene_.rocks) {
-      if (r.destroyed) continue;
+      if (r.destroyed || !rocks_) continue;
       const double reach = r.radius + START_MARGIN;
       const LocalVec q{p[0], p[1], p[2] - r.z};
       if (std::abs(std::hypot(q[0], q[1], q[2]) - r.orbitRadius) > reach) continue;
@@ -880,6 +890,7 @@ class StartClearance {
 
   const LocalScene& scene_;
   int beside_;
+  bool rocks_;
   std::vector<std::vector<LocalVec>> places_;  // a planet's places, by body index
   std::vector<double> slack_;                  // how far it goes within half a step
 };
@@ -897,21 +908,52 @@ double clearBeyond(const LocalScene& scene) {
 // The player's start where nothing passes in the scene's first seconds: the
 // start as placed when it is clear, else the nearest clear point further
 // out along the line from the star through it, in steps of START_STEP. Past
-// every orbit and the belt the line is clear, so the steps end there.
-void clearStartOfOrbits(LocalScene& scene) {
+// every orbit and the belt the line is clear, so the steps end there. True
+// when the start moved.
+bool clearStartOfOrbits(LocalScene& scene) {
   const LocalVec start = scene.position;
   StartClearance clearance(scene, -1);
-  if (clearance.clear(start)) return;
+  if (clearance.clear(start)) return false;
   const double out = std::hypot(start[0], start[1], start[2]);
   const LocalVec dir = out > 0.0 ? start * (1.0 / out) : LocalVec{1.0, 0.0, 0.0};
   const double beyond = clearBeyond(scene);
-  if (!std::isfinite(beyond)) return;
+  if (!std::isfinite(beyond)) return false;
   for (int k = 1;; ++k) {
     const double d = out + START_STEP * k;
     const LocalVec p = dir * d;
     if (d >= beyond || clearance.clear(p)) {
       scene.position = p;
-      return;
+      return true;
+    }
+  }
+}
+
+// How far apart the points are at which a straight path from the start is
+// checked: well within START_MARGIN, so nothing slips between two of them.
+constexpr double START_PATH_STEP = 10.0;
+
+// A start moved clear of an orbit lies just past a body's path, often with
+// that body between it and the star, where the nose would point. The nose
+// then takes the first turn from the star, by 0.57 radians (as aimStart
+// turns it) and then by ever wider angles up to square across the line to
+// the star, each in aimStart's order of sides, whose straight path keeps
+// clear of every body's orbit in the scene's first seconds as the start
+// itself does, as far as the ship flies in that time at its top speed
+// (rocks do not count: nothing strikes them); aimStart's choice stands
+// when none does.
+void aimClearOfOrbits(LocalScene& scene) {
+  StartClearance clearance(scene, -1, false);
+  const LocalVec p = scene.position;
+  // The ship's top speed is at most 140 (the scene's limits).
+  const int steps = static_cast<int>(std::clamp(scene.maxSpeed, 0.0, 140.0) * START_CLEAR_SECONDS / START_PATH_STEP);
+  for (const double turn : {0.57, 0.8, 1.05, 1.3, 1.57}) {
+    for (const LocalVec& d : startTurns(turn)) {
+      bool clear = true;
+      for (int k = 1; clear && k <= steps; ++k) clear = clearance.clear(p + d * (START_PATH_STEP * k));
+      if (clear) {
+        scene.forward = d;
+        return;
+      }
     }
   }
 }
@@ -1057,8 +1099,9 @@ void buildLocalScene(const Game& game, int star, LocalScene& scene) {
   if (star >= 0) {
     buildSystem(game, star, random, scene);
     clearStartsOfBodies(scene);
-    clearStartOfOrbits(scene);
+    const bool moved = clearStartOfOrbits(scene);
     aimStart(scene);
+    if (moved) aimClearOfOrbits(scene);
   } else {
     buildDeepSpace(game, random, scene);
   }

@@ -14,7 +14,9 @@ struct Game;
 // starts 2.8 planet spacings out from the star, or, where a body's orbit or
 // a rock of the belt passes within 20 units of that point in the scene's
 // first 30 seconds, at the nearest point further out along the same line
-// where none does (no draw is taken for it). Cannot fail.
+// where none does, its nose then turned onto a straight path that no body
+// crosses in that time as far as the ship flies (no draw is taken for
+// either). Cannot fail.
 void buildLocalScene(const Game& game, int star, LocalScene& scene);
 
 // How far above a body's surface the ship starts beside it.

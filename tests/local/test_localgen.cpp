@@ -186,24 +186,29 @@ std::string systemFault(const Game& g, int star, const LocalScene& s) {
   return "";
 }
 
-// What happens to a ship left alone where a scene starts it: the least
-// distance to any surface after each frame of ten seconds (the flight
-// step's own measure, 0 or less inside), frames of 10 ms (the shortest the
-// game draws), and whether a collision struck it.
+// What happens to a ship flown straight on from where it is, left alone or
+// with the stick held forward, for some seconds in frames of 10 ms (the
+// shortest the game draws): the least distance to any surface after each
+// frame while the ship is not lost (the flight step's own measure, 0 or
+// less inside), and whether a collision struck it. Pirates may shoot it
+// down meanwhile: that is not what this looks at.
 struct LeftAlone {
   double nearest = 1e9;
   bool struck = false;
 };
-LeftAlone leftAloneTenSeconds(Game& g, LocalScene& s) {
+LeftAlone flyStraightOn(Game& g, LocalScene& s, double seconds, bool thrust) {
   LeftAlone r;
-  for (int frame = 0; frame < 1000; ++frame) {
-    updateLocalScene(g, s, LocalInput{}, 0.01);
+  LocalInput in;
+  in.thrust = thrust;
+  for (int frame = 0; frame < static_cast<int>(seconds * 100.0); ++frame) {
+    updateLocalScene(g, s, in, 0.01);
     bool starNearest = false;
-    r.nearest = std::min(r.nearest, localNearestSurface(s, s.position, starNearest));
+    if (!s.destroyed) r.nearest = std::min(r.nearest, localNearestSurface(s, s.position, starNearest));
     r.struck = r.struck || s.alert == "TERRAIN COLLISION" || s.alert == "FATAL COLLISION";
   }
   return r;
 }
+LeftAlone leftAloneTenSeconds(Game& g, LocalScene& s) { return flyStraightOn(g, s, 10.0, false); }
 
 // The same without the rest of the flight step, for whole worlds: a ship at
 // rest stays where it is, so only the bodies move, placed every 10 ms over
@@ -228,6 +233,28 @@ double nearestInTenSeconds(LocalScene s) {
       localPlaceBody(s.bodies, *b, 0.01 * k);
       nearest = std::min(nearest, distance(s.position[0], s.position[1], s.position[2], b->x, b->y, b->z) - b->radius);
     }
+  return nearest;
+}
+
+// The same for a ship that rests until `from` seconds and then thrusts
+// straight on along its nose at the scene's acceleration, up to its top
+// speed, for thirty seconds, moved as the flight step moves it every 10 ms:
+// the least distance to the star's or any body's surface.
+double nearestThrustingOn(LocalScene s, double from) {
+  LocalVec v{0.0, 0.0, 0.0};
+  double nearest = 1e9;
+  for (int k = 0; k <= static_cast<int>((from + 30.0) * 100.0); ++k) {
+    for (LocalBody& b : s.bodies) localPlaceBody(s.bodies, b, 0.01 * k);
+    if (0.01 * k >= from) {
+      for (int i = 0; i < 3; ++i) v[i] += s.forward[i] * s.acceleration * 0.01;
+      const double speed = std::hypot(v[0], v[1], v[2]);
+      if (speed > s.maxSpeed)
+        for (double& c : v) c *= s.maxSpeed / speed;
+    }
+    for (int i = 0; i < 3; ++i) s.position[i] += v[i] * 0.01;
+    bool starNearest = false;
+    nearest = std::min(nearest, localNearestSurface(s, s.position, starNearest));
+  }
   return nearest;
 }
 
@@ -715,9 +742,21 @@ TEST(LocalGeneration, AShipLeftAloneAtItsStartMeetsNoBodyForTenSeconds) {
       EXPECT_EQ(s.position[2], 0.0);
       EXPECT_EQ(systemFault(g, c.star, s), "");
     }
+    const LocalScene start = s;
     const LeftAlone r = leftAloneTenSeconds(g, s);
     EXPECT_GT(r.nearest, 0.0);
     EXPECT_FALSE(r.struck);
+    if (c.besideStation) continue;
+    // Then the stick held forward for half a minute, straight on along the
+    // nose, from there or at once: no body in the way.
+    const LeftAlone later = flyStraightOn(g, s, 30.0, true);
+    EXPECT_GT(later.nearest, 0.0);
+    EXPECT_FALSE(later.struck);
+    Game fresh = leftAloneWorld(c.seed);
+    LocalScene again = start;
+    const LeftAlone atOnce = flyStraightOn(fresh, again, 30.0, true);
+    EXPECT_GT(atOnce.nearest, 0.0);
+    EXPECT_FALSE(atOnce.struck);
   }
 }
 
@@ -778,9 +817,11 @@ TEST_F(SetUpWorld, KnownStartsOfWholeWorldsMeetNoBodyForTenSeconds) {
 
 TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
   // Every system of three worlds, from its start and beside each body that
-  // docks; and at seed 42 every start that was clear where the scene placed
-  // it is still there and the whole scene as it was (a digest of those
-  // scenes, pinned: nothing else of them changed).
+  // docks; from every start that moved clear of an orbit, thrust held
+  // straight on for half a minute, at once or after ten seconds, meets no
+  // body either; and at seed 42 every start that was clear where the scene
+  // placed it is still there and the whole scene as it was (a digest of
+  // those scenes, pinned: nothing else of them changed).
   for (const Game* g : {world, &builtWorld<7, 8192>(), &builtWorld<1962397935u, 8192>()}) {
     ASSERT_EQ(g->starCount(), 8192);
     int moved = 0, besides = 0;
@@ -794,6 +835,9 @@ TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
         kept = (kept ^ sceneHash(s)) * 1099511628211u;
       } else {
         ++moved;
+        for (const double from : {0.0, 10.0})
+          if (const double d = nearestThrustingOn(s, from); !(d > 0.0))
+            ADD_FAILURE() << "seed " << g->seed << " star " << star << " thrust from " << from << " s: " << d;
       }
       for (size_t b = 0; b < s.bodies.size(); ++b) {
         if (!s.bodies[b].dockable) continue;
