@@ -756,15 +756,15 @@ constexpr double START_CLEAR_SECONDS = 30.0;
 constexpr double START_STEP = 4.0;
 
 // The distance from the point `q` (taken from the orbit's centre) to the arc
-// an orbit of radius R and the given inclination sweeps from angle `from`
-// through `from + sweep` (the whole circle once the sweep is a full turn),
-// with the orbit offset of LocalBody: (R cos a, R sin a cos i, R sin a sin i).
-double orbitArcDistance(const LocalVec& q, double R, double inclination, double from, double sweep) {
+// an orbit of radius R sweeps from angle `from` through `from + sweep` (the
+// whole circle once the sweep is a full turn), with the orbit offset of
+// LocalBody: (R cos a, R sin a cos i, R sin a sin i) for the inclination i
+// whose cosine and sine are ci and si.
+double orbitArcDistance(const LocalVec& q, double R, double ci, double si, double from, double sweep) {
   if (sweep < 0.0) {
     from += sweep;
     sweep = -sweep;
   }
-  const double ci = std::cos(inclination), si = std::sin(inclination);
   // q in the orbit's own frame: u and v in its plane, h across it.
   const double u = q[0];
   const double v = q[1] * ci + q[2] * si;
@@ -818,35 +818,41 @@ double farthestFromStar(const std::vector<LocalBody>& bodies, int i, double* fas
 // the scene's first START_CLEAR_SECONDS: it must keep START_MARGIN from the
 // star's surface, from every body on its orbit and (unless `rocks` is
 // false) from every rock of the belt on its own. Body `beside` (-1 for
-// none), the one the ship starts beside, need only stay off the ship itself. A body about the star keeps
-// to the arc of its orbit it sweeps in that time; a moon keeps to its orbit
-// about its planet, which the planet carries along an arc of its own, taken
-// at places close enough together that each stands for the stretch within
-// half a step of it. Those places are worked out once per planet, when a
-// point first comes near enough to need them; most points are decided by
-// the shell about the star that each orbit keeps within.
+// none), the one the ship starts beside, need only stay off the ship
+// itself. A body about the star keeps to the arc of its orbit it sweeps in
+// that time; a moon keeps to its orbit about its planet, which the planet
+// carries along an arc of its own, taken at places close enough together
+// that each stands for the stretch within half a step of it. Those places
+// are worked out once per planet, when a point first comes near enough to
+// need them; most points are decided by the shell about the star that each
+// orbit keeps within.
 class StartClearance {
  public:
   StartClearance(const LocalScene& scene, int beside, bool rocks = true)
       : scene_(scene),
         beside_(beside),
         rocks_(rocks),
+        tilts_(scene.bodies.size()),
         places_(scene.bodies.size()),
         slack_(scene.bodies.size(), 0.0) {}
 
   bool clear(const LocalVec& p) {
-    const double fromStar = std::hypot(p[0], p[1], p[2]);
+    const double fromStar = std::sqrt(localDot(p, p));
     if (scene_.hasStar && !(fromStar - scene_.starRadius > START_MARGIN)) return false;
     for (size_t i = 0; i < scene_.bodies.size(); ++i) {
       const double margin = static_cast<int>(i) == beside_ ? 0.0 : START_MARGIN;
       if (!bodyClear(static_cast<int>(i), p, fromStar, scene_.bodies[i].radius + margin)) return false;
     }
+    if (!rocks_) return true;
     for (const LocalRock& r : scene_.rocks) {
-      if (r.destroyed || !rocks_) continue;
+      if (r.destroyed) continue;
       const double reach = r.radius + START_MARGIN;
+      // Outside the shell its orbit keeps within (no root taken: most rocks
+      // are far off).
       const LocalVec q{p[0], p[1], p[2] - r.z};
-      if (std::abs(std::hypot(q[0], q[1], q[2]) - r.orbitRadius) > reach) continue;
-      if (!(orbitArcDistance(q, r.orbitRadius, 0.0, r.orbitAngle, r.orbitSpeed * START_CLEAR_SECONDS) > reach))
+      const double d2 = localDot(q, q), outer = r.orbitRadius + reach, inner = r.orbitRadius - reach;
+      if (d2 > outer * outer || (inner > 0.0 && d2 < inner * inner)) continue;
+      if (!(orbitArcDistance(q, r.orbitRadius, 1.0, 0.0, r.orbitAngle, r.orbitSpeed * START_CLEAR_SECONDS) > reach))
         return false;
     }
     return true;
@@ -859,21 +865,38 @@ class StartClearance {
     const int host = b.parent;
     if (host < 0 || static_cast<size_t>(host) >= bodies.size()) {
       if (std::abs(fromStar - b.orbitRadius) > reach) return true;
-      return orbitArcDistance(p, b.orbitRadius, b.inclination, b.phase, b.angularSpeed * START_CLEAR_SECONDS) > reach;
+      const Tilt& t = tilt(i);
+      return orbitArcDistance(p, b.orbitRadius, t.c, t.s, b.phase, b.angularSpeed * START_CLEAR_SECONDS) > reach;
     }
     const LocalBody& h = bodies[static_cast<size_t>(host)];
     const double wide = reach + b.orbitRadius;
     if (h.parent < 0) {
       if (std::abs(fromStar - h.orbitRadius) > wide) return true;
-      if (orbitArcDistance(p, h.orbitRadius, h.inclination, h.phase, h.angularSpeed * START_CLEAR_SECONDS) > wide)
+      const Tilt& t = tilt(host);
+      if (orbitArcDistance(p, h.orbitRadius, t.c, t.s, h.phase, h.angularSpeed * START_CLEAR_SECONDS) > wide)
         return true;
     }
     const std::vector<LocalVec>& places = hostPlaces(host);
     const double slack = slack_[static_cast<size_t>(host)];
-    const double ci = std::cos(b.inclination), si = std::sin(b.inclination);
+    const Tilt& t = tilt(i);
     for (const LocalVec& c : places)
-      if (!(orbitRingDistance(p - c, b.orbitRadius, ci, si) - slack > reach)) return false;
+      if (!(orbitRingDistance(p - c, b.orbitRadius, t.c, t.s) - slack > reach)) return false;
     return true;
+  }
+
+  // The cosine and sine of body i's inclination, worked out when first
+  // needed.
+  struct Tilt {
+    double c = 0.0, s = 0.0;
+    bool known = false;
+  };
+  const Tilt& tilt(int i) {
+    Tilt& t = tilts_[static_cast<size_t>(i)];
+    if (!t.known) {
+      const double inclination = scene_.bodies[static_cast<size_t>(i)].inclination;
+      t = {std::cos(inclination), std::sin(inclination), true};
+    }
+    return t;
   }
 
   const std::vector<LocalVec>& hostPlaces(int host) {
@@ -891,6 +914,7 @@ class StartClearance {
   const LocalScene& scene_;
   int beside_;
   bool rocks_;
+  std::vector<Tilt> tilts_;
   std::vector<std::vector<LocalVec>> places_;  // a planet's places, by body index
   std::vector<double> slack_;                  // how far it goes within half a step
 };
