@@ -1,6 +1,7 @@
 #include "local/localgen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -579,7 +580,8 @@ void placeAmbientCraft(int star, const SystemLayout& sys, LocalRandom& random, L
 }
 
 // The player's start: 2.8 planet spacings out (2.8 star radii but for the
-// small dense stars, whose radius would put the ship against them). The
+// small dense stars, whose radius would put the ship against them). Where
+// an orbit passes there it moves further out (clearStartOfOrbits), and the
 // heading is chosen once every body is in place (aimStart).
 void placePlayerStart(const SystemLayout& sys, LocalScene& scene) {
   scene.position = {2.8 * sys.spacing, 0.0, 0.0};
@@ -710,15 +712,20 @@ void clearOfBodies(const LocalScene& scene, double& x, double& y, double& z, dou
   }
 }
 
+// The start's four turns of the nose from the star by `turn` radians: the
+// star on the left, on the right, below and above (the start lies on +x).
+std::array<LocalVec, 4> startTurns(double turn) {
+  const double c = std::cos(turn), s = std::sin(turn);
+  return {LocalVec{-c, s, 0.0}, LocalVec{-c, -s, 0.0}, LocalVec{-c, 0.0, s}, LocalVec{-c, 0.0, -s}};
+}
+
 // The start faces the star but with the nose turned 0.57 radians past it, so
 // that flying straight on misses the star by half its radius and more. The
 // star is on the left, or else on the right, below or above: the first of
 // these whose straight path keeps 40 units clear of every body at time 0
 // (the left when none does).
 void aimStart(LocalScene& scene) {
-  constexpr double TURN = 0.57;
-  const double c = std::cos(TURN), s = std::sin(TURN);
-  const LocalVec turns[4] = {{-c, s, 0.0}, {-c, -s, 0.0}, {-c, 0.0, s}, {-c, 0.0, -s}};
+  const std::array<LocalVec, 4> turns = startTurns(0.57);
   const auto clear = [&](const LocalVec& d) {
     for (const LocalBody& b : scene.bodies) {
       const double ox = scene.position[0] - b.x, oy = scene.position[1] - b.y, oz = scene.position[2] - b.z;
@@ -737,16 +744,252 @@ void aimStart(LocalScene& scene) {
     }
 }
 
-// Nothing starts inside or against a body: the player's start moves out
-// along +x, every craft along its own direction in the system plane.
+// How near a surface anything starts: the player's ship and every craft
+// keep this far from the star, the bodies and the belt's rocks.
+constexpr double START_MARGIN = 20.0;
+// How long, in world seconds from the scene's start, nothing may come within
+// START_MARGIN of the player's ship left at rest where it starts: a moon
+// goes round its planet in 10.5 seconds at most, so in this time every moon
+// has swept its whole orbit.
+constexpr double START_CLEAR_SECONDS = 30.0;
+// The steps in which the start moves out when it is not clear.
+constexpr double START_STEP = 4.0;
+
+// The distance from the point `q` (taken from the orbit's centre) to the arc
+// an orbit of radius R sweeps from angle `from` through `from + sweep` (the
+// whole circle once the sweep is a full turn), with the orbit offset of
+// LocalBody: (R cos a, R sin a cos i, R sin a sin i) for the inclination i
+// whose cosine and sine are ci and si.
+double orbitArcDistance(const LocalVec& q, double R, double ci, double si, double from, double sweep) {
+  if (sweep < 0.0) {
+    from += sweep;
+    sweep = -sweep;
+  }
+  // q in the orbit's own frame: u and v in its plane, h across it.
+  const double u = q[0];
+  const double v = q[1] * ci + q[2] * si;
+  const double h = q[2] * ci - q[1] * si;
+  double past = std::atan2(v, u) - from;
+  past -= TWO_PI * std::floor(past / TWO_PI);
+  if (sweep >= TWO_PI || past <= sweep) return std::hypot(h, std::hypot(u, v) - R);
+  const auto toEnd = [&](double a) {
+    const double du = u - R * std::cos(a), dv = v - R * std::sin(a);
+    return std::sqrt(du * du + dv * dv + h * h);
+  };
+  return std::min(toEnd(from), toEnd(from + sweep));
+}
+
+// The distance from q (taken from the centre of an orbit of radius R whose
+// plane has the inclination with cosine ci and sine si) to that orbit.
+double orbitRingDistance(const LocalVec& q, double R, double ci, double si) {
+  const double v = q[1] * ci + q[2] * si;
+  const double h = q[2] * ci - q[1] * si;
+  return std::hypot(h, std::hypot(q[0], v) - R);
+}
+
+// Where body i of the scene is at scene time t, its parents' offsets added
+// (a chain of parents is followed no longer than the scene's bodies, so a
+// damaged one cannot loop).
+LocalVec bodyAt(const std::vector<LocalBody>& bodies, int i, double t) {
+  LocalVec at{0.0, 0.0, 0.0};
+  for (size_t hops = 0; i >= 0 && static_cast<size_t>(i) < bodies.size() && hops < bodies.size(); ++hops) {
+    const LocalBody& b = bodies[static_cast<size_t>(i)];
+    at = at + localOrbitOffset(b, t);
+    i = b.parent;
+  }
+  return at;
+}
+
+// The farthest from the star body i's centre ever goes (its orbit radius and
+// its parents'), and the fastest it moves (their orbit speeds summed).
+double farthestFromStar(const std::vector<LocalBody>& bodies, int i, double* fastest = nullptr) {
+  double far = 0.0, speed = 0.0;
+  for (size_t hops = 0; i >= 0 && static_cast<size_t>(i) < bodies.size() && hops < bodies.size(); ++hops) {
+    const LocalBody& b = bodies[static_cast<size_t>(i)];
+    far += b.orbitRadius;
+    speed += std::abs(b.angularSpeed) * b.orbitRadius;
+    i = b.parent;
+  }
+  if (fastest) *fastest = speed;
+  return far;
+}
+
+// Whether the ship left at rest at a point of one scene meets anything in
+// the scene's first START_CLEAR_SECONDS: it must keep START_MARGIN from the
+// star's surface, from every body on its orbit and (unless `rocks` is
+// false) from every rock of the belt on its own. Body `beside` (-1 for
+// none), the one the ship starts beside, need only stay off the ship
+// itself. A body about the star keeps to the arc of its orbit it sweeps in
+// that time; a moon keeps to its orbit about its planet, which the planet
+// carries along an arc of its own, taken at places close enough together
+// that each stands for the stretch within half a step of it. Those places
+// are worked out once per planet, when a point first comes near enough to
+// need them; most points are decided by the shell about the star that each
+// orbit keeps within.
+class StartClearance {
+ public:
+  StartClearance(const LocalScene& scene, int beside, bool rocks = true)
+      : scene_(scene),
+        beside_(beside),
+        rocks_(rocks),
+        tilts_(scene.bodies.size()),
+        places_(scene.bodies.size()),
+        slack_(scene.bodies.size(), 0.0) {}
+
+  bool clear(const LocalVec& p) {
+    const double fromStar = std::sqrt(localDot(p, p));
+    if (scene_.hasStar && !(fromStar - scene_.starRadius > START_MARGIN)) return false;
+    for (size_t i = 0; i < scene_.bodies.size(); ++i) {
+      const double margin = static_cast<int>(i) == beside_ ? 0.0 : START_MARGIN;
+      if (!bodyClear(static_cast<int>(i), p, fromStar, scene_.bodies[i].radius + margin)) return false;
+    }
+    if (!rocks_) return true;
+    for (const LocalRock& r : scene_.rocks) {
+      if (r.destroyed) continue;
+      const double reach = r.radius + START_MARGIN;
+      // Outside the shell its orbit keeps within (no root taken: most rocks
+      // are far off).
+      const LocalVec q{p[0], p[1], p[2] - r.z};
+      const double d2 = localDot(q, q), outer = r.orbitRadius + reach, inner = r.orbitRadius - reach;
+      if (d2 > outer * outer || (inner > 0.0 && d2 < inner * inner)) continue;
+      if (!(orbitArcDistance(q, r.orbitRadius, 1.0, 0.0, r.orbitAngle, r.orbitSpeed * START_CLEAR_SECONDS) > reach))
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  bool bodyClear(int i, const LocalVec& p, double fromStar, double reach) {
+    const std::vector<LocalBody>& bodies = scene_.bodies;
+    const LocalBody& b = bodies[static_cast<size_t>(i)];
+    const int host = b.parent;
+    if (host < 0 || static_cast<size_t>(host) >= bodies.size()) {
+      if (std::abs(fromStar - b.orbitRadius) > reach) return true;
+      const Tilt& t = tilt(i);
+      return orbitArcDistance(p, b.orbitRadius, t.c, t.s, b.phase, b.angularSpeed * START_CLEAR_SECONDS) > reach;
+    }
+    const LocalBody& h = bodies[static_cast<size_t>(host)];
+    const double wide = reach + b.orbitRadius;
+    if (h.parent < 0) {
+      if (std::abs(fromStar - h.orbitRadius) > wide) return true;
+      const Tilt& t = tilt(host);
+      if (orbitArcDistance(p, h.orbitRadius, t.c, t.s, h.phase, h.angularSpeed * START_CLEAR_SECONDS) > wide)
+        return true;
+    }
+    const std::vector<LocalVec>& places = hostPlaces(host);
+    const double slack = slack_[static_cast<size_t>(host)];
+    const Tilt& t = tilt(i);
+    for (const LocalVec& c : places)
+      if (!(orbitRingDistance(p - c, b.orbitRadius, t.c, t.s) - slack > reach)) return false;
+    return true;
+  }
+
+  // The cosine and sine of body i's inclination, worked out when first
+  // needed.
+  struct Tilt {
+    double c = 0.0, s = 0.0;
+    bool known = false;
+  };
+  const Tilt& tilt(int i) {
+    Tilt& t = tilts_[static_cast<size_t>(i)];
+    if (!t.known) {
+      const double inclination = scene_.bodies[static_cast<size_t>(i)].inclination;
+      t = {std::cos(inclination), std::sin(inclination), true};
+    }
+    return t;
+  }
+
+  const std::vector<LocalVec>& hostPlaces(int host) {
+    std::vector<LocalVec>& places = places_[static_cast<size_t>(host)];
+    if (places.empty()) {
+      double speed = 0.0;
+      farthestFromStar(scene_.bodies, host, &speed);
+      const int steps = std::clamp(static_cast<int>(std::ceil(speed * START_CLEAR_SECONDS / 2.0)), 1, 256);
+      slack_[static_cast<size_t>(host)] = 0.5 * speed * START_CLEAR_SECONDS / steps;
+      for (int k = 0; k <= steps; ++k) places.push_back(bodyAt(scene_.bodies, host, START_CLEAR_SECONDS * k / steps));
+    }
+    return places;
+  }
+
+  const LocalScene& scene_;
+  int beside_;
+  bool rocks_;
+  std::vector<Tilt> tilts_;
+  std::vector<std::vector<LocalVec>> places_;  // a planet's places, by body index
+  std::vector<double> slack_;                  // how far it goes within half a step
+};
+
+// How far from the star a point must be for nothing of the scene ever to
+// come within START_MARGIN of it: beyond the star, every orbit and the belt.
+double clearBeyond(const LocalScene& scene) {
+  double beyond = scene.starRadius;
+  for (size_t i = 0; i < scene.bodies.size(); ++i)
+    beyond = std::max(beyond, farthestFromStar(scene.bodies, static_cast<int>(i)) + scene.bodies[i].radius);
+  for (const LocalRock& r : scene.rocks) beyond = std::max(beyond, std::hypot(r.orbitRadius, r.z) + r.radius);
+  return beyond + START_MARGIN + START_STEP;
+}
+
+// The player's start where nothing passes in the scene's first seconds: the
+// start as placed when it is clear, else the nearest clear point further
+// out along the line from the star through it, in steps of START_STEP. Past
+// every orbit and the belt the line is clear, so the steps end there. True
+// when the start moved.
+bool clearStartOfOrbits(LocalScene& scene) {
+  const LocalVec start = scene.position;
+  StartClearance clearance(scene, -1);
+  if (clearance.clear(start)) return false;
+  const double out = std::hypot(start[0], start[1], start[2]);
+  const LocalVec dir = out > 0.0 ? start * (1.0 / out) : LocalVec{1.0, 0.0, 0.0};
+  const double beyond = clearBeyond(scene);
+  if (!std::isfinite(beyond)) return false;
+  for (int k = 1;; ++k) {
+    const double d = out + START_STEP * k;
+    const LocalVec p = dir * d;
+    if (d >= beyond || clearance.clear(p)) {
+      scene.position = p;
+      return true;
+    }
+  }
+}
+
+// How far apart the points are at which a straight path from the start is
+// checked: well within START_MARGIN, so nothing slips between two of them.
+constexpr double START_PATH_STEP = 10.0;
+
+// A start moved clear of an orbit lies just past a body's path, often with
+// that body between it and the star, where the nose would point. The nose
+// then takes the first turn from the star, by 0.57 radians (as aimStart
+// turns it) and then by ever wider angles up to square across the line to
+// the star, each in aimStart's order of sides, whose straight path keeps
+// clear of every body's orbit in the scene's first seconds as the start
+// itself does, as far as the ship flies in that time at its top speed
+// (rocks do not count: nothing strikes them); aimStart's choice stands
+// when none does.
+void aimClearOfOrbits(LocalScene& scene) {
+  StartClearance clearance(scene, -1, false);
+  const LocalVec p = scene.position;
+  // The ship's top speed is at most 140 (the scene's limits).
+  const int steps = static_cast<int>(std::clamp(scene.maxSpeed, 0.0, 140.0) * START_CLEAR_SECONDS / START_PATH_STEP);
+  for (const double turn : {0.57, 0.8, 1.05, 1.3, 1.57}) {
+    for (const LocalVec& d : startTurns(turn)) {
+      bool clear = true;
+      for (int k = 1; clear && k <= steps; ++k) clear = clearance.clear(p + d * (START_PATH_STEP * k));
+      if (clear) {
+        scene.forward = d;
+        return;
+      }
+    }
+  }
+}
+
+// Nothing starts inside or against a body: every craft moves out along its
+// own direction in the system plane.
 void clearStartsOfBodies(LocalScene& scene) {
-  constexpr double MARGIN = 20.0;
-  clearOfBodies(scene, scene.position[0], scene.position[1], scene.position[2], 1.0, 0.0, 0.0, MARGIN);
   for (LocalCraft& c : scene.craft) {
     const double len = std::hypot(c.x, c.y);
     const double dx = len > 0.0 ? c.x / len : 1.0;
     const double dy = len > 0.0 ? c.y / len : 0.0;
-    clearOfBodies(scene, c.x, c.y, c.z, dx, dy, 0.0, MARGIN);
+    clearOfBodies(scene, c.x, c.y, c.z, dx, dy, 0.0, START_MARGIN);
   }
 }
 
@@ -785,7 +1028,19 @@ void localStartBeside(LocalScene& scene, int body) {
   if (body < 0 || static_cast<size_t>(body) >= scene.bodies.size()) return;
   const LocalBody& b = scene.bodies[static_cast<size_t>(body)];
   if (!b.dockable) return;
-  scene.position = {b.x, b.y, b.z + b.radius + LOCAL_BESIDE_GAP};
+  // Above the body, else below it, else the nearest height above or below
+  // it (above first) at which nothing passes in the scene's first seconds;
+  // far enough out nothing ever does.
+  const double lift = b.radius + LOCAL_BESIDE_GAP;
+  const double far = clearBeyond(scene) + std::hypot(b.x, b.y, b.z);
+  LocalVec at{b.x, b.y, b.z + b.radius + LOCAL_BESIDE_GAP};
+  StartClearance clearance(scene, body);
+  for (int k = 1; std::isfinite(far) && !clearance.clear(at); ++k) {
+    const double h = lift + START_STEP * (k / 2);
+    at = h >= far ? LocalVec{b.x, b.y, b.z + far} : LocalVec{b.x, b.y, k % 2 == 0 ? b.z + h : b.z - h};
+    if (h >= far) break;
+  }
+  scene.position = at;
   const double len = std::hypot(b.x, b.y);
   scene.forward = len > 1e-9 ? LocalVec{-b.y / len, b.x / len, 0.0} : LocalVec{1.0, 0.0, 0.0};
   scene.up = {0.0, 0.0, 1.0};
@@ -868,7 +1123,9 @@ void buildLocalScene(const Game& game, int star, LocalScene& scene) {
   if (star >= 0) {
     buildSystem(game, star, random, scene);
     clearStartsOfBodies(scene);
+    const bool moved = clearStartOfOrbits(scene);
     aimStart(scene);
+    if (moved) aimClearOfOrbits(scene);
   } else {
     buildDeepSpace(game, random, scene);
   }

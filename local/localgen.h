@@ -10,7 +10,13 @@ struct Game;
 
 // Resets `scene` to the default scene and fills it for the star (a star
 // outside the cluster, -1 included, is deep space): the player's limits from
-// the flown ship, then the system or deep space. Cannot fail.
+// the flown ship, then the system or deep space. In a system the player
+// starts 2.8 planet spacings out from the star, or, where a body's orbit or
+// a rock of the belt passes within 20 units of that point in the scene's
+// first 30 seconds, at the nearest point further out along the same line
+// where none does, its nose then turned onto a straight path that no body
+// crosses in that time as far as the ship flies (no draw is taken for
+// either). Cannot fail.
 void buildLocalScene(const Game& game, int star, LocalScene& scene);
 
 // How far above a body's surface the ship starts beside it.
@@ -18,8 +24,11 @@ inline constexpr double LOCAL_BESIDE_GAP = 16.0;
 // Puts the ship at rest beside a dockable body of the scene (as the ship
 // left it after docking there): straight above the body's centre, its
 // radius and LOCAL_BESIDE_GAP higher (within the docking reach, clear of
-// its moons' orbits and of its own path), level, the nose along the body's
-// orbit. Nothing changes for an index that is no dockable body.
+// its own path), level, the nose along the body's orbit. Where another
+// body's orbit or a rock passes within 20 units of that point in the
+// scene's first 30 seconds, the ship starts as far below the body, else at
+// the nearest height above or below it (above first) where none does.
+// Nothing changes for an index that is no dockable body.
 void localStartBeside(LocalScene& scene, int body);
 
 // The rock class of an element (a RockClass value); indices below the

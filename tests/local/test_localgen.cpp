@@ -1,20 +1,26 @@
 // Local scene generation: rock classes, the player's limits, the first draws
 // of seed 42, the edge cases of generation, damaged input, invariants over a
-// whole world and determinism.
+// whole world, determinism, and starts that nothing runs into while the
+// ship is left alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "local/localgen.h"
 #include "local/localrandom.h"
+#include "local/localsim.h"
 #include "scene_hash.h"
 #include "seed42_world.h"
+#include "tests/built_world.h"
 #include "world/element.h"
 
 using scenehash::sceneHash;
@@ -178,6 +184,87 @@ std::string systemFault(const Game& g, int star, const LocalScene& s) {
       if (distance(c.x, c.y, c.z, b.x, b.y, b.z) < b.radius + 20 - 1e-9) return "craft near " + b.name;
   }
   return "";
+}
+
+// What happens to a ship flown straight on from where it is, left alone or
+// with the stick held forward, for some seconds in frames of 10 ms (the
+// shortest the game draws): the least distance to any surface after each
+// frame while the ship is not lost (the flight step's own measure, 0 or
+// less inside), and whether a collision struck it. Pirates may shoot it
+// down meanwhile: that is not what this looks at.
+struct LeftAlone {
+  double nearest = 1e9;
+  bool struck = false;
+};
+LeftAlone flyStraightOn(Game& g, LocalScene& s, double seconds, bool thrust) {
+  LeftAlone r;
+  LocalInput in;
+  in.thrust = thrust;
+  for (int frame = 0; frame < static_cast<int>(seconds * 100.0); ++frame) {
+    updateLocalScene(g, s, in, 0.01);
+    bool starNearest = false;
+    if (!s.destroyed) r.nearest = std::min(r.nearest, localNearestSurface(s, s.position, starNearest));
+    r.struck = r.struck || s.alert == "TERRAIN COLLISION" || s.alert == "FATAL COLLISION";
+  }
+  return r;
+}
+LeftAlone leftAloneTenSeconds(Game& g, LocalScene& s) { return flyStraightOn(g, s, 10.0, false); }
+
+// The same without the rest of the flight step, for whole worlds: a ship at
+// rest stays where it is, so only the bodies move, placed every 10 ms over
+// ten seconds as the step places them. A body whose distance from the star
+// never comes near the ship's (a planet keeps its orbit radius, a moon stays
+// within its orbit radius of its planet's) is left out.
+double nearestInTenSeconds(LocalScene s) {
+  const double out = std::hypot(s.position[0], s.position[1], s.position[2]);
+  std::vector<LocalBody*> near;
+  for (LocalBody& b : s.bodies) {
+    const bool moon = b.parent >= 0;
+    const double from = moon ? s.bodies[static_cast<size_t>(b.parent)].orbitRadius : b.orbitRadius;
+    if (std::abs(out - from) <= b.radius + (moon ? b.orbitRadius : 0.0) + 1.0) {
+      if (moon) near.push_back(&s.bodies[static_cast<size_t>(b.parent)]);
+      near.push_back(&b);
+    }
+  }
+  double nearest = 1e9;
+  if (s.hasStar) nearest = out - s.starRadius;
+  for (int k = 0; k <= 1000; ++k)
+    for (LocalBody* b : near) {
+      localPlaceBody(s.bodies, *b, 0.01 * k);
+      nearest = std::min(nearest, distance(s.position[0], s.position[1], s.position[2], b->x, b->y, b->z) - b->radius);
+    }
+  return nearest;
+}
+
+// The same for a ship that rests until `from` seconds and then thrusts
+// straight on along its nose at the scene's acceleration, up to its top
+// speed, for thirty seconds, moved as the flight step moves it every 10 ms:
+// the least distance to the star's or any body's surface.
+double nearestThrustingOn(LocalScene s, double from) {
+  LocalVec v{0.0, 0.0, 0.0};
+  double nearest = 1e9;
+  for (int k = 0; k <= static_cast<int>((from + 30.0) * 100.0); ++k) {
+    for (LocalBody& b : s.bodies) localPlaceBody(s.bodies, b, 0.01 * k);
+    if (0.01 * k >= from) {
+      for (int i = 0; i < 3; ++i) v[i] += s.forward[i] * s.acceleration * 0.01;
+      const double speed = std::hypot(v[0], v[1], v[2]);
+      if (speed > s.maxSpeed)
+        for (double& c : v) c *= s.maxSpeed / speed;
+    }
+    for (int i = 0; i < 3; ++i) s.position[i] += v[i] * 0.01;
+    bool starNearest = false;
+    nearest = std::min(nearest, localNearestSurface(s, s.position, starNearest));
+  }
+  return nearest;
+}
+
+// The start the scene generation begins from: 2.8 planet spacings out on +x
+// (the spacing from the star's source factor, 2.5 times wider for a giant).
+LocalVec placedStart(const ClusterStar& cs) {
+  const double q = cs.qcSourceFactor >= 0.22 ? std::min(cs.qcSourceFactor, 1.17) : 0.22;
+  const double base = 100.0 * q + 260.0;
+  const double spacing = cs.kind == StarKind::Giant ? 2.5 * base : base;
+  return {2.8 * spacing, 0.0, 0.0};
 }
 
 // The seed-42 world of 8192 stars, set up once for the tests that walk it.
@@ -604,6 +691,75 @@ TEST(LocalGeneration, StartsAndCraftAreMovedOutOfBodies) {
   EXPECT_GT(checked, 0);
 }
 
+namespace {
+
+// Starts a moon swept through within ten seconds of the ship left alone
+// there, while starts were kept clear of the bodies only where they stood
+// when the scene began: in worlds of 200 stars, the seed and the star; the
+// last two beside the station after docking there.
+struct LeftAloneCase {
+  unsigned seed;
+  int star;
+  bool besideStation;
+};
+constexpr LeftAloneCase LEFT_ALONE_CASES[] = {{1, 99, false}, {1, 161, false}, {11, 27, false}, {25, 79, false},
+                                              {55, 84, false}, {9, 26, true},  {33, 111, true}};
+
+const Game& leftAloneWorld(unsigned seed) {
+  switch (seed) {
+    case 1: return builtWorld<1, 200>();
+    case 9: return builtWorld<9, 200>();
+    case 11: return builtWorld<11, 200>();
+    case 25: return builtWorld<25, 200>();
+    case 33: return builtWorld<33, 200>();
+    default: return builtWorld<55, 200>();
+  }
+}
+
+}  // namespace
+
+TEST(LocalGeneration, AShipLeftAloneAtItsStartMeetsNoBodyForTenSeconds) {
+  for (const LeftAloneCase& c : LEFT_ALONE_CASES) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + " star " + std::to_string(c.star));
+    Game g = leftAloneWorld(c.seed);
+    LocalScene s = build(g, c.star);
+    const LocalVec placed = placedStart(g.cluster.stars[static_cast<size_t>(c.star)]);
+    if (c.besideStation) {
+      const LocalBody* st = station(s);
+      ASSERT_NE(st, nullptr);
+      const int body = static_cast<int>(st - s.bodies.data());
+      localStartBeside(s, body);
+      // Straight above or below the station, within docking reach.
+      EXPECT_EQ(s.position[0], st->x);
+      EXPECT_EQ(s.position[1], st->y);
+      EXPECT_LE(std::abs(s.position[2] - st->z), st->radius + LOCAL_DOCK_REACH);
+    } else {
+      // Moved out from the star along the line through the placed start,
+      // and not far.
+      EXPECT_GT(s.position[0], placed[0]);
+      EXPECT_LT(s.position[0], placed[0] + 300.0);
+      EXPECT_EQ(s.position[1], 0.0);
+      EXPECT_EQ(s.position[2], 0.0);
+      EXPECT_EQ(systemFault(g, c.star, s), "");
+    }
+    const LocalScene start = s;
+    const LeftAlone r = leftAloneTenSeconds(g, s);
+    EXPECT_GT(r.nearest, 0.0);
+    EXPECT_FALSE(r.struck);
+    if (c.besideStation) continue;
+    // Then the stick held forward for half a minute, straight on along the
+    // nose, from there or at once: no body in the way.
+    const LeftAlone later = flyStraightOn(g, s, 30.0, true);
+    EXPECT_GT(later.nearest, 0.0);
+    EXPECT_FALSE(later.struck);
+    Game fresh = leftAloneWorld(c.seed);
+    LocalScene again = start;
+    const LeftAlone atOnce = flyStraightOn(fresh, again, 30.0, true);
+    EXPECT_GT(atOnce.nearest, 0.0);
+    EXPECT_FALSE(atOnce.struck);
+  }
+}
+
 TEST(LocalGeneration, SameSeedAndStarGiveTheSameSceneWhateverElseChanged) {
   Game g = handWorld();
   const std::mt19937 rngBefore = rng;
@@ -626,6 +782,79 @@ TEST(LocalGeneration, SameSeedAndStarGiveTheSameSceneWhateverElseChanged) {
   EXPECT_EQ(system, 4179161675171920334u) << "system hash";
   EXPECT_EQ(deep, 7679635374279119263u) << "deep-space hash";
   EXPECT_EQ(sceneHash(build(g, 1)), 9685996284476548861u) << "star with agents";
+}
+
+TEST_F(SetUpWorld, KnownStartsOfWholeWorldsMeetNoBodyForTenSeconds) {
+  // The start star of seed 1962397935 (where the tutorial sends a new
+  // player), and other stars of it and of seed 42, where a moon swept
+  // through the ship left alone within ten seconds; and, at seed 42's
+  // star 4208, the start beside its station after docking there.
+  const Game& big = builtWorld<1962397935u, 8192>();
+  ASSERT_EQ(big.agents[static_cast<size_t>(big.playerAgent)].star, 4674);
+  EXPECT_EQ(big.cluster.stars[4674].name, "Gofiss-4674");
+  struct Case {
+    const Game* world;
+    int star;
+    bool besideStation;
+  };
+  for (const Case c : {Case{&big, 4674, false}, Case{&big, 3676, false}, Case{&big, 5814, false},
+                       Case{&big, 7020, false}, Case{world, 852, false}, Case{world, 7804, false},
+                       Case{world, 4208, true}}) {
+    SCOPED_TRACE("seed " + std::to_string(c.world->seed) + " star " + std::to_string(c.star));
+    Game g = *c.world;
+    LocalScene s = build(g, c.star);
+    if (c.besideStation) {
+      const LocalBody* st = station(s);
+      ASSERT_NE(st, nullptr);
+      localStartBeside(s, static_cast<int>(st - s.bodies.data()));
+    }
+    const LeftAlone r = leftAloneTenSeconds(g, s);
+    EXPECT_GT(r.nearest, 0.0);
+    EXPECT_FALSE(r.struck);
+    EXPECT_FALSE(s.destroyed && s.alert == "FATAL COLLISION");
+  }
+}
+
+TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
+  // Every system of three worlds, from its start and beside each body that
+  // docks; from every start that moved clear of an orbit, thrust held
+  // straight on for half a minute, at once or after ten seconds, meets no
+  // body either; and at seed 42 every start that was clear where the scene
+  // placed it is still there and the whole scene as it was (a digest of
+  // those scenes, pinned: nothing else of them changed).
+  for (const Game* g : {world, &builtWorld<7, 8192>(), &builtWorld<1962397935u, 8192>()}) {
+    ASSERT_EQ(g->starCount(), 8192);
+    int moved = 0, besides = 0;
+    std::uint64_t kept = 1469598103934665603u;
+    LocalScene s;
+    for (int star = 0; star < g->starCount(); ++star) {
+      buildLocalScene(*g, star, s);
+      const double nearest = nearestInTenSeconds(s);
+      if (!(nearest > 0.0)) ADD_FAILURE() << "seed " << g->seed << " star " << star << ": " << nearest;
+      if (s.position == placedStart(g->cluster.stars[static_cast<size_t>(star)])) {
+        kept = (kept ^ sceneHash(s)) * 1099511628211u;
+      } else {
+        ++moved;
+        for (const double from : {0.0, 10.0})
+          if (const double d = nearestThrustingOn(s, from); !(d > 0.0))
+            ADD_FAILURE() << "seed " << g->seed << " star " << star << " thrust from " << from << " s: " << d;
+      }
+      for (size_t b = 0; b < s.bodies.size(); ++b) {
+        if (!s.bodies[b].dockable) continue;
+        LocalScene beside = s;
+        localStartBeside(beside, static_cast<int>(b));
+        const double d = nearestInTenSeconds(beside);
+        if (!(d > 0.0)) ADD_FAILURE() << "seed " << g->seed << " star " << star << " beside " << b << ": " << d;
+        ++besides;
+      }
+    }
+    std::printf("seed %u: %d of 8192 starts moved clear of an orbit, %d starts beside a body checked\n", g->seed,
+                moved, besides);
+    EXPECT_LT(moved, 8192 / 20);
+    if (g->seed == 42) {
+      EXPECT_EQ(kept, 16345134109308766587u) << "scenes whose start stayed where it was placed";
+    }
+  }
 }
 
 TEST_F(SetUpWorld, EveryStarOfTheSeed42WorldGivesASoundScene) {
