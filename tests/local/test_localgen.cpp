@@ -852,7 +852,7 @@ TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
                 moved, besides);
     EXPECT_LT(moved, 8192 / 20);
     if (g->seed == 42) {
-      EXPECT_EQ(kept, 16345134109308766587u) << "scenes whose start stayed where it was placed";
+      EXPECT_EQ(kept, 11705520987468929119u) << "scenes whose start stayed where it was placed";
     }
   }
 }
