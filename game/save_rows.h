@@ -201,6 +201,19 @@ void recordsRow(Visit& visit, const Row<N>& r, Records& records, ListOf listOf) 
     for (auto& record : records) each(listOf(record), k++);
   });
 }
+// The records of lists that other records hold (a power's orders, a
+// colony's queue, a star's memory of reports), list after list, as one row.
+template <class Visit, std::size_t N, class Holders, class ListIn, class ListOf>
+void heldRecordsRow(Visit& visit, const Row<N>& r, Holders& holders, ListIn listIn, ListOf listOf) {
+  using List = decltype(listOf(*std::begin(listIn(*std::begin(holders)))));
+  static_assert(std::tuple_size_v<List> == N, "a name for each field of the row's list, in its order");
+  visit(r, std::type_identity<List>(), [&holders, &listIn, &listOf](auto&& each) {
+    std::size_t k = 0;
+    for (auto& holder : holders) {
+      for (auto& record : listIn(holder)) each(listOf(record), k++);
+    }
+  });
+}
 // The one record of a row of the game's own figures.
 template <class Visit, std::size_t N, class G, class ListOf>
 void gameRow(Visit& visit, const Row<N>& r, G& g, ListOf listOf) {
@@ -505,13 +518,8 @@ template <class Visit>
 void FactionsSection<G>::rows(Visit& visit) const {
   recordsRow(visit, FACTION, g.factions, [](auto& f) { return savedFields(f); });
   recordsRow(visit, FACTION_LISTS, g.factions, [](auto& f) { return std::tie(f.controlled, f.fleets); });
-  using List = decltype(savedFields(g.factions.front().orders.front()));
-  visit(ORDER, std::type_identity<List>(), [this](auto&& each) {
-    std::size_t k = 0;
-    for (auto& f : g.factions) {
-      for (auto& o : f.orders) each(savedFields(o), k++);
-    }
-  });
+  heldRecordsRow(visit, ORDER, g.factions, [](auto& f) -> auto& { return f.orders; },
+                 [](auto& o) { return savedFields(o); });
 }
 
 template <class G>
@@ -525,13 +533,8 @@ template <class Visit>
 void ColoniesSection<G>::rows(Visit& visit) const {
   recordsRow(visit, COLONY, g.colonies, [](auto& c) { return savedFields(c); });
   recordsRow(visit, STOCKPILE, g.colonies, [](auto& c) { return std::tie(c.stockpile); });
-  using List = decltype(savedFields(g.colonies.front().queue.front()));
-  visit(ITEM, std::type_identity<List>(), [this](auto&& each) {
-    std::size_t k = 0;
-    for (auto& c : g.colonies) {
-      for (auto& item : c.queue) each(savedFields(item), k++);
-    }
-  });
+  heldRecordsRow(visit, ITEM, g.colonies, [](auto& c) -> auto& { return c.queue; },
+                 [](auto& item) { return savedFields(item); });
 }
 
 template <class G>
@@ -599,22 +602,10 @@ void SignalsSection<G>::rows(Visit& visit) const {
 template <class G>
 template <class Visit>
 void SignalMemorySection<G>::rows(Visit& visit) const {
-  using Record = std::conditional_t<std::is_const_v<G>, const SignalMemoryRecord, SignalMemoryRecord>;
-  using List = decltype(savedFields(std::declval<Record&>()));
-  visit(SIGNAL_MEMORY, std::type_identity<List>(), [this](auto&& each) {
-    std::size_t k = 0;
-    for (auto& list : g.signalMemory) {
-      for (auto& r : list) each(savedFields(r), k++);
-    }
-  });
-  const auto payload = [](auto& r) { return reportedMarket(r.prices, r.supplyPressure, r.demandPressure); };
-  visit(SIGNAL_MEMORY_PAYLOAD, std::type_identity<decltype(payload(std::declval<Record&>()))>(),
-        [this, &payload](auto&& each) {
-          std::size_t k = 0;
-          for (auto& list : g.signalMemory) {
-            for (auto& r : list) each(payload(r), k++);
-          }
-        });
+  const auto memory = [](auto& list) -> auto& { return list; };
+  heldRecordsRow(visit, SIGNAL_MEMORY, g.signalMemory, memory, [](auto& r) { return savedFields(r); });
+  heldRecordsRow(visit, SIGNAL_MEMORY_PAYLOAD, g.signalMemory, memory,
+                 [](auto& r) { return reportedMarket(r.prices, r.supplyPressure, r.demandPressure); });
 }
 
 template <class G>
