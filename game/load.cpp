@@ -129,6 +129,12 @@ class Loader {
   bool section(const char* tag, std::uint64_t& n, std::size_t bytesPerItem = 2, Values&... values) {
     return tagged(tag) && in_.readCount(n, bytesPerItem) && in_.fields(values...);
   }
+  // The same for a section of the save's table, with its tag and its fewest
+  // bytes a row.
+  template <class... Values>
+  bool section(const saverows::Section& s, std::uint64_t& n, Values&... values) {
+    return section(s.tag, n, s.rowBytes, values...);
+  }
 
   // Every section is read and its indices checked before the cluster is
   // generated and the markets seeded: a file that fails costs no more than
@@ -202,36 +208,33 @@ class Loader {
   }
 
   bool read(const saverows::TimeSection<Game>&) {
-    if (!tagged("TIME") || !readFields(in_, savedTimeFields(g_))) return fail("load failed: time");
+    if (!readRow(saverows::TIME, savedTimeFields(g_))) return false;
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }
 
   bool read(const saverows::LicenceSection<Game>&) {
-    if (!tagged("LICENCE") || !readFields(in_, savedLicenceLineFields(stagedLicence_, g_))) {
-      return fail("load failed: licence");
-    }
-    return true;
+    return readRow(saverows::LICENCE, savedLicenceLineFields(stagedLicence_, g_));
   }
 
   bool read(const saverows::StarsSection<Game>&) {
     // The rows fill stars of their own; the generated cluster takes their
     // fields once the whole file has been read (buildWorld).
     std::uint64_t n = 0;
-    if (!section("STARS", n, 30) || n != starCount_) return fail("load failed: stars");
+    if (!section(saverows::STARS_SECTION, n) || n != starCount_) return failPart(saverows::STARS_SECTION.name);
     const auto count = static_cast<std::size_t>(n);
     g_.cluster.stars.assign(count, ClusterStar());
     g_.markets.assign(count, Market());
     g_.playerKnowledge.assign(count, FactionStarKnowledge());
     for (ClusterStar& s : g_.cluster.stars) {
-      if (!tagged("STAR") || !readFields(in_, savedFields(s))) return fail("load failed: star");
+      if (!readRow(saverows::STAR, savedFields(s))) return false;
     }
     return true;
   }
 
   bool read(const saverows::MarketsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("MARKETS", n, 30) || n != starCount_) return fail("load failed: markets");
+    if (!section(saverows::MARKETS_SECTION, n) || n != starCount_) return failPart(saverows::MARKETS_SECTION.name);
     // The lines are read first; every market is seeded from its star and
     // role once the whole file has been read (buildWorld). They are read in
     // pieces side by side while that works; from the first try that does
@@ -303,7 +306,7 @@ class Loader {
     Cluster generated;
     if (!generated.generateUnregistered(starCount_, g_.seed) ||
         generated.stars.size() != g_.cluster.stars.size()) {
-      return fail("load failed: stars");
+      return failPart(saverows::STARS_SECTION.name);
     }
     generatedNames_.reserve(generated.stars.size());
     for (std::size_t i = 0; i < generated.stars.size(); ++i) {
@@ -339,23 +342,21 @@ class Loader {
 
   bool read(const saverows::FactionsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("FACTIONS", n, 60) || n > SAVE_MAX_FACTIONS) return fail("load failed: factions");
+    if (!section(saverows::FACTIONS_SECTION, n) || n > SAVE_MAX_FACTIONS) return failPart(saverows::FACTIONS_SECTION.name);
     g_.factions.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       Faction f("");
-      if (!tagged("FACTION") || !readFields(in_, savedFields(f))) {
-        return fail("load failed: faction");
-      }
-      if (!tagged("CONTROLLED") || !readIntList(in_, f.controlled) || !tagged("FLEETS") ||
+      if (!readRow(saverows::FACTION, savedFields(f))) return false;
+      if (!tagged(saverows::FACTION_LISTS.tag) || !readIntList(in_, f.controlled) || !tagged("FLEETS") ||
           !readIntList(in_, f.fleets)) {
-        return fail("load failed: faction lists");
+        return failPart(saverows::FACTION_LISTS.name);
       }
       std::uint64_t orders = 0;
-      if (!section("ORDERS", orders, 18)) return fail("load failed: orders");
+      if (!section(saverows::ORDERS_SECTION, orders)) return failPart(saverows::ORDERS_SECTION.name);
       f.orders.reserve(static_cast<std::size_t>(orders));
       for (std::uint64_t k = 0; k < orders; ++k) {
         FactionOrder o;
-        if (!tagged("ORDER") || !readFields(in_, savedFields(o))) return fail("load failed: order");
+        if (!readRow(saverows::ORDER, savedFields(o))) return false;
         f.orders.push_back(o);
       }
       g_.factions.push_back(std::move(f));
@@ -367,12 +368,12 @@ class Loader {
 
   bool read(const saverows::RelationsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("RELATIONS", n)) return fail("load failed: relations");
+    if (!section(saverows::RELATION.tag, n)) return fail("load failed: relations");
     g_.relations.clear();
     g_.relations.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       int v = 0;
-      if (!in_.readInt(v)) return fail("load failed: relation");
+      if (!in_.readInt(v)) return failPart(saverows::RELATION.name);
       g_.relations.push_back(v);
     }
     const std::size_t f = g_.factions.size();
@@ -388,23 +389,21 @@ class Loader {
 
   bool read(const saverows::ColoniesSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("COLONIES", n, 50)) return fail("load failed: colonies");
+    if (!section(saverows::COLONIES_SECTION, n)) return failPart(saverows::COLONIES_SECTION.name);
     g_.colonies.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       // Every figure the constructor gives the colony is one its row holds.
       Colony c("", 0, "");
-      constexpr std::size_t identity = COLONY_IDENTITY_FIELDS;
-      if (!tagged("COLONY") || !readFields<0, identity>(in_, savedFields(c))) return fail("load failed: colony");
-      if (!readFields<identity>(in_, savedFields(c))) return fail("load failed: colony state");
-      if (!tagged("STOCKPILE") || !readResourceList(in_, c.stockpile, saverange::HELD)) {
-        return fail("load failed: stockpile");
+      if (!readRow(saverows::COLONY, savedFields(c))) return false;
+      if (!tagged(saverows::STOCKPILE.tag) || !readResourceList(in_, c.stockpile, saverange::HELD)) {
+        return failPart(saverows::STOCKPILE.name);
       }
       std::uint64_t items = 0;
-      if (!section("QUEUE", items, 10)) return fail("load failed: queue");
+      if (!section(saverows::QUEUE_SECTION, items)) return failPart(saverows::QUEUE_SECTION.name);
       c.queue.reserve(static_cast<std::size_t>(items));
       for (std::uint64_t k = 0; k < items; ++k) {
         ConstructionItem item;
-        if (!tagged("ITEM") || !readFields(in_, savedFields(item))) return fail("load failed: item");
+        if (!readRow(saverows::ITEM, savedFields(item))) return false;
         c.queue.push_back(std::move(item));
       }
       g_.colonies.push_back(std::move(c));
@@ -416,7 +415,7 @@ class Loader {
 
   bool read(const saverows::JobExtraSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("JOBEXTRA", n, 10)) return fail("load failed: job tiers");
+    if (!section(saverows::JOBEXTRA_SECTION, n)) return failPart(saverows::JOBEXTRA_SECTION.name);
     // A row goes to the contract with its id (a file in which two contracts
     // share one is refused once every section is read); a row whose id names
     // no contract is read and dropped.
@@ -429,8 +428,8 @@ class Loader {
       Contract extra;
       const auto row = savedExtraFields(extra);
       std::uint64_t carrierCount = 0;
-      if (!tagged("JOBX") || !readFields<0, carriers>(in_, row) || !in_.readCount(carrierCount)) {
-        return fail("load failed: job tier");
+      if (!tagged(saverows::JOB_TIER.tag) || !readFields<0, carriers>(in_, row) || !in_.readCount(carrierCount)) {
+        return failPart(saverows::JOB_TIER.name);
       }
       if (!readInts(in_, carrierCount, extra.carriers)) return fail("load failed: job carriers");
       if (version_ >= 17 && !readFields<carriers + 1, carriers + 2>(in_, row)) return fail("load failed: job target");
@@ -444,9 +443,9 @@ class Loader {
 
   bool read(const saverows::ReputationSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("REPUTATION", n)) return fail("load failed: reputation");
+    if (!section(saverows::REPUTATION_SECTION, n)) return failPart(saverows::REPUTATION_SECTION.name);
     if (!readDoubles(in_, n, g_.reputation) || !savedBlocks(g_).reputation.held()) {
-      return fail("load failed: reputation value");
+      return failPart(saverows::REPUTATION.name);
     }
     return true;
   }
@@ -459,31 +458,31 @@ class Loader {
 
   bool read(const saverows::AgentsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("AGENTS", n, 120)) return fail("load failed: agents");
+    if (!section(saverows::AGENTS_SECTION, n)) return failPart(saverows::AGENTS_SECTION.name);
     g_.agents.reserve(static_cast<std::size_t>(n));
     const Ship blank("loaded", 0.0, 0.0, 0.0, 0.1, -1);
     for (std::uint64_t i = 0; i < n; ++i) {
       Agent a("loaded", blank);
       Ship& s = a.ship;
-      if (!tagged("AGENT") || !readFields(in_, savedFields(a))) return fail("load failed: agent");
-      if (!tagged("SHIP") || !readFields(in_, savedFields(s))) return fail("load failed: ship");
-      if (!tagged("CARGO") || !readResourceList(in_, s.cargo, saverange::HELD) || !saverange::cargoHeld(s)) {
-        return fail("load failed: cargo");
+      if (!readRow(saverows::AGENT, savedFields(a))) return false;
+      if (!readRow(saverows::SHIP, savedFields(s))) return false;
+      if (!tagged(saverows::CARGO.tag) || !readResourceList(in_, s.cargo, saverange::HELD) || !saverange::cargoHeld(s)) {
+        return failPart(saverows::CARGO.name);
       }
-      if (!tagged("FUEL") || !readResourceList(in_, s.fuel, saverange::HELD)) return fail("load failed: fuel");
-      if (!tagged("PROPELLANT") || !readResourceList(in_, s.propellant, saverange::HELD)) {
-        return fail("load failed: propellant");
+      if (!tagged(saverows::FUEL.tag) || !readResourceList(in_, s.fuel, saverange::HELD)) return failPart(saverows::FUEL.name);
+      if (!tagged(saverows::PROPELLANT.tag) || !readResourceList(in_, s.propellant, saverange::HELD)) {
+        return failPart(saverows::PROPELLANT.name);
       }
-      if (!tagged("MODULES") || !readIntList(in_, s.modules)) return fail("load failed: modules");
+      if (!tagged(saverows::MODULES.tag) || !readIntList(in_, s.modules)) return failPart(saverows::MODULES.name);
       if (version_ >= 16) {
         constexpr std::size_t amounts = HOLD_AMOUNT_FIELDS;
-        if (!tagged("EXOHOLD") || !readFields<0, amounts>(in_, savedHoldFields(a))) {
-          return fail("load failed: exotic hold");
+        if (!tagged(saverows::EXOTIC_HOLD.tag) || !readFields<0, amounts>(in_, savedHoldFields(a))) {
+          return failPart(saverows::EXOTIC_HOLD.name);
         }
-        if (version_ >= 17 && !readFields<amounts>(in_, savedHoldFields(a))) return fail("load failed: refit block");
+        if (version_ >= 17 && !readFields<amounts>(in_, savedHoldFields(a))) return failPart(saverows::EXOTIC_HOLD.rest);
         // The hold fits the room of the bays just read (a version-16 file
         // gives the player's levels only on its EXOTIC line).
-        if (version_ >= 17 && !saverange::exoticsHeld(s)) return fail("load failed: exotic hold");
+        if (version_ >= 17 && !saverange::exoticsHeld(s)) return failPart(saverows::EXOTIC_HOLD.name);
       }
       g_.agents.push_back(std::move(a));
     }
@@ -492,7 +491,7 @@ class Loader {
 
   bool read(const saverows::KnowledgeSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("KNOWLEDGE", n, 20)) return fail("load failed: knowledge");
+    if (!section(saverows::KNOWLEDGE_SECTION, n)) return failPart(saverows::KNOWLEDGE_SECTION.name);
     g_.resizeFactionKnowledge();
     const int stars = g_.starCount();
     std::vector<double> prices, supply, demand;
@@ -500,9 +499,9 @@ class Loader {
       int f = 0, s = 0;
       FactionStarKnowledge sk;
       FactionMarketKnowledge mk;
-      if (!tagged("K") || !in_.fields(f, s) || !readFields(in_, savedFields(sk)) ||
+      if (!tagged(saverows::STAR_KNOWLEDGE.tag) || !in_.fields(f, s) || !readFields(in_, savedFields(sk)) ||
           !readFields(in_, savedFields(mk))) {
-        return fail("load failed: knowledge entry");
+        return failPart(saverows::STAR_KNOWLEDGE.name);
       }
       if (!g_.validFaction(f) || !g_.validStar(s)) return fail("load failed: knowledge index");
       const std::size_t pair = static_cast<std::size_t>(f) * stars + s;
@@ -512,7 +511,7 @@ class Loader {
       if (!readDoubleVector(in_, "KP", prices, saverange::REPORTED_MARKET) ||
           !readDoubleVector(in_, "KS", supply, saverange::REPORTED_MARKET) ||
           !readDoubleVector(in_, "KD", demand, saverange::REPORTED_MARKET)) {
-        return fail("load failed: market knowledge");
+        return failPart(saverows::KNOWN_MARKET.name);
       }
       g_.storeKnownMarketRow(f, s, shared(prices), shared(supply), shared(demand));
     }
@@ -534,13 +533,13 @@ class Loader {
 
   bool read(const saverows::PlayerKnowledgeSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("PLAYER_KNOWLEDGE", n, 8)) return fail("load failed: player knowledge");
+    if (!section(saverows::PLAYER_KNOWLEDGE_SECTION, n)) return failPart(saverows::PLAYER_KNOWLEDGE_SECTION.name);
     for (std::uint64_t i = 0; i < n; ++i) {
       int s = 0;
       FactionStarKnowledge k;
-      if (!tagged("PK") || !in_.readInt(s) || !readFields<1>(in_, savedFields(k)) || !g_.validStar(s) ||
+      if (!tagged(saverows::PLAYER_KNOWLEDGE.tag) || !in_.readInt(s) || !readFields<1>(in_, savedFields(k)) || !g_.validStar(s) ||
           static_cast<std::size_t>(s) >= g_.playerKnowledge.size()) {
-        return fail("load failed: player knowledge entry");
+        return failPart(saverows::PLAYER_KNOWLEDGE.name);
       }
       k.known = true;
       g_.playerKnowledge[s] = k;
@@ -557,19 +556,17 @@ class Loader {
 
   bool read(const saverows::SignalsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("SIGNALS", n, 80)) return fail("load failed: signals");
+    if (!section(saverows::SIGNALS_SECTION, n)) return failPart(saverows::SIGNALS_SECTION.name);
     std::vector<SignalPacket> packets;
     packets.reserve(static_cast<std::size_t>(n));
     std::vector<double> prices, supply, demand;
     for (std::uint64_t i = 0; i < n; ++i) {
       SignalPacket p;
-      constexpr std::size_t head = SIGNAL_HEAD_FIELDS;
-      if (!tagged("SIGNAL") || !readFields<0, head>(in_, savedFields(p))) return fail("load failed: signal");
-      if (!readFields<head>(in_, savedFields(p))) return fail("load failed: signal contract");
+      if (!readRow(saverows::SIGNAL, savedFields(p))) return false;
       if (!readDoubleVector(in_, "MP", prices, saverange::REPORTED_MARKET) ||
           !readDoubleVector(in_, "MS", supply, saverange::REPORTED_MARKET) ||
           !readDoubleVector(in_, "MD", demand, saverange::REPORTED_MARKET)) {
-        return fail("load failed: signal payload");
+        return failPart(saverows::SIGNAL_PAYLOAD.name);
       }
       p.prices = shared(prices);
       p.supplyPressure = shared(supply);
@@ -585,19 +582,19 @@ class Loader {
 
   bool read(const saverows::SignalMemorySection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("SIGNAL_MEMORY", n, 80)) return fail("load failed: signal memory");
+    if (!section(saverows::SIGNAL_MEMORY_SECTION, n)) return failPart(saverows::SIGNAL_MEMORY_SECTION.name);
     g_.signalMemory.assign(static_cast<std::size_t>(starCount_), {});
     std::vector<double> prices, supply, demand;
     for (std::uint64_t i = 0; i < n; ++i) {
       SignalMemoryRecord r;
       int star = 0;
-      if (!tagged("SM") || !in_.readInt(star) || !readFields(in_, savedFields(r))) {
-        return fail("load failed: signal memory entry");
+      if (!tagged(saverows::SIGNAL_MEMORY.tag) || !in_.readInt(star) || !readFields(in_, savedFields(r))) {
+        return failPart(saverows::SIGNAL_MEMORY.name);
       }
       if (!readDoubleVector(in_, "SMP", prices, saverange::REPORTED_MARKET) ||
           !readDoubleVector(in_, "SMS", supply, saverange::REPORTED_MARKET) ||
           !readDoubleVector(in_, "SMD", demand, saverange::REPORTED_MARKET)) {
-        return fail("load failed: signal memory payload");
+        return failPart(saverows::SIGNAL_MEMORY_PAYLOAD.name);
       }
       if (!g_.validStar(star) || static_cast<std::size_t>(star) >= g_.signalMemory.size() ||
           !g_.validFaction(r.addresseeFaction) || !g_.validStar(r.subjectStar)) {
@@ -618,14 +615,14 @@ class Loader {
 
   bool read(const saverows::MarketEventsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("MARKET_EVENTS", n, 16)) return fail("load failed: market events");
+    if (!section(saverows::MARKET_EVENTS_SECTION, n)) return failPart(saverows::MARKET_EVENTS_SECTION.name);
     g_.marketEvents.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       MarketEvent e;
-      if (!tagged("MEV") || !readFields(in_, savedFields(e))) {
-        return fail("load failed: market event");
+      if (!tagged(saverows::MARKET_EVENT.tag) || !readFields(in_, savedFields(e))) {
+        return failPart(saverows::MARKET_EVENT.name);
       }
-      if (!readIntList(in_, e.elements)) return fail("load failed: market event elements");
+      if (!readIntList(in_, e.elements)) return failPart(saverows::MARKET_EVENT.rest);
       g_.marketEvents.push_back(std::move(e));
     }
     return true;
@@ -633,15 +630,15 @@ class Loader {
 
   bool read(const saverows::LocalClaimsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("LOCAL_CLAIMS", n, 10) || !readFields(in_, savedClaimsLineFields(g_))) {
-      return fail("load failed: local claims");
+    if (!section(saverows::LOCAL_CLAIMS_SECTION, n) || !readFields(in_, savedClaimsLineFields(g_))) {
+      return failPart(saverows::LOCAL_CLAIMS_SECTION.name);
     }
     g_.localClaims.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       LocalClaims c;
       constexpr std::size_t head = CLAIM_HEAD_FIELDS;
-      if (!tagged("LC") || !readFields<0, head>(in_, savedFields(c))) return fail("load failed: local claim entry");
-      if (version_ >= 21 && !readFields<head>(in_, savedFields(c))) return fail("load failed: local claim mining");
+      if (!tagged(saverows::LOCAL_CLAIM.tag) || !readFields<0, head>(in_, savedFields(c))) return failPart(saverows::LOCAL_CLAIM.name);
+      if (version_ >= 21 && !readFields<head>(in_, savedFields(c))) return failPart(saverows::LOCAL_CLAIM.rest);
       g_.localClaims.push_back(c);
     }
     return true;
@@ -649,16 +646,14 @@ class Loader {
 
   bool read(const saverows::SharesSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("SHARES", n, 12, g_.factionCursor)) {
-      return fail("load failed: shares");
+    if (!section(saverows::SHARES_SECTION, n, g_.factionCursor)) {
+      return failPart(saverows::SHARES_SECTION.name);
     }
     g_.factionCursor = reducedCursor(g_.factionCursor, g_.factions.size());
     g_.resizeShareBooks();
     for (std::uint64_t i = 0; i < n; ++i) {
       double value = 0.0, income = 0.0, time = 0.0, held = 0.0, cost = 0.0;
-      if (!tagged("SH") || !readFields(in_, savedShareFields(value, income, time, held, cost))) {
-        return fail("load failed: share entry");
-      }
+      if (!readRow(saverows::SHARE_ENTRY, savedShareFields(value, income, time, held, cost))) return false;
       if (i >= g_.shareBookValue.size()) continue;
       g_.shareBookValue[i] = value;
       g_.shareIncome[i] = income;
@@ -671,13 +666,11 @@ class Loader {
 
   bool read(const saverows::LicenceBookSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("LICENCEBOOK", n, 18)) return fail("load failed: licence book");
+    if (!section(saverows::LICENCE_BOOK_SECTION, n)) return failPart(saverows::LICENCE_BOOK_SECTION.name);
     g_.resizeFactionLicence();
     for (std::uint64_t i = 0; i < n; ++i) {
       TradingLicence l;
-      if (!tagged("LB") || !readFields(in_, savedFields(l))) {
-        return fail("load failed: licence row");
-      }
+      if (!readRow(saverows::LICENCE_ROW, savedFields(l))) return false;
       if (i < g_.licenceBook.size()) g_.licenceBook[i] = l;
     }
     return true;
@@ -685,29 +678,29 @@ class Loader {
 
   bool read(const saverows::BuyClockSection<Game>&) {
     std::uint64_t b = 0, f = 0;
-    if (!section("BUYCLOCK", b) || !in_.readCount(f)) return fail("load failed: buy clock");
-    if (!readDoubles(in_, b, g_.buyClock) || !savedBlocks(g_).buyClock.held()) return fail("load failed: buy clock row");
+    if (!section(saverows::BUY_CLOCK_SECTION, b) || !in_.readCount(f)) return failPart(saverows::BUY_CLOCK_SECTION.name);
+    if (!readDoubles(in_, b, g_.buyClock) || !savedBlocks(g_).buyClock.held()) return failPart(saverows::BUY_CLOCK.name);
     if (!readDoubles(in_, f, g_.fleetClock) || !savedBlocks(g_).fleetClock.held()) {
-      return fail("load failed: fleet clock row");
+      return failPart(saverows::FLEET_CLOCK.name);
     }
     return true;
   }
 
   bool read(const saverows::FactionSharesSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("FACTIONSHARES", n, 2, g_.systemScanCursor)) {
-      return fail("load failed: faction shares");
+    if (!section(saverows::FACTION_SHARES_SECTION, n, g_.systemScanCursor)) {
+      return failPart(saverows::FACTION_SHARES_SECTION.name);
     }
     g_.systemScanCursor = reducedCursor(g_.systemScanCursor, g_.cluster.stars.size());
     if (!readDoubles(in_, n, g_.factionShares) || !savedBlocks(g_).factionShares.held()) {
-      return fail("load failed: faction share");
+      return failPart(saverows::FACTION_SHARE.name);
     }
     return true;
   }
 
   bool read(const saverows::ExoticSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("EXOTIC", n, 12)) return fail("load failed: exotics");
+    if (!section(saverows::EXOTIC_SECTION, n)) return failPart(saverows::EXOTIC_SECTION.name);
     if (version_ == 16) {
       int containment = 0, plating = 0;
       if (!in_.fields(containment, plating)) return fail("load failed: legacy refit");
@@ -718,14 +711,12 @@ class Loader {
         g_.agents[g_.playerAgent].ship.platingLevel = plating;
       }
     } else if (!in_.readInt(g_.forgedCores) || !saverange::forgedCoresHeld(g_.forgedCores, g_.chromocoreCount)) {
-      return fail("load failed: forged cores");
+      return failPart(saverows::FORGED_CORES.name);
     }
     g_.exoticStocks.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
       ExoticStock e;
-      constexpr std::size_t head = EXOTIC_HEAD_FIELDS;
-      if (!tagged("EX") || !readFields<0, head>(in_, savedFields(e))) return fail("load failed: exotic entry");
-      if (!readFields<head>(in_, savedFields(e))) return fail("load failed: exotic stock");
+      if (!readRow(saverows::EXOTIC_ENTRY, savedFields(e))) return false;
       g_.exoticStocks.push_back(e);
     }
     return true;
@@ -733,27 +724,27 @@ class Loader {
 
   bool read(const saverows::RescuersSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("RESCUERS", n, 12)) return fail("load failed: rescuers");
+    if (!section(saverows::RESCUERS_SECTION, n)) return failPart(saverows::RESCUERS_SECTION.name);
     // A row for an index beyond the agents is read into an agent of its own
     // and dropped.
     Agent dropped("dropped", Ship("dropped", 0.0, 0.0, 0.0, 0.1, -1));
     for (std::uint64_t i = 0; i < n; ++i) {
       std::uint64_t index = 0;
-      if (!tagged("RS") || !in_.readU64(index)) return fail("load failed: rescuer row");
+      if (!tagged(saverows::RESCUE.tag) || !in_.readU64(index)) return failPart(saverows::RESCUE.name);
       Agent& a = index < g_.agents.size() ? g_.agents[index] : dropped;
-      if (!readFields(in_, savedRescueFields(a))) return fail("load failed: rescuer row");
+      if (!readFields(in_, savedRescueFields(a))) return failPart(saverows::RESCUE.name);
     }
     return true;
   }
 
   bool read(const saverows::MarketClockSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("MARKETCLOCK", n, 2) || !readFields(in_, savedMarketClockLineFields(g_))) {
-      return fail("load failed: market clock");
+    if (!section(saverows::MARKET_CLOCK_SECTION, n) || !readFields(in_, savedMarketClockLineFields(g_))) {
+      return failPart(saverows::MARKET_CLOCK_SECTION.name);
     }
     if (!readDoubles(in_, n, g_.marketClock) || !savedBlocks(g_).marketClock.held() ||
         !saverange::marketClocksHeld(g_.marketClock, g_.time)) {
-      return fail("load failed: market clock row");
+      return failPart(saverows::MARKET_CLOCK_ROW.name);
     }
     clockCount_ = n;
     return true;
@@ -761,11 +752,11 @@ class Loader {
 
   bool read(const saverows::LeanSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("LEAN", n)) return fail("load failed: research lean");
+    if (!section(saverows::LEAN_SECTION, n)) return failPart(saverows::LEAN_SECTION.name);
     g_.researchLean.assign(7, 0.0);
     for (std::uint64_t i = 0; i < n; ++i) {
       double v = 0.0;
-      if (!in_.readDouble(v) || !savedBlocks(g_).lean.range.holds(v)) return fail("load failed: research lean row");
+      if (!in_.readDouble(v) || !savedBlocks(g_).lean.range.holds(v)) return failPart(saverows::RESEARCH_LEAN.name);
       if (i < 7) g_.researchLean[i] = v;
     }
     return true;
@@ -773,10 +764,10 @@ class Loader {
 
   bool read(const saverows::MarketStateSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section("MARKETSTATE", n, 6)) return fail("load failed: market state");
+    if (!section(saverows::MARKET_STATE_SECTION, n)) return failPart(saverows::MARKET_STATE_SECTION.name);
     for (std::uint64_t i = 0; i < n; ++i) {
       MarketState state;
-      if (!readFields(in_, savedStateFields(state))) return fail("load failed: market state row");
+      if (!readFields(in_, savedStateFields(state))) return failPart(saverows::MARKET_STATE.name);
       // Applied to the markets once they are seeded (buildWorld).
       if (i < g_.markets.size()) marketStates_.push_back(state);
     }
