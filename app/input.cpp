@@ -309,6 +309,25 @@ void localFlightKey(Game& game, AppState& app, int key) {
   }
 }
 
+// The keys that step the view or the element looked at a little at each
+// press: the arrows pan, + and - zoom, [ and ] change the element.
+bool stepKey(int key) {
+  switch (key) {
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_MINUS:
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether a press of the key may change the world a save holds, and so
 // comes between a save or a load and an F5 or F9 pressed after it: an order,
 // F2, L, local flight's drilling and docking, whatever a text field takes,
@@ -317,6 +336,7 @@ void localFlightKey(Game& game, AppState& app, int key) {
 // pressed through a save, however often, never makes another.
 bool keyMayChangeWorld(const AppState& app, int key) {
   if (UI::textFieldActive(app.windows)) return key != SDLK_ESCAPE;
+  if (stepKey(key)) return false;
   switch (key) {
     case SDLK_ESCAPE:
     case SDLK_F1:
@@ -330,15 +350,6 @@ bool keyMayChangeWorld(const AppState& app, int key) {
     case SDLK_TAB:
     case SDLK_f:
     case SDLK_p:
-    case SDLK_LEFTBRACKET:
-    case SDLK_RIGHTBRACKET:
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
-    case SDLK_UP:
-    case SDLK_DOWN:
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-    case SDLK_MINUS:
     case SDLK_0:
     case SDLK_o:
     case SDLK_y:
@@ -424,23 +435,9 @@ void handleKey(Game& game, AppState& app, int key, uint32_t timestamp) {
 bool keyRepeats(const AppState& app, int key) {
   // A text field takes every repeat (holding Backspace or a letter).
   if (UI::textFieldActive(app.windows)) return true;
-  switch (key) {
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
-    case SDLK_UP:
-    case SDLK_DOWN:
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-    case SDLK_MINUS:
-    case SDLK_LEFTBRACKET:
-    case SDLK_RIGHTBRACKET:
-    case SDLK_BACKSPACE:
-      return true;
-    default:
-      // Every other key flips a state or gives an order once: pause, the
-      // windows, the advisor, local flight, the card, mining, robbery, ...
-      return false;
-  }
+  // Every other key flips a state or gives an order once: pause, the
+  // windows, the advisor, local flight, the card, mining, robbery, ...
+  return stepKey(key) || key == SDLK_BACKSPACE;
 }
 
 void handleEvent(Game& game, AppState& app, const SDL_Event& event, const UI::MouseState& mouse) {

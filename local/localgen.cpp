@@ -28,6 +28,9 @@ namespace {
 // Places a body at its orbit position at time 0 around its parent.
 void placeAtTimeZero(LocalScene& scene, LocalBody& body) { localPlaceBody(scene.bodies, body, 0.0); }
 
+// The fastest the player's ship flies in a scene.
+constexpr double PLAYER_TOP_SPEED = 140.0;
+
 // The player's limits from the flown ship and the shield left over.
 void setPlayerLimits(const Game& game, LocalScene& scene) {
   if (!game.validAgent(game.playerAgent)) {
@@ -38,8 +41,8 @@ void setPlayerLimits(const Game& game, LocalScene& scene) {
   } else {
     const Ship& ship = game.agents[game.playerAgent].ship;
     const double v = 300.0 * ship.maxSpeed;
-    if (v >= 140.0) {
-      scene.maxSpeed = 140.0;
+    if (v >= PLAYER_TOP_SPEED) {
+      scene.maxSpeed = PLAYER_TOP_SPEED;
       scene.acceleration = 49.0;
     } else if (!(v > 60.0)) {
       scene.maxSpeed = 60.0;
@@ -968,8 +971,8 @@ constexpr double START_PATH_STEP = 10.0;
 void aimClearOfOrbits(LocalScene& scene) {
   StartClearance clearance(scene, -1, false);
   const LocalVec p = scene.position;
-  // The ship's top speed is at most 140 (the scene's limits).
-  const int steps = static_cast<int>(std::clamp(scene.maxSpeed, 0.0, 140.0) * START_CLEAR_SECONDS / START_PATH_STEP);
+  const int steps =
+      static_cast<int>(std::clamp(scene.maxSpeed, 0.0, PLAYER_TOP_SPEED) * START_CLEAR_SECONDS / START_PATH_STEP);
   for (const double turn : {0.57, 0.8, 1.05, 1.3, 1.57}) {
     for (const LocalVec& d : startTurns(turn)) {
       bool clear = true;
