@@ -164,9 +164,11 @@ void loadSavedGame(Game& game, AppState& app) {
   const std::string preferred = app.saveFile.empty() ? savePath() : app.saveFile;
   const bool ok = holdLoopFor(game, app, HeldWork::Load, "loading...", [&] {
     if (game.loadFromFile(preferred)) return true;
-    // The working folder's save stands in only for a player who has none: a
-    // damaged or unreadable save of the player's own is reported, never
-    // passed over for another world (which the next F5 would write over it).
+    // The working folder's save stands in only where nothing at all stands
+    // at the player's save path: a damaged or unreadable save of the
+    // player's own, or a link there that leads nowhere (a save folder on a
+    // disk not mounted), is reported, never passed over for another world
+    // (which the next F5 would write over it).
     const auto missing = [](const std::string& status) { return status.rfind(LOAD_NO_SAVE_AT, 0) == 0; };
     if (!missing(game.statusText)) return false;
     // With no save in the working folder either, the save's own path is the

@@ -598,6 +598,8 @@ std::string fileProblemText(const FileProblem& problem, bool writing) {
       return ": " + path + " is a folder";
     case FileTrouble::Link:
       return ": " + path + " is a link";
+    case FileTrouble::DeadLink:
+      return ": " + path + " is a link that leads nowhere";
     case FileTrouble::NotPlainFile:
       return ": " + path + " is not a plain file";
     case FileTrouble::NoPermission:

@@ -251,6 +251,7 @@ const DictPair MESSAGES[] = {
     // or "load failed: "; the path stands as it is.
     {"is a folder", "- ЭТО ПАПКА"},
     {"is a link", "- ЭТО ССЫЛКА"},
+    {"is a link that leads nowhere", "- ЭТО ССЫЛКА В НИКУДА"},
     {"is not a plain file", "- НЕ ОБЫЧНЫЙ ФАЙЛ"},
     {"no save at", "НЕТ СОХРАНЕНИЯ ПО ПУТИ"},
     {"no folder for", "НЕТ ПАПКИ ДЛЯ ФАЙЛА"},

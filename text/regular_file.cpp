@@ -48,7 +48,14 @@ int openRegularFile(const std::string& path, std::uint64_t* size, FileProblem* p
   // refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    report(problem, troubleOf(errno), path);
+    const int error = errno;
+    // Nothing where the path leads, though a link stands at the path itself
+    // (its target gone, or running through a plain file): the link is
+    // there, so this is no missing file.
+    struct stat entry {};
+    const bool deadLink = (error == ENOENT || error == ENOTDIR) && ::lstat(path.c_str(), &entry) == 0 &&
+                          S_ISLNK(entry.st_mode);
+    report(problem, deadLink ? FileTrouble::DeadLink : troubleOf(error), path);
     return -1;
   }
   struct stat info {};

@@ -21,6 +21,7 @@ enum class FileTrouble {
   NoFolder,      // the folder the file would be made in does not exist
   Folder,        // a folder stands at the path
   Link,          // a symbolic or hard link stands at the staging name
+  DeadLink,      // a symbolic link stands at the path, and nothing stands where it leads
   NotPlainFile,  // a FIFO, a device or a socket stands at the path
   NoPermission,  // the system refuses the access
   NoSpace,       // the disk or the user's quota is full

@@ -384,11 +384,13 @@ TEST(Keys, F5AndF9SayWhatTheFileSystemRefused) {
   std::filesystem::remove_all(folder);
 }
 
-// F9 falls back to the working folder's save only for a player with no save
-// of their own. A damaged, cut short, unreadable or foreign file at the
-// player's save path is reported ("load failed: ..." and what failed), in
-// both languages, and the game, that file and the working folder's save stay
-// as they were: another world never replaces the player's by the back door.
+// F9 falls back to the working folder's save only where nothing at all
+// stands at the player's save path. A damaged, cut short, unreadable or
+// foreign file there, or a link there that leads nowhere (its target gone,
+// or running through a plain file: a save folder on a disk not mounted), is
+// reported ("load failed: ..." and what failed), in both languages, and the
+// game, that file or link and the working folder's save stay as they were:
+// another world never replaces the player's by the back door.
 TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
   const std::string folder = testing::TempDir() + "fallback_" + std::to_string(::getpid());
   std::filesystem::remove_all(folder);
@@ -411,6 +413,10 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
     const char* name;
     std::function<void(const std::string&)> make;  // what stands at the player's save path
     std::string said;                              // the status line after F9, with <path> for the path
+    std::string russian = "";                      // the same in Russian, where it is pinned
+  };
+  const auto linkTo = [](const std::string& target) {
+    return [target](const std::string& path) { std::filesystem::create_symlink(target, path); };
   };
   const auto writeText = [](const std::string& text) {
     return [text](const std::string& path) {
@@ -429,6 +435,13 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
        "load failed: cannot read <path>"},
       {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
        "load failed: <path> is a folder"},
+      {"a link to a file that is gone", linkTo(folder + "/gone/vantorellis.save"),
+       "load failed: <path> is a link that leads nowhere",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: <path> - ЭТО ССЫЛКА В НИКУДА"},
+      {"a relative link to a file that is gone", linkTo("gone.save"),
+       "load failed: <path> is a link that leads nowhere"},
+      {"a link through a plain file", linkTo(elsewhere + "/x"), "load failed: <path> is a link that leads nowhere",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: <path> - ЭТО ССЫЛКА В НИКУДА"},
   };
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(folder + "/work");
@@ -440,21 +453,32 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
     std::filesystem::remove_all(app.saveFile);
     c.make(app.saveFile);
     const std::string before = bytesOf(app.saveFile);
+    const auto linkOf = [](const std::string& path) {
+      std::error_code none;
+      return std::filesystem::read_symlink(path, none).string();
+    };
+    const std::string target = linkOf(app.saveFile);
     app.selectedAgent = 2;
     send(g, app, key(SDLK_F9));
-    std::string said = c.said;
-    if (const std::size_t at = said.find("<path>"); at != std::string::npos)
-      said.replace(at, 6, I18N::dataText(app.saveFile));
+    // The status line marks the path as data; the translation shows it as it is.
+    const auto named = [&](std::string text, const std::string& path) {
+      if (const std::size_t at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
+      return text;
+    };
     EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
-    if (!said.empty()) {
-      EXPECT_EQ(g.statusText, said);
+    if (!c.said.empty()) {
+      EXPECT_EQ(g.statusText, named(c.said, I18N::dataText(app.saveFile)));
     }
     I18N::setLang(I18N::Lang::Russian);
     EXPECT_EQ(I18N::tr(g.statusText).rfind("ЗАГРУЗИТЬ НЕ УДАЛОСЬ: ", 0), 0u) << I18N::tr(g.statusText);
+    if (!c.russian.empty()) {
+      EXPECT_EQ(I18N::tr(g.statusText), named(c.russian, app.saveFile));
+    }
     I18N::setLang(I18N::Lang::English);
     EXPECT_EQ(g.time, smallWorld().time);
     EXPECT_EQ(app.selectedAgent, 2);
     EXPECT_EQ(bytesOf(app.saveFile), before);
+    EXPECT_EQ(linkOf(app.saveFile), target);
     EXPECT_EQ(bytesOf(elsewhere), otherBytes);
   }
   // No save at all at the player's path: the working folder's is loaded.

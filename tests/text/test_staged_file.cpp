@@ -3,6 +3,7 @@
 // thread leaves its own thread's errno holding whatever it held (here the
 // ENOENT of the absent staging name's lstat), and that must not be the
 // reason given. The old file stays as it was and no staging file is left.
+// A file opened for reading says what stood in its way too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -151,3 +152,68 @@ TEST(StagedFileMode, AFileKeepsItsModeAndANewOneIsMadeAsAskedFor) {
 }
 
 }  // namespace
+
+// What stands at the path itself, not what a link leads to, tells a missing
+// file from a link that leads nowhere: only where nothing stands at all is
+// the file missing. A link whose target is gone, named whole or from the
+// link's own folder, or runs through a plain file, is a link that leads
+// nowhere; where a link leads to a file, that file opens.
+TEST(RegularFileOpen, ALinkThatLeadsNowhereIsNoMissingFile) {
+  const fs::path dir = fs::temp_directory_path() / ("vantorellis_open_links_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  {
+    std::ofstream plain(dir / "plain", std::ios::binary);
+    plain << "bytes";
+  }
+  const fs::path path = dir / "vantorellis.save";
+  struct Case {
+    const char* name;
+    fs::path at;                         // the path opened
+    void (*make)(const fs::path& dir);   // what stands at dir/vantorellis.save
+    FileTrouble trouble;
+  };
+  const Case cases[] = {
+      {"nothing", path, [](const fs::path&) {}, FileTrouble::Missing},
+      {"a path through a plain file", dir / "plain" / "x", [](const fs::path&) {}, FileTrouble::Missing},
+      {"a link to a file that is gone", path,
+       [](const fs::path& d) { fs::create_symlink(d / "gone" / "vantorellis.save", d / "vantorellis.save"); },
+       FileTrouble::DeadLink},
+      {"a relative link to a file that is gone", path,
+       [](const fs::path& d) { fs::create_symlink("gone.save", d / "vantorellis.save"); }, FileTrouble::DeadLink},
+      {"a link through a plain file", path,
+       [](const fs::path& d) { fs::create_symlink(d / "plain" / "x", d / "vantorellis.save"); },
+       FileTrouble::DeadLink},
+      {"a link to a link that leads nowhere", path,
+       [](const fs::path& d) {
+         fs::create_symlink("gone.save", d / "between");
+         fs::create_symlink("between", d / "vantorellis.save");
+       },
+       FileTrouble::DeadLink},
+      {"a link to a folder", path, [](const fs::path& d) { fs::create_symlink("folder", d / "vantorellis.save"); },
+       FileTrouble::Folder},
+      {"a link to a file", path, [](const fs::path& d) { fs::create_symlink("plain", d / "vantorellis.save"); },
+       FileTrouble::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    fs::remove(dir / "between");
+    c.make(dir);
+    FileProblem problem;
+    std::uint64_t size = 0;
+    const int fd = openRegularFile(c.at.string(), &size, &problem);
+    EXPECT_EQ(fd >= 0, c.trouble == FileTrouble::None);
+    if (fd >= 0) {
+      EXPECT_EQ(size, 5u);
+      ::close(fd);
+    }
+    EXPECT_EQ(problem.trouble, c.trouble);
+    EXPECT_EQ(problem.path, c.trouble == FileTrouble::None ? "" : c.at.string());
+    // NEW GAME's question counts the same link as a file at the path.
+    if (c.trouble == FileTrouble::DeadLink || c.trouble == FileTrouble::Missing) {
+      EXPECT_EQ(fileAtPath(c.at.string()), c.trouble == FileTrouble::DeadLink);
+    }
+  }
+  fs::remove_all(dir);
+}
