@@ -209,6 +209,9 @@ class Loader {
 
   bool read(const saverows::TimeSection<Game>&) {
     if (!readRow(saverows::TIME, savedTimeFields(g_))) return false;
+    // A time of -0 is the start of the game: read as 0, it never shows as
+    // "-0.0" nor goes back to a file as "-0".
+    if (g_.time == 0.0) g_.time = 0.0;
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }

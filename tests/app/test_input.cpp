@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -491,6 +492,57 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
   EXPECT_EQ(g.time, other.time);
   std::filesystem::current_path(here);
   std::filesystem::remove_all(folder);
+}
+
+// A save whose clock reads -0 (written by hand: the game writes 0) loads at
+// year 0: the map's clock line and the window title say 0.0, and F5 writes
+// "TIME 0" back.
+TEST(Keys, F9OfASaveAtTimeMinusZeroReadsYearZero) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "minus_zero_" + std::to_string(::getpid()) + ".save";
+  const auto readText = [](const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+      std::fclose(f);
+    }
+    return text;
+  };
+  // The first field of the TIME line.
+  const auto timeToken = [](const std::string& text) {
+    const std::size_t at = text.find("\nTIME ");
+    if (at == std::string::npos) return std::string("<no TIME line>");
+    const std::size_t from = at + 6;
+    return text.substr(from, text.find(' ', from) - from);
+  };
+  ASSERT_EQ(g.time, 0.0);
+  ASSERT_TRUE(g.saveToFile(app.saveFile));
+  std::string text = readText(app.saveFile);
+  ASSERT_EQ(timeToken(text), "0");
+  text.insert(text.find("\nTIME ") + 6, "-");
+  {
+    std::FILE* f = std::fopen(app.saveFile.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(timeToken(readText(app.saveFile)), "-0");
+  g.time = 3.25;  // the running game's clock, which the load replaces
+  send(g, app, key(SDLK_F9));
+  ASSERT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+  EXPECT_EQ(g.time, 0.0);
+  EXPECT_FALSE(std::signbit(g.time));
+  const std::string clock = UI::hudClockLine(g, hudSelection(app)).text;
+  EXPECT_NE(clock.find("YEAR 0.0 "), std::string::npos) << clock;
+  EXPECT_EQ(clock.find("-0"), std::string::npos) << clock;
+  const std::string title = buildWindowTitle(g, app);
+  EXPECT_NE(title.find("| t 0.0 "), std::string::npos) << title;
+  EXPECT_EQ(title.find("t -0"), std::string::npos) << title;
+  send(g, app, key(SDLK_F5));
+  ASSERT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
+  EXPECT_EQ(timeToken(readText(app.saveFile)), "0");
+  std::remove(app.saveFile.c_str());
 }
 
 // F5, F9 and the saving ESC first show their line, with the game and the
