@@ -236,12 +236,7 @@ void runButtonAction(Game& game, AppState& app, int action) {
       app.localMapOverlay = !app.localMapOverlay;
       break;
     case ButtonAction::ExitLocal:
-      if (showingWreck(app)) {
-        endLostShip(game, app);
-      } else if (app.local.active) {
-        leaveLocalFlight(app);
-        game.statusText = "exited local flight";
-      }
+      exitLocalFlight(game, app);
       break;
     default:
       break;

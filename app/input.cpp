@@ -91,10 +91,7 @@ void saveKey(Game& game, AppState& app) {
 // nothing was open.
 bool closeTopmost(Game& game, AppState& app) {
   if (app.local.active) {
-    if (app.local.destroyed)
-      endLostShip(game, app);
-    else
-      leaveLocalFlight(app);
+    exitLocalFlight(game, app);
     return true;
   }
   if (app.showControls) {
@@ -118,10 +115,9 @@ bool closeTopmost(Game& game, AppState& app) {
 // presses that tidy the screen never run on into a quit. A press made while
 // a save or a load held the loop belongs to the run its end started.
 void escapeKey(Game& game, AppState& app, uint32_t t) {
-  const bool onMap = !app.local.active;
   if (closeTopmost(game, app)) {
     startEscRun(game, app, t);
-    if (onMap) refreshTitle(app);
+    refreshTitle(app);
     return;
   }
   if (app.escRunAt && withinMs(*app.escRunAt, t, ESC_RUN_MS)) {
@@ -294,7 +290,7 @@ void localKey(AppState& app, int key) {
 // wreck takes only L (and ESC, as escapeKey), which end its scene at once.
 void localFlightKey(Game& game, AppState& app, int key) {
   if (app.local.destroyed) {
-    if (key == SDLK_l) endLostShip(game, app);
+    if (key == SDLK_l) exitLocalFlight(game, app);
     return;
   }
   switch (key) {

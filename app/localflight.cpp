@@ -32,18 +32,22 @@ void enterLocalFlight(Game& game, AppState& app) {
 
 void leaveLocalFlight(AppState& app) { app.local = LocalScene{}; }
 
-void toggleLocalFlight(Game& game, AppState& app) {
-  if (!app.local.active) {
-    enterLocalFlight(game, app);
-    return;
-  }
+void exitLocalFlight(Game& game, AppState& app) {
+  if (!app.local.active) return;
   if (showingWreck(app)) {
     endLostShip(game, app);
-    return;
+  } else {
+    leaveLocalFlight(app);
+    game.statusText = "exited local flight";
   }
-  leaveLocalFlight(app);
-  game.statusText = "exited local flight";
   refreshTitle(app);
+}
+
+void toggleLocalFlight(Game& game, AppState& app) {
+  if (app.local.active)
+    exitLocalFlight(game, app);
+  else
+    enterLocalFlight(game, app);
 }
 
 LocalInput localFrameInput(const AppState& app, const std::uint8_t* keys, int mouseRelX, int mouseRelY) {

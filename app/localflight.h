@@ -19,8 +19,11 @@ struct AppState;
 void enterLocalFlight(Game& game, AppState& app);
 // Leaves local flight: the scene becomes the default (inactive) one.
 void leaveLocalFlight(AppState& app);
-// L: leaves with the status "exited local flight" (title refreshed) when in
-// local flight (ends a lost ship's scene as endLostShip does), else enters.
+// The player leaves local flight (L, ESC or the EXIT button): status
+// "exited local flight", title refreshed; a lost ship's scene ends as
+// endLostShip does. Nothing happens outside local flight.
+void exitLocalFlight(Game& game, AppState& app);
+// L: exitLocalFlight when in local flight, else enterLocalFlight.
 void toggleLocalFlight(Game& game, AppState& app);
 // True while the wreck of a lost ship is still shown: the scene runs on for
 // the three seconds of its explosion and alert, deaf to the controls.

@@ -15,6 +15,7 @@
 #include "app/input.h"
 #include "app/localflight.h"
 #include "app/mainloop.h"
+#include "app/title.h"
 #include "game/game.h"
 #include "local/localgen.h"
 #include "local/localsim.h"
@@ -78,27 +79,39 @@ TEST(LocalFlight, EnteringChoosesTheStarOfThePlayersShip) {
   EXPECT_EQ(a3.local.star, -1);
 }
 
+// L, the EXIT button and ESC all leave local flight the same way: the
+// default scene, "exited local flight" on the status line (both languages)
+// and the title refreshed to say it; a lost ship's wreck ends in the escape
+// pod whichever of them ends it.
 TEST(LocalFlight, EveryWayOutLeavesTheDefaultScene) {
   struct Case {
     const char* name;
     void (*leave)(Game&, AppState&);
-    const char* status;
-    bool title;
   } cases[] = {
-      {"L", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_l)); }, "exited local flight", true},
-      {"L EXIT", [](Game& g, AppState& a) { runButtonAction(g, a, ButtonAction::ExitLocal); }, "exited local flight",
-       false},
-      {"ESC", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_ESCAPE)); }, "entered local flight", false},
+      {"L", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_l)); }},
+      {"L EXIT", [](Game& g, AppState& a) { runButtonAction(g, a, ButtonAction::ExitLocal); }},
+      {"ESC", [](Game& g, AppState& a) { sendLocal(g, a, keyDown(SDLK_ESCAPE)); }},
   };
   for (const Case& c : cases) {
-    Game g = smallWorld();
-    AppState app = initialAppState(g, false, false, 1200, 900);
-    enterLocalFlight(g, app);
-    app.titleCounter = 0;
-    c.leave(g, app);
-    EXPECT_EQ(app.local, LocalScene{}) << c.name;
-    EXPECT_EQ(g.statusText, c.status) << c.name;
-    EXPECT_EQ(app.titleCounter == 11, c.title) << c.name;
+    for (const bool wreck : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (wreck ? " from a wreck" : ""));
+      Game g = smallWorld();
+      AppState app = initialAppState(g, false, false, 1200, 900);
+      enterLocalFlight(g, app);
+      app.local.destroyed = wreck;
+      app.titleCounter = 0;
+      c.leave(g, app);
+      EXPECT_EQ(app.local, LocalScene{});
+      const std::string said = wreck ? "ship destroyed - using escape pod" : "exited local flight";
+      EXPECT_EQ(g.statusText, said);
+      EXPECT_EQ(app.titleCounter, AppState::TITLE_FRAMES - 1);
+      EXPECT_NE(buildWindowTitle(g, app).find(said), std::string::npos);
+      if (!wreck) {
+        I18N::setLang(I18N::Lang::Russian);
+        EXPECT_EQ(I18N::tr(g.statusText), "ВЫХОД ИЗ МЕСТНОГО ПОЛЁТА");
+        I18N::setLang(I18N::Lang::English);
+      }
+    }
   }
 }
 
