@@ -198,10 +198,11 @@ struct Game {
   // handed over when the loaded stars are the same).
 
   // ---- this session's wallet check ------------------------------------------
-  // The flown hull's credits the tick last saw (-1 = none seen yet), the
-  // journal lines' amounts since, and which hull the baseline was taken
-  // from; after a switch of hull, or a load, the check restarts without a
-  // line.
+  // The flown hull's credits the wallet check last saw (-1 = none seen yet),
+  // the journal lines' amounts since, and which hull the baseline was taken
+  // from; after a switch of hull the check restarts without a line, and a
+  // load starts it afresh from the loaded wallet (a save has logged every
+  // change before it).
   double lastPlayerCredits = -1.0;
   double journaledCredits = 0.0;
   int lastPlayerCreditsAgent = -1;
@@ -279,6 +280,13 @@ struct Game {
   void pushNews(const std::string& text, int kind);
   // Appends a journal line; past 100 lines the oldest 20 go.
   void pushJournal(JournalKind kind, const std::string& text, double amount, int star);
+  // The wallet check: a change of the flown hull's credits since the
+  // baseline that no journal line explains becomes a Balance line (at the
+  // game's time and the hull's star), and the wallet becomes the baseline.
+  // Without a baseline of that hull (a new hull at the helm) the wallet is
+  // taken silently. The tick runs it last, a save before its text is
+  // written, and a new or loaded game at its start.
+  void journalWalletChange();
 
   // The map, HUD and windows are drawn by the application from the members.
   void render() {}

@@ -970,6 +970,10 @@ bool Game::loadFromReader(SaveReader& in, const std::string& path) {
   rebuildMarketShocksFromEvents();
   rebuildRouteCache();
   searchRoutesOfHoldings();
+  // The wallet check starts afresh from the loaded wallet (the save logged
+  // every change before it), so a payment made before the first tick is
+  // logged by it.
+  journalWalletChange();
   statusText = "loaded " + I18N::dataText(path);
   return true;
 }

@@ -572,6 +572,10 @@ bool Game::saveToFile(const std::string& path) {
   // The file is written beside its final name and moved into place only when
   // every byte reached the disk, so a failed save keeps the previous one; a
   // link or anything but a stale file of ours at the staging name fails it.
+  // A payment the next tick would log (one made with the clock stopped) is
+  // logged first, so the file holds its line: a load starts the wallet
+  // check afresh.
+  journalWalletChange();
   const char* refused = nullptr;
   FileProblem problem;
   const bool ok = writeFileStaged(

@@ -373,4 +373,7 @@ void Game::init(unsigned long long starCountWanted, unsigned workers) {
 
   setFoundingPriceLevel(*this);
   searchRoutesOfHoldings(workers);
+  // The wallet check starts from the first wallet: a purchase made before
+  // the first tick (a new game starts paused) is logged by it.
+  journalWalletChange();
 }

@@ -142,23 +142,6 @@ void playerAtStar(TickRun& run) {
   g.agentCompleteContracts(g.playerAgent);
 }
 
-// Wallet check: a change of the flown hull's credits that no journal line of
-// this tick explains becomes a balance line. The baseline belongs to one
-// hull; after a switch of hull the comparison starts again silently.
-void checkWallet(TickRun& run) {
-  Game& g = run.game;
-  if (!g.validAgent(g.playerAgent)) return;
-  const Agent& hull = g.agents[g.playerAgent];
-  const double credits = hull.credits;
-  if (g.lastPlayerCredits >= 0.0 && g.lastPlayerCreditsAgent == g.playerAgent) {
-    const double change = credits - g.lastPlayerCredits - g.journaledCredits;
-    if (std::fabs(change) > 0.01) g.pushJournal(JournalKind::Balance, "", change, hull.star);
-  }
-  g.journaledCredits = 0.0;
-  g.lastPlayerCredits = credits;
-  g.lastPlayerCreditsAgent = g.playerAgent;
-}
-
 struct TickPass {
   const char* name;
   void (*run)(TickRun&);
@@ -180,11 +163,27 @@ constexpr TickPass TICK_TABLE[] = {
     {"licence", [](TickRun& r) { r.game.updateLicence(r.dt); }},
     {"research", researchFromTrade},
     {"player", playerAtStar},
-    {"wallet", checkWallet},
+    {"wallet", [](TickRun& r) { r.game.journalWalletChange(); }},
 };
 static_assert(std::size(TICK_TABLE) == TICK_PASSES);
 
 }  // namespace
+
+// A change of the flown hull's credits that no journal line since the last
+// check explains becomes a balance line. The baseline belongs to one hull;
+// after a switch of hull the comparison starts again silently.
+void Game::journalWalletChange() {
+  if (!validAgent(playerAgent)) return;
+  const Agent& hull = agents[playerAgent];
+  const double credits = hull.credits;
+  if (lastPlayerCredits >= 0.0 && lastPlayerCreditsAgent == playerAgent) {
+    const double change = credits - lastPlayerCredits - journaledCredits;
+    if (std::fabs(change) > 0.01) pushJournal(JournalKind::Balance, "", change, hull.star);
+  }
+  journaledCredits = 0.0;
+  lastPlayerCredits = credits;
+  lastPlayerCreditsAgent = playerAgent;
+}
 
 const char* tickPassName(int pass) { return pass >= 0 && pass < TICK_PASSES ? TICK_TABLE[pass].name : ""; }
 

@@ -69,7 +69,9 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   // Derived again at the finish.
   EXPECT_EQ(loaded.routeTableEntries(), g.routeTableEntries());
   EXPECT_EQ(loaded.routeCacheTime, loaded.time);
-  EXPECT_EQ(loaded.lastPlayerCredits, -1.0);
+  EXPECT_EQ(loaded.lastPlayerCredits, loaded.agents[loaded.playerAgent].credits);  // the wallet check afresh
+  EXPECT_EQ(loaded.lastPlayerCreditsAgent, loaded.playerAgent);
+  EXPECT_EQ(loaded.journaledCredits, 0.0);
   EXPECT_EQ(marketClusterLevel(), loaded.clusterLevel);
   EXPECT_EQ(loaded.agents[loaded.playerAgent].ship.exoticHoldCapacity, 180.0);
   // Particular records.
