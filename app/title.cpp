@@ -1,6 +1,7 @@
 #include "app/title.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/appstate.h"
 #include "app/mapview.h"
@@ -22,6 +23,15 @@ const char* factionName(const Game& game, int f) {
   return "free";
 }
 
+// A figure as the title prints it with that many decimals: one that prints as
+// a zero is a plain 0, so a small loss or a hull a hair west of the centre
+// never reads "-0" or "-0.0".
+double shownAs(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1) ? 0.0 : value;
+}
+
 double amountAt(const std::vector<Resource>& list, int e) {
   return e >= 0 && static_cast<std::size_t>(e) < list.size() ? list[static_cast<std::size_t>(e)].amount : 0.0;
 }
@@ -38,7 +48,7 @@ Subject subjectShip(const Game& game, int selectedAgent) {
   Subject s;
   if (game.validAgent(selectedAgent)) {
     const Agent& a = game.agents[static_cast<std::size_t>(selectedAgent)];
-    s.x = a.ship.x, s.y = a.ship.y, s.z = a.ship.z;
+    s.x = shownAs(a.ship.x, 1), s.y = shownAs(a.ship.y, 1), s.z = shownAs(a.ship.z, 1);
     s.name = a.ship.name;
     s.role = a.role;
     s.owner = factionName(game, a.ship.owner);
@@ -47,13 +57,13 @@ Subject subjectShip(const Game& game, int selectedAgent) {
     s.fuel = 100.0 * shipFuelFill(a.ship);
     s.mass = shipTotalMass(a.ship);
     if (!a.ship.cargo.empty()) s.cargo = a.ship.cargo.front().name;
-    s.credits = a.credits;
+    s.credits = shownAs(a.credits, 0);
     s.trades = a.tradeCount;
-    s.last = a.lastProfit;
+    s.last = shownAs(a.lastProfit, 0);
     s.status = a.status;
   } else if (game.validAgent(game.playerAgent)) {
     const Ship& ship = game.agents[static_cast<std::size_t>(game.playerAgent)].ship;
-    s.x = ship.x, s.y = ship.y, s.z = ship.z;
+    s.x = shownAs(ship.x, 1), s.y = shownAs(ship.y, 1), s.z = shownAs(ship.z, 1);
   }
   return s;
 }

@@ -1217,6 +1217,34 @@ TEST(Title, TheThreeFormats) {
   EXPECT_NE(t.find(" owner unknown | market unknown until arrival | "), std::string::npos) << t;
 }
 
+// A figure that prints as zero reads "0", never "-0": a small loss, a
+// rounding residue of the wallet, a hull a hair west of the centre. A figure
+// that does not round to zero keeps its sign.
+TEST(Title, FiguresThatRoundToZeroHaveNoSign) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  const int p = g.playerAgent;
+  app.selectedStar = g.agents[static_cast<std::size_t>(p)].star;
+  app.selectedAgent = p;
+  Agent& me = g.agents[static_cast<std::size_t>(p)];
+  me.lastProfit = -0.3;
+  me.credits = -1e-7;
+  me.ship.x = -0.04;
+  me.ship.y = -0.0;
+  me.ship.z = -0.06;
+  std::string t = buildWindowTitle(g, app);
+  EXPECT_NE(t.find("pos x 0.0 y 0.0 z -0.1 |"), std::string::npos) << t;
+  EXPECT_NE(t.find(" cr 0 tr 0 last 0 "), std::string::npos) << t;
+  me.lastProfit = -0.6;
+  t = buildWindowTitle(g, app);
+  EXPECT_NE(t.find(" last -1 "), std::string::npos) << t;
+  // Without a selection the player's hull gives the position.
+  app.selectedStar = -1;
+  app.selectedAgent = -1;
+  t = buildWindowTitle(g, app);
+  EXPECT_EQ(t.rfind("Vantorellis | pos x 0.0 y 0.0 z -0.1 |", 0), 0u) << t;
+}
+
 TEST(Title, ALongNameIsCutBetweenCharacters) {
   Game g = smallWorld();
   AppState app = flatApp(g);
