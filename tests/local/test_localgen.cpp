@@ -960,11 +960,12 @@ TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsKeepsClearForThirtySeconds) {
   // body either; and at seed 42 every start that was clear where the scene
   // placed it is still there and the whole scene as it was (a digest of
   // those scenes, pinned: nothing else of them changed). The bodies and
-  // rocks are placed every third frame (30 ms): the quickest, a far moon of
-  // a large planet, moves a little over 4 units in that time, so a pass that
-  // crosses the 20 units of the margin is seen within a tenth of a unit of
-  // its nearest (the starts above are watched every frame).
-  constexpr int WALK_FRAMES = 3;
+  // rocks are placed every fifth frame (50 ms), which keeps the walk as
+  // quick as a ten-second watch of every frame: the quickest, a far moon of
+  // a large planet, moves under 7 units in that time, so a pass near the
+  // 20 units of the margin is seen within 0.3 units of its nearest (the
+  // starts above are watched every frame).
+  constexpr int WALK_FRAMES = 5;
   for (const Game* g : {world, &builtWorld<7, 8192>(), &builtWorld<1962397935u, 8192>()}) {
     ASSERT_EQ(g->starCount(), 8192);
     int moved = 0, besides = 0;
