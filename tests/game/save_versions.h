@@ -1,8 +1,9 @@
 #pragma once
 // Save files of older versions for the tests and the fuzzing corpus: the
 // text of a version-21 save as versions 14 to 20 wrote it, made by taking out
-// the sections and row fields each version lacks (as the file format's
-// history lists them).
+// the sections each version lacks (from the versions the save's table gives
+// them) and the row fields it lacks (as the file format's history lists
+// them).
 #include <algorithm>
 #include <sstream>
 #include <string>

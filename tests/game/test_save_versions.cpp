@@ -1,7 +1,8 @@
 // Older save files: each version from 14 to 20 is made from a version-21
-// save by taking out the sections and row fields that version lacks (as the
-// file format's history lists them), then loaded; the table checks what each
-// version gives the fields it does not hold. Also the reader's row rules.
+// save by taking out the sections and row fields that version lacks
+// (tests/game/save_versions.h), then loaded; the table checks what each
+// version gives the fields it does not hold, and that the sections the
+// files are cut by are the save table's. Also the reader's row rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
