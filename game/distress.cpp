@@ -3,8 +3,9 @@
 // years the distress pass picks a responder among the hulls that heard it
 // (the authority's cutters last); the responder flies to the broadcast point
 // and runs the hull down, then tows it in for a bounty or, a raider, strips
-// its hold. A hull nobody reaches within 100 years adrift is towed in to the
-// nearest star, and closing a beacon releases whoever answered it.
+// its hold. A hull nobody reaches within the tow time (TOW_TIME, 100 years
+// adrift) is towed in to the nearest star, so no responder is sent or kept
+// that would take longer; closing a beacon releases whoever answered it.
 //
 // Beacons are addressed by index and closing one shifts the later ones
 // down; agents are only ever appended. Every step that may close a beacon or
@@ -279,7 +280,7 @@ int dispatchStateCutter(Game& game, int beacon, double driftSpeed, double& dista
       bestEta = eta;
     }
   }
-  if (best >= 0 && bestEta <= 100.0) {
+  if (best >= 0 && bestEta <= TOW_TIME) {
     distance = distanceShipToPoint(game.agents[best].ship, b.x, b.y, b.z);
     etaYears = bestEta;
     return best;
@@ -319,7 +320,7 @@ int dispatchStateCutter(Game& game, int beacon, double driftSpeed, double& dista
   trial.homeStar = base;
   trial.journeyTarget = base;
   const double trialEta = rescueEtaYears(game, trial, b, driftSpeed);
-  if (!(trialEta <= 100.0) ||
+  if (!(trialEta <= TOW_TIME) ||
       !rescuerCanReach(game, trial, std::max(trialEta * trial.ship.maxSpeed, baseDistance))) {
     return -1;
   }
@@ -542,7 +543,7 @@ bool Game::commandAgentToDistress(int agent, int beacon) {
 namespace {
 
 // The responder the pass chooses for a beacon among the hulls that heard it:
-// the quickest, at most 100 years out; -1 for none.
+// the quickest, at most the tow time out; -1 for none.
 int chooseResponder(const Game& game, int beacon, double driftSpeed, double& etaYears) {
   const DistressBeacon& b = game.distressBeacons[static_cast<size_t>(beacon)];
   const Agent& victim = game.agents[b.strandedAgent];
@@ -564,7 +565,7 @@ int chooseResponder(const Game& game, int beacon, double driftSpeed, double& eta
     best = i;
     bestEta = eta;
   }
-  if (best < 0 || !(bestEta <= 100.0)) return -1;
+  if (best < 0 || !(bestEta <= TOW_TIME)) return -1;
   etaYears = bestEta;
   return best;
 }
@@ -582,7 +583,7 @@ bool distressTurn(Game& game, int beacon) {
   const int responder = game.distressBeacons[static_cast<size_t>(beacon)].rescuerAgent;
   if (game.validAgent(responder) && game.agents[responder].rescueTarget == beacon) {
     Agent& r = game.agents[responder];
-    if (keptCallEta(game, r, game.distressBeacons[static_cast<size_t>(beacon)], drift) <= 100.0) return true;
+    if (keptCallEta(game, r, game.distressBeacons[static_cast<size_t>(beacon)], drift) <= TOW_TIME) return true;
     leaveCall(game, r, "lost the chase");
   }
   game.distressBeacons[static_cast<size_t>(beacon)].rescuerAgent = -1;

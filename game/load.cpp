@@ -66,7 +66,7 @@ bool rngFromState(std::mt19937& engine, const std::array<std::uint32_t, MT_STATE
 
 const char* readSaveHead(SaveReader& in, SaveHead& head) {
   std::string_view word;
-  if (!in.token(word) || word != "VANTORELLIS_SAVE") return "load failed: version";
+  if (!in.token(word) || word != saverows::HEAD_SECTION.tag) return "load failed: version";
   if (!in.readInt(head.version) || !in.readU64(head.stars)) return "load failed: version";
   if (head.version < SAVE_OLDEST_VERSION || head.version > SAVE_VERSION) return "load failed: version";
   if (head.stars > SAVE_MAX_STARS) return "load failed: version";
@@ -354,14 +354,7 @@ class Loader {
           !readIntList(in_, f.fleets)) {
         return failPart(saverows::FACTION_LISTS.name);
       }
-      std::uint64_t orders = 0;
-      if (!section(saverows::ORDERS_SECTION, orders)) return failPart(saverows::ORDERS_SECTION.name);
-      f.orders.reserve(static_cast<std::size_t>(orders));
-      for (std::uint64_t k = 0; k < orders; ++k) {
-        FactionOrder o;
-        if (!readRow(saverows::ORDER, savedFields(o))) return false;
-        f.orders.push_back(o);
-      }
+      if (!read(saverows::ordersOf(f))) return false;
       g_.factions.push_back(std::move(f));
     }
     g_.resizeFactionLicence();
@@ -371,7 +364,7 @@ class Loader {
 
   bool read(const saverows::RelationsSection<Game>&) {
     std::uint64_t n = 0;
-    if (!section(saverows::RELATION.tag, n)) return fail("load failed: relations");
+    if (!section(saverows::RELATIONS_SECTION, n)) return failPart(saverows::RELATIONS_SECTION.name);
     g_.relations.clear();
     g_.relations.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -401,14 +394,7 @@ class Loader {
       if (!tagged(saverows::STOCKPILE.tag) || !readResourceList(in_, c.stockpile, saverange::HELD)) {
         return failPart(saverows::STOCKPILE.name);
       }
-      std::uint64_t items = 0;
-      if (!section(saverows::QUEUE_SECTION, items)) return failPart(saverows::QUEUE_SECTION.name);
-      c.queue.reserve(static_cast<std::size_t>(items));
-      for (std::uint64_t k = 0; k < items; ++k) {
-        ConstructionItem item;
-        if (!readRow(saverows::ITEM, savedFields(item))) return false;
-        c.queue.push_back(std::move(item));
-      }
+      if (!read(saverows::queueOf(c))) return false;
       g_.colonies.push_back(std::move(c));
     }
     return true;

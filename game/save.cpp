@@ -187,8 +187,8 @@ class SectionWriter {
   }
 
   void operator()(const saverows::HeadSection<Game>&) {
-    line(out_, "VANTORELLIS_SAVE 21 ", "version");
-    out_.putCount(g_.cluster.stars.size());
+    line(out_, saverows::HEAD_SECTION.tag, saverows::HEAD_SECTION.name);
+    out_.fields(SAVE_VERSION, static_cast<std::uint64_t>(g_.cluster.stars.size()));
     out_.endLine();
     // Larger worlds than a file may hold are refused by the reader.
     if (g_.cluster.stars.size() > SAVE_MAX_STARS) out_.refuse("version");
@@ -238,8 +238,7 @@ class SectionWriter {
       out_.put("FLEETS ");
       writeIntList(out_, f.fleets);
       out_.endLine();
-      sectionLine(out_, ORDERS_SECTION, f.orders.size());
-      for (const FactionOrder& o : f.orders) fieldsRow(ORDER, savedFields(o));
+      (*this)(ordersOf(f));
     }
   }
 
@@ -253,8 +252,7 @@ class SectionWriter {
     for (const Colony& c : g_.colonies) {
       fieldsRow(COLONY, savedFields(c));
       heldLine(out_, STOCKPILE.tag, STOCKPILE.name, c.stockpile);
-      sectionLine(out_, QUEUE_SECTION, c.queue.size());
-      for (const ConstructionItem& item : c.queue) fieldsRow(ITEM, savedFields(item));
+      (*this)(queueOf(c));
     }
   }
 

@@ -321,50 +321,18 @@ LineSection<N, G, ListOf> lineSection(const Row<N>& row, int since, G& g, ListOf
   return {row, since, g, listOf};
 }
 
-// The sections of other shapes: each walks its rows here; the writer and
-// the reader write and read it with code of their own.
-#define VANTORELLIS_SAVE_SECTION(Name) \
-  template <class G>                   \
-  struct Name {                        \
-    G& g;                              \
-    template <class Visit>             \
-    void rows(Visit& visit) const;     \
-  }
-// The header line, the seed and the generator's state: no row of ranged
-// figures (every seed and state a file may hold is one the game takes).
-VANTORELLIS_SAVE_SECTION(HeadSection);
-VANTORELLIS_SAVE_SECTION(TimeSection);
-VANTORELLIS_SAVE_SECTION(LicenceSection);
-VANTORELLIS_SAVE_SECTION(StarsSection);
-VANTORELLIS_SAVE_SECTION(MarketsSection);
-VANTORELLIS_SAVE_SECTION(FactionsSection);
-VANTORELLIS_SAVE_SECTION(RelationsSection);
-VANTORELLIS_SAVE_SECTION(ColoniesSection);
-VANTORELLIS_SAVE_SECTION(JobExtraSection);
-VANTORELLIS_SAVE_SECTION(ReputationSection);
-VANTORELLIS_SAVE_SECTION(AgentsSection);
-VANTORELLIS_SAVE_SECTION(KnowledgeSection);
-VANTORELLIS_SAVE_SECTION(PlayerKnowledgeSection);
-VANTORELLIS_SAVE_SECTION(SignalsSection);
-VANTORELLIS_SAVE_SECTION(SignalMemorySection);
-VANTORELLIS_SAVE_SECTION(MarketEventsSection);
-VANTORELLIS_SAVE_SECTION(LocalClaimsSection);
-VANTORELLIS_SAVE_SECTION(SharesSection);
-VANTORELLIS_SAVE_SECTION(LicenceBookSection);
-VANTORELLIS_SAVE_SECTION(BuyClockSection);
-VANTORELLIS_SAVE_SECTION(FactionSharesSection);
-VANTORELLIS_SAVE_SECTION(ExoticSection);
-VANTORELLIS_SAVE_SECTION(RescuersSection);
-VANTORELLIS_SAVE_SECTION(MarketClockSection);
-VANTORELLIS_SAVE_SECTION(LeanSection);
-VANTORELLIS_SAVE_SECTION(MarketStateSection);
-#undef VANTORELLIS_SAVE_SECTION
-
-// The first lines of the sections of other shapes (their rows are above).
+// The first lines of the sections of other shapes (their rows are below),
+// each with the oldest version that holds the section: the reader reads a
+// section only from there on, and the tests make older files by it. Every
+// file begins with its head, which says the file's version.
+inline constexpr Section HEAD_SECTION{"VANTORELLIS_SAVE", "version", 0};
+inline constexpr Section TIME_SECTION{TIME.tag, TIME.name, 14};
+inline constexpr Section LICENCE_SECTION{LICENCE.tag, LICENCE.name, 14};
 inline constexpr Section STARS_SECTION{"STARS", "stars", 14, 30};
 inline constexpr Section MARKETS_SECTION{"MARKETS", "markets", 14, 30};
 inline constexpr Section FACTIONS_SECTION{"FACTIONS", "factions", 14, 60};
 inline constexpr Section ORDERS_SECTION{"ORDERS", "orders", 14, 18};
+inline constexpr Section RELATIONS_SECTION{RELATION.tag, "relations", 14};
 inline constexpr Section COLONIES_SECTION{"COLONIES", "colonies", 14, 50};
 inline constexpr Section QUEUE_SECTION{"QUEUE", "queue", 14, 10};
 inline constexpr Section JOBEXTRA_SECTION{"JOBEXTRA", "job tiers", 15, 10};
@@ -385,49 +353,79 @@ inline constexpr Section RESCUERS_SECTION{"RESCUERS", "rescuers", 20, 12};
 inline constexpr Section MARKET_CLOCK_SECTION{"MARKETCLOCK", "market clock", 21, 2};
 inline constexpr Section LEAN_SECTION{"LEAN", "research lean", 21, 2};
 inline constexpr Section MARKET_STATE_SECTION{"MARKETSTATE", "market state", 21, 6};
-// The oldest version of each section of another shape that is not 14.
-template <class S>
-inline constexpr int sinceVersion = SAVE_OLDEST_VERSION;
-// Every file begins with its head, which says the file's version.
-template <class G>
-inline constexpr int sinceVersion<HeadSection<G>> = 0;
-template <class G>
-inline constexpr int sinceVersion<JobExtraSection<G>> = JOBEXTRA_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<ReputationSection<G>> = REPUTATION_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<LocalClaimsSection<G>> = LOCAL_CLAIMS_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<SharesSection<G>> = SHARES_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<LicenceBookSection<G>> = LICENCE_BOOK_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<BuyClockSection<G>> = BUY_CLOCK_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<FactionSharesSection<G>> = FACTION_SHARES_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<ExoticSection<G>> = EXOTIC_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<RescuersSection<G>> = RESCUERS_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<MarketClockSection<G>> = MARKET_CLOCK_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<LeanSection<G>> = LEAN_SECTION.since;
-template <class G>
-inline constexpr int sinceVersion<MarketStateSection<G>> = MARKET_STATE_SECTION.since;
 
-// The oldest version that holds a section.
+// The sections of other shapes, each with its first line: each walks its
+// rows here; the writer and the reader write and read it with code of
+// their own.
+#define VANTORELLIS_SAVE_SECTION(Name, First) \
+  template <class G>                          \
+  struct Name {                               \
+    static constexpr Section first = First;   \
+    G& g;                                     \
+    template <class Visit>                    \
+    void rows(Visit& visit) const;            \
+  }
+// The header line, the seed and the generator's state: no row of ranged
+// figures (every seed and state a file may hold is one the game takes).
+VANTORELLIS_SAVE_SECTION(HeadSection, HEAD_SECTION);
+VANTORELLIS_SAVE_SECTION(TimeSection, TIME_SECTION);
+VANTORELLIS_SAVE_SECTION(LicenceSection, LICENCE_SECTION);
+VANTORELLIS_SAVE_SECTION(StarsSection, STARS_SECTION);
+VANTORELLIS_SAVE_SECTION(MarketsSection, MARKETS_SECTION);
+VANTORELLIS_SAVE_SECTION(FactionsSection, FACTIONS_SECTION);
+VANTORELLIS_SAVE_SECTION(RelationsSection, RELATIONS_SECTION);
+VANTORELLIS_SAVE_SECTION(ColoniesSection, COLONIES_SECTION);
+VANTORELLIS_SAVE_SECTION(JobExtraSection, JOBEXTRA_SECTION);
+VANTORELLIS_SAVE_SECTION(ReputationSection, REPUTATION_SECTION);
+VANTORELLIS_SAVE_SECTION(AgentsSection, AGENTS_SECTION);
+VANTORELLIS_SAVE_SECTION(KnowledgeSection, KNOWLEDGE_SECTION);
+VANTORELLIS_SAVE_SECTION(PlayerKnowledgeSection, PLAYER_KNOWLEDGE_SECTION);
+VANTORELLIS_SAVE_SECTION(SignalsSection, SIGNALS_SECTION);
+VANTORELLIS_SAVE_SECTION(SignalMemorySection, SIGNAL_MEMORY_SECTION);
+VANTORELLIS_SAVE_SECTION(MarketEventsSection, MARKET_EVENTS_SECTION);
+VANTORELLIS_SAVE_SECTION(LocalClaimsSection, LOCAL_CLAIMS_SECTION);
+VANTORELLIS_SAVE_SECTION(SharesSection, SHARES_SECTION);
+VANTORELLIS_SAVE_SECTION(LicenceBookSection, LICENCE_BOOK_SECTION);
+VANTORELLIS_SAVE_SECTION(BuyClockSection, BUY_CLOCK_SECTION);
+VANTORELLIS_SAVE_SECTION(FactionSharesSection, FACTION_SHARES_SECTION);
+VANTORELLIS_SAVE_SECTION(ExoticSection, EXOTIC_SECTION);
+VANTORELLIS_SAVE_SECTION(RescuersSection, RESCUERS_SECTION);
+VANTORELLIS_SAVE_SECTION(MarketClockSection, MARKET_CLOCK_SECTION);
+VANTORELLIS_SAVE_SECTION(LeanSection, LEAN_SECTION);
+VANTORELLIS_SAVE_SECTION(MarketStateSection, MARKET_STATE_SECTION);
+#undef VANTORELLIS_SAVE_SECTION
+
+// A section's first line, whatever its shape: its tag, its name in
+// messages and the oldest version that holds it. A line of the game's own
+// figures is its one row.
 template <std::size_t N, class Records, class ListOf, std::size_t L, class LineOf>
-int since(const ListSection<N, Records, ListOf, L, LineOf>& s) {
-  return s.section.since;
+Section firstLine(const ListSection<N, Records, ListOf, L, LineOf>& s) {
+  return s.section;
 }
 template <std::size_t N, class G, class ListOf>
-int since(const LineSection<N, G, ListOf>& s) {
-  return s.since;
+Section firstLine(const LineSection<N, G, ListOf>& s) {
+  return {s.row.tag, s.row.name, s.since};
 }
 template <class S>
-int since(const S&) {
-  return sinceVersion<S>;
+Section firstLine(const S&) {
+  return S::first;
+}
+// The oldest version that holds a section.
+template <class S>
+int since(const S& s) {
+  return firstLine(s).since;
+}
+
+// The counted lists inside a power's rows (its orders) and a colony's rows
+// (its building queue): each is written and read as a list section of its
+// own.
+template <class F>
+auto ordersOf(F& faction) {
+  return listSection(ORDERS_SECTION, ORDER, faction.orders, [](auto& o) { return savedFields(o); });
+}
+template <class C>
+auto queueOf(C& colony) {
+  return listSection(QUEUE_SECTION, ITEM, colony.queue, [](auto& item) { return savedFields(item); });
 }
 
 // ---- the table ----

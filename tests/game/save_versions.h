@@ -1,13 +1,16 @@
 #pragma once
 // Save files of older versions for the tests and the fuzzing corpus: the
 // text of a version-21 save as versions 14 to 20 wrote it, made by taking out
-// the sections and row fields each version lacks (as the file format's
-// history lists them).
+// the sections each version lacks (from the versions the save's table gives
+// them) and the row fields it lacks (as the file format's history lists
+// them).
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/save_rows.h"
 #include "tests/game/save_world.h"
 
 namespace saveworld {
@@ -33,15 +36,30 @@ inline const std::vector<std::string> SECTIONS = [] {
   return tags;
 }();
 
-// The sections each version added (the history of the format).
+// The oldest version of each section, by the tag of a line of the file, as
+// the save's table says (game/save_rows.h): walked along the file's section
+// tags, a line that begins no section of the table (the seed and the
+// generator after the head) is the section's before it. A tag of no section
+// is 0: kept in every version.
 inline int sectionSince(const std::string& tag) {
-  if (tag == "JOBEXTRA" || tag == "REPUTATION" || tag == "JOURNAL") return 15;
-  if (tag == "LOCAL_CLAIMS" || tag == "SHARES" || tag == "EXOTIC") return 16;
-  if (tag == "PROGRESS") return 18;
-  if (tag == "LICENCEBOOK" || tag == "BUYCLOCK" || tag == "FACTIONSHARES") return 19;
-  if (tag == "DISTRESS" || tag == "RESCUERS") return 20;
-  if (tag == "MARKETCLOCK" || tag == "LEAN" || tag == "MARKETSTATE") return 21;
-  return 14;
+  static const std::vector<std::pair<std::string, int>> sinceOf = [] {
+    std::vector<std::pair<std::string, int>> table;
+    static const Game blank;
+    saverows::visitSections(blank, [&table](const auto& section) {
+      const saverows::Section first = saverows::firstLine(section);
+      table.emplace_back(first.tag, first.since);
+    });
+    std::vector<std::pair<std::string, int>> out;
+    int since = table.front().second;
+    for (const SectionTag& s : sectionTags()) {
+      const auto it = std::find_if(table.begin(), table.end(), [&s](const auto& t) { return t.first == s.tag; });
+      if (it != table.end()) since = it->second;
+      out.emplace_back(s.tag, since);
+    }
+    return out;
+  }();
+  const auto it = std::find_if(sinceOf.begin(), sinceOf.end(), [&tag](const auto& t) { return t.first == tag; });
+  return it != sinceOf.end() ? it->second : 0;
 }
 
 // A version-21 file as an older version would have written it. The player

@@ -1,16 +1,20 @@
 // Older save files: each version from 14 to 20 is made from a version-21
-// save by taking out the sections and row fields that version lacks (as the
-// file format's history lists them), then loaded; the table checks what each
-// version gives the fields it does not hold. Also the reader's row rules.
+// save by taking out the sections and row fields that version lacks
+// (tests/game/save_versions.h), then loaded; the table checks what each
+// version gives the fields it does not hold, and that the sections the
+// files are cut by are the save table's. Also the reader's row rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
 #include "game/save_file.h"
+#include "game/save_rows.h"
 #include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
 #include "world/market.h"
@@ -107,6 +111,35 @@ TEST(LoadOlderVersions, ALegacyRefitWithoutAPlayerShipIsReadAndDropped) {
   Game h;
   EXPECT_FALSE(h.loadFromFile(f.path()));
   EXPECT_EQ(h.statusText, "load failed: legacy refit");
+}
+
+// The sections the tests cut files at and leave out of older versions are
+// the save table's, in its order, each failing a load with the table's name
+// for it: the head's own lines (the seed and the generator) follow its
+// first. So a section the table gains, drops or moves is left out of the
+// older files from the version the table gives it.
+TEST(LoadOlderVersions, TheFilesSectionsAreTheTablesInItsOrder) {
+  std::vector<std::pair<std::string, std::string>> table, listed;
+  const Game blank;
+  saverows::visitSections(blank, [&table](const auto& section) {
+    const saverows::Section first = saverows::firstLine(section);
+    table.emplace_back(first.tag, std::string("load failed: ") + first.name);
+  });
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(table.front().first, "VANTORELLIS_SAVE");
+  table.erase(table.begin());
+  for (const SectionTag& s : sectionTags()) {
+    if (std::string_view(s.tag) != "SEED" && std::string_view(s.tag) != "RNG") listed.emplace_back(s.tag, s.message);
+  }
+  EXPECT_EQ(table, listed);
+  // Every section after the head comes from a version the reader takes; the
+  // head's lines are in every file.
+  for (const auto& [tag, message] : table) {
+    EXPECT_GE(sectionSince(tag), SAVE_OLDEST_VERSION) << tag;
+    EXPECT_LE(sectionSince(tag), SAVE_VERSION) << tag;
+  }
+  EXPECT_EQ(sectionSince("SEED"), 0);
+  EXPECT_EQ(sectionSince("RNG"), 0);
 }
 
 }  // namespace

@@ -210,33 +210,7 @@ LeftAlone flyStraightOn(Game& g, LocalScene& s, double seconds, bool thrust) {
 }
 LeftAlone leftAloneTenSeconds(Game& g, LocalScene& s) { return flyStraightOn(g, s, 10.0, false); }
 
-// The same without the rest of the flight step, for whole worlds: a ship at
-// rest stays where it is, so only the bodies move, placed every 10 ms over
-// ten seconds as the step places them. A body whose distance from the star
-// never comes near the ship's (a planet keeps its orbit radius, a moon stays
-// within its orbit radius of its planet's) is left out.
-double nearestInTenSeconds(LocalScene s) {
-  const double out = std::hypot(s.position[0], s.position[1], s.position[2]);
-  std::vector<LocalBody*> near;
-  for (LocalBody& b : s.bodies) {
-    const bool moon = b.parent >= 0;
-    const double from = moon ? s.bodies[static_cast<size_t>(b.parent)].orbitRadius : b.orbitRadius;
-    if (std::abs(out - from) <= b.radius + (moon ? b.orbitRadius : 0.0) + 1.0) {
-      if (moon) near.push_back(&s.bodies[static_cast<size_t>(b.parent)]);
-      near.push_back(&b);
-    }
-  }
-  double nearest = 1e9;
-  if (s.hasStar) nearest = out - s.starRadius;
-  for (int k = 0; k <= 1000; ++k)
-    for (LocalBody* b : near) {
-      localPlaceBody(s.bodies, *b, 0.01 * k);
-      nearest = std::min(nearest, distance(s.position[0], s.position[1], s.position[2], b->x, b->y, b->z) - b->radius);
-    }
-  return nearest;
-}
-
-// The same for a ship that rests until `from` seconds and then thrusts
+// What comes nearest to a ship that rests until `from` seconds and then thrusts
 // straight on along its nose at the scene's acceleration, up to its top
 // speed, for thirty seconds, moved as the flight step moves it every 10 ms:
 // the least distance to the star's or any body's surface.
@@ -256,6 +230,105 @@ double nearestThrustingOn(LocalScene s, double from) {
     nearest = std::min(nearest, localNearestSurface(s, s.position, starNearest));
   }
   return nearest;
+}
+
+// How near a surface nothing comes to a ship left alone at its start in
+// the first thirty seconds (the README's 20 units), and how near a body or
+// rock must come for the watch below to follow it.
+constexpr double START_CLEAR_MARGIN = 20.0;
+constexpr double START_WATCH_REACH = START_CLEAR_MARGIN + 1.0;
+
+// What comes nearest to a ship left at rest where it starts, over the
+// thirty seconds from the scene's start in which the flight keeps a start
+// clear: the star, every planet, moon and station on its orbit and every
+// rock of the belt along its own, each placed every 10 ms (every
+// `frameSteps` frames of 10 ms) as the flight step places it (a rock's
+// angle advanced by its orbit speed). The body the ship starts beside
+// (`beside`, -1 for none) is watched apart: it need only stay off the ship.
+// For each, the least distance from the ship to a surface, what it was and
+// when. What never comes within START_WATCH_REACH of the ship is left out: a
+// planet's or station's centre keeps its orbit radius from the star, a
+// moon's stays within its orbit radius of its planet's, and a rock keeps to
+// its ring at its height.
+struct StartPass {
+  double distance = 1e9;
+  std::string what = "nothing";
+  double time = 0.0;
+};
+struct StartPasses {
+  StartPass bodies;  // the star and every body but the one beside
+  StartPass rocks;
+  StartPass beside;
+  const StartPass& nearest() const { return rocks.distance < bodies.distance ? rocks : bodies; }
+};
+std::string bodyLabel(const LocalBody& b) {
+  switch (b.kind) {
+    case LocalBodyKind::Moon: return "moon " + b.name;
+    case LocalBodyKind::Station: return "station " + b.name;
+    default: return "planet " + b.name;
+  }
+}
+StartPasses passesOfAStartLeftAlone(LocalScene s, int beside = -1, double seconds = 30.0, int frameSteps = 1) {
+  const LocalVec p = s.position;
+  const double out0 = std::hypot(p[0], p[1], p[2]);
+  // The bodies watched, each moon's planet placed before it, and the rocks.
+  std::vector<int> placed, watched;
+  for (int i = 0; i < static_cast<int>(s.bodies.size()); ++i) {
+    const LocalBody& b = s.bodies[static_cast<size_t>(i)];
+    const bool moon = b.parent >= 0;
+    const double ring = moon ? s.bodies[static_cast<size_t>(b.parent)].orbitRadius : b.orbitRadius;
+    const double swing = moon ? b.orbitRadius : 0.0;
+    if (i != beside && std::abs(out0 - ring) - swing - b.radius > START_WATCH_REACH) continue;
+    if (moon && std::find(placed.begin(), placed.end(), b.parent) == placed.end()) placed.push_back(b.parent);
+    placed.push_back(i);
+    watched.push_back(i);
+  }
+  std::vector<size_t> rocks;
+  for (size_t i = 0; i < s.rocks.size(); ++i) {
+    const LocalRock& r = s.rocks[i];
+    if (std::hypot(std::hypot(p[0], p[1]) - r.orbitRadius, p[2] - r.z) - r.radius <= START_WATCH_REACH)
+      rocks.push_back(i);
+  }
+  // The nearest of each, as a distance, a time and an index (of the body or
+  // rock; -1 the star), named once all is watched.
+  struct Least {
+    double distance = 1e9, time = 0.0;
+    long index = -2;
+    void note(double d, double t, long i) {
+      if (d < distance) *this = {d, t, i};
+    }
+  } bodies, rockPass, besidePass;
+  const int frames = static_cast<int>(std::lround(seconds * 100.0));
+  for (int k = 0; k <= frames; k += frameSteps) {
+    const double t = 0.01 * k;
+    if (s.hasStar) bodies.note(out0 - s.starRadius, t, -1);
+    for (int i : placed) localPlaceBody(s.bodies, s.bodies[static_cast<size_t>(i)], t);
+    for (int i : watched) {
+      const LocalBody& b = s.bodies[static_cast<size_t>(i)];
+      (i == beside ? besidePass : bodies).note(distance(p[0], p[1], p[2], b.x, b.y, b.z) - b.radius, t, i);
+    }
+    for (size_t i : rocks) {
+      const LocalRock& r = s.rocks[i];
+      const double a = r.orbitAngle + r.orbitSpeed * t;
+      const double d =
+          distance(p[0], p[1], p[2], r.orbitRadius * std::cos(a), r.orbitRadius * std::sin(a), r.z) - r.radius;
+      rockPass.note(d, t, static_cast<long>(i));
+    }
+  }
+  const auto named = [&s](const Least& l, bool rock) {
+    StartPass pass{l.distance, "nothing", l.time};
+    if (l.index == -1) pass.what = "the star";
+    if (l.index >= 0)
+      pass.what = rock ? "belt rock " + std::to_string(l.index) : bodyLabel(s.bodies[static_cast<size_t>(l.index)]);
+    return pass;
+  };
+  return {named(bodies, false), named(rockPass, true), named(besidePass, false)};
+}
+std::string passText(const StartPass& pass) {
+  if (pass.what == "nothing") return "nothing within " + std::to_string(static_cast<int>(START_WATCH_REACH)) + " units";
+  char text[64];
+  std::snprintf(text, sizeof text, " passes %.2f units off at %.2f s", pass.distance, pass.time);
+  return pass.what + text;
 }
 
 // The start the scene generation begins from: 2.8 planet spacings out on +x
@@ -705,6 +778,24 @@ struct LeftAloneCase {
 constexpr LeftAloneCase LEFT_ALONE_CASES[] = {{1, 99, false}, {1, 161, false}, {11, 27, false}, {25, 79, false},
                                               {55, 84, false}, {9, 26, true},  {33, 111, true}};
 
+// Starts the flight keeps clear for its whole first thirty seconds, each
+// with what makes it worth watching, checked where the generation begins
+// (the placed start, or straight above the body docked at): a belt rock
+// passes within the margin there and no body does; nothing passes there in
+// the first ten seconds and something does later; or both.
+struct ClearStartCase {
+  unsigned seed;
+  int star;
+  int beside;  // the body docked at, -1 for the flight's own start (or BESIDE_THE_STATION)
+  bool beltRock;
+  bool afterTenSeconds;
+};
+constexpr ClearStartCase CLEAR_START_CASES[] = {
+    {1, 142, -1, true, false},  {33, 102, -1, true, false}, {55, 86, -1, true, false},
+    {33, 109, -1, true, true},  {11, 100, -1, false, true}, {33, 42, -1, false, true},
+    {25, 44, 0, false, true},   {1, 109, 2, false, true}};
+constexpr int BESIDE_THE_STATION = -2;
+
 const Game& leftAloneWorld(unsigned seed) {
   switch (seed) {
     case 1: return builtWorld<1, 200>();
@@ -757,6 +848,51 @@ TEST(LocalGeneration, AShipLeftAloneAtItsStartMeetsNoBodyForTenSeconds) {
     const LeftAlone atOnce = flyStraightOn(fresh, again, 30.0, true);
     EXPECT_GT(atOnce.nearest, 0.0);
     EXPECT_FALSE(atOnce.struck);
+  }
+}
+
+TEST(LocalGeneration, AShipLeftAloneAtItsStartKeepsClearOfEveryBodyAndRockForThirtySeconds) {
+  // The starts above where a moon swept through the ship, then the starts
+  // that a belt rock or a later pass would reach.
+  std::vector<ClearStartCase> cases;
+  for (const LeftAloneCase& c : LEFT_ALONE_CASES)
+    cases.push_back({c.seed, c.star, c.besideStation ? BESIDE_THE_STATION : -1, false, false});
+  cases.insert(cases.end(), std::begin(CLEAR_START_CASES), std::end(CLEAR_START_CASES));
+  for (ClearStartCase c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + " star " + std::to_string(c.star) + " beside " +
+                 std::to_string(c.beside));
+    const Game& g = leftAloneWorld(c.seed);
+    LocalScene s = build(g, c.star);
+    if (c.beside == BESIDE_THE_STATION) {
+      ASSERT_NE(station(s), nullptr);
+      c.beside = static_cast<int>(station(s) - s.bodies.data());
+    }
+    LocalScene first = s;
+    if (c.beside >= 0) {
+      ASSERT_LT(static_cast<size_t>(c.beside), s.bodies.size());
+      const LocalBody& b = s.bodies[static_cast<size_t>(c.beside)];
+      ASSERT_TRUE(b.dockable);
+      first.position = {b.x, b.y, b.z + b.radius + LOCAL_BESIDE_GAP};
+      localStartBeside(s, c.beside);
+    } else {
+      first.position = placedStart(g.cluster.stars[static_cast<size_t>(c.star)]);
+    }
+    const StartPasses there = passesOfAStartLeftAlone(first, c.beside);
+    if (c.beltRock) {
+      ASSERT_GT(there.bodies.distance, START_CLEAR_MARGIN) << "first spot: " << passText(there.bodies);
+      ASSERT_LE(there.rocks.distance, START_CLEAR_MARGIN) << "no belt rock passes the first spot";
+    }
+    if (c.afterTenSeconds) {
+      const StartPasses early = passesOfAStartLeftAlone(first, c.beside, 10.0);
+      ASSERT_GT(early.nearest().distance, START_CLEAR_MARGIN) << "early: " << passText(early.nearest());
+      ASSERT_LE(there.nearest().distance, START_CLEAR_MARGIN) << "nothing passes the first spot in 30 s";
+    }
+    const StartPasses p = passesOfAStartLeftAlone(s, c.beside);
+    EXPECT_GT(p.bodies.distance, START_CLEAR_MARGIN - 1e-9) << passText(p.bodies);
+    EXPECT_GT(p.rocks.distance, START_CLEAR_MARGIN - 1e-9) << passText(p.rocks);
+    if (c.beside >= 0) {
+      EXPECT_GT(p.beside.distance, 0.0) << passText(p.beside);
+    }
   }
 }
 
@@ -815,13 +951,21 @@ TEST_F(SetUpWorld, KnownStartsOfWholeWorldsMeetNoBodyForTenSeconds) {
   }
 }
 
-TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
+TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsKeepsClearForThirtySeconds) {
   // Every system of three worlds, from its start and beside each body that
-  // docks; from every start that moved clear of an orbit, thrust held
+  // docks, kept clear of the star, every body and every belt rock for the
+  // first thirty seconds (the body docked at need only stay off the ship,
+  // passesOfAStartLeftAlone); from every start that moved clear of an orbit, thrust held
   // straight on for half a minute, at once or after ten seconds, meets no
   // body either; and at seed 42 every start that was clear where the scene
   // placed it is still there and the whole scene as it was (a digest of
-  // those scenes, pinned: nothing else of them changed).
+  // those scenes, pinned: nothing else of them changed). The bodies and
+  // rocks are placed every fifth frame (50 ms), which keeps the walk as
+  // quick as a ten-second watch of every frame: the quickest, a far moon of
+  // a large planet, moves under 7 units in that time, so a pass near the
+  // 20 units of the margin is seen within 0.3 units of its nearest (the
+  // starts above are watched every frame).
+  constexpr int WALK_FRAMES = 5;
   for (const Game* g : {world, &builtWorld<7, 8192>(), &builtWorld<1962397935u, 8192>()}) {
     ASSERT_EQ(g->starCount(), 8192);
     int moved = 0, besides = 0;
@@ -829,8 +973,9 @@ TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
     LocalScene s;
     for (int star = 0; star < g->starCount(); ++star) {
       buildLocalScene(*g, star, s);
-      const double nearest = nearestInTenSeconds(s);
-      if (!(nearest > 0.0)) ADD_FAILURE() << "seed " << g->seed << " star " << star << ": " << nearest;
+      const StartPasses p = passesOfAStartLeftAlone(s, -1, 30.0, WALK_FRAMES);
+      if (!(p.nearest().distance > START_CLEAR_MARGIN - 1e-9))
+        ADD_FAILURE() << "seed " << g->seed << " star " << star << ": " << passText(p.nearest());
       if (s.position == placedStart(g->cluster.stars[static_cast<size_t>(star)])) {
         kept = (kept ^ sceneHash(s)) * 1099511628211u;
       } else {
@@ -843,8 +988,10 @@ TEST_F(SetUpWorld, EveryStartOfThreeWholeWorldsMeetsNoBodyForTenSeconds) {
         if (!s.bodies[b].dockable) continue;
         LocalScene beside = s;
         localStartBeside(beside, static_cast<int>(b));
-        const double d = nearestInTenSeconds(beside);
-        if (!(d > 0.0)) ADD_FAILURE() << "seed " << g->seed << " star " << star << " beside " << b << ": " << d;
+        const StartPasses q = passesOfAStartLeftAlone(beside, static_cast<int>(b), 30.0, WALK_FRAMES);
+        if (!(q.nearest().distance > START_CLEAR_MARGIN - 1e-9) || !(q.beside.distance > 0.0))
+          ADD_FAILURE() << "seed " << g->seed << " star " << star << " beside " << b << ": "
+                        << passText(q.nearest()) << "; " << passText(q.beside);
         ++besides;
       }
     }
