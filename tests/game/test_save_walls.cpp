@@ -1358,6 +1358,34 @@ std::vector<WallCase> computedFigureCases() {
                      a.strandedTime = saverange::DURATION.hi;
                    },
                    ""});
+  // A job's deposit, a quarter of the reward asked at the job's tier (the
+  // reward itself stops at what its issuer can pay): reports to every power
+  // of a raid of the pirate's at the top of their values wait at every star,
+  // for the bounty the patrol's hunt has posted at the pirate's berth, and
+  // the player stands at the top of every power's trust.
+  cases.push_back({"reports of a raid at the top of their values, the player trusted by every power",
+                   [top](Game& g) {
+                     const MoveHulls h = moveHulls(g);
+                     if (!g.validAgent(h.pirate)) return;
+                     for (int s = 0; s < g.starCount(); ++s) {
+                       for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+                         SignalPacket raid;
+                         raid.type = SignalType::CombatReport;
+                         raid.eventId = g.takeSignalEventId();
+                         raid.sentTime = g.time;
+                         raid.subjectStar = s;
+                         raid.attackerAgent = h.pirate;
+                         raid.actorFaction = g.agents[h.pirate].ship.owner;
+                         raid.addresseeFaction = f;
+                         raid.value = top;
+                         raid.value2 = top;
+                         mergeSignalAtStar(g, s, raid);
+                       }
+                     }
+                     g.resizeFactionReputation();
+                     for (double& standing : g.reputation) standing = REPUTATION_LIMIT;
+                   },
+                   ""});
   // A hull's acceleration without its modules: the player's hull, at no
   // acceleration, has a drive fitted that gives it some, and loses the hull.
   cases.push_back({"a hull at no acceleration with a drive that gives some",
