@@ -1228,7 +1228,7 @@ int mostNuclearElement() {
   return best;
 }
 
-// The first computer hull no move uses.
+// The last computer hull that no move uses and that answers no call.
 int idleHull(const Game& g) {
   const MoveHulls h = moveHulls(g);
   for (int a = static_cast<int>(g.agents.size()) - 1; a >= 0; --a) {
