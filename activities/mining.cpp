@@ -3,7 +3,9 @@
 // star's ore richness, by how much was mined there lately, by a random
 // spread, the ship's sensors and LUCK. Dead stars now and then give up
 // neutronium or the dearest element. Each star remembers the mass mined
-// there; the memory fades over 40 years and lowers the yield meanwhile.
+// there; the memory fades over 40 years and lowers the yield meanwhile. The
+// totals of a run and of a star stop at the largest number, which a hull
+// mining at the top of its sensors and hold would pass.
 #include "activities/mining.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "game/game.h"
 #include "world/cluster.h"
 #include "world/element.h"
+#include "world/limits.h"
 #include "world/market.h"
 #include "world/ship.h"
 
@@ -158,7 +161,7 @@ double Game::addMinedMass(int star, double mass) {
   if (!validStar(star) || !(mass > 0.0) || !std::isfinite(mass)) return 0.0;
   LocalClaims& row = claimsRowFor(star, &LocalClaims::minedTime);
   fadeMinedMass(row, time);
-  row.minedMass += mass;
+  row.minedMass = grownUpTo(row.minedMass, mass, NUMBER_LIMIT);
   return row.minedMass;
 }
 
@@ -220,7 +223,7 @@ void Game::updateMining(double dt) {
       return;
     }
     listAdd(ship.cargo, catalogue[element].symbol, amount);
-    minedMass += amount;
+    minedMass = grownUpTo(minedMass, amount, NUMBER_LIMIT);
     addMinedMass(miningStar, batchMass);
     addResearch(0.5, FRAME_TRACK);
 

@@ -25,7 +25,9 @@ uint64_t wholePeople(double gain) {
   return static_cast<uint64_t>(std::floor(std::min(gain, kMaxGain)));
 }
 
-// The colony's stockpile at its market's prices.
+// The colony's stockpile at its market's prices, within 0 and the largest
+// number: a stockpile near the top of its amounts, at prices above 1, is
+// worth more, and an amount of a residue below 0 would make it less.
 double stockpileValueAt(const Colony& colony, const Market* market) {
   if (market == nullptr) return 0.0;
   double value = 0.0;
@@ -34,11 +36,13 @@ double stockpileValueAt(const Colony& colony, const Market* market) {
     if (e < 0 || e >= static_cast<int>(market->prices.size())) continue;
     value += market->prices[e] * item.amount;
   }
-  return value;
+  return computedWithin(value, NUMBER_LIMIT);
 }
 
-// The stockpile pays s of a build: every amount shrinks in proportion, and
-// entries left at 1e-6 or less go.
+// The stockpile pays s of a build out of its value: every amount shrinks by
+// the part of the value paid (a stockpile worth more than the value it is
+// held at gives up at least what it pays), and entries left at 1e-6 or less
+// go.
 void drawOnStockpile(Colony& colony, double s) {
   const double factor = 1.0 - s / std::max(colony.stockpileValue, 1e-9);
   for (Resource& item : colony.stockpile) item.amount *= factor;

@@ -283,6 +283,10 @@ void finishContract(Game& game, Contract& c) {
   const bool issuer = game.validFaction(c.issuerFaction);
   const double cap = issuer ? std::max(0.0, 0.35 * game.factions[c.issuerFaction].treasury) : 0.0;
   c.reward = std::min(c.reward, cap > 0.0 ? cap : 400.0);
+  // The deposit is a part of the reward as it was asked, before this cap:
+  // one asked from reports near the top of their values stops at the
+  // largest number.
+  c.deposit = computedWithin(c.deposit, NUMBER_LIMIT);
   if (!(c.reward >= 50.0) || c.id >= COUNT_LIMIT) return;
   const double u = randomer(1000) / 1000.0;
   if (u < 0.22) {

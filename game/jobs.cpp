@@ -133,12 +133,17 @@ bool deliverCargo(Game& game, int holder, Contract& c) {
       const ElementDefinition& d = elementDefinitions()[c.element];
       const double m = c.amount * elementUnitMass(c.element);
       const double nuclear = std::max(d.fusionFitness, d.fissionFitness);
-      colony.capacity += nuclear * m * 0.018;
+      // The capacity and the build's progress stop at their limits, which a
+      // run near the top of what a hold carries would pass.
+      colony.capacity = grownUpTo(colony.capacity, nuclear * m * 0.018, COLONY_CAPACITY_LIMIT);
       colony.automation = developmentAdded(colony.automation, (d.conductorFitness + d.catalystFitness) * m * 0.00035);
       const double q = 0.48 * d.structuralFitness + 0.28 * d.conductorFitness + 0.1 * d.catalystFitness + 0.14 * nuclear;
       colony.infrastructure = developmentAdded(colony.infrastructure, m * q * 0.0008);
       colony.stability = std::min(1.0, colony.stability + 0.006 * q);
-      if (!colony.queue.empty()) colony.queue.front().progress += (24.0 * q + 5.0) * m;
+      if (!colony.queue.empty()) {
+        double& progress = colony.queue.front().progress;
+        progress = grownUpTo(progress, (24.0 * q + 5.0) * m, NUMBER_LIMIT);
+      }
       break;
     }
   }
@@ -348,7 +353,9 @@ bool strike(Game& game, int raider, Contract& c) {
   const double U = P / std::max(0.25, arms + D);
   Agent& r = game.agents[raider];
   r.credits = std::max(0.0, r.credits - std::max(0.0, (0.95 - U) * 120.0));
-  star.siegeRatio = std::max(star.siegeRatio, U);
+  // A raider of tanks near the top of their amounts outweighs any defence a
+  // save holds.
+  star.siegeRatio = std::max(star.siegeRatio, computedWithin(U, NUMBER_LIMIT));
   const double X = std::min(0.42, 0.13 * U + 0.08);
   star.defense = std::max(0.25, D - (0.055 * X + 0.035) * P);
   star.industry = std::max(0.05, (1.0 - 0.075 * X) * star.industry);

@@ -128,9 +128,13 @@ void downgradeAgentToEscapePod(Agent& agent) {
   Ship& ship = agent.ship;
   ship.name = "Escape Pod";
   ship.cargo.clear();
-  // The modules go with the hull, and so does the acceleration they gave it.
+  // The modules go with the hull, and so does the acceleration they gave it
+  // (never more than the hull has: a hull below what its drive gives keeps
+  // none).
   for (const int row : ship.modules) {
-    if (validModuleRow(row)) ship.maxAcceleration -= moduleDefs()[static_cast<std::size_t>(row)].accelerationBonus;
+    if (!validModuleRow(row)) continue;
+    const double given = moduleDefs()[static_cast<std::size_t>(row)].accelerationBonus;
+    ship.maxAcceleration = std::max(0.0, ship.maxAcceleration - given);
   }
   ship.modules.clear();
   shipApplyClass(ship, shipClasses().front());

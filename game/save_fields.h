@@ -86,9 +86,10 @@ inline constexpr SaveRange SHARE{0.0, 1.0};
 // infrastructure after 91,000, and automation stays below 1); growth stops
 // there.
 inline constexpr SaveRange DEVELOPMENT{0.0, COLONY_DEVELOPMENT_LIMIT};
-// A colony's capacity: at most (0.4 automation + 0.6) times its
-// infrastructure, both within the development limit.
-inline constexpr SaveRange COLONY_CAPACITY{0.0, COLONY_DEVELOPMENT_LIMIT * COLONY_DEVELOPMENT_LIMIT};
+// A colony's capacity: founded below its limit, at most (0.4 automation +
+// 0.6) times its infrastructure (both within the development limit) from
+// its own growth, and raised by supply runs up to its limit.
+inline constexpr SaveRange COLONY_CAPACITY{0.0, COLONY_CAPACITY_LIMIT};
 // A colony's defence, stopped at its limit.
 inline constexpr SaveRange COLONY_DEFENSE{0.0, COLONY_DEFENSE_LIMIT};
 // A colony's people, whole and never negative; growth and settlers stop at

@@ -532,7 +532,7 @@ bool sameReport(const SignalMemoryRecord& r, const SignalPacket& p) {
 double meanOf(const SharedDoubles& v) {
   double sum = 0.0;
   for (double x : v) sum += x;
-  return sum / static_cast<double>(v.size());
+  return computedWithin(sum / static_cast<double>(v.size()), NUMBER_LIMIT);
 }
 
 void mergeSignalAtStar(Game& game, int star, const SignalPacket& packet) {

@@ -55,7 +55,10 @@ class SharedDoubles {
   std::shared_ptr<const std::vector<double>> data_;
 };
 
-// The mean of the values, summed in order (NaN for an empty list).
+// The mean of the values (a report's pressures, never below 0), summed in
+// order, NaN for an empty list. It stops at the largest number, as the
+// pressures do: the sum of a short list at that top rounds to above the
+// count times the top.
 double meanOf(const SharedDoubles& values);
 
 enum class SignalType : int32_t {

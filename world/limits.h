@@ -98,10 +98,14 @@ inline constexpr double CLUSTER_LEVEL_FLOOR = 1e-6;
 // few hundred million a year at the most; a 16-star world's largest was
 // 4 x 10^7 after 100,000 years): it stops at 10^30, which play does not
 // reach, where the build that raises it further still costs a sum a save
-// holds.
+// holds. A colony's capacity is founded below 8 x 10^11 (12 for each 16
+// million people), grows with its infrastructure and automation to at most
+// 4 x 10^11, and grows by the nuclear mass that colony supply runs deliver,
+// which stops at 10^12.
 inline constexpr std::uint64_t COLONY_POPULATION_LIMIT = 1000000000000000000ull;  // 10^18
 inline constexpr double COLONY_DEVELOPMENT_LIMIT = 1e6;
 inline constexpr double COLONY_DEFENSE_LIMIT = 1e30;
+inline constexpr double COLONY_CAPACITY_LIMIT = COLONY_DEVELOPMENT_LIMIT * COLONY_DEVELOPMENT_LIMIT;
 // A colony's raid damage, a share of what it had: each raid adds to it,
 // stopping here.
 inline constexpr double COLONY_RAID_DAMAGE_LIMIT = 0.95;
@@ -192,6 +196,12 @@ inline std::uint64_t signalIdTaken(std::uint64_t& next) {
   if (next >= SIGNAL_ID_LIMIT) return 0;
   return next++;
 }
+
+// A figure play computes from others (a total, a value, a mean), never below
+// 0: within 0 and the limit, which its inputs, each within its own range,
+// may pass together (and a residue below 0 of one of them would take it
+// below 0).
+inline double computedWithin(double value, double limit) { return std::clamp(value, 0.0, limit); }
 
 // A figure kept within the limit on either side (one that is no number is
 // 0).

@@ -66,6 +66,14 @@ const char* moduleSlotLabel(ModuleSlot slot) {
   }
 }
 
+namespace {
+
+// A figure less a module's part of it, never below 0: a hull may hold less
+// than its modules give (a file's figures are any within their ranges).
+void takenDownTo0(double& figure, double part) { figure = std::max(0.0, figure - part); }
+
+}  // namespace
+
 void applyModuleToShip(Ship& ship, const ModuleDef& module) {
   ship.dryMass += module.mass;
   ship.cargoCapacity += module.cargoCapacity;
@@ -73,7 +81,7 @@ void applyModuleToShip(Ship& ship, const ModuleDef& module) {
   ship.fuelVolume += module.fuelVolume;
   if (module.slot == ModuleSlot::Drive && module.driveIndex >= 0) ship.driveIndex = module.driveIndex;
   ship.maxSpeed = std::min(ship.maxSpeed + module.speedBonus, 0.5);
-  ship.maxAcceleration += module.accelerationBonus;
+  ship.maxAcceleration = std::max(0.0, ship.maxAcceleration + module.accelerationBonus);
   ship.heavyWeapons += module.heavyWeapons;
   ship.lightWeapons += module.lightWeapons;
   ship.armor += module.armor;
@@ -85,20 +93,20 @@ void applyModuleToShip(Ship& ship, const ModuleDef& module) {
 }
 
 void removeModuleFromShip(Ship& ship, const ModuleDef& module) {
-  ship.dryMass -= module.mass;
-  ship.cargoCapacity -= module.cargoCapacity;
+  takenDownTo0(ship.dryMass, module.mass);
+  takenDownTo0(ship.cargoCapacity, module.cargoCapacity);
   ship.propellantVolume = std::max(1.0, ship.propellantVolume - module.propellantVolume);
   ship.fuelVolume = std::max(1.0, ship.fuelVolume - module.fuelVolume);
   if (module.slot == ModuleSlot::Drive) ship.driveIndex = defaultDriveIndex();
   shipTrimTanks(ship);
   ship.maxSpeed = std::max(0.1, ship.maxSpeed - module.speedBonus);
-  ship.maxAcceleration -= module.accelerationBonus;
-  ship.heavyWeapons -= module.heavyWeapons;
-  ship.lightWeapons -= module.lightWeapons;
-  ship.armor -= module.armor;
-  ship.maxHull -= module.hull;
+  takenDownTo0(ship.maxAcceleration, module.accelerationBonus);
+  takenDownTo0(ship.heavyWeapons, module.heavyWeapons);
+  takenDownTo0(ship.lightWeapons, module.lightWeapons);
+  takenDownTo0(ship.armor, module.armor);
+  takenDownTo0(ship.maxHull, module.hull);
   ship.hull = std::min(ship.hull, ship.maxHull);
-  ship.sensors -= module.sensors;
+  takenDownTo0(ship.sensors, module.sensors);
   ship.drillingRate = std::max(0.0, ship.drillingRate - module.drillingRate);
 }
 

@@ -50,11 +50,13 @@ inline bool validModuleRow(int row) { return row >= 0 && row < static_cast<int>(
 bool moduleSlotIsExclusive(ModuleSlot slot);
 // "DRIVE", "CARGO", "FUEL", "WEAPON", "DEFENSE", "SENSOR"; "SPECIAL" for any other value.
 const char* moduleSlotLabel(ModuleSlot slot);
-// Adds one module's effect to the ship; checks nothing and touches neither
-// Ship::modules nor the cargo.
+// Adds one module's effect to the ship (a drive that takes acceleration
+// leaves none below 0); checks nothing and touches neither Ship::modules nor
+// the cargo.
 void applyModuleToShip(Ship& ship, const ModuleDef& module);
 // Takes one module's effect off the ship, with floors on the tank volumes,
-// the top speed and the drilling rate, and trims the tanks to the new volumes.
+// the top speed and the drilling rate and no other figure below 0, and trims
+// the tanks to the new volumes.
 void removeModuleFromShip(Ship& ship, const ModuleDef& module);
 
 // ---- refits -----------------------------------------------------------------

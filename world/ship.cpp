@@ -8,6 +8,7 @@
 
 #include "world/clamp01.h"
 #include "world/drive.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -118,20 +119,21 @@ void shipApplyClass(Ship& s, const ShipClass& k) {
 
 namespace {
 
+// The figures a bonus raises stop at the largest number, which a hull near
+// the top of them would pass.
 void applyChromocoreFactors(Ship& s, double frame, double tactics, double speed, bool acceleration) {
   if (frame > 1.0 && std::isfinite(frame)) {
-    const double oldMax = s.maxHull;
     const double oldHull = s.hull;
-    s.cargoCapacity *= frame;
-    s.maxHull = oldMax * frame;
-    s.hull = std::min(frame * oldMax, frame * oldHull);
+    s.cargoCapacity = scaledUpTo(s.cargoCapacity, frame, NUMBER_LIMIT);
+    s.maxHull = scaledUpTo(s.maxHull, frame, NUMBER_LIMIT);
+    s.hull = std::min(s.maxHull, frame * oldHull);
   }
   if (tactics > 1.0 && std::isfinite(tactics)) {
-    s.heavyWeapons *= tactics;
-    s.lightWeapons *= tactics;
+    s.heavyWeapons = scaledUpTo(s.heavyWeapons, tactics, NUMBER_LIMIT);
+    s.lightWeapons = scaledUpTo(s.lightWeapons, tactics, NUMBER_LIMIT);
   }
   if (speed > 1.0 && std::isfinite(speed)) {
-    if (acceleration) s.maxAcceleration *= std::sqrt(speed);
+    if (acceleration) s.maxAcceleration = scaledUpTo(s.maxAcceleration, std::sqrt(speed), NUMBER_LIMIT);
     s.maxSpeed = std::min(s.maxSpeed * speed, 0.5);
   }
 }

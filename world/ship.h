@@ -170,7 +170,8 @@ void shipTrimTanks(Ship& s);
 // the volumes, then retunes the drive.
 void shipEmergencyPrime(Ship& s, double f);
 
-// Replaces the list's contents with element e filling volume * fraction.
+// Replaces the list's contents with element e filling volume * fraction, up
+// to the largest amount.
 void fillTank(std::vector<Resource>& list, int element, double volume, double fraction);
 // Adds an amount to the entry of that name, or appends one; an entry stops
 // at the largest number (world/limits.h), what would pass it is lost.

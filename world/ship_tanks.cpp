@@ -631,7 +631,9 @@ void fillTank(std::vector<Resource>& list, int element, double volume, double fr
   if (element < 0 || element >= t.count || !(volume > 0.0) || !(fraction > 0.0)) return;
   const ShipElementRow& row = t.rows[element];
   const double n = volume * fraction / std::max(row.unitVolume, 1e-9);
-  if (n > 1e-9) list.emplace_back(row.symbol, n);
+  // A tank near the top of its volume would take more units of a light
+  // element than an amount keeps: the amount stops there, as in listAdd.
+  if (n > 1e-9) list.emplace_back(row.symbol, std::min(n, NUMBER_LIMIT));
 }
 
 void listAdd(std::vector<Resource>& list, const std::string& name, double amount) {

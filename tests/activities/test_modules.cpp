@@ -205,16 +205,32 @@ TEST(ModuleFitting, FloorsOnRemoval) {
   s.drillingRate = 1.0;
   removeModuleFromShip(s, moduleDefs()[14]);  // -18 drilling, floored at 0
   EXPECT_EQ(s.drillingRate, 0.0);
-  // Weapons, armour, mass and capacity have no floor.
+  // Weapons, armour, mass, capacity and acceleration stop at 0, where a
+  // hull holds less than the module gave.
   removeModuleFromShip(s, moduleDefs()[17]);
-  EXPECT_EQ(s.heavyWeapons, 10.0 - 90.0);
+  EXPECT_EQ(s.heavyWeapons, 0.0);
+  EXPECT_EQ(s.lightWeapons, 0.0);
   removeModuleFromShip(s, moduleDefs()[13]);
-  EXPECT_EQ(s.cargoCapacity, 100.0 - 400.0);
-  // The hull maximum falls and the hull points follow it down.
+  EXPECT_EQ(s.cargoCapacity, 0.0);
+  s.dryMass = 20.0;
+  s.maxAcceleration = 0.05;
+  removeModuleFromShip(s, moduleDefs()[22]);  // the Fusion Torch: -26 mass, -0.06 acceleration
+  EXPECT_EQ(s.dryMass, 0.0);
+  EXPECT_EQ(s.maxAcceleration, 0.0);
+  // A drive that takes acceleration takes at most what the hull has.
+  s.maxAcceleration = 0.04;
+  applyModuleToShip(s, moduleDefs()[19]);  // Ion Grid I: -0.06
+  EXPECT_EQ(s.maxAcceleration, 0.0);
+  // The hull maximum falls and the hull points follow it down, to 0.
   Ship h = hauler();
   removeModuleFromShip(h, moduleDefs()[12]);
-  EXPECT_NEAR(h.maxHull, 67.8 - 140.0, 1e-9);
-  EXPECT_EQ(h.hull, h.maxHull);
+  EXPECT_EQ(h.maxHull, 0.0);
+  EXPECT_EQ(h.hull, 0.0);
+  h.maxHull = 200.0;
+  h.hull = 150.0;
+  removeModuleFromShip(h, moduleDefs()[12]);
+  EXPECT_NEAR(h.maxHull, 60.0, 1e-9);
+  EXPECT_NEAR(h.hull, 60.0, 1e-9);
 }
 
 // On an intact hull whose speed stays inside 0.1..0.5 and whose tanks fit,
@@ -387,7 +403,7 @@ TEST(Shipyard, FittedRowsOutsideTheCatalogue) {
 
 // The removal weighs the hold against the capacity it has before the module
 // comes off, so a cargo pod can come out of a nearly full hold and leave it
-// above its new capacity.
+// above its new capacity (which stops at 0).
 TEST(Shipyard, RemovingACargoPodCanOverfillTheHold) {
   Game g = yardGame();
   Agent& p = player(g);
@@ -397,7 +413,7 @@ TEST(Shipyard, RemovingACargoPodCanOverfillTheHold) {
   p.ship.cargoCapacity = shipCargoMass(p.ship) + 6.0;
   ASSERT_TRUE(g.unequipModule(g.playerAgent, 0));
   EXPECT_EQ(shipCargoMass(p.ship), 36.0);
-  EXPECT_EQ(p.ship.cargoCapacity, 36.0 - 40.0);
+  EXPECT_EQ(p.ship.cargoCapacity, 0.0);
   EXPECT_GT(shipCargoOverload(p.ship), 0.0);
 }
 

@@ -17,7 +17,9 @@
 // refusal ("save failed: <part>", which must leave the old file as it was)
 // fails the test, naming the number set and its end ("time: captureCount at its
 // top"). Event ids and contract ids at the ends of their ranges have cases of
-// their own.
+// their own, and so have the figures play computes from others (a
+// stockpile's value, what a supply run, a raid, a chromocore, a tow, a refit
+// or a mining run makes of a figure), with their inputs at their ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +50,7 @@
 #include "game/save_file.h"
 #include "game/save_rows.h"
 #include "game/signals.h"
+#include "game/threats.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
 #include "text/i18n.h"
@@ -468,12 +471,25 @@ MoveHulls moveHulls(const Game& g) {
   return h;
 }
 
+// The element of the highest price floor: a unit of it is worth more than 1
+// at every market (each price lies in its element's band).
+int elementDearestAtItsFloor() {
+  const std::vector<saverange::PriceBand>& bands = saverange::priceBands();
+  const auto dearest = std::max_element(bands.begin(), bands.end(), [](const saverange::PriceBand& a,
+                                                                       const saverange::PriceBand& b) {
+    return a.floor < b.floor;
+  });
+  EXPECT_GT(dearest->floor, 1.0) << "no element is worth more than 1 at every market";
+  return static_cast<int>(dearest - bands.begin());
+}
+
 // The small world with something of every kind that play moves: two stars
 // without a colony (the world has one at every star), a player rich enough
 // for every purchase, holding ten speed chromocores, docked at the first
 // colony's star with a colony supply job for it aboard and a vault anomaly
 // there to scan, a Fortress of a computer power beside it, a build of each
-// kind all but paid for at the head of every colony's queue, a year's trade
+// kind all but paid for at the head of every colony's queue and a stockpile
+// of the element dearest at its floor in every colony, a year's trade
 // owed to research, licence periods that close, their quota met, within the
 // first year, and powers with money for hulls.
 const Game& wallsWorld() {
@@ -502,6 +518,7 @@ const Game& wallsWorld() {
                                                ColonyConstructionEffect::Defense}) {
         c.queue.insert(c.queue.begin(), ConstructionItem(e, 1.0));
       }
+      c.stockpile = {Resource(elementDefinitions()[elementDearestAtItsFloor()].symbol, 50.0)};
     }
     const int iron = elementIndex("Fe");
     Contract supply;
@@ -874,6 +891,8 @@ const std::vector<Refused>& refusedBeforePlay() {
   constexpr const char* PRICE_BAND = "a price outside its element's band";
   // A market's stock and reserve are never below 0.
   constexpr const char* MARKET_AMOUNT = "a market's stock or reserve below 0";
+  // The amounts of a colony's stockpile are never below 0 (but for a residue).
+  constexpr const char* STOCKPILE_AMOUNT = "a stockpile's amount below 0";
   static const std::vector<Refused> refused = {
       {"agent: homeStar at its bottom", "save failed: agent", INDEX},
       {"agent: homeStar at its top", "save failed: agent", INDEX},
@@ -953,6 +972,7 @@ const std::vector<Refused>& refusedBeforePlay() {
       {"star: owner at its top", "save failed: star", INDEX},
       {"star: siegeFaction at its bottom", "save failed: star", INDEX},
       {"star: siegeFaction at its top", "save failed: star", INDEX},
+      {"stockpile: stockpile at its bottom", "save failed: stockpile", STOCKPILE_AMOUNT},
       {"time: playerAgent at its bottom", "save failed: time", INDEX},
       {"time: playerAgent at its top", "save failed: time", INDEX},
       {"time: playerFaction at its bottom", "save failed: time", INDEX},
@@ -1180,6 +1200,342 @@ TEST(SaveWalls, ContractIdsStartAtZero) {
   EXPECT_EQ(back.contracts.front().tier, 0.5);
   EXPECT_EQ(back.contracts.front().payFactor, 1.7);
   EXPECT_EQ(back.contracts.front().carriers, std::vector<std::int32_t>{g.playerAgent});
+}
+
+// ---- figures play computes from others ----
+
+// The element that weighs most a unit.
+int heaviestElement() {
+  int best = 0;
+  for (int e = 1; e < static_cast<int>(elementCount()); ++e) {
+    if (elementUnitMass(e) > elementUnitMass(best)) best = e;
+  }
+  return best;
+}
+
+// The element whose delivery to a colony adds the most capacity a unit: the
+// most nuclear fitness by mass.
+int mostNuclearElement() {
+  const auto worth = [](int e) {
+    const ElementDefinition& d = elementDefinitions()[e];
+    return std::max(d.fusionFitness, d.fissionFitness) * elementUnitMass(e);
+  };
+  int best = 0;
+  for (int e = 1; e < static_cast<int>(elementCount()); ++e) {
+    if (worth(e) > worth(best)) best = e;
+  }
+  EXPECT_GT(worth(best), 0.0);
+  return best;
+}
+
+// The last computer hull that no move uses and that answers no call.
+int idleHull(const Game& g) {
+  const MoveHulls h = moveHulls(g);
+  for (int a = static_cast<int>(g.agents.size()) - 1; a >= 0; --a) {
+    const bool used = a == h.fortress || a == h.pirate || a == h.victim || a == h.patrol ||
+                      std::find(h.settlers.begin(), h.settlers.end(), a) != h.settlers.end();
+    if (!used && !g.agents[a].playerSide && g.agents[a].rescueTarget < 0) return a;
+  }
+  ADD_FAILURE() << "every hull makes a move";
+  return 0;
+}
+
+// Worlds whose figures play computes from others (a total, a value, a rate,
+// an amount a volume holds) have the inputs of one at an end: each such
+// figure stops at the end of its range as it is computed, so the world keeps
+// saving.
+std::vector<WallCase> computedFigureCases() {
+  const double top = SAVE_VALUE_LIMIT;
+  std::vector<WallCase> cases;
+  // A colony's stockpile value, its amounts times the prices of its market:
+  // every colony holds the most a stockpile entry may of an element worth
+  // more than 1 a unit, or an amount of a residue below 0.
+  cases.push_back({"stockpiles at the top of their amounts, of an element worth more than 1",
+                   [top](Game& g) {
+                     const std::string dearest = elementDefinitions()[elementDearestAtItsFloor()].symbol;
+                     for (Colony& c : g.colonies) c.stockpile = {Resource(dearest, top)};
+                   },
+                   ""});
+  cases.push_back({"stockpiles of a residue below 0",
+                   [](Game& g) {
+                     const std::string dearest = elementDefinitions()[elementDearestAtItsFloor()].symbol;
+                     for (Colony& c : g.colonies) c.stockpile = {Resource(dearest, -0.5 * SAVE_RESIDUE)};
+                   },
+                   ""});
+  // What a colony supply run adds to a colony (capacity by the nuclear
+  // fitness of the mass delivered, progress of the build under way): the
+  // player's job for the first colony is for the most a job and a hold may
+  // carry of the most nuclear element.
+  cases.push_back({"a colony supply run of the most a job carries",
+                   [top](Game& g) {
+                     const int e = mostNuclearElement();
+                     for (Contract& c : g.contracts) {
+                       if (c.type != ContractType::ColonySupply || c.takerAgent != g.playerAgent) continue;
+                       c.element = e;
+                       c.amount = top;
+                     }
+                     Ship& ship = g.agents[g.playerAgent].ship;
+                     ship.cargoCapacity = top;
+                     ship.cargo = {Resource(elementDefinitions()[e].symbol, top)};
+                   },
+                   ""});
+  // The means of a report's pressures, which a star that hears it and a
+  // power that learns from it keep: every report on its way, due now, and
+  // every remembered market report, sent now, has lists of 25 pressures at
+  // their top (the sum of so few rounds to above 25 times the top).
+  cases.push_back({"reports with short lists of pressures at their top",
+                   [top](Game& g) {
+                     const SharedDoubles most(std::vector<double>(25, top));
+                     std::vector<SignalPacket> packets = g.pendingSignals.toVector();
+                     for (SignalPacket& p : packets) {
+                       p.supplyPressure = most;
+                       p.demandPressure = most;
+                       p.sentTime = g.time;
+                       p.legDepartTime = g.time;
+                       p.arrivalTime = g.time;
+                     }
+                     g.pendingSignals.assign(packets);
+                     for (std::vector<SignalMemoryRecord>& memory : g.signalMemory) {
+                       for (SignalMemoryRecord& r : memory) {
+                         if (r.type != SignalType::MarketReport) continue;
+                         r.supplyPressure = most;
+                         r.demandPressure = most;
+                         r.sentTime = g.time;
+                       }
+                     }
+                   },
+                   ""});
+  // A raid's siege ratio, its raider's combat power over the star's
+  // defence: the pirate's tanks hold a hundred entries of the heaviest
+  // element, each at the top of its amount, and the colony it raids has no
+  // defence, nor its owner arms.
+  cases.push_back({"a pirate of the heaviest tanks raiding a colony without defence",
+                   [top](Game& g) {
+                     const MoveHulls h = moveHulls(g);
+                     if (!g.validAgent(h.pirate)) return;
+                     const std::string heavy = elementDefinitions()[heaviestElement()].symbol;
+                     g.agents[h.pirate].ship.fuel.assign(100, Resource(heavy, top));
+                     Colony& colony = g.colonies.front();
+                     colony.defense = 0.0;
+                     g.cluster.stars[colony.star].defense = 0.0;
+                     const int owner = g.cluster.stars[colony.star].owner;
+                     if (g.validFaction(owner)) g.factions[owner].armsLevel = 0.0;
+                   },
+                   ""});
+  // What a chromocore raises of the player's hulls (hold, hull, guns and
+  // acceleration): a second hull of the player's has them at their tops, and
+  // research at the top of its pool grants cores of every stat.
+  cases.push_back({"a player's hull at the tops a chromocore raises, research at the top of its pool",
+                   [top](Game& g) {
+                     Agent second = g.agents[g.playerAgent];
+                     Ship& ship = second.ship;
+                     ship.cargoCapacity = top;
+                     ship.maxHull = top;
+                     ship.hull = top;
+                     ship.heavyWeapons = top;
+                     ship.lightWeapons = top;
+                     ship.maxAcceleration = top;
+                     ship.cargo.clear();
+                     g.agents.push_back(second);
+                     g.researchPoints = RESEARCH_POOL_LIMIT;
+                   },
+                   ""});
+  // The amounts tanks hold once filled by volume (a hull towed in is primed
+  // from its dry tanks): a hull adrift without fuel at the tow time, its
+  // tanks at the top of their volumes.
+  cases.push_back({"a hull adrift at the tow time, its dry tanks at the top of their volumes",
+                   [top](Game& g) {
+                     Agent& a = g.agents[idleHull(g)];
+                     Ship& ship = a.ship;
+                     ship.fuelVolume = top;
+                     ship.propellantVolume = top;
+                     ship.fuel.clear();
+                     ship.propellant.clear();
+                     ship.antimatter = 0.0;
+                     ship.inTransit = true;
+                     ship.destination = -2;
+                     ship.vx = 0.01;
+                     a.strandedTime = saverange::DURATION.hi;
+                   },
+                   ""});
+  // A job's deposit, a quarter of the reward asked at the job's tier (the
+  // reward itself stops at what its issuer can pay): reports to every power
+  // of a raid of the pirate's at the top of their values wait at every star,
+  // for the bounty the patrol's hunt has posted at the pirate's berth, and
+  // the player stands at the top of every power's trust.
+  cases.push_back({"reports of a raid at the top of their values, the player trusted by every power",
+                   [top](Game& g) {
+                     const MoveHulls h = moveHulls(g);
+                     if (!g.validAgent(h.pirate)) return;
+                     for (int s = 0; s < g.starCount(); ++s) {
+                       for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
+                         SignalPacket raid;
+                         raid.type = SignalType::CombatReport;
+                         raid.eventId = g.takeSignalEventId();
+                         raid.sentTime = g.time;
+                         raid.subjectStar = s;
+                         raid.attackerAgent = h.pirate;
+                         raid.actorFaction = g.agents[h.pirate].ship.owner;
+                         raid.addresseeFaction = f;
+                         raid.value = top;
+                         raid.value2 = top;
+                         mergeSignalAtStar(g, s, raid);
+                       }
+                     }
+                     g.resizeFactionReputation();
+                     for (double& standing : g.reputation) standing = REPUTATION_LIMIT;
+                   },
+                   ""});
+  // A hull's acceleration without its modules: the player's hull, at no
+  // acceleration, has a drive fitted that gives it some, and loses the hull.
+  cases.push_back({"a hull at no acceleration with a drive that gives some",
+                   [](Game& g) {
+                     Ship& ship = g.agents[g.playerAgent].ship;
+                     ship.maxAcceleration = 0.0;
+                     for (int row = 0; row < static_cast<int>(moduleDefs().size()); ++row) {
+                       if (moduleDefs()[row].accelerationBonus > 0.0) ship.modules.push_back(row);
+                     }
+                   },
+                   ""});
+  return cases;
+}
+
+TEST(SaveWalls, FiguresComputedFromInputsAtTheirEndsKeepSaving) {
+  for (const WallCase& c : computedFigureCases()) {
+    const Played p = playFiveYears(c);
+    EXPECT_EQ(p.outcome, Outcome::Played) << c.name << ": " << p.refusal;
+  }
+  std::filesystem::remove_all(wallsFolder());
+}
+
+// A world as a file holds it, loaded over the walls' world in play as a
+// player loads a file, then played in ticks alone, as the save loader's
+// fuzzing harness plays each file it loads, and saved: whether it saved.
+bool loadedAndTicked(const WallCase& c, int ticks, double step) {
+  SCOPED_TRACE(c.name);
+  Game file = wallsWorld();
+  c.set(file);
+  std::string text;
+  if (const char* part = writeText(file, text)) {
+    ADD_FAILURE() << "the world set so is no file: save failed: " << part;
+    return false;
+  }
+  std::filesystem::create_directories(wallsFolder());
+  const std::string path = (wallsFolder() / "ticked.save").string();
+  Game g = wallsWorld();
+  SaveReader in(text);
+  if (!g.loadFromReader(in, path)) {
+    ADD_FAILURE() << "the world set so does not load: " << g.statusText;
+    return false;
+  }
+  for (int tick = 0; tick < ticks; ++tick) g.update(step);
+  std::string last;
+  bool refusedOnce = false;
+  return saveAndCheck(g, path, last, refusedOnce, "after the ticks", c.wholeGame);
+}
+
+// A file the game writes whose colonies hold a stockpile entry at the top of
+// its range, of an element worth more than 1, loads, plays half a year in
+// ticks of a tenth and saves, as the loader's fuzzing harness asks of every
+// file it loads; and so does one whose mining run and the mass it took from
+// its star are at the top of their totals, the player's hull mining at the
+// top of its sensors and hold.
+TEST(SaveWalls, AFileAtTheTopsOfTotalsPlaysHalfAYearAndSaves) {
+  const WallCase stockpile{"stockpiles at the top of their amounts",
+                           [](Game& g) {
+                             const std::string dearest =
+                                 elementDefinitions()[elementDearestAtItsFloor()].symbol;
+                             for (Colony& c : g.colonies) {
+                               c.stockpile.push_back(Resource(dearest, SAVE_VALUE_LIMIT));
+                             }
+                           },
+                           ""};
+  EXPECT_TRUE(loadedAndTicked(stockpile, 5, 0.1));
+  const WallCase mining{"a mining run at the top of its totals",
+                        [](Game& g) {
+                          Agent& player = g.agents[g.playerAgent];
+                          hullworld::dockHullAt(g, player, player.star);
+                          player.ship.cargo.clear();
+                          player.ship.cargoCapacity = SAVE_VALUE_LIMIT;
+                          player.ship.sensors = SAVE_VALUE_LIMIT;
+                          g.luckBonus = 100.0;
+                          g.miningActive = true;
+                          g.miningStar = player.star;
+                          g.miningClock = 0.0;
+                          g.minedMass = SAVE_VALUE_LIMIT;
+                          LocalClaims& row = g.claimsRowFor(player.star, &LocalClaims::minedTime);
+                          row.minedMass = SAVE_VALUE_LIMIT;
+                          row.minedTime = g.time;
+                        },
+                        ""};
+  EXPECT_TRUE(loadedAndTicked(mining, 5, 0.1));
+  std::filesystem::remove_all(wallsFolder());
+}
+
+// A hull a file holds below what its fitted modules add (no acceleration,
+// mass, guns, armour, hull or sensors), at a yard that fits them all: each
+// module taken off, then an Ion Grid fitted (which takes acceleration), and
+// a hold no larger than a cargo module's mass that takes it off, leave a
+// hull the game saves.
+TEST(SaveWalls, RefitsOfAHullBelowWhatItsModulesAddKeepSaving) {
+  Game g = wallsWorld();
+  const int player = g.playerAgent;
+  const int yard = [&g] {
+    for (int s = 0; s < g.starCount(); ++s) {
+      if (g.shipyardLevelAtStar(s) >= 3) return s;
+    }
+    return -1;
+  }();
+  ASSERT_GE(yard, 0) << "no star of the small world fits every module";
+  hullworld::dockHullAt(g, g.agents[player], yard);
+  int ionGrid = -1;
+  int cargoHold = -1;
+  {
+    Ship& ship = g.agents[player].ship;
+    ship.modules.clear();
+    for (int row = 0; row < static_cast<int>(moduleDefs().size()); ++row) {
+      const ModuleDef& m = moduleDefs()[row];
+      if (m.accelerationBonus < 0.0 && ionGrid < 0) ionGrid = row;
+      if (m.cargoCapacity > m.mass) cargoHold = row;
+      if (m.cargoCapacity == 0.0 && (m.slot != ModuleSlot::Drive || m.accelerationBonus > 0.0)) {
+        ship.modules.push_back(row);
+      }
+    }
+    ship.maxAcceleration = 0.0;
+    ship.dryMass = 0.0;
+    ship.heavyWeapons = 0.0;
+    ship.lightWeapons = 0.0;
+    ship.armor = 0.0;
+    ship.maxHull = 0.0;
+    ship.hull = 0.0;
+    ship.sensors = 0.0;
+    ship.drillingRate = 0.0;
+    ship.cargo.clear();
+    ship.cargoCapacity = 1e6;
+    ship.moduleSlots = saverange::MODULE_SLOTS.hi;
+  }
+  ASSERT_GE(ionGrid, 0);
+  ASSERT_GE(cargoHold, 0);
+  std::string text;
+  ASSERT_EQ(writeText(g, text), nullptr);
+  SaveReader in(text);
+  ASSERT_TRUE(g.loadFromReader(in, "refits.save")) << g.statusText;
+  std::filesystem::create_directories(wallsFolder());
+  const std::string path = (wallsFolder() / "refits.save").string();
+  std::string last;
+  bool refusedOnce = false;
+  while (!g.agents[player].ship.modules.empty()) ASSERT_TRUE(g.unequipModule(player, 0)) << g.statusText;
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "every module taken off"));
+  ASSERT_TRUE(g.buyModule(player, ionGrid)) << g.statusText;
+  EXPECT_TRUE(g.equipModule(player, ionGrid)) << g.statusText;
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "an Ion Grid fitted"));
+  Ship& ship = g.agents[player].ship;
+  ship.cargo.clear();
+  ship.modules = {cargoHold};
+  ship.cargoCapacity = moduleDefs()[cargoHold].mass;
+  ASSERT_TRUE(g.unequipModule(player, 0)) << g.statusText;
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "a cargo module taken off a hold of its mass"));
+  std::filesystem::remove_all(wallsFolder());
 }
 
 }  // namespace
