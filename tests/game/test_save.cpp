@@ -65,7 +65,7 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
 
   // The state, given what a load changes or forgets on purpose.
   asLoadGivesBack(g);
-  EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(g));
+  EXPECT_EQ(loadedStateDifferences(loaded, g), "");
   // Derived again at the finish.
   EXPECT_EQ(loaded.routeTableEntries(), g.routeTableEntries());
   EXPECT_EQ(loaded.routeCacheTime, loaded.time);
@@ -73,10 +73,14 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   EXPECT_EQ(marketClusterLevel(), loaded.clusterLevel);
   EXPECT_EQ(loaded.agents[loaded.playerAgent].ship.exoticHoldCapacity, 180.0);
   // Particular records.
+  ASSERT_EQ(loaded.starCount(), g.starCount());
   EXPECT_EQ(loaded.cluster.stars[3].name, "New Hope 100%");
   EXPECT_EQ(loaded.signalMemory[3].size(), g.signalMemory[3].size());
+  ASSERT_EQ(loaded.journal.size(), g.journal.size());
   EXPECT_EQ(loaded.journal.back().text, "paid 100% in\tfull");
+  ASSERT_EQ(loaded.news.size(), g.news.size());
   EXPECT_EQ(loaded.news.back().text, "Новая звезда  and 50% more");
+  ASSERT_EQ(loaded.markets.size(), g.markets.size());
   EXPECT_EQ(loaded.markets[4].shocks[5], 2.5);
 }
 
