@@ -106,6 +106,7 @@ inline void buildRichWorld(Game& g, int stars = 24, uint32_t seed = 7) {
   ship.platingLevel = 1;
   ship.exoticHoldCapacity = 180.0;
   g.agents[1].autoTrade = true;
+  g.agents[1].tradeCount = 3;
   g.agents[2].rescueTarget = 0;
   g.agents[2].rescueReached = true;
   g.agents[2].rescueAux = 5;
