@@ -39,6 +39,20 @@ class TempFile {
   std::string path_;
 };
 
+// What a loaded game's state is compared with its source by: all but the
+// status line, the route table's stamp, the wallet check's baseline, the
+// estimates of the legs in flight and the markets' scratch, which a load
+// changes or forgets on purpose.
+inline worldhash::HashOptions loadedStateOptions() {
+  worldhash::HashOptions o;
+  o.statusText = false;
+  o.routeCacheTime = false;
+  o.walletBaseline = false;
+  o.legEstimates = false;
+  o.marketScratch = false;
+  return o;
+}
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -92,6 +106,7 @@ inline void buildRichWorld(Game& g, int stars = 24, uint32_t seed = 7) {
   ship.platingLevel = 1;
   ship.exoticHoldCapacity = 180.0;
   g.agents[1].autoTrade = true;
+  g.agents[1].tradeCount = 3;
   g.agents[2].rescueTarget = 0;
   g.agents[2].rescueReached = true;
   g.agents[2].rescueAux = 5;
@@ -220,14 +235,13 @@ inline void asLoadGivesBack(Game& g) {
 }
 
 // The hash of a loaded game's state as it must match its source.
-inline uint64_t loadedStateHash(const Game& g) {
-  worldhash::HashOptions o;
-  o.statusText = false;
-  o.routeCacheTime = false;
-  o.walletBaseline = false;
-  o.legEstimates = false;
-  o.marketScratch = false;
-  return worldhash::worldStateHash(g, o);
+inline uint64_t loadedStateHash(const Game& g) { return worldhash::worldStateHash(g, loadedStateOptions()); }
+
+// The members in which a loaded game differs from its source (as
+// asLoadGivesBack made it), by name ("agent 3: tradeCount"), over what
+// loadedStateHash reads; "" when none does.
+inline std::string loadedStateDifferences(const Game& loaded, const Game& source) {
+  return worldhash::worldDifferences(loaded, source, loadedStateOptions());
 }
 
 // ---- the sections of a save file ----

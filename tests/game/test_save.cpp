@@ -12,12 +12,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "game/game.h"
 #include "game/save_fields.h"
 #include "game/save_file.h"
+#include "game/save_rows.h"
 #include "text/i18n.h"
 #include "tests/game/save_world.h"
 #include "tests/game/world_state_hash.h"
@@ -65,7 +67,7 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
 
   // The state, given what a load changes or forgets on purpose.
   asLoadGivesBack(g);
-  EXPECT_EQ(loadedStateHash(loaded), loadedStateHash(g));
+  EXPECT_EQ(loadedStateDifferences(loaded, g), "");
   // Derived again at the finish.
   EXPECT_EQ(loaded.routeTableEntries(), g.routeTableEntries());
   EXPECT_EQ(loaded.routeCacheTime, loaded.time);
@@ -75,10 +77,14 @@ TEST(SaveGame, RoundTripGivesTheSameFileAndState) {
   EXPECT_EQ(marketClusterLevel(), loaded.clusterLevel);
   EXPECT_EQ(loaded.agents[loaded.playerAgent].ship.exoticHoldCapacity, 180.0);
   // Particular records.
+  ASSERT_EQ(loaded.starCount(), g.starCount());
   EXPECT_EQ(loaded.cluster.stars[3].name, "New Hope 100%");
   EXPECT_EQ(loaded.signalMemory[3].size(), g.signalMemory[3].size());
+  ASSERT_EQ(loaded.journal.size(), g.journal.size());
   EXPECT_EQ(loaded.journal.back().text, "paid 100% in\tfull");
+  ASSERT_EQ(loaded.news.size(), g.news.size());
   EXPECT_EQ(loaded.news.back().text, "Новая звезда  and 50% more");
+  ASSERT_EQ(loaded.markets.size(), g.markets.size());
   EXPECT_EQ(loaded.markets[4].shocks[5], 2.5);
 }
 
@@ -107,31 +113,46 @@ TEST(SaveGame, AnUnwritablePathFailsAndKeepsTheOldFile) {
 
 // ---- the ranges of the field lists ----
 
-// Checks every field of a row's list that carries a range: a record holding
-// either end of the range writes and reads back exactly; one step beyond
-// either end fails the writer, naming the part it was writing, and the same
-// text fails the read. The fresh record holds every other field in range. A residue just below a floor of 0 is kept, not
-// refused. Returns the number of ranged fields.
-template <class Record, class ListOf>
-int checkRangedFields(const char* row, const Record& fresh, ListOf listOf) {
-  using List = decltype(listOf(std::declval<Record&>()));
-  int ranged = 0;
+// Whether a field list holds a field of its own range, and whether the
+// codec writes and reads it as a row (a market report's lists are written by
+// code of their own).
+template <class List>
+constexpr bool holdsRangedField() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return (isSavedRanged<std::remove_cvref_t<std::tuple_element_t<I, List>>> || ...);
+  }(std::make_index_sequence<std::tuple_size_v<List>>{});
+}
+template <class List>
+constexpr bool writtenAsARow() {
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return (!saverows::isSharedLine<std::remove_cvref_t<std::tuple_element_t<I, List>>> && ...);
+  }(std::make_index_sequence<std::tuple_size_v<List>>{});
+}
+
+// Checks every field of a record's list that carries a range, in the record
+// itself: the field at either end of its range writes and reads back
+// exactly; one step beyond either end fails the writer, naming the part it
+// was writing (the row's, or the name of the row's later fields), and the
+// same text fails the read. A residue just below a floor of 0 is kept, not
+// refused. The field gets its value back after each check.
+template <class Row, class List>
+void checkRangedFields(const Row& r, const List& list) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (
         [&] {
-          using Field = std::tuple_element_t<I, List>;
+          using Field = std::remove_cvref_t<std::tuple_element_t<I, List>>;
           if constexpr (isSavedRanged<Field>) {
-            ++ranged;
-            auto record = std::make_unique<Record>(fresh);
-            const SaveRange range = std::get<I>(listOf(*record)).range;
-            using T = std::remove_reference_t<decltype(std::get<I>(listOf(*record)).value)>;
+            auto& value = std::get<I>(list).value;
+            using T = std::remove_reference_t<decltype(value)>;
             constexpr bool real = std::is_floating_point_v<T>;
-            const auto trace = std::string(row) + " field " + std::to_string(I);
-            SCOPED_TRACE(trace);
+            const T held = value;
+            const SaveRange range = std::get<I>(list).range;
+            const char* part = I < r.split ? r.name : r.rest;
+            SCOPED_TRACE(std::string(r.name) + ": " + r.fields[I]);
             const auto write = [&](auto v, SaveWriter& w) {
-              std::get<I>(listOf(*record)).value = static_cast<T>(v);
-              w.part(row);
-              writeFields(w, listOf(std::as_const(*record)));
+              value = static_cast<T>(v);
+              w.part(part);
+              writeFields(w, list);
             };
             std::vector<double> inside = {range.lo, range.hi};
             if (range.residue > 0.0) inside.push_back(-range.residue / 2);
@@ -139,10 +160,10 @@ int checkRangedFields(const char* row, const Record& fresh, ListOf listOf) {
               SaveWriter w;
               write(v, w);
               EXPECT_TRUE(w.good()) << v;
-              auto back = std::make_unique<Record>(fresh);
-              SaveReader r(w.text());
-              EXPECT_TRUE(readFields(r, listOf(*back))) << v;
-              EXPECT_EQ(static_cast<double>(std::get<I>(listOf(*back)).value), v);
+              value = held;
+              SaveReader in(w.text());
+              EXPECT_TRUE(readFields(in, list)) << v;
+              EXPECT_EQ(static_cast<double>(value), v);
             }
             // A whole number one step outside, as a value of its own type
             // (a count of 64 bits steps by one where a double could not).
@@ -156,45 +177,42 @@ int checkRangedFields(const char* row, const Record& fresh, ListOf listOf) {
             else if (range.hi < static_cast<double>(std::numeric_limits<T>::max())) {
               outside.push_back(static_cast<T>(static_cast<T>(range.hi) + 1));
             }
-            ASSERT_FALSE(outside.empty());
+            EXPECT_FALSE(outside.empty());
             for (const auto v : outside) {
               SaveWriter w;
               write(v, w);
               EXPECT_FALSE(w.good()) << v;
-              EXPECT_STREQ(w.failedPart(), row) << v;
-              auto back = std::make_unique<Record>(fresh);
-              SaveReader r(w.text());
-              EXPECT_FALSE(readFields(r, listOf(*back))) << v;
+              EXPECT_STREQ(w.failedPart(), part) << v;
+              value = held;
+              SaveReader in(w.text());
+              EXPECT_FALSE(readFields(in, list)) << v;
             }
+            value = held;
           }
         }(),
         ...);
   }(std::make_index_sequence<std::tuple_size_v<List>>{});
-  return ranged;
 }
 
-// The player's licence and the game together, as the LICENCE line holds them.
-struct LicenceLine {
-  TradingLicence licence;
-  Game game;
-};
-
+// Every row of the save's table, walked in a copy of the rich world: the
+// ranged fields of its first record, each at its ends. A row that gains a
+// ranged field is checked with it; a row of ranged fields the world holds no
+// record of fails.
 TEST(SaveRanges, EveryRangedFieldSavesAndLoadsAtItsEndsAndIsRefusedOneStepOutside) {
-  const auto fields = [](auto& r) { return savedFields(r); };
-  Agent agent("a", Ship("s", 0.0, 0.0, 0.0, 0.1, -1));
-  const int ranged =
-      checkRangedFields("time", Game(), [](auto& g) { return savedTimeFields(g); }) +
-      checkRangedFields("licence", LicenceLine(), [](auto& l) { return savedLicenceLineFields(l.licence, l.game); }) +
-      checkRangedFields("star", ClusterStar(), fields) +
-      checkRangedFields("market state row", MarketState{0.0, 0.0, 0.5}, [](auto& m) { return savedStateFields(m); }) +
-      checkRangedFields("faction", Faction(""), fields) + checkRangedFields("colony state", Colony("", 0, ""), fields) +
-      checkRangedFields("contract", Contract(), fields) + checkRangedFields("agent", agent, fields) +
-      checkRangedFields("ship", agent.ship, fields) +
-      checkRangedFields("exotic hold", agent, [](auto& a) { return savedHoldFields(a); }) +
-      checkRangedFields("licence row", TradingLicence(), fields) +
-      checkRangedFields("exotic stock", ExoticStock(), fields) +
-      checkRangedFields("tech", Game(), [](auto& g) { return savedTechFields(g); });
-  EXPECT_GE(ranged, 50);
+  Game g = richWorld();
+  std::vector<std::string> unchecked;
+  saverows::visitRows(g, [&unchecked](const auto& r, auto type, auto&& walk) {
+    using List = typename decltype(type)::type;
+    if constexpr (holdsRangedField<List>() && writtenAsARow<List>()) {
+      bool first = true;
+      walk([&](const auto& list, std::size_t) {
+        if (first) checkRangedFields(r, list);
+        first = false;
+      });
+      if (first) unchecked.emplace_back(r.name);
+    }
+  });
+  EXPECT_EQ(unchecked, std::vector<std::string>{}) << "rows the world holds no record of";
 }
 
 // Any number beyond the size a file holds fails the writer as the reader

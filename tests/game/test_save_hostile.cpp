@@ -454,6 +454,7 @@ TEST(HostileLoad, StandingsCursorsIdsAndNewsKindsAreBroughtIntoRange) {
   ASSERT_GE(items, 1u);
   for (const auto& [kind, expected] : std::vector<std::pair<std::string, int>>{{"5", 0}, {"-1", 0}, {"4", 4}}) {
     Game n = loaded(replaceAfterTag(good, "NEWSITEM", 2, kind, static_cast<int>(items) - 1));
+    ASSERT_EQ(n.news.size(), items) << kind;
     EXPECT_EQ(n.news.back().kind, expected) << kind;
   }
 }

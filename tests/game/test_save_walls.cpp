@@ -11,13 +11,13 @@
 // a loss in local flight and hull changes, speed chromocores held), bank money,
 // settle (a colony settled beyond the people it may hold is full), claim a
 // star, fight, hunt a bounty and capture, close licence periods and grow
-// counts. Each save on the way loads back to the same bytes (and, but in the
-// worlds of one number at an end, to the same game by the game's own
-// fingerprint): a world a file holds never leaves its ranges as it plays, so a
-// refusal ("save failed: <part>", which must leave the old file as it was)
-// fails the test, naming the number set and its end ("time: captureCount at its
-// top"). Event ids and contract ids at the ends of their ranges have cases of
-// their own, and so have the figures play computes from others (a
+// counts. Each save on the way loads back to the same bytes and to the same
+// game by the tests' fingerprint, which names a member that differs: a world a
+// file holds never leaves its ranges as it plays, so a refusal ("save failed:
+// <part>", which must leave the old file as it was) fails the test, naming the
+// number set and its end ("time: captureCount at its top") and the numbers
+// refused. Event ids and contract ids at the ends of their ranges have cases
+// of their own, and so have the figures play computes from others (a
 // stockpile's value, what a supply run, a raid, a chromocore, a tow, a refit
 // or a mining run makes of a figure), with their inputs at their ends.
 #include <gtest/gtest.h>
@@ -195,33 +195,6 @@ bool setTarget(Game& g, const Target& t) {
   return changed;
 }
 
-// Whether a field's value (each value of a list) lies in its range; a field
-// of no range of its own always does.
-template <class F>
-bool inItsRange(const F& field) {
-  using D = std::remove_cvref_t<F>;
-  if constexpr (isSavedRanged<D>) return field.range.holdsNumber(field.value);
-  else if constexpr (isSavedLine<D>) return field.held();
-  else if constexpr (saverows::isSharedLine<D>) return field.range.holdsAll(field.values);
-  else return true;
-}
-
-// The numbers of the game out of the ranges of their rows, by row and field
-// ("colony: defense"): what a refused save refused.
-std::string numbersOutOfRange(const Game& g) {
-  std::string names;
-  saverows::visitRows(g, [&names](const auto& r, auto, auto&& walk) {
-    std::vector<bool> out(r.fields.size(), false);
-    walk([&out](const auto& list, std::size_t) {
-      eachField(list, [&out](const auto& field, std::size_t i) { out[i] = out[i] || !inItsRange(field); });
-    });
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      if (out[i]) names += (names.empty() ? "" : ", ") + rowAndField(r, i);
-    }
-  });
-  return names;
-}
-
 const Game& wallsWorld();
 
 // Every number of every row of the save's table at each end, one at a time.
@@ -258,10 +231,6 @@ struct WallCase {
   std::string name;
   std::function<void(Game&)> set;
   std::string folder;
-  // Whether each load is also compared with the game by the game's own
-  // fingerprint (see saveAndCheck); the worlds of one number at an end leave
-  // that to the others, as a row the table lost is lost in every world.
-  bool wholeGame = true;
 };
 
 // A name of plain letters nearly as long as a token holds.
@@ -385,22 +354,107 @@ const char* writeText(Game& g, std::string& text) {
   return out.good() ? nullptr : out.failedPart() != nullptr ? out.failedPart() : "(no part)";
 }
 
-// One save of the playing game: it loads back and saves the same bytes, and
-// (wholeGame) the loaded game is the game by the game's own fingerprint
-// (tests/game/world_state_hash.h), which knows nothing of the save's table: a
-// row the table lost is written and read by neither, so the two texts agree,
-// but the loaded game lacks what the row held. A world a file holds never
-// leaves its ranges as it plays, so a refusal fails the test; it names its
-// part, and the first one of a world is made again through the file, which
-// must stay as the last save left it. Returns whether it saved; `last` holds
-// the last save's text.
-bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when,
-                  bool wholeGame = true) {
+// Whether a refusal naming `part` may come from field i of the row: the
+// row's name covers its fields before its split, the name of its rest the
+// others; a part that is no row's (the carriers of a job) may come from any.
+template <class Row>
+bool refusalIn(const Row& r, std::size_t i, std::string_view part, bool anyRow) {
+  if (anyRow) return true;
+  return i < r.split ? part == r.name : r.rest != nullptr && part == r.rest;
+}
+
+// Whether any row of the table is named by the part.
+bool partIsARow(std::string_view part) {
+  bool found = false;
+  const Game none;
+  saverows::visitRows(none, [&](const auto& r, auto, auto&&) {
+    found = found || part == r.name || (r.rest != nullptr && part == r.rest);
+  });
+  return found;
+}
+
+// Sets field i of every record of the row named by `name` ("agent:
+// homeStar") to v, each value of a list too.
+void setEveryRecord(Game& g, const std::string& name, std::size_t field, long double v) {
+  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
+    if (field >= r.fields.size() || rowAndField(r, field) != name) return;
+    walk([&](const auto& list, std::size_t) {
+      eachField(list, [&](auto&& f, std::size_t i) {
+        if (i == field) setField(f, v);
+      });
+    });
+  });
+}
+
+// The numbers of the game that a save refused at `part` refused, by row and
+// field: in the rows the part names, those the writer refuses on their own
+// (one out of its range, "colony: defense", a double beyond what a file
+// holds, a text beyond a token, a list of reports' figures out of range);
+// else, in those rows (every index of every row for a part that is no
+// row's, which only the check of the indices names), one that lets the save
+// through once set to 0, or to -1, in every record of its row: an index
+// naming no record, or a number whose ends join others ("cargo: cargo").
+std::string refusedNumbers(const Game& g, const char* part) {
+  std::string names;
+  const std::string_view refused = part;
+  const bool anyRow = !partIsARow(refused);
+  std::vector<std::pair<std::string, std::size_t>> candidates;
+  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
+    std::vector<bool> out(r.fields.size(), false), index(r.fields.size(), false);
+    walk([&](const auto& list, std::size_t) {
+      eachField(list, [&](const auto& field, std::size_t i) {
+        using D = std::remove_cvref_t<decltype(field)>;
+        index[i] = std::is_same_v<D, int> || std::is_same_v<D, std::vector<int>>;
+        if (out[i] || anyRow || !refusalIn(r, i, refused, anyRow)) return;
+        if constexpr (saverows::isSharedLine<D>) {
+          out[i] = !field.range.holdsAll(field.values);
+        } else {
+          SaveWriter w;
+          w.limitDoubles(SAVE_VALUE_LIMIT);
+          w.part(r.name);
+          w.fields(field);
+          out[i] = !w.good();
+        }
+      });
+    });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i]) names += (names.empty() ? "" : ", ") + rowAndField(r, i);
+      if (refusalIn(r, i, refused, anyRow) && (index[i] || !anyRow)) candidates.emplace_back(rowAndField(r, i), i);
+    }
+  });
+  if (!names.empty()) return names;
+  std::string text;
+  for (const auto& [name, field] : candidates) {
+    for (const long double v : {0.0L, -1.0L}) {
+      Game changed = g;
+      setEveryRecord(changed, name, field, v);
+      if (writeText(changed, text) == nullptr) {
+        names += (names.empty() ? "" : ", ") + name;
+        break;
+      }
+    }
+  }
+  return names.empty() ? "no one number of the table" : names;
+}
+
+// One save of the playing game: it loads back, finish included, and saves
+// the same bytes, and the loaded game is the game by the tests' fingerprint
+// (tests/game/world_state_hash.h), which reads every member by its own name
+// and knows nothing of the save's table: a field or a row the table lost is
+// written and read by neither, so the two texts agree, but the loaded game
+// lacks what it held, and the difference names it ("agent 3: tradeCount").
+// The load is handed the playing game's route table, as a player's load of
+// the same stars is, so that it costs little more than the reading. A world
+// a file holds never leaves its ranges as it plays, so a refusal fails the
+// test, naming the numbers it refused; the first refusal of a world is made
+// again through the file, which must stay as the last save left it. Returns
+// whether it saved; `last` holds the last save's text.
+bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when) {
   SCOPED_TRACE(when);
   static std::string text, again;
   const char* part = writeText(g, text);
   if (part != nullptr) {
-    ADD_FAILURE() << "play took a value out of its range (" << numbersOutOfRange(g) << "): save failed: " << part;
+    ADD_FAILURE() << "play took a value out of its range (" << refusedNumbers(g, part) << "): save failed: " << part;
     if (!refusedOnce) {
       refusedOnce = true;
       if (last.empty()) std::filesystem::remove(path);
@@ -412,32 +466,56 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
     return false;
   }
   last = text;
-  // Loaded as the player loads it, the finish included, where the game is
-  // compared; read alone elsewhere (the finish adds nothing a save holds).
   // The generator the file holds is the playing one, which the save wrote.
   Game back;
+  back.routeTable = g.routeTable;
   SaveReader in(last);
-  std::mt19937 engine;
-  SaveReadResult read;
-  if (wholeGame) {
-    read.ok = back.loadFromReader(in, path);
-    read.message = back.statusText;
-  } else {
-    read = readSaveText(in, back, engine);
-  }
-  if (!read.ok) {
-    ADD_FAILURE() << "a save its own loader refuses: " << read.message;
+  if (!back.loadFromReader(in, path)) {
+    ADD_FAILURE() << "a save its own loader refuses: " << back.statusText;
     return true;
   }
   const char* againPart = writeText(back, again);
   EXPECT_EQ(againPart, nullptr) << againPart;
   EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
-  if (wholeGame) {
-    Game source = g;
-    asLoadGivesBack(source);
-    EXPECT_EQ(loadedStateHash(back), loadedStateHash(source)) << "the load did not give back the game";
-  }
+  Game source = g;
+  asLoadGivesBack(source);
+  EXPECT_EQ(loadedStateDifferences(back, source), "") << "the load did not give back the game";
   return true;
+}
+
+// A refused save names the numbers it refused by row and field, whether
+// they have a range of their own or not: an index naming no record, a text
+// too long for a token, a hold's amount below 0 (which the ranges that join
+// fields refuse), a job's carrier (refused under a name that is no row's) and
+// a number above its range.
+TEST(SaveWalls, ARefusedSaveNamesTheNumbersItRefused) {
+  const struct {
+    const char* what;
+    void (*set)(Game&);
+    const char* part;
+    const char* names;
+  } cases[] = {
+      {"a hull's home star beyond the stars", [](Game& g) { g.agents[1].homeStar = INT_MAX; }, "agent",
+       "agent: homeStar"},
+      {"a star's name beyond a token",
+       [](Game& g) { g.cluster.stars[2].name = std::string(SAVE_TOKEN_LIMIT + 1, 'n'); }, "star", "star: name"},
+      {"a hold's amount below 0", [](Game& g) { g.agents[g.playerAgent].ship.cargo = {Resource("Fe", -5.0)}; }, "cargo",
+       "cargo: cargo"},
+      {"a job's carrier beyond the hulls", [](Game& g) { g.contracts.front().carriers = {-7}; }, "job carriers",
+       "job tier: carriers"},
+      {"a colony's defence above its range", [](Game& g) { g.colonies.front().defense = 2.0 * COLONY_DEFENSE_LIMIT; },
+       "colony state", "colony: defense"},
+  };
+  std::string text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g = wallsWorld();
+    c.set(g);
+    const char* part = writeText(g, text);
+    ASSERT_NE(part, nullptr);
+    EXPECT_STREQ(part, c.part);
+    EXPECT_EQ(refusedNumbers(g, part), c.names);
+  }
 }
 
 // The computer hulls the moves use, each the first of its kind that is not
@@ -858,12 +936,12 @@ Played playFiveYears(const WallCase& c) {
   wallMoves(g, hulls, 0, played.moves);
   // What the moves leave before the tick holds it to its range (a payment
   // into a wallet, a report of it) is saved as it is.
-  saveAndCheck(g, path, last, refusedOnce, "the first moves", c.wholeGame);
+  saveAndCheck(g, path, last, refusedOnce, "the first moves");
   for (int year = 1; year <= WALL_YEARS; ++year) {
     for (int tick = 0; tick < WALL_TICKS_PER_YEAR; ++tick) g.update(1.0 / WALL_TICKS_PER_YEAR);
     wallMoves(g, hulls, year, played.moves);
     const std::string when = "year " + std::to_string(year);
-    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when, c.wholeGame);
+    if (year == WALL_YEARS_PER_SAVE || year == WALL_YEARS) saveAndCheck(g, path, last, refusedOnce, when);
   }
   return played;
 }
@@ -1002,7 +1080,7 @@ void playEveryNumberAt(bool top) {
       EXPECT_EQ(refusal, refusedBeforePlay().end()) << name << " is listed as refused, but the world holds it";
       continue;
     }
-    const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, "", false});
+    const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, ""});
     if (refusal == refusedBeforePlay().end()) {
       EXPECT_EQ(p.outcome, Outcome::Played) << name << " was refused before play: " << p.refusal;
     } else {
@@ -1431,7 +1509,7 @@ bool loadedAndTicked(const WallCase& c, int ticks, double step) {
   for (int tick = 0; tick < ticks; ++tick) g.update(step);
   std::string last;
   bool refusedOnce = false;
-  return saveAndCheck(g, path, last, refusedOnce, "after the ticks", c.wholeGame);
+  return saveAndCheck(g, path, last, refusedOnce, "after the ticks");
 }
 
 // A file the game writes whose colonies hold a stockpile entry at the top of

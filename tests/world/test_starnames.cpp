@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -82,11 +83,28 @@ TEST(StarNames, WholeWorldsKeepEveryName) {
   }
 }
 
+// A seed and an index name the same star on every build and in any order
+// of calls: names taken once from the generator, pinned (the lowest and
+// highest seeds, the first stars, a star of the middle, the last of the
+// standard world and the last a cluster may hold), asked for forwards and
+// then backwards.
 TEST(StarNames, SameSeedAndIndexGiveTheSameName) {
-  for (std::uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
-    for (std::uint64_t i : {0ull, 1ull, 777ull, 8191ull, 65533ull}) {
-      EXPECT_EQ(starNameFor(seed, StarIndex(i)), starNameFor(seed, StarIndex(i)));
-    }
+  const struct {
+    std::uint32_t seed;
+    std::uint64_t index;
+    const char* name;
+  } pinned[] = {
+      {0u, 0, "Esk-0"},                  {0u, 1, "Maulton-1"},           {0u, 777, "Li'kupai-777"},
+      {0u, 8191, "Favir-8191"},          {0u, 65533, "Ahi-65533"},       {1u, 0, "Rar'gasa-0"},
+      {1u, 1, "Hobe-1"},                 {1u, 777, "Bafamou-777"},       {1u, 8191, "Miplife-8191"},
+      {1u, 65533, "Geget-65533"},        {42u, 0, "Mouss-0"},            {42u, 1, "Chul-1"},
+      {42u, 777, "Slurzeli-777"},        {42u, 8191, "Marka-8191"},      {42u, 65533, "Nuhou-65533"},
+      {0xFFFFFFFFu, 0, "Nutvalko-0"},    {0xFFFFFFFFu, 1, "Vukbachax-1"}, {0xFFFFFFFFu, 777, "Ketia-777"},
+      {0xFFFFFFFFu, 8191, "Zuntir-8191"}, {0xFFFFFFFFu, 65533, "Zoniar-65533"},
+  };
+  for (const auto& p : pinned) EXPECT_EQ(starNameFor(p.seed, StarIndex(p.index)), p.name) << p.seed << " " << p.index;
+  for (auto p = std::rbegin(pinned); p != std::rend(pinned); ++p) {
+    EXPECT_EQ(starNameFor(p->seed, StarIndex(p->index)), p->name) << p->seed << " " << p->index;
   }
   // The seed matters: two worlds do not share their list of names.
   int same = 0;
