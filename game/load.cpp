@@ -319,7 +319,14 @@ class Loader {
       savefields::moveFields(savedFields(row), savedFields(s));
     }
     g_.cluster = std::move(generated);
+    // The markets are seeded at the file's own price level, as in the game
+    // that wrote it, never at the level of the game running now: a file older
+    // than the MARKETSTATE block keeps the service costs the seeding makes.
+    // The running game's level stays until the load has succeeded.
+    const double running = marketClusterLevel();
+    marketSetClusterLevel(g_.clusterLevel);
     reseedMarkets();
+    marketSetClusterLevel(running);
     for (std::size_t i = 0; i < marketStates_.size(); ++i) {
       Market& m = g_.markets[i];
       const MarketState& state = marketStates_[i];

@@ -52,15 +52,8 @@ std::string resavedPath(int version) {
 
 // A pinned file's text loaded as the player loads a file, under the file's
 // own name, which the status line keeps ("loaded v14.save") and so does the
-// TIME row of its re-save: the same bytes wherever the tree is. The
-// program-wide price level is first the file's own, as in the game that
-// wrote it: a file older than version 21 keeps no service costs of its
-// markets, and the load seeds them at the level of the game running then.
+// TIME row of its re-save: the same bytes wherever the tree is.
 bool loadPinned(Game& g, const std::string& text, int version) {
-  constexpr int clusterLevel = 9;  // the LICENCE line's token
-  const std::string level = tokenAfterTag(text, "LICENCE", clusterLevel);
-  EXPECT_FALSE(level.empty()) << "no price level on the LICENCE line";
-  if (!level.empty()) marketSetClusterLevel(std::stod(level));
   SaveReader in(text);
   return g.loadFromReader(in, pinnedName(version));
 }
@@ -163,6 +156,31 @@ TEST(PinnedSaves, EachVersionLoadsAndSavesAgainAsPinned) {
     EXPECT_EQ(g.starCount(), PINNED_STARS);
     EXPECT_EQ(pinnedDifference(resaved, pinnedSave(g)), "");
   }
+}
+
+// A file loads to the same world whatever game runs when it is loaded: a
+// file older than version 21 keeps no service costs of its markets, and the
+// load seeds them at the price level the file holds, never at the running
+// game's. Each re-save is the pinned one with the running level far from
+// the file's.
+TEST(PinnedSaves, AFileLoadsTheSameWorldAtAnyRunningPriceLevel) {
+  for (int version = SAVE_OLDEST_VERSION; version <= SAVE_VERSION; ++version) {
+    SCOPED_TRACE(pinnedName(version));
+    const std::string text = readFile(pinnedPath(version));
+    ASSERT_FALSE(text.empty()) << pinnedPath(version);
+    std::vector<Game> loaded;
+    for (const double running : {1.0, 0.05, 40.0}) {
+      marketSetClusterLevel(running);
+      Game g;
+      ASSERT_TRUE(loadPinned(g, text, version)) << g.statusText;
+      EXPECT_EQ(marketClusterLevel(), g.clusterLevel);
+      EXPECT_EQ(pinnedDifference(readFile(resavedPath(version)), pinnedSave(g)), "") << "running level " << running;
+      loaded.push_back(std::move(g));
+    }
+    EXPECT_EQ(worldhash::worldDifferences(loaded[1], loaded[0]), "");
+    EXPECT_EQ(worldhash::worldDifferences(loaded[2], loaded[0]), "");
+  }
+  marketSetClusterLevel(1.0);
 }
 
 // The oldest version of a row: its section's (the table's), but for the
