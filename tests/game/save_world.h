@@ -358,6 +358,22 @@ inline std::string tokenAfterTag(const std::string& text, const std::string& tag
   return text.substr(start, length);
 }
 
+// The first line where two texts differ: false when they are the same,
+// else true with its number (from 1) and the line of each ("" for a text
+// that ended before it).
+inline bool firstDifferentLine(const std::string& a, const std::string& b, int& line, std::string& la,
+                               std::string& lb) {
+  std::istringstream x(a), y(b);
+  for (line = 1;; ++line) {
+    const bool ga = static_cast<bool>(std::getline(x, la));
+    const bool gb = static_cast<bool>(std::getline(y, lb));
+    if (!ga) la.clear();
+    if (!gb) lb.clear();
+    if (!ga && !gb) return false;
+    if (ga != gb || la != lb) return true;
+  }
+}
+
 // Everything before the line that begins with the tag.
 inline std::string cutBefore(const std::string& text, const std::string& tag) {
   const std::size_t at = findTagLine(text, tag);

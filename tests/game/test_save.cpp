@@ -34,16 +34,10 @@ std::string withoutStatus(const std::string& text) { return replaceAfterTag(text
 
 // The first line where two texts differ (both forms), or "" when equal.
 std::string firstDifference(const std::string& a, const std::string& b) {
-  std::istringstream x(a), y(b);
+  int line = 0;
   std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool ga = static_cast<bool>(std::getline(x, la));
-    const bool gb = static_cast<bool>(std::getline(y, lb));
-    if (!ga && !gb) return "";
-    if (ga != gb || la != lb) {
-      return "line " + std::to_string(line) + ":\n" + la.substr(0, 300) + "\n" + lb.substr(0, 300);
-    }
-  }
+  if (!firstDifferentLine(a, b, line, la, lb)) return "";
+  return "line " + std::to_string(line) + ":\n" + la.substr(0, 300) + "\n" + lb.substr(0, 300);
 }
 
 TEST(SaveGame, RoundTripGivesTheSameFileAndState) {

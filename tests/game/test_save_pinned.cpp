@@ -67,14 +67,6 @@ std::string pinnedSave(Game& g) {
   return out.good() ? std::string(out.text()) : std::string();
 }
 
-// A line's tokens.
-std::vector<std::string> pinnedTokens(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string t; in >> t;) out.push_back(t);
-  return out;
-}
-
 // What a row of the table tells of a line with its tag: its name, and its
 // fields' names where a line of it holds one token a field after the tag
 // (no lists, no index before the fields, and no other row of the tag).
@@ -115,30 +107,25 @@ const std::map<std::string, PinnedRow>& pinnedRows() {
 // row it is by its tag and the field where the table says which one it is,
 // and both lines.
 std::string pinnedDifference(const std::string& want, const std::string& got) {
-  std::istringstream a(want), b(got);
+  int line = 0;
   std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool ga = static_cast<bool>(std::getline(a, la));
-    const bool gb = static_cast<bool>(std::getline(b, lb));
-    if (!ga && !gb) return "";
-    if (ga == gb && la == lb) continue;
-    const std::vector<std::string> ta = pinnedTokens(la), tb = pinnedTokens(lb);
-    std::size_t token = 0;
-    while (token < ta.size() && token < tb.size() && ta[token] == tb[token]) ++token;
-    std::string where = "line " + std::to_string(line);
-    if (!ta.empty()) {
-      where += ", " + ta[0] + " token " + std::to_string(token);
-      const auto row = pinnedRows().find(ta[0]);
-      if (row != pinnedRows().end()) {
-        where += " (" + row->second.name;
-        if (row->second.oneTokenAField && ta.size() == row->second.fields.size() + 1 && token >= 1) {
-          where += ": " + row->second.fields[token - 1];
-        }
-        where += ")";
+  if (!firstDifferentLine(want, got, line, la, lb)) return "";
+  const std::vector<std::string> ta = splitWords(la), tb = splitWords(lb);
+  std::size_t token = 0;
+  while (token < ta.size() && token < tb.size() && ta[token] == tb[token]) ++token;
+  std::string where = "line " + std::to_string(line);
+  if (!ta.empty()) {
+    where += ", " + ta[0] + " token " + std::to_string(token);
+    const auto row = pinnedRows().find(ta[0]);
+    if (row != pinnedRows().end()) {
+      where += " (" + row->second.name;
+      if (row->second.oneTokenAField && ta.size() == row->second.fields.size() + 1 && token >= 1) {
+        where += ": " + row->second.fields[token - 1];
       }
+      where += ")";
     }
-    return where + "\npinned: " + la.substr(0, 300) + "\nnow:    " + lb.substr(0, 300);
   }
+  return where + "\npinned: " + la.substr(0, 300) + "\nnow:    " + lb.substr(0, 300);
 }
 
 // Every version loads, and saves again as pinned.

@@ -720,6 +720,22 @@ void claimMove(Game& g, const MoveHulls& h, MoveTally& tally) {
   if (g.validFaction(patrol.ship.owner) && g.cluster.stars[s].owner == patrol.ship.owner) ++tally.claims;
 }
 
+// A report of a raid of the pirate's at the star, for the power addressed,
+// with its two values, remembered at the star.
+void rememberRaid(Game& g, int pirate, int star, int addressee, double value, double value2) {
+  SignalPacket raid;
+  raid.type = SignalType::CombatReport;
+  raid.eventId = g.takeSignalEventId();
+  raid.sentTime = g.time;
+  raid.subjectStar = star;
+  raid.attackerAgent = pirate;
+  raid.actorFaction = g.agents[pirate].ship.owner;
+  raid.addresseeFaction = addressee;
+  raid.value = value;
+  raid.value2 = value2;
+  mergeSignalAtStar(g, star, raid);
+}
+
 // The patrol hunts the pirate: a fresh report of the pirate's raid in the
 // memory of its berth has the berth's authority post a bounty on it, as the
 // contract pass does; the patrol takes the bounty, finds the pirate in its
@@ -732,16 +748,7 @@ void bountyMove(Game& g, const MoveHulls& h, MoveTally& tally) {
   hullworld::dockHullAt(g, pirate, berth);
   hullworld::dockHullAt(g, patrol, berth);
   const int owner = g.cluster.stars[berth].owner;
-  SignalPacket raid;
-  raid.type = SignalType::CombatReport;
-  raid.eventId = g.takeSignalEventId();
-  raid.sentTime = g.time;
-  raid.subjectStar = berth;
-  raid.attackerAgent = h.pirate;
-  raid.actorFaction = pirate.ship.owner;
-  raid.addresseeFaction = g.validFaction(owner) ? owner : g.clearingHouse;
-  raid.value = 10.0;
-  mergeSignalAtStar(g, berth, raid);
+  rememberRaid(g, h.pirate, berth, g.validFaction(owner) ? owner : g.clearingHouse, 10.0, 0.0);
   tryCreateBountyContract(g, berth);
   for (const Contract& c : g.contracts) {
     if (c.type != ContractType::Bounty || c.targetAgent != h.pirate || !contractIsOpen(c)) continue;
@@ -1447,17 +1454,7 @@ std::vector<WallCase> computedFigureCases() {
                      if (!g.validAgent(h.pirate)) return;
                      for (int s = 0; s < g.starCount(); ++s) {
                        for (int f = 0; f < static_cast<int>(g.factions.size()); ++f) {
-                         SignalPacket raid;
-                         raid.type = SignalType::CombatReport;
-                         raid.eventId = g.takeSignalEventId();
-                         raid.sentTime = g.time;
-                         raid.subjectStar = s;
-                         raid.attackerAgent = h.pirate;
-                         raid.actorFaction = g.agents[h.pirate].ship.owner;
-                         raid.addresseeFaction = f;
-                         raid.value = top;
-                         raid.value2 = top;
-                         mergeSignalAtStar(g, s, raid);
+                         rememberRaid(g, h.pirate, s, f, top, top);
                        }
                      }
                      g.resizeFactionReputation();
