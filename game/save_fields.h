@@ -64,6 +64,7 @@ inline constexpr double LIMIT = SAVE_VALUE_LIMIT;
 static_assert(MARKET_STOCK_LIMIT == LIMIT, "a market keeps no stock a save cannot hold");
 static_assert(LICENCE_QUOTA_LIMIT == LIMIT, "a licence's quota stops growing where a save holds it");
 static_assert(REPORT_VALUE_LIMIT == LIMIT, "a report's value stops where a save holds it");
+static_assert(EXOTIC_STOCK_LIMIT == LIMIT, "a star's exotic stock stops where a save holds it");
 // Sums that may be positive or negative: money moved, a profit, an income.
 inline constexpr SaveRange ANY{-LIMIT, LIMIT};
 // Figures that are never below 0: goods held or flowing (stocks, reserves,

@@ -3,6 +3,7 @@
 
 #include "world/cluster.h"
 #include "world/exotic.h"
+#include "world/limits.h"
 
 namespace {
 
@@ -62,8 +63,11 @@ double exoticSinkStrength(const ClusterStar& star, int k) {
 
 namespace {
 
+// A star's target stock of a kind. Its sink grows with the star's defence,
+// which a file may hold up to the largest number, so the target stops at the
+// largest stock a save keeps.
 double targetFrom(double source, double sink) {
-  return source > 0.0 || sink >= 4.2 ? 45.0 + 640.0 * source + 90.0 * sink : 0.0;
+  return source > 0.0 || sink >= 4.2 ? computedWithin(45.0 + 640.0 * source + 90.0 * sink, EXOTIC_STOCK_LIMIT) : 0.0;
 }
 
 }  // namespace
@@ -116,11 +120,11 @@ double exoticStockAfterTrade(const ClusterStar& star, int k, double stock, doubl
   const double target = exoticTargetStock(star, k);
   // A change that is not a finite number leaves the stock as it was.
   if (!(target > 0.0) || !std::isfinite(delta) || std::isnan(stock)) return stock;
-  return std::clamp(stock + delta, 0.02 * target, 6.0 * target);
+  return computedWithin(std::clamp(stock + delta, 0.02 * target, 6.0 * target), EXOTIC_STOCK_LIMIT);
 }
 
 double exoticRelaxStock(const ClusterStar& star, int k, double stock, double years) {
   const double target = exoticTargetStock(star, k);
   if (!(target > 0.0) || !(years > 0.0)) return stock;
-  return target + (stock - target) * std::exp(-years / EXOTIC_RECOVERY_YEARS);
+  return computedWithin(target + (stock - target) * std::exp(-years / EXOTIC_RECOVERY_YEARS), EXOTIC_STOCK_LIMIT);
 }

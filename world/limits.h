@@ -78,6 +78,13 @@ inline constexpr double MARKET_FLOW_LIMIT = 1e40;
 // service price of a unit, and never as less than this.
 inline constexpr double CLUSTER_LEVEL_FLOOR = 1e-6;
 
+// The largest exotic stock a star keeps of a kind: its target, the stock a
+// trade leaves (up to six times the target) and the stock drawn back toward
+// the target all stop here. Play stays far below it (targets of a few
+// thousand units); a star's defence at the largest number a file holds would
+// take a neutronium target past it.
+inline constexpr double EXOTIC_STOCK_LIMIT = NUMBER_LIMIT;
+
 // ---- colonies ----
 
 // Where a colony's growth stops. People: a colony grows by under one per

@@ -200,6 +200,42 @@ TEST(ExoticMarkets, StockAfterTradeAndDrift) {
   EXPECT_EQ(exoticRelaxStock(ns, ExoticKind::Neutronium, 0.0, 260.0), exoticRelaxStock(ns, NM, 0.0, 260.0));
 }
 
+// A star's defence and industry at the largest figures a file holds take
+// the neutronium sink to (10^6 - 0.6) x (0.35 + 10^50) x 0.08, some 8 x
+// 10^54, and its target 90 times that: the target, a trade's stock and the
+// stock drawn back toward the target all stop at the largest stock a save
+// keeps, 10^50, while a star of ordinary figures keeps its own.
+TEST(ExoticMarkets, TargetsAndStocksStopAtTheLargestStockASaveKeeps) {
+  const ClusterStar fortress = makeStar(StarKind::NeutronStar, 1e6, 2e8, 1e50, 2.0);
+  EXPECT_GT(exoticSinkStrength(fortress, NM), 1e54);
+  EXPECT_EQ(exoticTargetStock(fortress, NM), 1e50);
+  const struct {
+    const char* what;
+    double stock;
+    double delta;
+  } trades[] = {{"a sale onto the largest stock", 1e50, 1.0},
+                {"a purchase from the largest stock", 1e50, -1.0},
+                {"a sale onto an empty record", 0.0, 1e50},
+                {"a purchase from an empty record", 0.0, -1.0}};
+  for (const auto& t : trades) {
+    SCOPED_TRACE(t.what);
+    const double after = exoticStockAfterTrade(fortress, NM, t.stock, t.delta);
+    EXPECT_LE(after, 1e50);
+    EXPECT_GE(after, 2e48);  // never below 2 % of the target
+  }
+  for (const double stock : {0.0, 1e50}) {
+    const double relaxed = exoticRelaxStock(fortress, NM, stock, 1000.0);
+    EXPECT_LE(relaxed, 1e50);
+    EXPECT_GT(relaxed, 9e49);
+  }
+  EXPECT_GT(exoticPriceAt(fortress, NM, 1e50, 1.0), 0.0);
+  // An ordinary neutron star: 0.9 x 2 + 1.6 = 3.4 of source, a sink of
+  // (2.6 - 0.6) x (0.35 + 60) x 0.08 = 9.656, and a target of 45 + 640 x 3.4
+  // + 90 x 9.656 = 3090.04.
+  const ClusterStar ordinary = makeStar(StarKind::NeutronStar, 2.6, 2e8, 60.0, 2.0);
+  EXPECT_NEAR(exoticTargetStock(ordinary, NM), 3090.04, 1e-9);
+}
+
 TEST(ExoticMarkets, GeneratedCompactStarsTradeTheirKind) {
   Cluster cluster;
   cluster.generate(3000, 7);
