@@ -116,6 +116,17 @@ void selectUnbeatableVictim(Game& g, AppState& app) {
   app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
 }
 
+// The element the market at the star holds most of; -1 when it holds none.
+int mostStockedElement(const Game& g, int star) {
+  int best = -1;
+  double most = 0.0;
+  for (const Resource& r : g.markets[static_cast<std::size_t>(star)].stock) {
+    const int e = elementIndex(r.name);
+    if (e >= 0 && r.amount > most) best = e, most = r.amount;
+  }
+  return best;
+}
+
 }  // namespace
 
 // ESC closes the windows one by one; once the screen is clear, a press
@@ -1061,13 +1072,7 @@ TEST(WalletLog, APurchaseBeforeASwitchOfHullOutlivesF5AndF9) {
   const auto wallet = [&g](int agent) { return g.agents[static_cast<std::size_t>(agent)].credits; };
   const double firstStart = wallet(first), secondStart = wallet(other);
   // The element the start market holds most of, five units a purchase.
-  const Market& m = g.markets[static_cast<std::size_t>(g.agents[static_cast<std::size_t>(first)].star)];
-  int element = -1;
-  double most = 0.0;
-  for (const Resource& r : m.stock) {
-    const int e = elementIndex(r.name);
-    if (e >= 0 && r.amount > most) element = e, most = r.amount;
-  }
+  const int element = mostStockedElement(g, g.agents[static_cast<std::size_t>(first)].star);
   ASSERT_GE(element, 0);
   app.selectedElement = element;
   app.windows.amountText = "5";
@@ -1402,13 +1407,7 @@ TEST(Keys, BBuysTheSelectedElementAndQSellsIt) {
   hull.credits = 1e6;
   hull.ship.cargo.clear();
   // The element the start market holds most of.
-  const Market& m = g.markets[static_cast<std::size_t>(hull.star)];
-  int best = -1;
-  double most = 0.0;
-  for (const Resource& r : m.stock) {
-    const int e = elementIndex(r.name);
-    if (e >= 0 && r.amount > most) best = e, most = r.amount;
-  }
+  const int best = mostStockedElement(g, hull.star);
   ASSERT_GE(best, 0);
   app.selectedElement = best;
   app.windows.amountText = "5";
