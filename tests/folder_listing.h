@@ -3,7 +3,7 @@
 // to compare before and after: each entry's path within the folder, its kind
 // (a link is listed as a link, never followed), a link's target and a
 // file's bytes. Two listings are equal only when no file, folder or link was
-// made, removed or changed.
+// made, removed or changed (within the folders that may be entered).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +15,8 @@ inline std::string folderListing(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::vector<std::string> lines;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  const auto options = fs::directory_options::skip_permission_denied;
+  for (fs::recursive_directory_iterator it(folder, options, error), end; !error && it != end; it.increment(error)) {
     const fs::path& at = it->path();
     std::string line = at.lexically_relative(folder).string();
     const fs::file_type kind = fs::symlink_status(at).type();

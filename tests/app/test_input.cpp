@@ -437,6 +437,7 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
     std::string entry = "vantorellis.save";        // what make makes, within the folder
     std::string save = "vantorellis.save";         // the player's save path, within the folder
     std::string saveSaid = "";                     // what F5 then says, where it is pressed
+    bool modeStopsRoot = false;                    // a folder's mode keeps it out of reach: no case for root
   };
   const auto linkTo = [](const std::string& target) {
     return [target](const std::string& path) { std::filesystem::create_symlink(target, path); };
@@ -476,6 +477,20 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
        inPrefs, "save failed: <path> is not a folder"},
       {"its folder not there", [](const std::string&) {}, "load failed: no folder for <path>",
        "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ ПАПКИ ДЛЯ ФАЙЛА <path>", inPrefs, inPrefs, "save failed: no folder for <path>"},
+      {"its folder one that may not be entered",
+       [](const std::string& path) {
+         const std::filesystem::path prefs = std::filesystem::path(path).parent_path();
+         std::filesystem::create_directory(prefs);
+         std::filesystem::permissions(prefs, std::filesystem::perms::none);
+       },
+       "load failed: no permission to read <path>", "", inPrefs, inPrefs, "save failed: no permission to write <path>",
+       true},
+  };
+  // A folder of mode 000 is opened again before it is removed.
+  const auto clear = [&folder] {
+    std::error_code ignored;
+    std::filesystem::permissions(folder + "/prefs", std::filesystem::perms::owner_all, ignored);
+    for (const char* made : {"vantorellis.save", "prefs"}) std::filesystem::remove_all(folder + "/" + made);
   };
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(folder + "/work");
@@ -486,10 +501,11 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.modeStopsRoot && ::geteuid() == 0) continue;  // root goes wherever a mode says it may not
     Game g = smallWorld();
     AppState app = flatApp(g);
     app.saveFile = folder + "/" + c.save;
-    for (const char* made : {"vantorellis.save", "prefs"}) std::filesystem::remove_all(folder + "/" + made);
+    clear();
     const std::string entry = folder + "/" + c.entry;
     c.make(entry);
     const std::string before = folderListing(folder);
@@ -519,7 +535,7 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
   // folder's is loaded, and nothing else changes.
   for (const std::string& save : {folder + "/vantorellis.save", folder + "/" + inPrefs, std::string(SAVE_FILE_NAME)}) {
     SCOPED_TRACE(save);
-    for (const char* made : {"vantorellis.save", "prefs"}) std::filesystem::remove_all(folder + "/" + made);
+    clear();
     std::filesystem::create_symlink("folder", folder + "/prefs");
     const std::string before = folderListing(folder);
     Game g = smallWorld();
