@@ -158,7 +158,7 @@ void switchToNextHull(Game& game, AppState& app) {
     const Agent& a = game.agents[static_cast<std::size_t>(c)];
     if (a.autoTrade || !a.playerSide || a.ship.owner != game.playerFaction) continue;
     if (c == p) break;
-    game.playerAgent = c;
+    game.takeHelm(c);
     app.selectedAgent = c;
     app.selectedStar = a.ship.inTransit ? a.journeyTarget : a.star;
     app.followSelected = true;

@@ -164,11 +164,14 @@ void loadSavedGame(Game& game, AppState& app) {
   const std::string preferred = app.saveFile.empty() ? savePath() : app.saveFile;
   const bool ok = holdLoopFor(game, app, HeldWork::Load, "loading...", [&] {
     if (game.loadFromFile(preferred)) return true;
-    // The working folder's save stands in only where nothing at all stands
-    // at the player's save path: a damaged or unreadable save of the
-    // player's own, or a link there that leads nowhere (a save folder on a
-    // disk not mounted), is reported, never passed over for another world
-    // (which the next F5 would write over it).
+    // The working folder's save stands in only where the save's own folder
+    // is there and is a folder and nothing at all stands at the save path
+    // (the load then says LOAD_NO_SAVE_AT): a damaged or unreadable save of
+    // the player's own, a link there that leads nowhere or loops, and a
+    // folder on the way that is missing, a link that leads nowhere (a save
+    // folder on a disk not mounted), a plain file or out of reach are
+    // reported, never passed over for another world (which the next F5
+    // would write over the player's once the folder is back).
     const auto missing = [](const std::string& status) { return status.rfind(LOAD_NO_SAVE_AT, 0) == 0; };
     if (!missing(game.statusText)) return false;
     // With no save in the working folder either, the save's own path is the

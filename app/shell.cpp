@@ -122,8 +122,11 @@ void openShell(State& s, const Arguments& a) {
   // a FIFO in its place is no save (and a FIFO would block the opening).
   if (a.loader) s.saveExists = isReadableRegularFile(a.savePath);
   // NEW GAME asks before its first save replaces whatever file is there,
-  // also one the game cannot read (another user's, or of mode 000).
-  s.fileAtSavePath = fileAtPath(a.savePath);
+  // also one the game cannot read (another user's, or of mode 000), and
+  // where the save's folder is out of reach (a link to a disk not mounted,
+  // a plain file in its place): a save may be there, which the first save
+  // once the folder is back would replace.
+  s.mayReplaceSave = fileAtPath(a.savePath) || folderProblem(a.savePath).trouble != FileTrouble::None;
   Mix_VolumeMusic(a.soundOn ? 128 : 0);
 }
 
@@ -263,7 +266,7 @@ void activateMenuEntry(State& s, const Arguments& a) {
   switch (s.menuIndex) {
     case 0:
       // No file at the save path is replaced without the player's word.
-      if (s.fileAtSavePath) {
+      if (s.mayReplaceSave) {
         s.savedYear = savedGameYear(a.savePath);
         setPhase(s, ReplaceSave);
       } else {

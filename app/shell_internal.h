@@ -78,7 +78,7 @@ struct State {
   float clusterGravity = 1000000.0f;
   int menuIndex = 0;
   bool saveExists = false;      // a save that opens for reading is at the save path: LOAD GAME is offered
-  bool fileAtSavePath = false;  // any file is there, readable or not: NEW GAME asks before replacing it
+  bool mayReplaceSave = false;  // a file is there (readable or not) or its folder is out of reach: NEW GAME asks
   std::vector<SDL_Rect> menuItems;
   // The year of the save a new game would replace, read when NEW GAME was
   // chosen (empty when it could not be read), and the two choices of that

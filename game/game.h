@@ -74,8 +74,9 @@ std::string wholeNumberText(double x);
 // that is not finite is returned as it is.
 double creditsDue(double amount);
 
-// How a load's status text begins when there is no file at the path: the
-// only failure that says less than a second file's own reason would.
+// How a load's status text begins when there is no file at the path, in a
+// folder that is there and is a folder: the only failure that says less
+// than a second file's own reason would.
 inline constexpr const char* LOAD_NO_SAVE_AT = "load failed: no save at ";
 
 // The game-wide random generator: seeded 42 at start, reseeded from the world
@@ -200,7 +201,8 @@ struct Game {
   // ---- this session's wallet check ------------------------------------------
   // The flown hull's credits the wallet check last saw (-1 = none seen yet),
   // the journal lines' amounts since, and which hull the baseline was taken
-  // from; after a switch of hull the check restarts without a line, and a
+  // from; after a switch of hull (takeHelm, which logs the old hull's
+  // change first) the check restarts without a line, and a
   // load starts it afresh from the loaded wallet (a save has logged every
   // change before it).
   double lastPlayerCredits = -1.0;
@@ -285,8 +287,15 @@ struct Game {
   // game's time and the hull's star), and the wallet becomes the baseline.
   // Without a baseline of that hull (a new hull at the helm) the wallet is
   // taken silently. The tick runs it last, a save before its text is
-  // written, and a new or loaded game at its start.
+  // written, a new or loaded game at its start, and a change of hull at the
+  // helm before it is made.
   void journalWalletChange();
+  // The agent becomes the hull the player flies. A payment the flown hull
+  // made since the last wallet check (one made with the clock stopped) is
+  // logged first, as that hull's: the check would otherwise start again
+  // from the new hull's wallet and never log it. Every change of the hull
+  // at the helm during play goes through here.
+  void takeHelm(int agent);
 
   // The map, HUD and windows are drawn by the application from the members.
   void render() {}

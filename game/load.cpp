@@ -4,6 +4,7 @@
 // load leaves the running game as it was but for the status text.
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <cstdio>
 #include <limits>
 #include <locale>
@@ -209,9 +210,11 @@ class Loader {
 
   bool read(const saverows::TimeSection<Game>&) {
     if (!readRow(saverows::TIME, savedTimeFields(g_))) return false;
-    // A time of -0 is the start of the game: read as 0, it never shows as
-    // "-0.0" nor goes back to a file as "-0".
-    if (g_.time == 0.0) g_.time = 0.0;
+    // A time or a timer of -0 is 0: read as 0, it never shows as "-0.0" nor
+    // goes back to a file as "-0".
+    for (double* clock : {&g_.time, &g_.contractTimer, &g_.factionTimer}) {
+      if (*clock == 0.0) *clock = 0.0;
+    }
     if (g_.nextSignalId == 0) g_.nextSignalId = 1;
     return true;
   }

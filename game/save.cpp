@@ -598,10 +598,14 @@ std::string fileProblemText(const FileProblem& problem, bool writing) {
       return ": no folder for " + path;
     case FileTrouble::Folder:
       return ": " + path + " is a folder";
+    case FileTrouble::NotFolder:
+      return ": " + path + " is not a folder";
     case FileTrouble::Link:
       return ": " + path + " is a link";
     case FileTrouble::DeadLink:
       return ": " + path + " is a link that leads nowhere";
+    case FileTrouble::Loop:
+      return ": " + path + " is a loop of links";
     case FileTrouble::NotPlainFile:
       return ": " + path + " is not a plain file";
     case FileTrouble::NoPermission:

@@ -171,7 +171,8 @@ static_assert(std::size(TICK_TABLE) == TICK_PASSES);
 
 // A change of the flown hull's credits that no journal line since the last
 // check explains becomes a balance line. The baseline belongs to one hull;
-// after a switch of hull the comparison starts again silently.
+// after a switch of hull the comparison starts again silently (takeHelm
+// has logged the old hull's change before the switch).
 void Game::journalWalletChange() {
   if (!validAgent(playerAgent)) return;
   const Agent& hull = agents[playerAgent];
@@ -183,6 +184,13 @@ void Game::journalWalletChange() {
   journaledCredits = 0.0;
   lastPlayerCredits = credits;
   lastPlayerCreditsAgent = playerAgent;
+}
+
+void Game::takeHelm(int agent) {
+  if (agent == playerAgent) return;
+  journalWalletChange();  // what the hull that leaves the helm paid, as its own line
+  playerAgent = agent;
+  journalWalletChange();  // the new hull's wallet is the baseline: what it pays from now on is logged
 }
 
 const char* tickPassName(int pass) { return pass >= 0 && pass < TICK_PASSES ? TICK_TABLE[pass].name : ""; }

@@ -252,6 +252,8 @@ const DictPair MESSAGES[] = {
     {"is a folder", "- ЭТО ПАПКА"},
     {"is a link", "- ЭТО ССЫЛКА"},
     {"is a link that leads nowhere", "- ЭТО ССЫЛКА В НИКУДА"},
+    {"is a loop of links", "- ЭТО ПЕТЛЯ ИЗ ССЫЛОК"},
+    {"is not a folder", "- НЕ ПАПКА"},
     {"is not a plain file", "- НЕ ОБЫЧНЫЙ ФАЙЛ"},
     {"no save at", "НЕТ СОХРАНЕНИЯ ПО ПУТИ"},
     {"no folder for", "НЕТ ПАПКИ ДЛЯ ФАЙЛА"},

@@ -29,6 +29,8 @@ FileTrouble troubleOf(int error) {
       return FileTrouble::NameTooLong;
     case EROFS:
       return FileTrouble::ReadOnly;
+    case ELOOP:
+      return FileTrouble::Loop;
     default:
       return FileTrouble::Other;
   }
@@ -41,21 +43,62 @@ void report(FileProblem* problem, FileTrouble trouble, const std::string& path) 
   if (problem != nullptr && problem->trouble == FileTrouble::None) *problem = FileProblem{trouble, path};
 }
 
+void report(FileProblem* problem, const FileProblem& found) { report(problem, found.trouble, found.path); }
+
+bool isSymbolicLink(const std::string& path) {
+  struct stat entry {};
+  return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
+// Why the path could not be reached after a call on it failed with error:
+// where nothing was found (or links looped), a folder on the way that is at
+// fault, as folderProblem names it; otherwise what the error says of the
+// path itself.
+FileProblem troubleOnTheWay(const std::string& path, int error) {
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP) {
+    FileProblem folder = folderProblem(path);
+    if (folder.trouble != FileTrouble::None) return folder;
+  }
+  return FileProblem{troubleOf(error), path};
+}
+
 }  // namespace
+
+FileProblem folderProblem(const std::string& path) {
+  // Each folder of the path in turn, "/a", "/a/b", ... up to the file's own:
+  // the ones before it are folders by then, so what one says is its own.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    if (path[slash - 1] == '/') continue;  // a doubled separator names no folder of its own
+    const std::string folder = path.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) continue;
+      return FileProblem{FileTrouble::NotFolder, folder};
+    }
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      // A link there whose target is gone (a folder on a disk not mounted)
+      // is no folder that is simply not there.
+      if (isSymbolicLink(folder)) return FileProblem{FileTrouble::DeadLink, folder};
+      return FileProblem{FileTrouble::NoFolder, path};
+    }
+    return FileProblem{troubleOf(error), folder};
+  }
+  return {};
+}
 
 int openRegularFile(const std::string& path, std::uint64_t* size, FileProblem* problem) {
   // Without blocking: opening a FIFO for reading returns at once and is then
   // refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    const int error = errno;
+    if (problem == nullptr) return -1;
     // Nothing where the path leads, though a link stands at the path itself
     // (its target gone, or running through a plain file): the link is
     // there, so this is no missing file.
-    struct stat entry {};
-    const bool deadLink = (error == ENOENT || error == ENOTDIR) && ::lstat(path.c_str(), &entry) == 0 &&
-                          S_ISLNK(entry.st_mode);
-    report(problem, deadLink ? FileTrouble::DeadLink : troubleOf(error), path);
+    FileProblem found = troubleOnTheWay(path, errno);
+    if (found.trouble == FileTrouble::Missing && isSymbolicLink(path)) found.trouble = FileTrouble::DeadLink;
+    report(problem, found);
     return -1;
   }
   struct stat info {};
@@ -106,7 +149,7 @@ bool replaceableEntry(const std::string& path, FileProblem* problem, std::option
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return true;
-    report(problem, troubleOf(errno), path);
+    report(problem, troubleOnTheWay(path, errno));
     return false;
   }
   if (S_ISREG(info.st_mode)) keptMode = info.st_mode & 0777;
@@ -177,9 +220,11 @@ bool writeFileStaged(const std::string& path, const std::function<bool(StagedFil
   const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                         keptMode ? *keptMode : static_cast<mode_t>(permissions));
   if (fd < 0) {
-    // A folder on the way that is not there: the file has nowhere to go.
-    const int error = errno;
-    report(problem, error == ENOENT || error == ENOTDIR ? FileTrouble::NoFolder : troubleOf(error), path);
+    // A folder on the way that is not there, or is out of reach: the file
+    // has nowhere to go.
+    FileProblem found = troubleOnTheWay(path, errno);
+    if (found.trouble == FileTrouble::Missing) found.trouble = FileTrouble::NoFolder;
+    report(problem, found);
     return false;
   }
   // The umask may have taken bits the old file had; they are given back. A

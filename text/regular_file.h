@@ -18,10 +18,12 @@
 enum class FileTrouble {
   None,
   Missing,       // nothing at the path
-  NoFolder,      // the folder the file would be made in does not exist
+  NoFolder,      // the folder the file is in (or would be made in) does not exist
   Folder,        // a folder stands at the path
+  NotFolder,     // a file that is no folder stands where a folder of the path belongs
   Link,          // a symbolic or hard link stands at the staging name
-  DeadLink,      // a symbolic link stands at the path, and nothing stands where it leads
+  DeadLink,      // a symbolic link stands at the path (or at a folder on its way), and nothing stands where it leads
+  Loop,          // the symbolic links at the path (or at a folder on its way) lead round in a loop
   NotPlainFile,  // a FIFO, a device or a socket stands at the path
   NoPermission,  // the system refuses the access
   NoSpace,       // the disk or the user's quota is full
@@ -35,9 +37,21 @@ struct FileProblem {
   std::string path;
 };
 
+// What stands in the way of the folder a file at the path is in, the folders
+// looked at from the first on: a folder that is a link leading nowhere
+// (DeadLink) or round in a loop (Loop), that is a plain file or anything
+// else but a folder (NotFolder), or that the system refuses to look into,
+// with that folder's path; a folder that is simply not there gives NoFolder
+// with the file's own path. None when the file's own folder is there and is
+// a folder (a bare name is in the working folder, which is).
+FileProblem folderProblem(const std::string& path);
+
 // A descriptor of the path, open for reading, when it names a regular file,
 // else -1. size, when given, receives the file's length in bytes; problem,
-// when given, what kept the file from being opened.
+// when given, what kept the file from being opened. Missing means exactly
+// that nothing stands at the path and its folder is there and is a folder:
+// a folder on the way that is out of reach is named as folderProblem says,
+// and a link at the path that leads nowhere or loops is no missing file.
 int openRegularFile(const std::string& path, std::uint64_t* size = nullptr, FileProblem* problem = nullptr);
 // The same as a stdio stream of binary bytes; null when the path is not a
 // regular file or cannot be opened.

@@ -26,6 +26,7 @@
 #include "game/robbery.h"
 #include "sdl_window.h"
 #include "small_world.h"
+#include "tests/folder_listing.h"
 #include "text/render2d.h"
 #include "ui/hud.h"
 #include "world/element.h"
@@ -113,6 +114,17 @@ void selectUnbeatableVictim(Game& g, AppState& app) {
   victim.ship.heavyWeapons = 1e6;  // no hull survives its fire
   g.agents.push_back(victim);
   app.selectedAgent = static_cast<int>(g.agents.size()) - 1;
+}
+
+// The element the market at the star holds most of; -1 when it holds none.
+int mostStockedElement(const Game& g, int star) {
+  int best = -1;
+  double most = 0.0;
+  for (const Resource& r : g.markets[static_cast<std::size_t>(star)].stock) {
+    const int e = elementIndex(r.name);
+    if (e >= 0 && r.amount > most) best = e, most = r.amount;
+  }
+  return best;
 }
 
 }  // namespace
@@ -385,17 +397,25 @@ TEST(Keys, F5AndF9SayWhatTheFileSystemRefused) {
   std::filesystem::remove_all(folder);
 }
 
-// F9 falls back to the working folder's save only where nothing at all
-// stands at the player's save path. A damaged, cut short, unreadable or
-// foreign file there, or a link there that leads nowhere (its target gone,
-// or running through a plain file: a save folder on a disk not mounted), is
-// reported ("load failed: ..." and what failed), in both languages, and the
-// game, that file or link and the working folder's save stay as they were:
-// another world never replaces the player's by the back door.
+// F9 falls back to the working folder's save only where the save's own
+// folder is there and is a folder and nothing at all stands at the player's
+// save path. A damaged, cut short, unreadable or foreign file there, a link
+// there that leads nowhere (its target gone, or running through a plain
+// file) or round in a loop, and a folder on the way that is a link leading
+// nowhere (a save folder on a disk not mounted), a loop of links, a plain
+// file or not there at all, are reported ("load failed: ..." and what
+// failed, naming the entry at fault), in both languages, and the game and
+// every file, link and folder stay as they were: another world never
+// replaces the player's by the back door. Where the folder is at fault, F5
+// names it too and makes nothing. Through a link to a folder that is there,
+// and with no folder at all (a bare name: the platform gave no preference
+// folder, and the save lives in the working folder), a missing save falls
+// back.
 TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
   const std::string folder = testing::TempDir() + "fallback_" + std::to_string(::getpid());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder + "/work");
+  std::filesystem::create_directories(folder + "/folder");
   const std::string elsewhere = folder + "/work/vantorellis.save";
   Game other = smallWorld();
   other.update(0.5);
@@ -408,13 +428,16 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
     }
     return bytes;
   };
-  const std::string otherBytes = bytesOf(elsewhere);
-  const std::string whole = otherBytes;
+  const std::string whole = bytesOf(elsewhere);
   struct Case {
     const char* name;
-    std::function<void(const std::string&)> make;  // what stands at the player's save path
-    std::string said;                              // the status line after F9, with <path> for the path
+    std::function<void(const std::string&)> make;  // what stands at the entry
+    std::string said;                              // the status line after F9, with <path> for the entry
     std::string russian = "";                      // the same in Russian, where it is pinned
+    std::string entry = "vantorellis.save";        // what make makes, within the folder
+    std::string save = "vantorellis.save";         // the player's save path, within the folder
+    std::string saveSaid = "";                     // what F5 then says, where it is pressed
+    bool modeStopsRoot = false;                    // a folder's mode keeps it out of reach: no case for root
   };
   const auto linkTo = [](const std::string& target) {
     return [target](const std::string& path) { std::filesystem::create_symlink(target, path); };
@@ -427,13 +450,13 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
       std::fclose(f);
     };
   };
+  const std::string inPrefs = "prefs/vantorellis.save";
   const Case cases[] = {
       {"a damaged save", writeText("VANTORELLIS_SAVE 99 3\n"), "load failed: version"},
       {"a save cut short", writeText(whole.substr(0, whole.size() / 2)), ""},  // the part where it ends
       {"a file of another program", writeText("PNG\x89 not a save"), "load failed: version"},
-      {"a link that loops",
-       [](const std::string& path) { std::filesystem::create_symlink("vantorellis.save", path); },
-       "load failed: cannot read <path>"},
+      {"a link to itself", linkTo("vantorellis.save"), "load failed: <path> is a loop of links",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: <path> - ЭТО ПЕТЛЯ ИЗ ССЫЛОК"},
       {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
        "load failed: <path> is a folder"},
       {"a link to a file that is gone", linkTo(folder + "/gone/vantorellis.save"),
@@ -443,60 +466,93 @@ TEST(Keys, F9FallsBackToTheWorkingFolderOnlyWithoutASave) {
        "load failed: <path> is a link that leads nowhere"},
       {"a link through a plain file", linkTo(elsewhere + "/x"), "load failed: <path> is a link that leads nowhere",
        "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: <path> - ЭТО ССЫЛКА В НИКУДА"},
+      {"its folder a link to a disk not mounted", linkTo(folder + "/unmounted/saves"),
+       "load failed: <path> is a link that leads nowhere", "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: <path> - ЭТО ССЫЛКА В НИКУДА",
+       "prefs", inPrefs, "save failed: <path> is a link that leads nowhere"},
+      {"its folder a loop of links", linkTo("prefs"), "load failed: <path> is a loop of links", "", "prefs", inPrefs,
+       "save failed: <path> is a loop of links"},
+      {"its folder a plain file", writeText("not a folder"), "load failed: <path> is not a folder",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: <path> - НЕ ПАПКА", "prefs", inPrefs, "save failed: <path> is not a folder"},
+      {"its folder a link to a plain file", linkTo(elsewhere), "load failed: <path> is not a folder", "", "prefs",
+       inPrefs, "save failed: <path> is not a folder"},
+      {"its folder not there", [](const std::string&) {}, "load failed: no folder for <path>",
+       "ЗАГРУЗИТЬ НЕ УДАЛОСЬ: НЕТ ПАПКИ ДЛЯ ФАЙЛА <path>", inPrefs, inPrefs, "save failed: no folder for <path>"},
+      {"its folder one that may not be entered",
+       [](const std::string& path) {
+         const std::filesystem::path prefs = std::filesystem::path(path).parent_path();
+         std::filesystem::create_directory(prefs);
+         std::filesystem::permissions(prefs, std::filesystem::perms::none);
+       },
+       "load failed: no permission to read <path>", "", inPrefs, inPrefs, "save failed: no permission to write <path>",
+       true},
+  };
+  // A folder of mode 000 is opened again before it is removed.
+  const auto clear = [&folder] {
+    std::error_code ignored;
+    std::filesystem::permissions(folder + "/prefs", std::filesystem::perms::owner_all, ignored);
+    for (const char* made : {"vantorellis.save", "prefs"}) std::filesystem::remove_all(folder + "/" + made);
   };
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(folder + "/work");
+  // The status line marks the path as data; the translation shows it as it is.
+  const auto named = [](std::string text, const std::string& path) {
+    if (const std::size_t at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
+    return text;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.modeStopsRoot && ::geteuid() == 0) continue;  // root goes wherever a mode says it may not
     Game g = smallWorld();
     AppState app = flatApp(g);
-    app.saveFile = folder + "/vantorellis.save";
-    std::filesystem::remove_all(app.saveFile);
-    c.make(app.saveFile);
-    const std::string before = bytesOf(app.saveFile);
-    const auto linkOf = [](const std::string& path) {
-      std::error_code none;
-      return std::filesystem::read_symlink(path, none).string();
-    };
-    const std::string target = linkOf(app.saveFile);
+    app.saveFile = folder + "/" + c.save;
+    clear();
+    const std::string entry = folder + "/" + c.entry;
+    c.make(entry);
+    const std::string before = folderListing(folder);
     app.selectedAgent = 2;
     send(g, app, key(SDLK_F9));
-    // The status line marks the path as data; the translation shows it as it is.
-    const auto named = [&](std::string text, const std::string& path) {
-      if (const std::size_t at = text.find("<path>"); at != std::string::npos) text.replace(at, 6, path);
-      return text;
-    };
     EXPECT_EQ(g.statusText.rfind("load failed: ", 0), 0u) << g.statusText;
     if (!c.said.empty()) {
-      EXPECT_EQ(g.statusText, named(c.said, I18N::dataText(app.saveFile)));
+      EXPECT_EQ(g.statusText, named(c.said, I18N::dataText(entry)));
     }
     I18N::setLang(I18N::Lang::Russian);
     EXPECT_EQ(I18N::tr(g.statusText).rfind("ЗАГРУЗИТЬ НЕ УДАЛОСЬ: ", 0), 0u) << I18N::tr(g.statusText);
     if (!c.russian.empty()) {
-      EXPECT_EQ(I18N::tr(g.statusText), named(c.russian, app.saveFile));
+      EXPECT_EQ(I18N::tr(g.statusText), named(c.russian, entry));
     }
     I18N::setLang(I18N::Lang::English);
     EXPECT_EQ(g.time, smallWorld().time);
     EXPECT_EQ(app.selectedAgent, 2);
-    EXPECT_EQ(bytesOf(app.saveFile), before);
-    EXPECT_EQ(linkOf(app.saveFile), target);
-    EXPECT_EQ(bytesOf(elsewhere), otherBytes);
+    EXPECT_EQ(folderListing(folder), before);
+    if (!c.saveSaid.empty()) {
+      send(g, app, key(SDLK_F5));
+      EXPECT_EQ(g.statusText, named(c.saveSaid, I18N::dataText(entry)));
+      EXPECT_EQ(folderListing(folder), before);
+    }
   }
-  // No save at all at the player's path: the working folder's is loaded.
-  Game g = smallWorld();
-  AppState app = flatApp(g);
-  app.saveFile = folder + "/vantorellis.save";
-  std::filesystem::remove_all(app.saveFile);
-  send(g, app, key(SDLK_F9));
-  EXPECT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
-  EXPECT_EQ(g.time, other.time);
+  // No save at all at the player's path, in a folder that is there (named
+  // whole, through a link to it, or the working folder itself): the working
+  // folder's is loaded, and nothing else changes.
+  for (const std::string& save : {folder + "/vantorellis.save", folder + "/" + inPrefs, std::string(SAVE_FILE_NAME)}) {
+    SCOPED_TRACE(save);
+    clear();
+    std::filesystem::create_symlink("folder", folder + "/prefs");
+    const std::string before = folderListing(folder);
+    Game g = smallWorld();
+    AppState app = flatApp(g);
+    app.saveFile = save;
+    send(g, app, key(SDLK_F9));
+    EXPECT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+    EXPECT_EQ(g.time, other.time);
+    EXPECT_EQ(folderListing(folder), before);
+  }
   std::filesystem::current_path(here);
   std::filesystem::remove_all(folder);
 }
 
-// A save whose clock reads -0 (written by hand: the game writes 0) loads at
-// year 0: the map's clock line and the window title say 0.0, and F5 writes
-// "TIME 0" back.
+// A save whose clock and two timers (the contracts' and the factions') read
+// -0 (written by hand: the game writes 0) loads at year 0: the map's clock
+// line and the window title say 0.0, and F5 writes "TIME 0 0 0" back.
 TEST(Keys, F9OfASaveAtTimeMinusZeroReadsYearZero) {
   Game g = smallWorld();
   AppState app = flatApp(g);
@@ -509,30 +565,36 @@ TEST(Keys, F9OfASaveAtTimeMinusZeroReadsYearZero) {
     }
     return text;
   };
-  // The first field of the TIME line.
-  const auto timeToken = [](const std::string& text) {
+  // The first three fields of the TIME line: the time and the two timers.
+  const auto timeFields = [](const std::string& text) {
     const std::size_t at = text.find("\nTIME ");
     if (at == std::string::npos) return std::string("<no TIME line>");
-    const std::size_t from = at + 6;
-    return text.substr(from, text.find(' ', from) - from);
+    std::size_t end = at + 5;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field) end = text.find(' ', end + 1);
+    return text.substr(at + 6, end - (at + 6));
   };
   ASSERT_EQ(g.time, 0.0);
+  g.contractTimer = g.factionTimer = 0.0;
   ASSERT_TRUE(g.saveToFile(app.saveFile));
   std::string text = readText(app.saveFile);
-  ASSERT_EQ(timeToken(text), "0");
-  text.insert(text.find("\nTIME ") + 6, "-");
+  ASSERT_EQ(timeFields(text), "0 0 0");
+  const std::size_t fields = text.find("\nTIME ") + 6;
+  text.replace(fields, 5, "-0 -0 -0");
   {
     std::FILE* f = std::fopen(app.saveFile.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-  ASSERT_EQ(timeToken(readText(app.saveFile)), "-0");
+  ASSERT_EQ(timeFields(readText(app.saveFile)), "-0 -0 -0");
   g.time = 3.25;  // the running game's clock, which the load replaces
+  g.contractTimer = g.factionTimer = 0.5;
   send(g, app, key(SDLK_F9));
   ASSERT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
-  EXPECT_EQ(g.time, 0.0);
-  EXPECT_FALSE(std::signbit(g.time));
+  for (const double clock : {g.time, g.contractTimer, g.factionTimer}) {
+    EXPECT_EQ(clock, 0.0);
+    EXPECT_FALSE(std::signbit(clock));
+  }
   const std::string clock = UI::hudClockLine(g, hudSelection(app)).text;
   EXPECT_NE(clock.find("YEAR 0.0 "), std::string::npos) << clock;
   EXPECT_EQ(clock.find("-0"), std::string::npos) << clock;
@@ -541,7 +603,7 @@ TEST(Keys, F9OfASaveAtTimeMinusZeroReadsYearZero) {
   EXPECT_EQ(title.find("t -0"), std::string::npos) << title;
   send(g, app, key(SDLK_F5));
   ASSERT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
-  EXPECT_EQ(timeToken(readText(app.saveFile)), "0");
+  EXPECT_EQ(timeFields(readText(app.saveFile)), "0 0 0");
   std::remove(app.saveFile.c_str());
 }
 
@@ -1000,6 +1062,70 @@ TEST(Keys, ExoticsNeedAMarketAndASecondOwnHull) {
   EXPECT_EQ(g.statusText, "no distress call in range");
 }
 
+// With the clock stopped the flown hull buys an element (B), N hands the
+// helm to a second own hull, which buys too; F5 then F9. Each purchase has
+// its line in the log, the first hull's logged at the switch as its own, at
+// its star, and the loaded game keeps both (the lines dropped from the
+// running game after F5 come back with F9). After three ticks the log's
+// lines add up to what the two hulls paid while each was flown.
+TEST(WalletLog, APurchaseBeforeASwitchOfHullOutlivesF5AndF9) {
+  Game g = smallWorld();
+  AppState app = flatApp(g);
+  app.saveFile = testing::TempDir() + "switch_log_" + std::to_string(::getpid()) + ".save";
+  const int first = g.playerAgent;
+  ASSERT_GE(first, 0);
+  Agent& flownFirst = g.agents[static_cast<std::size_t>(first)];
+  ASSERT_FALSE(flownFirst.ship.inTransit);
+  flownFirst.credits = 5000.0;
+  flownFirst.ship.cargo.clear();
+  Agent second = flownFirst;
+  second.ship.name = "Second Hull";
+  second.credits = 3000.0;
+  g.agents.push_back(second);
+  const int other = static_cast<int>(g.agents.size()) - 1;
+  g.update(0.01);  // the wallet check has its baseline; then the clock stands still
+  const std::size_t from = g.journal.size();
+  const auto wallet = [&g](int agent) { return g.agents[static_cast<std::size_t>(agent)].credits; };
+  const double firstStart = wallet(first), secondStart = wallet(other);
+  // The element the start market holds most of, five units a purchase.
+  const int element = mostStockedElement(g, g.agents[static_cast<std::size_t>(first)].star);
+  ASSERT_GE(element, 0);
+  app.selectedElement = element;
+  app.windows.amountText = "5";
+  send(g, app, key(SDLK_b));
+  const double firstPaid = wallet(first) - firstStart;
+  ASSERT_LT(firstPaid, -0.01) << g.statusText;
+  send(g, app, key(SDLK_n));
+  ASSERT_EQ(g.playerAgent, other) << g.statusText;
+  send(g, app, key(SDLK_b));
+  const double secondPaid = wallet(other) - secondStart;
+  ASSERT_LT(secondPaid, -0.01) << g.statusText;
+  send(g, app, key(SDLK_F5));
+  ASSERT_EQ(g.statusText, "saved " + I18N::dataText(SAVE_FILE_NAME));
+  const auto amounts = [&g, from] {
+    std::vector<double> lines;
+    for (std::size_t i = from; i < g.journal.size(); ++i) lines.push_back(g.journal[i].amount);
+    return lines;
+  };
+  const std::vector<double> saved = amounts();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_NEAR(saved[0], firstPaid, 1e-9);
+  EXPECT_NEAR(saved[1], secondPaid, 1e-9);
+  EXPECT_EQ(g.journal[from].kind, JournalKind::Balance);
+  EXPECT_EQ(g.journal[from].star, g.agents[static_cast<std::size_t>(first)].star);
+  g.journal.resize(from);  // what F9 must bring back
+  send(g, app, key(SDLK_F9));
+  ASSERT_EQ(g.statusText, "loaded " + I18N::dataText(SAVE_FILE_NAME));
+  EXPECT_EQ(g.playerAgent, other);
+  EXPECT_EQ(amounts(), saved);
+  for (int tick = 0; tick < 3; ++tick) g.update(0.01);
+  double sum = 0.0;
+  for (const double amount : amounts()) sum += amount;
+  // Each tick lets at most a cent go unlogged.
+  EXPECT_NEAR(sum, firstPaid + (wallet(other) - secondStart), 0.04);
+  std::remove(app.saveFile.c_str());
+}
+
 TEST(Mouse, WheelZoomsOnlyOutsideWindowsAndStaysInRange) {
   Game g = starsOnly(2);
   AppState app = flatApp(g);
@@ -1297,13 +1423,7 @@ TEST(Keys, BBuysTheSelectedElementAndQSellsIt) {
   hull.credits = 1e6;
   hull.ship.cargo.clear();
   // The element the start market holds most of.
-  const Market& m = g.markets[static_cast<std::size_t>(hull.star)];
-  int best = -1;
-  double most = 0.0;
-  for (const Resource& r : m.stock) {
-    const int e = elementIndex(r.name);
-    if (e >= 0 && r.amount > most) best = e, most = r.amount;
-  }
+  const int best = mostStockedElement(g, hull.star);
   ASSERT_GE(best, 0);
   app.selectedElement = best;
   app.windows.amountText = "5";

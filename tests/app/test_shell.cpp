@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "text/draw_record.h"
 #include "text/i18n.h"
 #include "text/render2d.h"
+#include "tests/folder_listing.h"
 
 namespace fs = std::filesystem;
 
@@ -602,31 +604,66 @@ TEST_F(ShellRun, NewGameOverASaveTakesClicksAndAsksWithoutAYear) {
 // NEW GAME asks before replacing any file at the save path, also one the
 // game cannot read: of mode 000 (another user's save reads the same; as root
 // the mode stops no read, and the links below fail for root too), a link
-// that loops, a link to nothing. It asks without a year, LOAD GAME is not
-// offered, and ESC goes back to the menu with the file as it was.
+// that loops, a link to nothing. It asks too where the save's folder is out
+// of reach, as F9 reports it rather than fall back: a link to a disk not
+// mounted, a loop of links, a plain file or a link to one in the folder's
+// place, or no folder at all; a save may be there, which the first save
+// once the folder is back would replace. It asks without a year, LOAD GAME
+// is not offered, and ESC goes back to the menu with every file, link and
+// folder as it was. Through a link to a folder that is there, a save is
+// offered and asked about with its year.
 TEST_F(ShellRun, NewGameOverAFileItCannotReadAsksAllTheSame) {
   struct Case {
     const char* name;
-    void (*make)(const fs::path& save);
+    std::function<void(const fs::path& save)> make;
+    bool inPrefs = false;  // the save path is dir/prefs/vantorellis.save, make makes what stands there
+    bool loads = false;    // a save that opens is there: offered, and its year read
+  };
+  const auto write = [](const fs::path& at, const std::string& text) {
+    std::FILE* f = std::fopen(at.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
   };
   const Case cases[] = {
       {"mode 000",
-       [](const fs::path& save) {
-         std::FILE* f = std::fopen(save.c_str(), "wb");
-         ASSERT_NE(f, nullptr);
-         std::fputs("a save", f);
-         std::fclose(f);
+       [&](const fs::path& save) {
+         write(save, "a save");
          fs::permissions(save, fs::perms::none);
        }},
       {"a link that loops", [](const fs::path& save) { fs::create_symlink(save.filename(), save); }},
       {"a link to nothing", [](const fs::path& save) { fs::create_symlink(save.string() + ".gone", save); }},
+      {"its folder a link to a disk not mounted",
+       [](const fs::path& save) {
+         fs::create_symlink(save.parent_path().parent_path() / "unmounted" / "saves", save.parent_path());
+       },
+       true},
+      {"its folder a loop of links", [](const fs::path& save) { fs::create_symlink("prefs", save.parent_path()); },
+       true},
+      {"its folder a plain file", [&](const fs::path& save) { write(save.parent_path(), "not a folder"); }, true},
+      {"its folder a link to a plain file",
+       [&](const fs::path& save) {
+         write(save.parent_path().parent_path() / "plain", "not a folder");
+         fs::create_symlink("plain", save.parent_path());
+       },
+       true},
+      {"its folder not there", [](const fs::path&) {}, true},
+      {"its folder a link to a folder that holds a save",
+       [&](const fs::path& save) {
+         fs::create_directory(save.parent_path().parent_path() / "saves");
+         write(save.parent_path().parent_path() / "saves" / "vantorellis.save", saveStartOfYear590());
+         fs::create_symlink("saves", save.parent_path());
+       },
+       true, true},
   };
+  const std::string plain = save;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(save);
+    for (const char* made : {"vantorellis.save", "prefs", "plain", "saves"}) fs::remove_all(dir / made);
+    save = c.inPrefs ? (dir / "prefs" / "vantorellis.save").string() : plain;
     c.make(save);
-    const fs::file_type kind = fs::symlink_status(save).type();
-    bool asked = false, loadOffered = true, yearRead = true;
+    const std::string before = folderListing(dir);
+    bool asked = false, loadOffered = !c.loads, yearRead = !c.loads;
     int stage = 0;
     const int result = runShell(
         [&](const Shell::State& s, int frame) {
@@ -647,14 +684,15 @@ TEST_F(ShellRun, NewGameOverAFileItCannotReadAsksAllTheSame) {
         [](Game&, const std::string&) { return true; });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(asked);
-    EXPECT_FALSE(yearRead);
+    EXPECT_EQ(yearRead, c.loads);
     if (c.name != std::string("mode 000") || ::geteuid() != 0) {
-      EXPECT_FALSE(loadOffered);
+      EXPECT_EQ(loadOffered, c.loads);
     }
-    EXPECT_EQ(fs::symlink_status(save).type(), kind);
+    EXPECT_EQ(folderListing(dir), before);
     EXPECT_EQ(game.starCount(), 0);
-    fs::remove(save);
   }
+  for (const char* made : {"vantorellis.save", "prefs"}) fs::remove_all(dir / made);
+  save = plain;
 }
 
 // A cursor far outside the window, huge motions, a held button and clicks

@@ -154,10 +154,15 @@ TEST(StagedFileMode, AFileKeepsItsModeAndANewOneIsMadeAsAskedFor) {
 }  // namespace
 
 // What stands at the path itself, not what a link leads to, tells a missing
-// file from a link that leads nowhere: only where nothing stands at all is
-// the file missing. A link whose target is gone, named whole or from the
-// link's own folder, or runs through a plain file, is a link that leads
-// nowhere; where a link leads to a file, that file opens.
+// file from a link that leads nowhere: only where nothing stands at all, in
+// a folder that is there and is a folder, is the file missing. A link whose
+// target is gone, named whole or from the link's own folder, or runs through
+// a plain file, is a link that leads nowhere; links that lead round in a
+// loop are a loop; where a link leads to a file, that file opens. A folder
+// on the way that is a link leading nowhere (a save folder on a disk not
+// mounted), a loop of links, a plain file or a link to one, is named
+// itself; one that is simply not there says there is no folder for the
+// file; a link to a folder that is there is that folder.
 TEST(RegularFileOpen, ALinkThatLeadsNowhereIsNoMissingFile) {
   const fs::path dir = fs::temp_directory_path() / ("vantorellis_open_links_" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -167,15 +172,18 @@ TEST(RegularFileOpen, ALinkThatLeadsNowhereIsNoMissingFile) {
     plain << "bytes";
   }
   const fs::path path = dir / "vantorellis.save";
+  const fs::path inPrefs = dir / "prefs" / "vantorellis.save";
   struct Case {
     const char* name;
     fs::path at;                         // the path opened
-    void (*make)(const fs::path& dir);   // what stands at dir/vantorellis.save
+    void (*make)(const fs::path& dir);   // what stands at dir/vantorellis.save or dir/prefs
     FileTrouble trouble;
+    fs::path named = {};                 // the entry the problem names, when not the path opened
   };
   const Case cases[] = {
       {"nothing", path, [](const fs::path&) {}, FileTrouble::Missing},
-      {"a path through a plain file", dir / "plain" / "x", [](const fs::path&) {}, FileTrouble::Missing},
+      {"a path through a plain file", dir / "plain" / "x", [](const fs::path&) {}, FileTrouble::NotFolder,
+       dir / "plain"},
       {"a link to a file that is gone", path,
        [](const fs::path& d) { fs::create_symlink(d / "gone" / "vantorellis.save", d / "vantorellis.save"); },
        FileTrouble::DeadLink},
@@ -190,15 +198,50 @@ TEST(RegularFileOpen, ALinkThatLeadsNowhereIsNoMissingFile) {
          fs::create_symlink("between", d / "vantorellis.save");
        },
        FileTrouble::DeadLink},
+      {"a link to itself", path,
+       [](const fs::path& d) { fs::create_symlink("vantorellis.save", d / "vantorellis.save"); }, FileTrouble::Loop},
+      {"two links to each other", path,
+       [](const fs::path& d) {
+         fs::create_symlink("vantorellis.save", d / "between");
+         fs::create_symlink("between", d / "vantorellis.save");
+       },
+       FileTrouble::Loop},
       {"a link to a folder", path, [](const fs::path& d) { fs::create_symlink("folder", d / "vantorellis.save"); },
        FileTrouble::Folder},
       {"a link to a file", path, [](const fs::path& d) { fs::create_symlink("plain", d / "vantorellis.save"); },
        FileTrouble::None},
+      {"its folder a link to a disk not mounted", inPrefs,
+       [](const fs::path& d) { fs::create_symlink(d / "unmounted" / "saves", d / "prefs"); }, FileTrouble::DeadLink,
+       dir / "prefs"},
+      {"its folder a link to a link that leads nowhere", inPrefs,
+       [](const fs::path& d) {
+         fs::create_symlink("gone", d / "between");
+         fs::create_symlink("between", d / "prefs");
+       },
+       FileTrouble::DeadLink, dir / "prefs"},
+      {"its folder a loop of links", inPrefs, [](const fs::path& d) { fs::create_symlink("prefs", d / "prefs"); },
+       FileTrouble::Loop, dir / "prefs"},
+      {"its folder a plain file", inPrefs,
+       [](const fs::path& d) { std::ofstream(d / "prefs", std::ios::binary) << "not a folder"; },
+       FileTrouble::NotFolder, dir / "prefs"},
+      {"its folder a link to a plain file", inPrefs,
+       [](const fs::path& d) { fs::create_symlink("plain", d / "prefs"); },
+       FileTrouble::NotFolder, dir / "prefs"},
+      {"a folder above it a link that leads nowhere", dir / "prefs" / "deeper" / "vantorellis.save",
+       [](const fs::path& d) { fs::create_symlink("gone", d / "prefs"); }, FileTrouble::DeadLink, dir / "prefs"},
+      {"its folder not there", inPrefs, [](const fs::path&) {}, FileTrouble::NoFolder},
+      {"its folder a link to a folder, nothing in it", inPrefs,
+       [](const fs::path& d) { fs::create_symlink("folder", d / "prefs"); }, FileTrouble::Missing},
+      {"its folder a link to a folder, a link to nothing in it", inPrefs,
+       [](const fs::path& d) {
+         fs::create_symlink("folder", d / "prefs");
+         fs::create_symlink("gone.save", d / "folder" / "vantorellis.save");
+       },
+       FileTrouble::DeadLink},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(path);
-    fs::remove(dir / "between");
+    for (const char* made : {"vantorellis.save", "between", "prefs", "folder/vantorellis.save"}) fs::remove(dir / made);
     c.make(dir);
     FileProblem problem;
     std::uint64_t size = 0;
@@ -209,11 +252,17 @@ TEST(RegularFileOpen, ALinkThatLeadsNowhereIsNoMissingFile) {
       ::close(fd);
     }
     EXPECT_EQ(problem.trouble, c.trouble);
-    EXPECT_EQ(problem.path, c.trouble == FileTrouble::None ? "" : c.at.string());
+    EXPECT_EQ(problem.path, c.trouble == FileTrouble::None ? "" : (c.named.empty() ? c.at : c.named).string());
+    // The folders alone: at fault only where the problem names a folder.
+    const FileProblem folder = folderProblem(c.at.string());
+    const bool folderAtFault = !c.named.empty() || c.trouble == FileTrouble::NoFolder;
+    EXPECT_EQ(folder.trouble, folderAtFault ? c.trouble : FileTrouble::None);
     // NEW GAME's question counts the same link as a file at the path.
     if (c.trouble == FileTrouble::DeadLink || c.trouble == FileTrouble::Missing) {
-      EXPECT_EQ(fileAtPath(c.at.string()), c.trouble == FileTrouble::DeadLink);
+      EXPECT_EQ(fileAtPath(c.at.string()), c.trouble == FileTrouble::DeadLink && !folderAtFault);
     }
   }
+  // A bare name is in the working folder, which is there.
+  EXPECT_EQ(folderProblem("vantorellis.save").trouble, FileTrouble::None);
   fs::remove_all(dir);
 }
