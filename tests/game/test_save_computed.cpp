@@ -1,0 +1,74 @@
+// Figures play computes from saved numbers stay within what a save keeps
+// when those numbers are anywhere in their ranges, not only where play takes
+// them: a world whose inputs of one such figure sit at an end of their
+// ranges is made a file, loaded, plays the command or the tick that
+// computes the figure, and saves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/game.h"
+#include "game/save_fields.h"
+#include "tests/game/computed_world.h"
+#include "tests/game/hull_world.h"
+#include "world/element.h"
+#include "world/limits.h"
+
+namespace {
+
+using computedworld::dockedWorld;
+
+// A star another power owns, where the player pays a port tariff.
+int foreignStar(const Game& g) {
+  for (int s = 0; s < g.starCount(); ++s) {
+    const int owner = g.cluster.stars[s].owner;
+    if (g.validFaction(owner) && owner != g.playerFaction) return s;
+  }
+  ADD_FAILURE() << "every star is the player's or no one's";
+  return 0;
+}
+
+// One figure: its inputs set at the ends of their ranges as a file holds
+// them, then what computes it (true when it ran, so that a case whose
+// command was refused fails rather than passes), then a save.
+struct ComputedCase {
+  const char* figure;
+  std::function<void(Game&)> set;
+  std::function<bool(Game&)> play;
+};
+
+std::vector<ComputedCase> computedCases() {
+  std::vector<ComputedCase> cases;
+  // A sale's licence fee, the licence's rate times the gross, and the port
+  // tariff: at a rate at the top of its range the two come to more than the
+  // gross, and the seller's empty wallet would pay the rest.
+  cases.push_back({"a sale at the top of the licence's rate, with a port tariff",
+                   [](Game& g) {
+                     Agent& player = g.agents[g.playerAgent];
+                     hullworld::dockHullAt(g, player, foreignStar(g));
+                     player.credits = 0.0;
+                     player.cargoCost = 0.0;
+                     player.ship.cargo = {Resource("Fe", 100.0)};
+                     g.licence().revoked = false;
+                     g.licence().tariffRate = saverange::SHARE.hi;
+                   },
+                   [](Game& g) { return g.agentSellCargoAmount(g.playerAgent, 100.0, elementIndex("Fe")); }});
+  return cases;
+}
+
+TEST(SaveComputed, FiguresFromInputsAtTheEndsOfTheirRangesKeepSaving) {
+  for (const ComputedCase& c : computedCases()) {
+    SCOPED_TRACE(c.figure);
+    Game g = dockedWorld();
+    c.set(g);
+    std::string why;
+    ASSERT_TRUE(computedworld::madeAFile(g, why)) << "no file holds the world set so: " << why;
+    EXPECT_TRUE(c.play(g)) << "the figure was not computed";
+    std::string text;
+    const char* part = computedworld::refusedPart(g, text);
+    EXPECT_STREQ(part, nullptr) << "a save refused the part";
+  }
+}
+
+}  // namespace
