@@ -54,6 +54,18 @@ std::vector<ComputedCase> computedCases() {
                      g.licence().tariffRate = saverange::SHARE.hi;
                    },
                    [](Game& g) { return g.agentSellCargoAmount(g.playerAgent, 100.0, elementIndex("Fe")); }});
+  // What of the player's account has cleared, the treasury less what is in
+  // flight: sums in flight at the bottom of their range would clear more
+  // than the treasury holds.
+  cases.push_back({"a withdrawal while the sums in flight are at the bottom of their range",
+                   [](Game& g) {
+                     g.factions[g.playerFaction].treasury = 1e6;
+                     g.creditFloats.clear();
+                     for (int k = 0; k < 3; ++k) {
+                       g.creditFloats.push_back(CreditFloat{g.playerFaction, saverange::MONEY_SUM.lo, g.time + 1.0 + k});
+                     }
+                   },
+                   [](Game& g) { return g.playerAccountWithdraw(1e12) > 0.0; }});
   return cases;
 }
 
