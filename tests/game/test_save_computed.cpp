@@ -66,6 +66,21 @@ std::vector<ComputedCase> computedCases() {
                      }
                    },
                    [](Game& g) { return g.playerAccountWithdraw(1e12) > 0.0; }});
+  // The mining clock, its remainder after the batches of a tick: at the top
+  // of its range, a year's tick and a hold too full for the first batch.
+  cases.push_back({"a mining clock at its top, a tick of a year, a full hold",
+                   [](Game& g) {
+                     Agent& player = g.agents[g.playerAgent];
+                     player.ship.cargo.clear();
+                     player.ship.cargoCapacity = 0.0;
+                     g.miningActive = true;
+                     g.miningStar = player.star;
+                     g.miningClock = saverange::TIMER.hi;
+                   },
+                   [](Game& g) {
+                     g.update(1.0);
+                     return !g.miningActive;
+                   }});
   return cases;
 }
 
