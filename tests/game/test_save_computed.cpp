@@ -81,6 +81,32 @@ std::vector<ComputedCase> computedCases() {
                      g.update(1.0);
                      return !g.miningActive;
                    }});
+  // The years a rescuer has been adrift, counted on when it runs dry in its
+  // pursuit: at the top of their range, at rest, where no tow resets them.
+  cases.push_back({"a rescuer adrift for the longest time a file holds runs dry at rest",
+                   [](Game& g) {
+                     ASSERT_FALSE(g.distressBeacons.empty());
+                     int rescuer = -1;
+                     for (int a = 0; a < static_cast<int>(g.agents.size()); ++a) {
+                       if (a != g.playerAgent && !g.agents[a].playerSide && g.agents[a].rescueTarget == 0) rescuer = a;
+                     }
+                     ASSERT_GE(rescuer, 0) << "the world has no rescuer";
+                     Agent& a = g.agents[rescuer];
+                     a.ship.fuel.clear();
+                     a.ship.propellant.clear();
+                     a.ship.antimatter = 0.0;
+                     a.ship.maxAcceleration = 0.0;
+                     a.ship.vx = a.ship.vy = a.ship.vz = 0.0;
+                     a.ship.destination = -1;
+                     a.strandedTime = saverange::DURATION.hi;
+                   },
+                   [](Game& g) {
+                     g.update(0.05);
+                     for (const Agent& a : g.agents) {
+                       if (a.strandedTime > 0.0 && a.rescueTarget < 0 && !a.ship.inTransit && a.star < 0) return true;
+                     }
+                     return false;
+                   }});
   return cases;
 }
 
