@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "game/save_fields.h"
@@ -106,6 +107,21 @@ std::vector<ComputedCase> computedCases() {
                        if (a.strandedTime > 0.0 && a.rescueTarget < 0 && !a.ship.inTransit && a.star < 0) return true;
                      }
                      return false;
+                   }});
+  // A hold a drained tank fills: the tank's amount at the top of its range,
+  // drained whole into the hold, would weigh more than any hold may.
+  cases.push_back({"a tank at the top of its amount drained into the hold",
+                   [](Game& g) {
+                     Ship& ship = g.agents[g.playerAgent].ship;
+                     ASSERT_FALSE(ship.fuel.empty());
+                     ship.fuel.resize(1);
+                     ship.fuel.front().amount = SAVE_VALUE_LIMIT;
+                     ship.cargo.clear();
+                   },
+                   [](Game& g) {
+                     const Ship& ship = g.agents[g.playerAgent].ship;
+                     return g.agentDrainFuelToCargo(g.playerAgent, elementIndex(ship.fuel.front().name),
+                                                    SAVE_VALUE_LIMIT) > 0.0;
                    }});
   return cases;
 }
