@@ -123,6 +123,18 @@ std::vector<ComputedCase> computedCases() {
                      return g.agentDrainFuelToCargo(g.playerAgent, elementIndex(ship.fuel.front().name),
                                                     SAVE_VALUE_LIMIT) > 0.0;
                    }});
+  // A repaired hull, the points mended added to what it had: a hull far
+  // below 0 mended to a maximum at the top of its range comes out a rounding
+  // above the top.
+  cases.push_back({"a hull far below 0 mended to a maximum at the top of its range",
+                   [](Game& g) {
+                     Agent& player = g.agents[g.playerAgent];
+                     player.credits = SAVE_VALUE_LIMIT;
+                     player.ship.maxHull = SAVE_VALUE_LIMIT;
+                     player.ship.hull = -9.0852011490964348e+49;
+                     g.charmBonus = 100.0;
+                   },
+                   [](Game& g) { return g.playerRepairHull(); }});
   return cases;
 }
 
