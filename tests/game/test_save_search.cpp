@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -46,6 +47,18 @@ double searchUnit(std::mt19937& draw) { return static_cast<double>(draw()) / 429
 // A double set at an end: its range's, or what a file holds.
 void setEnd(double& v, const SaveRange& r, bool top) { v = top ? r.hi : r.lo; }
 
+// Calls visit(row, k, i, field) with field i of every record k of every row
+// of the save's table.
+template <class Visit>
+void visitEveryField(Game& g, Visit&& visit) {
+  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
+    walk([&](const auto& list, std::size_t k) {
+      std::size_t i = 0;
+      std::apply([&](auto&&... field) { (visit(r, k, i++, field), ...); }, list);
+    });
+  });
+}
+
 // Sets a random mix of the game's ranged numbers (and the amounts of its
 // lists of goods) to the ends of their ranges: each number of each record
 // with chance p, at its top or bottom by a coin, or with `wholeRows` each
@@ -54,59 +67,49 @@ void setEnd(double& v, const SaveRange& r, bool top) { v = top ? r.hi : r.lo; }
 void setRandomMix(Game& g, std::mt19937& draw, double p, bool wholeRows, std::vector<std::string>& set) {
   std::uniform_int_distribution<int> coin(0, 1);
   const auto pick = [p](std::mt19937& d) { return searchUnit(d) < p; };
-  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
-    // With whole rows, a number is set (at one end) in every record of its
-    // row or in none.
-    std::vector<int> decided(r.fields.size(), -1);
-    walk([&](const auto& list, std::size_t k) {
-      std::size_t i = 0;
-      std::apply(
-          [&](auto&&... field) {
-            const auto one = [&](auto&& f) {
-              using D = std::remove_cvref_t<decltype(f)>;
-              const std::size_t at = i++;
-              bool top = false;
-              if (wholeRows) {
-                if (decided[at] < 0) decided[at] = pick(draw) ? 1 + coin(draw) : 0;
-                if (decided[at] == 0) return;
-                top = decided[at] == 2;
-              } else {
-                if (!pick(draw)) return;
-                top = coin(draw) == 1;
-              }
-              // Ids stay apart: a contract's id is none of the mix.
-              if (at == 0 && (std::string(r.name) == "contract" || std::string(r.name) == "job tier")) return;
-              bool changed = false;
-              if constexpr (isSavedRanged<D>) {
-                using T = std::remove_cvref_t<decltype(f.value)>;
-                if constexpr (std::is_same_v<T, double>) {
-                  setEnd(f.value, f.range, top);
-                  changed = true;
-                } else if constexpr (std::is_integral_v<T>) {
-                  f.value = static_cast<T>(top ? f.range.hi : f.range.lo);
-                  changed = true;
-                }
-              } else if constexpr (isSavedLine<D>) {
-                for (double& x : f.values) setEnd(x, f.range, top);
-                changed = true;
-              } else if constexpr (saverows::isSharedLine<D>) {
-                std::vector<double> values = f.values;
-                for (double& x : values) setEnd(x, f.range, top);
-                f.values = SharedDoubles(std::move(values));
-                changed = true;
-              } else if constexpr (std::is_same_v<D, std::vector<Resource>>) {
-                for (Resource& x : f) x.amount = top ? SAVE_VALUE_LIMIT : 0.0;
-                changed = true;
-              }
-              if (changed) {
-                set.push_back(std::string(r.name) + ": " + r.fields[at] + " " + std::to_string(k) +
-                              (top ? " top" : " bottom"));
-              }
-            };
-            (one(field), ...);
-          },
-          list);
-    });
+  // With whole rows, a number is set (at one end) in every record of its
+  // row or in none: 0 none, 1 at the bottom, 2 at the top, by row and field.
+  std::map<std::string, std::vector<int>> decided;
+  visitEveryField(g, [&](const auto& r, std::size_t k, std::size_t at, auto&& f) {
+    using D = std::remove_cvref_t<decltype(f)>;
+    bool top = false;
+    if (wholeRows) {
+      std::vector<int>& row = decided[r.name];
+      row.resize(r.fields.size(), -1);
+      if (row[at] < 0) row[at] = pick(draw) ? 1 + coin(draw) : 0;
+      if (row[at] == 0) return;
+      top = row[at] == 2;
+    } else {
+      if (!pick(draw)) return;
+      top = coin(draw) == 1;
+    }
+    // Ids stay apart: a contract's id is none of the mix.
+    if (at == 0 && (std::string(r.name) == "contract" || std::string(r.name) == "job tier")) return;
+    bool changed = false;
+    if constexpr (isSavedRanged<D>) {
+      using T = std::remove_cvref_t<decltype(f.value)>;
+      if constexpr (std::is_same_v<T, double>) {
+        setEnd(f.value, f.range, top);
+        changed = true;
+      } else if constexpr (std::is_integral_v<T>) {
+        f.value = static_cast<T>(top ? f.range.hi : f.range.lo);
+        changed = true;
+      }
+    } else if constexpr (isSavedLine<D>) {
+      for (double& x : f.values) setEnd(x, f.range, top);
+      changed = true;
+    } else if constexpr (saverows::isSharedLine<D>) {
+      std::vector<double> values = f.values;
+      for (double& x : values) setEnd(x, f.range, top);
+      f.values = SharedDoubles(std::move(values));
+      changed = true;
+    } else if constexpr (std::is_same_v<D, std::vector<Resource>>) {
+      for (Resource& x : f) x.amount = top ? SAVE_VALUE_LIMIT : 0.0;
+      changed = true;
+    }
+    if (changed) {
+      set.push_back(std::string(r.name) + ": " + r.fields[at] + " " + std::to_string(k) + (top ? " top" : " bottom"));
+    }
   });
 }
 
@@ -143,30 +146,19 @@ void makeLoadable(Game& g, std::mt19937& draw) {
 // refuses.
 std::string refusedFields(Game& g) {
   std::string names;
-  saverows::visitRows(g, [&](const auto& r, auto, auto&& walk) {
-    walk([&](const auto& list, std::size_t k) {
-      std::size_t i = 0;
-      std::apply(
-          [&](auto&&... field) {
-            const auto one = [&](auto&& f) {
-              using D = std::remove_cvref_t<decltype(f)>;
-              const std::size_t at = i++;
-              bool good = true;
-              if constexpr (saverows::isSharedLine<D>) {
-                good = f.range.holdsAll(f.values);
-              } else {
-                SaveWriter w;
-                w.limitDoubles(SAVE_VALUE_LIMIT);
-                w.part(r.name);
-                w.fields(f);
-                good = w.good();
-              }
-              if (!good) names += std::string(" [") + r.name + ": " + r.fields[at] + " " + std::to_string(k) + "]";
-            };
-            (one(field), ...);
-          },
-          list);
-    });
+  visitEveryField(g, [&](const auto& r, std::size_t k, std::size_t at, auto&& f) {
+    using D = std::remove_cvref_t<decltype(f)>;
+    bool good = true;
+    if constexpr (saverows::isSharedLine<D>) {
+      good = f.range.holdsAll(f.values);
+    } else {
+      SaveWriter w;
+      w.limitDoubles(SAVE_VALUE_LIMIT);
+      w.part(r.name);
+      w.fields(f);
+      good = w.good();
+    }
+    if (!good) names += std::string(" [") + r.name + ": " + r.fields[at] + " " + std::to_string(k) + "]";
   });
   return names;
 }
