@@ -73,7 +73,10 @@ bool Game::playerRepairHull() {
   } else {
     hull.credits -= total;
   }
-  ship.hull += points;
+  // The points mended come to the missing ones give or take a rounding: a
+  // hull far below 0 mended to a maximum at the largest number a file holds
+  // would come out a rounding above it.
+  ship.hull = signedWithin(ship.hull + points, NUMBER_LIMIT);
 
   // The tariff goes to the star's owner at once; the base cost to nobody.
   const int owner = cluster.stars[star].owner;

@@ -36,6 +36,12 @@ constexpr double RARE_MATTER_PER_FIND = 0.5;
 // its remainder, so a huge step costs no more than a long one.
 constexpr int MINING_BATCH_LIMIT = 1000;
 
+// The clock a run leaves between batches, what they have not used yet: at
+// most the longest step a tick takes. A clock at the top of what a save
+// holds, or one a find left unused, and a long step after it would leave
+// more, which no save holds.
+void keepClockWithinAStep(double& clock) { clock = std::min(clock, UPDATE_STEP_LIMIT); }
+
 // A row's remembered mass as it stands now.
 double fadedMass(const LocalClaims& row, double now) {
   return row.minedMass * std::exp(-std::max(0.0, now - row.minedTime) / MINED_MEMORY_YEARS);
@@ -217,6 +223,7 @@ void Game::updateMining(double dt) {
     const double amount = batchUnits(star.oreRichness, minedRichnessAt(miningStar), spread, ship.sensors, luckBonus);
     const double batchMass = resourceUnitMassByIndex(element) * amount;
     if (shipCargoMass(ship) + batchMass > ship.cargoCapacity) {
+      keepClockWithinAStep(miningClock);
       miningActive = false;
       pushNews("Cargo hold full — mining stopped", 0);
       statusText = "mining stopped: hold full";
@@ -235,6 +242,7 @@ void Game::updateMining(double dt) {
         addResearch(DEAD_STAR_FIND_RESEARCH, FRAME_TRACK);
         pushNews("Neutronium siphoned from the dead star's crust", 3);
         hull.status = "mining";
+        keepClockWithinAStep(miningClock);
         return;  // the rest of the clock waits for the next tick
       }
       const int rareRoll = randomer(rng, 99);

@@ -59,8 +59,12 @@ double Game::factionCreditsInFlight(int faction) const {
   return sum;
 }
 
+// What of the treasury has cleared: never more than the treasury, so that a
+// sum in flight below 0 (play sends none; a file may hold one at the bottom of
+// its range) lets no withdrawal take the treasury below 0.
 double Game::factionClearedTreasury(int faction) const {
-  return std::max(0.0, factionTreasuryAt(faction) - factionCreditsInFlight(faction));
+  const double treasury = factionTreasuryAt(faction);
+  return std::clamp(treasury - factionCreditsInFlight(faction), 0.0, std::max(treasury, 0.0));
 }
 
 // ---- colonies ----------------------------------------------------------------

@@ -464,7 +464,9 @@ bool rescuePursuitStep(Game& game, int index, double dt) {
     agent.rescueReached = false;
     agent.ship.destination = -2;
     agent.ship.inTransit = true;
-    agent.strandedTime += dt;
+    // The years adrift stop at the clock's limit: a file may hold a hull
+    // already adrift that long, which a tow would otherwise reset.
+    agent.strandedTime = grownUpTo(agent.strandedTime, dt, TIME_LIMIT);
     if (b.rescuerAgent == index) b.rescuerAgent = -1;
     raiseDistress(game, index);
     return true;

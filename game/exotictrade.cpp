@@ -170,7 +170,12 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
   }
   // While the player's licence is revoked the proceeds work off its buyback.
   const double kept = buyback ? game.applyLicenceBuyback(gross - tariff) : 0.0;
-  const double net = gross - tariff - fee - kept;
+  // The fee takes at most what the tariff and the buyback leave, and the
+  // seller never pays for a sale: a licence's rate may be anything up to the
+  // whole sum in a file (play keeps it near a tenth, below what the tariff
+  // leaves), and the wallet would go below 0.
+  fee = std::min(fee, std::max(gross - tariff - kept, 0.0));
+  const double net = std::max(gross - tariff - fee - kept, 0.0);
   addMoney(seller.credits, net);
   const int owner = game.validStar(star) ? game.cluster.stars[star].owner : -1;
   if (game.validFaction(owner)) {

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "local/localcraft.h"
 #include "local/localmining.h"
+#include "world/limits.h"
 #include "world/ship.h"
 
 namespace {
@@ -542,7 +543,10 @@ LocalDamage localShieldedDamage(double& shield, double& hull, double& regenDelay
   const double rest = damage - absorbed;
   if (rest > 0.0) {
     const bool wasAlive = hull > 0.0;
-    hull -= rest;
+    // A hull already down takes no more than the largest number below 0: a
+    // game keeps the player's hull (a file may hold one that far down), and
+    // a craft's guns at the top of what a file holds would take it past it.
+    hull = signedWithin(hull - rest, NUMBER_LIMIT);
     out.hullHit = true;
     out.destroyed = wasAlive && hull <= 0.0;
   }

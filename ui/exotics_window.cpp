@@ -4,6 +4,7 @@
 // presses; everything but the amount box works only while docked here.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "activities/chromo.h"
 #include "game/game.h"
@@ -41,6 +42,25 @@ ExoticHold exoticHold(const Game& game) {
   return h;
 }
 
+// The widths of the held and reserve columns, in characters, as the
+// heading spaces them.
+constexpr int HELD_COLUMN = 6;
+constexpr int RESERVE_COLUMN = 9;
+
+// A figure of a column `width` characters wide: whole where it fits, else in
+// its short form ("6.2M", "1.3E51").
+std::string columnFigure(double value, int width) {
+  const std::string whole = formatLine("%.0F", value);
+  if (static_cast<int>(whole.size()) <= width) return whole;
+  return figureLabel(value, std::pow(10.0, width) - 0.5);
+}
+
+// A market row's line: the kind, the hold, the reserve and the price.
+std::string marketRowLine(const ExoticDef& def, double held, double stock, const std::string& price) {
+  return formatLine("%-11s %*s  %*s   %s", def.name.c_str(), HELD_COLUMN, columnFigure(held, HELD_COLUMN).c_str(),
+                    RESERVE_COLUMN, columnFigure(stock, RESERVE_COLUMN).c_str(), price.c_str());
+}
+
 void drawMarketRow(SDL_Renderer* r, const Game& game, const Window& window, const ExoticsLayout& l,
                    const ExoticHold& hold, bool onSite, int k, const MouseState& mouse) {
   const int star = window.star;
@@ -51,9 +71,14 @@ void drawMarketRow(SDL_Renderer* r, const Game& game, const Window& window, cons
   const int x = window.rect.x + 10;
   const int top = l.rowTop + l.rowHeight * k;
   const bool traded = price > 0.0;
-  const std::string priceText = traded ? creditsLabel(price) + " CR" : std::string("NOT TRADED HERE");
-  drawText(r, x, top, formatLine("%-11s %6.0F  %9.0F   %s", def.name.c_str(), hold.held[k], stock, priceText.c_str()),
-           traded ? P::text : P::muted, 1);
+  // The price in its shorter form where the line would reach the row's
+  // buttons' column.
+  const std::string line =
+      traded ? textFitting(marketRowLine(def, hold.held[k], stock, creditsLabel(price) + " CR"),
+                           marketRowLine(def, hold.held[k], stock, creditsLabelShort(price) + " CR"),
+                           l.buy[k].x - GLYPH_ADVANCE - x)
+             : marketRowLine(def, hold.held[k], stock, "NOT TRADED HERE");
+  drawText(r, x, top, line, traded ? P::text : P::muted, 1);
   drawText(r, x, top + 12, def.description, P::muted, 1);
   if (target > 0.0) {
     const double fill = std::isfinite(stock / (1.2 * target)) ? std::clamp(stock / (1.2 * target), 0.0, 1.0) : 0.0;
@@ -97,9 +122,14 @@ void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, 
   const bool yard = game.shipyardLevelAtStar(star) >= 2;
   const int x = w.x + 10;
 
+  // The wallet and the forge's price in their shorter forms where a line
+  // would pass the window's edge.
+  const auto walletLine = [&hold](const std::string& wallet) {
+    return formatLine("CREDITS %s   BAY %s/%s UNITS", wallet.c_str(), columnFigure(hold.capacity - hold.room, 9).c_str(),
+                      columnFigure(hold.capacity, 9).c_str());
+  };
   drawText(r, x, w.y + 36,
-           formatLine("CREDITS %s   BAY %.0F/%.0F UNITS", creditsLabel(hold.wallet).c_str(),
-                      hold.capacity - hold.room, hold.capacity),
+           textFitting(walletLine(creditsLabel(hold.wallet)), walletLine(creditsLabelShort(hold.wallet)), w.w - 20),
            hold.capacity > 0.0 ? P::green : P::red, 1);
   if (!(hold.capacity > 0.0)) {
     drawText(r, x, w.y + 50, "NO CONTAINMENT BAY - EXOTIC MATTER CANNOT BE HELD", P::red, 1);
@@ -116,8 +146,12 @@ void drawExoticsWindow(SDL_Renderer* r, const Game& game, const Window& window, 
   const double forgeCredits = game.forgeCreditCost();
   if (yard) {
     drawText(r, x, refitY, "FORGE A CHROMOCORE OF YOUR CHOICE", P::amber, 1);
+    const auto forgeLine = [&](const std::string& credits) {
+      return formatLine("%s %s + %s CR", columnFigure(condensate, 9).c_str(), exoticDefs()[2].code.c_str(),
+                        credits.c_str());
+    };
     drawText(r, w.x + 250, refitY,
-             formatLine("%.0F %s + %s CR", condensate, exoticDefs()[2].code.c_str(), creditsLabel(forgeCredits).c_str()),
+             textFitting(forgeLine(creditsLabel(forgeCredits)), forgeLine(creditsLabelShort(forgeCredits)), w.w - 260),
              P::amber, 1);
   } else {
     drawText(r, x, refitY, "REFIT AND FORGE NEED A SHIPYARD - THIS SYSTEM HAS NONE", P::muted, 1);

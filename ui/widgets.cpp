@@ -122,9 +122,31 @@ void drawStatRowFitted(SDL_Renderer* r, int x, int y, std::span<const StatPair> 
 
 namespace {
 
-// A sum of credits in the largest unit it reaches (trillions, billions,
-// millions, thousands), or in credits below a thousand, each written with
-// its own format.
+// A figure too large for any unit's few digits, as a power of ten: `sign`
+// (a sign, or nothing), the figure's leading digit and `decimals` more, "E"
+// and the power ("1.3E51", "-2.50E16").
+std::string powerOfTenLabel(double value, int decimals, const char* sign) {
+  const double a = std::fabs(value);
+  int power = static_cast<int>(std::floor(std::log10(a)));
+  double lead = a / std::pow(10.0, power);
+  // A lead that rounds up to 10 moves to the next power.
+  if (lead >= 10.0 - 0.5 * std::pow(10.0, -decimals)) {
+    lead /= 10.0;
+    ++power;
+  }
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%s%.*FE%d", sign, decimals, lead, power);
+  return buf;
+}
+
+// Figures from this size on are written as a power of ten: the trillions
+// would take five digits and more.
+constexpr double POWER_OF_TEN_FROM = 1e16;
+
+// A sum of credits as a power of ten from the size above on (with
+// `powerDecimals` decimals), else in the largest unit it reaches (trillions,
+// billions, millions, thousands), or in credits below a thousand, each
+// written with its own format.
 struct SumForms {
   const char* trillions;
   const char* billions;
@@ -132,13 +154,15 @@ struct SumForms {
   const char* thousands;
   const char* credits;
 };
-std::string sumLabel(double amount, const SumForms& forms) {
+
+std::string sumLabel(double amount, const SumForms& forms, int powerDecimals) {
   const struct {
     double size;
     const char* format;
   } steps[] = {{1e12, forms.trillions}, {1e9, forms.billions}, {1e6, forms.millions}, {1000.0, forms.thousands}};
   char buf[32];
   const double a = std::fabs(amount);
+  if (std::isfinite(a) && a >= POWER_OF_TEN_FROM) return powerOfTenLabel(amount, powerDecimals, amount < 0.0 ? "-" : "");
   for (const auto& step : steps) {
     if (a >= step.size) {
       std::snprintf(buf, sizeof buf, step.format, amount / step.size);
@@ -151,10 +175,12 @@ std::string sumLabel(double amount, const SumForms& forms) {
 
 }  // namespace
 
-std::string creditsLabel(double amount) { return sumLabel(amount, {"%.2F T", "%.2F B", "%.2F M", "%.1F K", "%.0F"}); }
+std::string creditsLabel(double amount) {
+  return sumLabel(amount, {"%.2F T", "%.2F B", "%.2F M", "%.1F K", "%.0F"}, 2);
+}
 
 std::string creditsLabelShort(double amount) {
-  return sumLabel(amount, {"%.1FT", "%.1FB", "%.1FM", "%.0FK", "%.0F"});
+  return sumLabel(amount, {"%.1FT", "%.1FB", "%.1FM", "%.0FK", "%.0F"}, 1);
 }
 
 std::string figureLabel(double value, double wholeBelow, bool sign) {
@@ -171,6 +197,8 @@ std::string figureLabel(double value, double wholeBelow, bool sign) {
     double size;
     char mark;
   } units[] = {{1e3, 'K'}, {1e6, 'M'}, {1e9, 'B'}, {1e12, 'T'}};
+  // Past thousands of trillions, a power of ten.
+  if (a >= POWER_OF_TEN_FROM - 0.5 * units[std::size(units) - 1].size) return powerOfTenLabel(value, 1, lead);
   std::size_t u = 0;
   while (u + 1 < std::size(units) && a / units[u].size >= 999.5) ++u;
   const double inUnits = a / units[u].size;

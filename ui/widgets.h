@@ -56,16 +56,17 @@ std::vector<std::string> fitTextLines(const std::string& text, long long width);
 void drawTextFitted(SDL_Renderer* renderer, int x, int y, const std::string& text, SDL_Color colour, int width);
 
 // A short text for a sum of credits: "999", "1.0 K", "1.50 M", "2.50 B",
-// "3.00 T"; the sign stays.
+// "3.00 T", and from 10^16 on a power of ten, "1.32E51"; the sign stays.
 std::string creditsLabel(double amount);
 // The same sum shorter still, for where even that does not fit: a digit
-// less and no blank ("999", "1K", "1.5M", "150.0B", "900.0T").
+// less and no blank ("999", "1K", "1.5M", "150.0B", "900.0T", "1.3E51").
 std::string creditsLabelShort(double amount);
 
 // A figure in a few characters: whole below `wholeBelow`, past it in
 // thousands, millions, billions or trillions, with one decimal below ten of
-// the unit ("4.7K", "150K", "6.2M", "47M"); with `sign`, "+" before a gain.
-// Not a number, or infinite, it reads as printf writes it.
+// the unit ("4.7K", "150K", "6.2M", "47M"), and past thousands of trillions
+// as a power of ten ("1.3E51"); with `sign`, "+" before a gain. Not a
+// number, or infinite, it reads as printf writes it.
 std::string figureLabel(double value, double wholeBelow, bool sign = false);
 
 // The text (to be translated) where it lights at most `width` pixels, else

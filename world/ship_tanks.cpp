@@ -245,7 +245,13 @@ double drainFrom(Ship& s, std::vector<Resource>& tank, int element, double amoun
   const ShipElementRow& row = t.rows[element];
   Resource* entry = findSymbol(tank, row.symbol);
   if (!entry) return 0.0;
-  const double n = std::min(amount, entry->amount);
+  // The hold takes it past what it carries, but not past the most a hold may
+  // hold (a part in a billion short of it, so that the rounding of the sum
+  // never passes it): a tank of a file may hold anything up to the largest
+  // amount, far beyond what the hold could.
+  const double room = holdRoom(s.cargoCapacity) - shipCargoMass(s);
+  const double fits = std::max(room, 0.0) * (1.0 - 1e-9) / std::max(row.unitMass, 1e-9);
+  const double n = std::min({amount, entry->amount, fits});
   if (!(n > 1e-9)) return 0.0;
   entry->amount -= n;
   if (entry->amount <= 1e-9) removeEntry(tank, entry);

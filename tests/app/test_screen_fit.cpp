@@ -7,7 +7,9 @@
 // modules carried as cargo, the ship upgrades with a long list of carried
 // modules and with every slot of the largest hull taken, at the top of its
 // list and scrolled down, and the HUD, hold, ship fit, exotics and shipyard
-// of the hull of the most hull points and of the dearest prices) under the
+// of the hull of the most hull points and of the dearest prices, and the
+// exotics window with its reserves, the wallet and the price level at the top
+// of what a file holds) under the
 // button row as the map draws it, the controls card, the advisor's box, and
 // the local-flight HUD with its button row; after a resize every open window
 // stands where opening puts it, both rows of buttons lie inside the view from
@@ -44,6 +46,8 @@
 #include "ui/ui.h"
 #include "ui/windows.h"
 #include "world/element.h"
+#include "world/exotic.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/ship.h"
 
@@ -345,6 +349,33 @@ const Game& dearestPricesWorld() {
   return world;
 }
 
+// The busy world with the player docked at a star with an exotic market,
+// its reserves, the wallet and the cluster's price level at the top of what a
+// file holds, the bays at their most and full.
+const Game& exoticsAtTheTopWorld() {
+  static const Game world = [] {
+    Game g = busyWorld();
+    int market = -1;
+    for (int s = 0; s < g.starCount() && market < 0; ++s)
+      if (exoticStarHasMarket(g.cluster.stars[static_cast<std::size_t>(s)])) market = s;
+    EXPECT_GE(market, 0) << "no star of the busy world trades exotic matter";
+    Agent& p = g.agents[static_cast<std::size_t>(g.playerAgent)];
+    p.star = std::max(market, 0);
+    p.credits = NUMBER_LIMIT;
+    p.ship.containmentLevel = CONTAINMENT_MAX_LEVEL;
+    p.ship.exoticHoldCapacity = CONTAINMENT_BAY_UNITS * CONTAINMENT_MAX_LEVEL;
+    p.ship.antimatter = p.ship.neutronium = p.ship.condensate = p.ship.exoticHoldCapacity / 3.0;
+    g.clusterLevel = NUMBER_LIMIT;
+    ExoticStock reserve;
+    reserve.star = p.star;
+    reserve.time = g.time;
+    for (double& units : reserve.stock) units = EXOTIC_STOCK_LIMIT;
+    g.exoticStocks = {reserve};
+    return g;
+  }();
+  return world;
+}
+
 // The shipyard's list scrolled so that its last hull rows, the dearest,
 // stand at the top.
 int dearestHullsScroll() { return static_cast<int>(shipClasses().size()) - 4; }
@@ -496,6 +527,11 @@ std::vector<Screen> screens() {
       {"exotics_largest_hull", nullptr, false,
        [](SDL_Renderer* r, const Game&, int W, int H) {
          const Game& g = largestHullWorld();
+         return drawOneWindow(r, g, K::Exotics, homeStar(g), W, H);
+       }},
+      {"exotics_at_the_top", nullptr, false,
+       [](SDL_Renderer* r, const Game&, int W, int H) {
+         const Game& g = exoticsAtTheTopWorld();
          return drawOneWindow(r, g, K::Exotics, homeStar(g), W, H);
        }},
       {"shipyard_largest_hull", nullptr, false,

@@ -13,6 +13,7 @@
 #include "local/localgen.h"
 #include "local/localsim.h"
 #include "scene_hash.h"
+#include "world/limits.h"
 
 using scenehash::sceneHash;
 
@@ -860,6 +861,10 @@ TEST(LocalFlightRules, ShieldedDamage) {
       {10, 60, 0, 10, 60, 1, false, false},    // nothing
       {10, 60, -3, 10, 60, 1, false, false},   // negative: nothing
       {10, 60, NaN, 10, 60, 1, false, false},  // not a number: nothing
+      // A hull down at the bottom of what a save keeps, hit by guns at the top
+      // of theirs, stays there.
+      {0, -NUMBER_LIMIT, NUMBER_LIMIT, 0, -NUMBER_LIMIT, 3, true, false},
+      {0, -0.6 * NUMBER_LIMIT, NUMBER_LIMIT, 0, -NUMBER_LIMIT, 3, true, false},
   };
   for (const Case& c : cases) {
     double shield = c.shield, hull = c.hull, delay = 1.0;

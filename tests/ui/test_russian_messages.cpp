@@ -145,7 +145,11 @@ bool allowedWord(const std::string& w) {
   if (kKeyNames.count(w) || kUnits.count(w) || kRomanNumerals.count(w) || names().symbols.count(w)) return true;
   static const std::regex functionKey("F[1-9][0-2]?");
   static const std::regex multiplier("[Xx][0-9]+|[0-9]+[Xx]");
-  if (std::regex_match(w, functionKey) || std::regex_match(w, multiplier)) return true;
+  // A number written as a power of ten: "3E51" of "1.3E51".
+  static const std::regex powerOfTen("[0-9]+E[0-9]+");
+  if (std::regex_match(w, functionKey) || std::regex_match(w, multiplier) || std::regex_match(w, powerOfTen)) {
+    return true;
+  }
   // A number with its unit written on: "12Y", "0C", "40CR", "CR40".
   std::size_t d = 0;
   while (d < w.size() && isDigit(w[d])) ++d;

@@ -24,6 +24,7 @@
 #include "ui/widgets.h"
 #include "ui/windows.h"
 #include "ui_world.h"
+#include "world/limits.h"
 #include "world/modules.h"
 #include "world/starnames.h"
 
@@ -785,6 +786,52 @@ TEST_F(ExoticsTest, StockBarColours) {
   }
   // A full bar at 1.2 t and above: its fill reaches the far end.
   EXPECT_EQ(c.at(w.x + 10 + 218, barY + 2), rgba(UI::P::green));
+}
+
+// The row's figures stay in their columns, in both languages: a reserve too
+// long for its nine characters takes the short form (the units, or a power
+// of ten for the largest stock a star keeps), leaving the blanks before the
+// price clear; a price too long for the room before the row's buttons takes
+// its shorter form, and so does a wallet too long for the window.
+TEST_F(ExoticsTest, FiguresTooLongForTheirColumnsTakeTheShortForm) {
+  const int k = tradedKind(game, market, true);
+  ASSERT_GE(k, 0);
+  player().ship.exoticHoldCapacity = 360.0;
+  const struct {
+    double reserve, level, wallet;
+    const char* figure;  // the reserve as the row shows it
+  } cases[] = {{123456789.0, 1.0, 1e6, "123456789"},
+               {1.5e12, 1.0, 1e6, "1.5T"},
+               {EXOTIC_STOCK_LIMIT, NUMBER_LIMIT, NUMBER_LIMIT, "1.0E50"}};
+  const SDL_Rect w = rect();
+  const int x = w.x + 10;
+  const int top = l.rowTop + l.rowHeight * k;
+  // The reserve's column holds characters 20 to 28 of the row; three blanks
+  // follow it before the price.
+  const SDL_Rect reserveColumn{x + 20 * UI::GLYPH_ADVANCE, top, 9 * UI::GLYPH_ADVANCE, 7};
+  const SDL_Rect blanksAfter{x + 29 * UI::GLYPH_ADVANCE, top, 3 * UI::GLYPH_ADVANCE, 7};
+  const SDL_Rect pastThePrices{l.buy[k].x - UI::GLYPH_ADVANCE, top, w.x + w.w - (l.buy[k].x - UI::GLYPH_ADVANCE), 7};
+  const SDL_Rect pastTheWallet{w.x + w.w - 10, w.y + 36, 10, 7};
+  for (I18N::Lang lang : {I18N::Lang::English, I18N::Lang::Russian}) {
+    I18N::setLang(lang);
+    for (const auto& cs : cases) {
+      SCOPED_TRACE(cs.figure);
+      setStock(k, cs.reserve);
+      game.clusterLevel = cs.level;
+      player().credits = cs.wallet;
+      UI::DrawRecording recording;
+      draw();
+      std::string row;
+      for (const UI::DrawnItem& item : recording.items())
+        if (item.kind == UI::DrawnItem::Text && item.rect.x == x && item.rect.y == top) row = item.text;
+      EXPECT_NE(row.find(std::string(" ") + cs.figure + "   "), std::string::npos) << row;
+      EXPECT_GT(colourCount(c, reserveColumn, UI::P::text), 0) << row;
+      EXPECT_EQ(colourCount(c, blanksAfter, UI::P::text), 0) << row;
+      EXPECT_EQ(colourCount(c, pastThePrices, UI::P::text), 0) << row;
+      EXPECT_EQ(colourCount(c, pastTheWallet, UI::P::green), 0);
+    }
+  }
+  I18N::setLang(I18N::Lang::English);
 }
 
 TEST_F(ExoticsTest, YardLevelOneAndPlatingShortOfNeutronium) {

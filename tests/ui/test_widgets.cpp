@@ -22,17 +22,19 @@ TEST(CreditsLabel, UnitsAndRounding) {
   const Case cases[] = {
       {0.0, "0"},          {999.4, "999"},       {999.6, "1000"},       {1000.0, "1.0 K"},
       {999999.0, "1000.0 K"}, {1500000.0, "1.50 M"}, {2.5e9, "2.50 B"}, {3e12, "3.00 T"},
-      {-1234.0, "-1.2 K"}, {-2500.0, "-2.5 K"}, {-5e15, "-5000.00 T"},
+      {-1234.0, "-1.2 K"}, {-2500.0, "-2.5 K"}, {-5e15, "-5000.00 T"}, {-2.5e16, "-2.50E16"},
+      {1.32188e51, "1.32E51"}, {9.999e20, "1.00E21"},
   };
   for (const Case& c : cases) EXPECT_EQ(UI::creditsLabel(c.amount), c.want) << c.amount;
-  // Out-of-range sums are cut to the 32-character buffer, never overrun it.
+  // From 10^16 on a sum is a power of ten, never longer than its buffer.
   EXPECT_LE(UI::creditsLabel(1e300).size(), 31u);
   EXPECT_EQ(UI::creditsLabel(std::numeric_limits<double>::infinity()), "INF T");
 }
 
 // The shorter forms, for where the label above or a whole figure does not
 // fit: a sum loses a digit and its blank; a figure goes whole below its
-// bound, then in units with one decimal below ten of them.
+// bound, then in units with one decimal below ten of them; past thousands of
+// trillions either is a power of ten.
 TEST(CreditsLabel, ShorterFormsAndFigures) {
   struct Money {
     double amount;
@@ -40,7 +42,7 @@ TEST(CreditsLabel, ShorterFormsAndFigures) {
   };
   const Money sums[] = {{0.0, "0"},          {999.4, "999"},       {1499.0, "1K"},       {999999.0, "1000K"},
                         {1.5e6, "1.5M"},     {149.99e9, "150.0B"}, {9e14, "900.0T"},     {-2.5e9, "-2.5B"},
-                        {-5e15, "-5000.0T"}};
+                        {-5e15, "-5000.0T"},  {1e50, "1.0E50"},      {9.96e20, "1.0E21"}};
   for (const Money& c : sums) EXPECT_EQ(UI::creditsLabelShort(c.amount), c.want) << c.amount;
   EXPECT_LE(UI::creditsLabelShort(1e300).size(), 31u);
 
@@ -54,6 +56,8 @@ TEST(CreditsLabel, ShorterFormsAndFigures) {
       {99999.4, 99999.5, true, "+99999"}, {99999.5, 99999.5, true, "+100K"}, {999499.0, 99999.5, false, "999K"},
       {999500.0, 99999.5, false, "1.0M"}, {6150030.0, 9999.5, false, "6.2M"}, {-1.2e6, 99999.5, true, "-1.2M"},
       {4.7e7, 9999.5, false, "47M"},      {2e12, 9999.5, false, "2.0T"},    {5e15, 9999.5, false, "5000T"},
+      {9.9994e15, 9999.5, false, "9999T"}, {9.9995e15, 9999.5, false, "1.0E16"}, {1e50, 999999999.5, true, "+1.0E50"},
+      {-1.32e51, 9999.5, false, "-1.3E51"},
       {-3.0, 9999.5, true, "-3"},         {std::nan(""), 9999.5, false, "NAN"},
       {std::numeric_limits<double>::infinity(), 9999.5, false, "INF"},
   };
