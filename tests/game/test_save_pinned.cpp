@@ -12,15 +12,18 @@
 // every member of every record and knows nothing of the save's field lists):
 // a field list with two fields swapped, a field misread or a changed default
 // of an older version reloads the files to themselves, but loads a world
-// other than its dump, and the test names the members. The files and the
-// dumps are written by the disabled test at the end, never by a test run.
-// Each test names every version that fails, a failure once with the
-// versions it came with.
+// other than its dump, and the test names the members ("colony 0:
+// infrastructure 1200 pinned, 0.4 loaded"). Where the pinned world holds two
+// fields of a row alike in every record, a swap of the two loads the same
+// world: each field of a list is also checked to be the member its row
+// names. The files and the dumps are written by the disabled test at the
+// end, never by a test run. Each test names every version that fails, a
+// failure once with the versions it came with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -167,50 +170,60 @@ const std::map<std::string, PinnedRow>& pinnedRows() {
 
 // Where two save texts first differ ("" where they do not): the row it is
 // by its tag and the field where the table says which one it is, and both
-// lines; `line` is set to its number.
-std::string pinnedDifference(const std::string& want, const std::string& got, int& line) {
+// lines, under their names; `line` is set to its number.
+std::string pinnedDifference(const std::string& want, const std::string& got, const char* wantName,
+                             const char* gotName, int& line) {
   std::string la, lb;
   if (!firstDifferentLine(want, got, line, la, lb)) return "";
   const std::vector<std::string> ta = splitWords(la), tb = splitWords(lb);
   std::size_t token = 0;
   while (token < ta.size() && token < tb.size() && ta[token] == tb[token]) ++token;
-  std::string where = "saved again, it differs from its re-save";
-  if (!ta.empty()) {
-    where += " at " + ta[0] + " token " + std::to_string(token);
-    const auto row = pinnedRows().find(ta[0]);
-    if (row != pinnedRows().end()) {
-      where += " (" + row->second.name;
-      if (row->second.oneTokenAField && ta.size() == row->second.fields.size() + 1 && token >= 1) {
-        where += ": " + row->second.fields[token - 1];
-      }
-      where += ")";
+  std::string where = "at token " + std::to_string(token);
+  const auto row = ta.empty() ? pinnedRows().end() : pinnedRows().find(ta[0]);
+  if (row != pinnedRows().end()) {
+    where = "at " + ta[0] + " token " + std::to_string(token) + " (" + row->second.name;
+    if (row->second.oneTokenAField && ta.size() == row->second.fields.size() + 1 && token >= 1) {
+      where += ": " + row->second.fields[token - 1];
     }
+    where += ")";
   }
-  return where + "\npinned: " + la.substr(0, 300) + "\nnow:    " + lb.substr(0, 300);
+  return where + "\n" + wantName + ": " + la.substr(0, 300) + "\n" + gotName + ": " + lb.substr(0, 300);
+}
+
+// The pinned file of the version and the file kept beside it (its re-save
+// or its dump; none for ""), read, and the pinned one loaded into `g`;
+// false, with the failure added, where one is missing or the load fails.
+bool readAndLoad(int version, const std::string& besidePath, std::string& text, std::string& beside, Game& g,
+                 PinnedFailures& failures) {
+  text = readFile(pinnedPath(version));
+  beside = besidePath.empty() ? std::string() : readFile(besidePath);
+  if (text.empty() || (!besidePath.empty() && beside.empty())) {
+    failures.add(version, "no such file", text.empty() ? pinnedPath(version) : besidePath);
+    return false;
+  }
+  if (!loadPinned(g, text, version)) {
+    failures.add(version, "does not load: " + g.statusText);
+    return false;
+  }
+  return true;
 }
 
 // Every version loads, and saves again as pinned.
 TEST(PinnedSaves, EachVersionLoadsAndSavesAgainAsPinned) {
   PinnedFailures failures;
   for (int version = SAVE_OLDEST_VERSION; version <= SAVE_VERSION; ++version) {
-    const std::string text = readFile(pinnedPath(version));
-    const std::string resaved = readFile(resavedPath(version));
-    if (text.empty() || resaved.empty()) {
-      failures.add(version, "no pinned file or re-save", text.empty() ? pinnedPath(version) : resavedPath(version));
-      continue;
-    }
+    std::string text, resaved;
+    Game g;
+    if (!readAndLoad(version, resavedPath(version), text, resaved, g, failures)) continue;
     if (text.rfind("VANTORELLIS_SAVE " + std::to_string(version) + " " + std::to_string(PINNED_STARS) + "\n", 0) != 0) {
       failures.add(version, "the head is not its version's and the pinned world's");
     }
-    Game g;
-    if (!loadPinned(g, text, version)) {
-      failures.add(version, "does not load: " + g.statusText);
-      continue;
-    }
     if (g.starCount() != PINNED_STARS) failures.add(version, "loads " + std::to_string(g.starCount()) + " stars");
     int line = 0;
-    const std::string difference = pinnedDifference(resaved, pinnedSave(g), line);
-    if (!difference.empty()) failures.add(version, difference, "line " + std::to_string(line));
+    const std::string difference = pinnedDifference(resaved, pinnedSave(g), "re-save", "now    ", line);
+    if (!difference.empty()) {
+      failures.add(version, "saved again, it differs from its re-save " + difference, "line " + std::to_string(line));
+    }
   }
   failures.report();
 }
@@ -219,17 +232,9 @@ TEST(PinnedSaves, EachVersionLoadsAndSavesAgainAsPinned) {
 TEST(PinnedSaves, EachVersionLoadsTheWorldItsDumpHolds) {
   PinnedFailures failures;
   for (int version = SAVE_OLDEST_VERSION; version <= SAVE_VERSION; ++version) {
-    const std::string text = readFile(pinnedPath(version));
-    const std::string dump = readFile(dumpPath(version));
-    if (text.empty() || dump.empty()) {
-      failures.add(version, "no pinned file or dump", text.empty() ? pinnedPath(version) : dumpPath(version));
-      continue;
-    }
+    std::string text, dump;
     Game g;
-    if (!loadPinned(g, text, version)) {
-      failures.add(version, "does not load: " + g.statusText);
-      continue;
-    }
+    if (!readAndLoad(version, dumpPath(version), text, dump, g, failures)) continue;
     const std::string difference = worldhash::dumpDifferences(dump, pinnedDump(g, version));
     if (!difference.empty()) failures.add(version, "loads a world other than its dump:\n" + difference);
   }
@@ -267,9 +272,9 @@ TEST(PinnedSaves, AFileLoadsTheSameWorldAtAnyRunningPriceLevel) {
       const std::string world = worldhash::worldDifferences(loaded.back(), loaded.front());
       if (!world.empty()) failures.add(version, level + "it loads another world than at 1: " + world);
       int line = 0;
-      const std::string difference = pinnedDifference(saved.front(), saved.back(), line);
+      const std::string difference = pinnedDifference(saved.front(), saved.back(), "at 1", "now ", line);
       if (!difference.empty()) {
-        failures.add(version, level + "it saves another text than at 1: " + difference, "line " + std::to_string(line));
+        failures.add(version, level + "it saves another text than at 1 " + difference, "line " + std::to_string(line));
       }
     }
   }
@@ -290,12 +295,9 @@ int pinnedRowSince(const char* tag, int sectionSince) {
 TEST(PinnedSaves, EachFileHoldsTheRowsOfItsVersion) {
   PinnedFailures failures;
   for (int version = SAVE_OLDEST_VERSION; version <= SAVE_VERSION; ++version) {
-    const std::string text = readFile(pinnedPath(version));
+    std::string text, none;
     Game g;
-    if (text.empty() || !loadPinned(g, text, version)) {
-      failures.add(version, "no pinned file that loads", pinnedPath(version));
-      continue;
-    }
+    if (!readAndLoad(version, "", text, none, g, failures)) continue;
     int rows = 0;
     saverows::visitSections(std::as_const(g), [&](const auto& section) {
       const int sectionSince = saverows::since(section);

@@ -438,7 +438,8 @@ std::string refusedNumbers(const Game& g, const char* part) {
 }
 
 // A failure the walls test says once a test: the same failure (by its key:
-// what failed and the members or parts it names, not the values) from
+// what failed and the members or parts it names, not the values or the
+// records) from
 // another world or another save of it is counted, not said again, and the
 // first one, traced to its world and save, stands for them all; so a break
 // that every world meets reads as one failure.
@@ -454,6 +455,34 @@ WallFailuresSaid& wallFailuresSaid() {
   const std::string test = info == nullptr ? "" : std::string(info->test_suite_name()) + "." + info->name();
   if (said.test != test) said = {test, {}, 0};
   return said;
+}
+
+// The members a difference names, without their records' numbers and each
+// once ("colony 1: stability, colony 4: stability" is "colony: stability"):
+// the same break names other records in other worlds.
+std::string membersNamed(const std::string& differences) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < differences.size()) {
+    std::size_t end = differences.find(", ", start);
+    if (end == std::string::npos) end = differences.size();
+    std::string name = differences.substr(start, end - start);
+    name = name.substr(0, name.find(" and "));
+    const auto digit = [&name](std::size_t i) { return i < name.size() && name[i] >= '0' && name[i] <= '9'; };
+    std::string plain;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == ' ' && digit(i + 1)) {
+        while (digit(i + 1)) ++i;
+      } else {
+        plain += name[i];
+      }
+    }
+    if (std::find(names.begin(), names.end(), plain) == names.end()) names.push_back(plain);
+    start = end + 2;
+  }
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
 }
 
 // True the first time the running test meets the failure of that key.
@@ -527,7 +556,7 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
   Game source = g;
   asLoadGivesBack(source);
   const std::string differences = loadedStateDifferences(back, source);
-  if (!differences.empty() && firstTimeInTest("the load did not give back the game: " + differences)) {
+  if (!differences.empty() && firstTimeInTest("the load did not give back the game: " + membersNamed(differences))) {
     ADD_FAILURE() << "the load did not give back the game: " << differences;
   }
   return true;
