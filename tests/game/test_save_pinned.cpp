@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -30,7 +32,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -235,7 +239,10 @@ TEST(PinnedSaves, EachVersionLoadsTheWorldItsDumpHolds) {
     std::string text, dump;
     Game g;
     if (!readAndLoad(version, dumpPath(version), text, dump, g, failures)) continue;
-    const std::string difference = worldhash::dumpDifferences(dump, pinnedDump(g, version));
+    std::string difference = worldhash::dumpDifferences(dump, pinnedDump(g, version));
+    if (difference.find(" only loaded") != std::string::npos) {
+      difference += "\n(a member new to the records: PinnedSaves.DISABLED_WriteThePinnedFiles writes the dumps)";
+    }
     if (!difference.empty()) failures.add(version, "loads a world other than its dump:\n" + difference);
   }
   failures.report();
@@ -324,58 +331,46 @@ TEST(PinnedSaves, EachFileHoldsTheRowsOfItsVersion) {
   failures.report();
 }
 
-// Writes the pinned files into the folder VANTORELLIS_PINNED_SAVES names,
-// from which they are copied into tests/game/saves by hand: the current
-// version's file (the small world saved, loaded and saved again, so that it
-// saves again to itself) where the folder has none yet, each older version
-// the folder lacks cut from it (as the format's history in
-// tests/game/save_versions.h lists it), the re-save of every older file
-// and the dump of the world every file loads to. Run it only for a new
-// version of the format, or when the game's records gain a member (the
-// dumps then lack its line), as
-// `VANTORELLIS_PINNED_SAVES=/tmp/pinned test_game --gtest_also_run_disabled_tests
-// --gtest_filter=PinnedSaves.DISABLED_WriteThePinnedFiles`, and read the
-// dumps' diff before copying them in: a line that changes in an older
-// file's dump is a change of the world that file loads to.
-TEST(PinnedSaves, DISABLED_WriteThePinnedFiles) {
-  namespace fs = std::filesystem;
-  const char* folder = std::getenv("VANTORELLIS_PINNED_SAVES");
-  ASSERT_NE(folder, nullptr) << "VANTORELLIS_PINNED_SAVES names no folder to write into";
-  const fs::path out = folder;
-  fs::create_directories(out / "resaved");
-  fs::create_directories(out / "dumps");
-  std::map<int, std::string> written;
-  if (!fs::exists(pinnedPath(SAVE_VERSION))) {
-    Game world;
-    buildRichWorld(world, PINNED_STARS);
-    Game loaded;
-    ASSERT_TRUE(loadPinned(loaded, pinnedSave(world), SAVE_VERSION)) << loaded.statusText;
-    written[SAVE_VERSION] = pinnedSave(loaded);
-    const Ship& ship = loaded.agents.at(static_cast<std::size_t>(loaded.playerAgent)).ship;
-    for (int version = SAVE_OLDEST_VERSION; version < SAVE_VERSION; ++version) {
-      if (!fs::exists(pinnedPath(version))) {
-        written[version] = olderFile(written[SAVE_VERSION], version, ship.containmentLevel, ship.platingLevel);
-      }
-    }
+// A dump writes each value so that it reads back exactly, and names the
+// members two dumps differ in with both values: a list by its first item
+// that differs, a text in quotes whatever it holds (a comma, a bracket, a
+// quote in a name split no list), a member only one holds as such.
+TEST(PinnedSaves, ADumpWritesValuesExactlyAndNamesWhereTwoDiffer) {
+  for (const double v : {0.1 + 0.2, -0.0, 1e300, 5e-324, 1200.0, -2.5}) {
+    std::string text;
+    worldhash::ValueText{text}.add(v);
+    const double back = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(v)) << text;
   }
-  for (const auto& [version, text] : written) writeFile((out / pinnedName(version)).string(), text);
-  for (int version = SAVE_OLDEST_VERSION; version < SAVE_VERSION; ++version) {
-    const std::string text = written.count(version) > 0 ? written[version] : readFile(pinnedPath(version));
-    Game g;
-    ASSERT_TRUE(loadPinned(g, text, version)) << pinnedName(version) << ": " << g.statusText;
-    writeFile((out / "resaved" / pinnedName(version)).string(), pinnedSave(g));
-  }
-  for (int version = SAVE_OLDEST_VERSION; version <= SAVE_VERSION; ++version) {
-    const std::string text = written.count(version) > 0 ? written[version] : readFile(pinnedPath(version));
-    Game g;
-    ASSERT_TRUE(loadPinned(g, text, version)) << pinnedName(version) << ": " << g.statusText;
-    writeFile((out / "dumps" / dumpName(version)).string(), pinnedDump(g, version));
-  }
+  std::string text;
+  worldhash::ValueText{text}.add(std::vector<std::string>{"a\"b\\c\nd\x01", "e, [f]"});
+  EXPECT_EQ(text, R"(["a\"b\\c\nd\x01", "e, [f]"])");
+  const std::string pinned =
+      "# a note\n"
+      "colony 0: infrastructure 1200\n"
+      "market 1: prices [1, 2.5, 3]\n"
+      "star 2: names [\"A, \\\"B\\\" [c]\", \"D\"]\n"
+      "star 2: deposits [\"Fe\" 3, \"Cu\" 1]\n"
+      "game: gone 7\n";
+  const std::string loaded =
+      "colony 0: infrastructure 0.4\n"
+      "market 1: prices [1, 2.5, 4]\n"
+      "star 2: names [\"A, \\\"B\\\" [c]\", \"E\"]\n"
+      "star 2: deposits [\"Fe\" 3]\n"
+      "game: extra 1\n";
+  EXPECT_EQ(worldhash::dumpDifferences(pinned, pinned), "");
+  EXPECT_EQ(worldhash::dumpDifferences(pinned, loaded),
+            "colony 0: infrastructure 1200 pinned, 0.4 loaded\n"
+            "market 1: prices [2] 3 pinned, 4 loaded\n"
+            "star 2: names [1] \"D\" pinned, \"E\" loaded\n"
+            "star 2: deposits 2 items pinned, 1 loaded\n"
+            "game: gone 7 only pinned\n"
+            "game: extra 1 only loaded");
+  EXPECT_EQ(worldhash::dumpDifferences(pinned, loaded, "pinned", "loaded", 2),
+            "colony 0: infrastructure 1200 pinned, 0.4 loaded\n"
+            "market 1: prices [2] 3 pinned, 4 loaded\n"
+            "and 4 more");
 }
-
-}  // namespace
-
-namespace {
 
 // Each field of a row's field list with its place in the list.
 template <class List, class Visit>
@@ -435,8 +430,8 @@ std::string pinnedMemberText(const Game& g, std::size_t place) {
 // changes in that member alone, by the fingerprint's own names
 // (tests/game/world_state_hash.h). So two fields swapped in a list fail
 // here, also where the pinned world holds them alike in every record (as it
-// does a job's flags, a power's unused bonuses), which the dumps cannot
-// tell. A row names the market half of a knowledge entry "market.known"
+// does a job's flags or the chromocore bonuses not won), which the dumps
+// cannot tell. A row names the market half of a knowledge entry "market.known"
 // (the market knowledge's "known"), an item of a member's list "stock[2]"
 // (item 2 of "stock"), and a relation, a line of its own, "relation" (an
 // item of the game's "relations").
@@ -490,6 +485,55 @@ TEST(PinnedSaves, EachFieldOfARowIsTheMemberItsRowNames) {
   });
   EXPECT_GT(fields, 300u);
   EXPECT_EQ(wrong, "") << "fields of the save's lists that are not the members their rows name";
+}
+
+// Writes the pinned files into the folder VANTORELLIS_PINNED_SAVES names,
+// from which they are copied into tests/game/saves by hand: the current
+// version's file (the small world saved, loaded and saved again, so that it
+// saves again to itself) where the folder has none yet, each older version
+// the folder lacks cut from it (as the format's history in
+// tests/game/save_versions.h lists it), the re-save of every older file
+// and the dump of the world every file loads to. Run it only for a new
+// version of the format, or when the game's records gain a member (the
+// dumps then lack its line), as
+// `VANTORELLIS_PINNED_SAVES=/tmp/pinned test_game --gtest_also_run_disabled_tests
+// --gtest_filter=PinnedSaves.DISABLED_WriteThePinnedFiles`, and read the
+// dumps' diff before copying them in: a line that changes in an older
+// file's dump is a change of the world that file loads to.
+TEST(PinnedSaves, DISABLED_WriteThePinnedFiles) {
+  namespace fs = std::filesystem;
+  const char* folder = std::getenv("VANTORELLIS_PINNED_SAVES");
+  ASSERT_NE(folder, nullptr) << "VANTORELLIS_PINNED_SAVES names no folder to write into";
+  const fs::path out = folder;
+  fs::create_directories(out / "resaved");
+  fs::create_directories(out / "dumps");
+  std::map<int, std::string> written;
+  if (!fs::exists(pinnedPath(SAVE_VERSION))) {
+    Game world;
+    buildRichWorld(world, PINNED_STARS);
+    Game loaded;
+    ASSERT_TRUE(loadPinned(loaded, pinnedSave(world), SAVE_VERSION)) << loaded.statusText;
+    written[SAVE_VERSION] = pinnedSave(loaded);
+    const Ship& ship = loaded.agents.at(static_cast<std::size_t>(loaded.playerAgent)).ship;
+    for (int version = SAVE_OLDEST_VERSION; version < SAVE_VERSION; ++version) {
+      if (!fs::exists(pinnedPath(version))) {
+        written[version] = olderFile(written[SAVE_VERSION], version, ship.containmentLevel, ship.platingLevel);
+      }
+    }
+  }
+  for (const auto& [version, text] : written) writeFile((out / pinnedName(version)).string(), text);
+  for (int version = SAVE_OLDEST_VERSION; version < SAVE_VERSION; ++version) {
+    const std::string text = written.count(version) > 0 ? written[version] : readFile(pinnedPath(version));
+    Game g;
+    ASSERT_TRUE(loadPinned(g, text, version)) << pinnedName(version) << ": " << g.statusText;
+    writeFile((out / "resaved" / pinnedName(version)).string(), pinnedSave(g));
+  }
+  for (int version = SAVE_OLDEST_VERSION; version <= SAVE_VERSION; ++version) {
+    const std::string text = written.count(version) > 0 ? written[version] : readFile(pinnedPath(version));
+    Game g;
+    ASSERT_TRUE(loadPinned(g, text, version)) << pinnedName(version) << ": " << g.statusText;
+    writeFile((out / "dumps" / dumpName(version)).string(), pinnedDump(g, version));
+  }
 }
 
 }  // namespace
