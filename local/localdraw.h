@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "local/camera.h"
 #include "local/localscene.h"
+#include "text/render2d.h"
 
 struct Game;
 struct LocalCraftRelations;
@@ -117,6 +119,13 @@ void renderLocalScene(SDL_Renderer* renderer, const Game& game, const LocalScene
 // The world pass of renderLocalScene alone, without the HUD.
 void renderLocalWorld(SDL_Renderer* renderer, const Game& game, const LocalScene& scene, const View3D& view,
                       const CameraBasis& basis, int w, int h);
+// The top view's backdrop and orbit circles as the renderer draws them, one
+// stack of shapes in drawing order (`shapes` is refilled): with a nebula, a
+// wash over the window and three blobs of its colour placed by a hash of
+// the window's size; sixty dim dots fixed to the screen; then the circle of
+// every body that orbits the star, from 1 to 4000 pixels.
+void flatBackdropShapes(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                        std::vector<UI::StackShape>& shapes);
 
 // ---- craft markers, links, effects, shots and sight marks ----------------------
 // The world layers the renderer draws after the rocks, each with the frame's

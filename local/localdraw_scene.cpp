@@ -127,14 +127,12 @@ void drawStarField(SDL_Renderer* renderer, const Game& game, const LocalScene& s
   }
 }
 
-// The top view's backdrop and orbit circles, drawn as one stack of shapes:
-// a wash and three blobs of the nebula's colour, sixty dim dots fixed to the
-// screen, then the circle of every body that orbits the star.
-void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
-                      int w, int h) {
-  static std::vector<UI::StackShape> stack;  // scratch, main thread only
+}  // namespace
+
+void flatBackdropShapes(const LocalScene& scene, const View3D& view, const CameraBasis& basis, int w, int h,
+                        std::vector<UI::StackShape>& stack) {
   stack.clear();
-  const auto add = [](UI::StackShape::Kind kind, int x, int y, int sw, int sh, int r, SDL_Color c) {
+  const auto add = [&stack](UI::StackShape::Kind kind, int x, int y, int sw, int sh, int r, SDL_Color c) {
     UI::StackShape s;
     s.kind = kind, s.x = x, s.y = y, s.w = sw, s.h = sh, s.r = r, s.c = c;
     stack.push_back(s);
@@ -177,6 +175,15 @@ void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, const Vie
       if (r >= 1 && r <= 4000) add(UI::StackShape::Ring, c.x, c.y, 0, 0, r, SDL_Color{70, 90, 120, 90});
     }
   }
+}
+
+namespace {
+
+// The top view's backdrop and orbit circles, drawn as one stack of shapes.
+void drawFlatBackdrop(SDL_Renderer* renderer, const LocalScene& scene, const View3D& view, const CameraBasis& basis,
+                      int w, int h) {
+  static std::vector<UI::StackShape> stack;  // scratch, main thread only
+  flatBackdropShapes(scene, view, basis, w, h, stack);
   UI::drawStack(renderer, stack.data(), stack.size());
 }
 

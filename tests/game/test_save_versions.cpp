@@ -83,8 +83,7 @@ TEST(LoadOlderVersions, EachVersionGivesItsDefaults) {
     EXPECT_EQ(g.agents[3].strandedTime, version >= 20 ? 0.5 : 0.0);
     // Market clocks, research lean and market state.
     if (version < 21) {
-      for (double clock : g.marketClock) EXPECT_EQ(clock, g.time - 1.0);
-      EXPECT_EQ(g.marketClock.size(), g.markets.size());
+      EXPECT_EQ(g.marketClock, std::vector<double>(g.markets.size(), g.time - 1.0));
       EXPECT_EQ(g.marketCursor, 0);
       EXPECT_EQ(g.marketCarry, 0.0);
       EXPECT_EQ(g.marketEventClock, 0.0);
@@ -329,7 +328,7 @@ TEST(LoadRows, MemoryListsStopAt24AndEqualPacketsKeepTheirOrder) {
   std::string shortClock = bumpCount(t, "MARKETCLOCK", -1);
   shortClock = replaceAfterTag(shortClock, "MARKETCLOCK", 6, "");
   const Game h = loadText(shortClock, "clock.save");
-  for (double clock : h.marketClock) EXPECT_EQ(clock, h.time - 1.0);
+  EXPECT_EQ(h.marketClock, std::vector<double>(h.markets.size(), h.time - 1.0));
   EXPECT_EQ(h.marketCursor, 0);
 }
 

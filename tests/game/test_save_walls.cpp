@@ -437,6 +437,65 @@ std::string refusedNumbers(const Game& g, const char* part) {
   return names.empty() ? "no one number of the table" : names;
 }
 
+// A failure the walls test says once a test: the same failure (by its key:
+// what failed and the members or parts it names, not the values or the
+// records) from
+// another world or another save of it is counted, not said again, and the
+// first one, traced to its world and save, stands for them all; so a break
+// that every world meets reads as one failure.
+struct WallFailuresSaid {
+  std::string test;
+  std::vector<std::string> keys;
+  std::size_t unsaid = 0;
+};
+
+WallFailuresSaid& wallFailuresSaid() {
+  static WallFailuresSaid said;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string test = info == nullptr ? "" : std::string(info->test_suite_name()) + "." + info->name();
+  if (said.test != test) said = {test, {}, 0};
+  return said;
+}
+
+// The members a difference names, without their records' numbers and each
+// once ("colony 1: stability, colony 4: stability" is "colony: stability"):
+// the same break names other records in other worlds.
+std::string membersNamed(const std::string& differences) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < differences.size()) {
+    std::size_t end = differences.find(", ", start);
+    if (end == std::string::npos) end = differences.size();
+    std::string name = differences.substr(start, end - start);
+    name = name.substr(0, name.find(" and "));
+    const auto digit = [&name](std::size_t i) { return i < name.size() && name[i] >= '0' && name[i] <= '9'; };
+    std::string plain;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == ' ' && digit(i + 1)) {
+        while (digit(i + 1)) ++i;
+      } else {
+        plain += name[i];
+      }
+    }
+    if (std::find(names.begin(), names.end(), plain) == names.end()) names.push_back(plain);
+    start = end + 2;
+  }
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// True the first time the running test meets the failure of that key.
+bool firstTimeInTest(const std::string& key) {
+  WallFailuresSaid& said = wallFailuresSaid();
+  if (std::find(said.keys.begin(), said.keys.end(), key) != said.keys.end()) {
+    ++said.unsaid;
+    return false;
+  }
+  said.keys.push_back(key);
+  return true;
+}
+
 // One save of the playing game: it loads back, finish included, and saves
 // the same bytes, and the loaded game is the game by the tests' fingerprint
 // (tests/game/world_state_hash.h), which reads every member by its own name
@@ -447,14 +506,17 @@ std::string refusedNumbers(const Game& g, const char* part) {
 // the same stars is, so that it costs little more than the reading. A world
 // a file holds never leaves its ranges as it plays, so a refusal fails the
 // test, naming the numbers it refused; the first refusal of a world is made
-// again through the file, which must stay as the last save left it. Returns
-// whether it saved; `last` holds the last save's text.
+// again through the file, which must stay as the last save left it. Each
+// failure is said once a test (firstTimeInTest). Returns whether it saved;
+// `last` holds the last save's text.
 bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& refusedOnce, const std::string& when) {
   SCOPED_TRACE(when);
   static std::string text, again;
   const char* part = writeText(g, text);
   if (part != nullptr) {
-    ADD_FAILURE() << "play took a value out of its range (" << refusedNumbers(g, part) << "): save failed: " << part;
+    const std::string refused =
+        "play took a value out of its range (" + refusedNumbers(g, part) + "): save failed: " + part;
+    if (firstTimeInTest(refused)) ADD_FAILURE() << refused;
     if (!refusedOnce) {
       refusedOnce = true;
       if (last.empty()) std::filesystem::remove(path);
@@ -471,15 +533,32 @@ bool saveAndCheck(Game& g, const std::string& path, std::string& last, bool& ref
   back.routeTable = g.routeTable;
   SaveReader in(last);
   if (!back.loadFromReader(in, path)) {
-    ADD_FAILURE() << "a save its own loader refuses: " << back.statusText;
+    const std::string refused = "a save its own loader refuses: " + back.statusText;
+    if (firstTimeInTest(refused)) ADD_FAILURE() << refused;
     return true;
   }
-  const char* againPart = writeText(back, again);
-  EXPECT_EQ(againPart, nullptr) << againPart;
-  EXPECT_TRUE(sameButStatus(last, again)) << "the load did not give back the save";
+  if (const char* againPart = writeText(back, again)) {
+    const std::string refused = std::string("the loaded game does not save: save failed: ") + againPart;
+    if (firstTimeInTest(refused)) ADD_FAILURE() << refused;
+  } else if (!sameButStatus(last, again)) {
+    // The first line they differ in, the status aside.
+    std::string a = last, b = again;
+    replaceTokenAfterTag(a, "TIME", 10, "status");
+    replaceTokenAfterTag(b, "TIME", 10, "status");
+    int line = 0;
+    std::string saved, resaved;
+    firstDifferentLine(a, b, line, saved, resaved);
+    if (firstTimeInTest("the load did not give back the save at " + saved.substr(0, saved.find(' ')))) {
+      ADD_FAILURE() << "the load did not give back the save, line " << line << "\nsaved:    " << saved.substr(0, 300)
+                    << "\nresaved:  " << resaved.substr(0, 300);
+    }
+  }
   Game source = g;
   asLoadGivesBack(source);
-  EXPECT_EQ(loadedStateDifferences(back, source), "") << "the load did not give back the game";
+  const std::string differences = loadedStateDifferences(back, source);
+  if (!differences.empty() && firstTimeInTest("the load did not give back the game: " + membersNamed(differences))) {
+    ADD_FAILURE() << "the load did not give back the game: " << differences;
+  }
   return true;
 }
 
@@ -1066,15 +1145,41 @@ const std::vector<Refused>& refusedBeforePlay() {
   return refused;
 }
 
+// Numbers that failed alike, said as one failure: "3 numbers were refused
+// before play (save failed: colony state): colony: defense at its top, ...".
+class AlikeNumbers {
+ public:
+  void add(const std::string& failure, const std::string& number) {
+    auto it = std::find_if(failed_.begin(), failed_.end(), [&](const auto& f) { return f.first == failure; });
+    if (it == failed_.end()) it = failed_.insert(failed_.end(), {failure, {}});
+    it->second.push_back(number);
+  }
+  void report() const {
+    constexpr std::size_t named = 8;
+    for (const auto& [failure, numbers] : failed_) {
+      std::string list;
+      for (std::size_t i = 0; i < numbers.size() && i < named; ++i) list += (i ? ", " : "") + numbers[i];
+      if (numbers.size() > named) list += " and " + std::to_string(numbers.size() - named) + " more";
+      ADD_FAILURE() << numbers.size() << (numbers.size() == 1 ? " number " : " numbers ") << failure << ": " << list;
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> failed_;
+};
+
 // Plays every number of the table at one end, one at a time: those listed
 // in refusedBeforePlay are refused, as listed, and every other one plays.
 // A number the small world already holds at that end is played by the world
-// as it is.
+// as it is. Numbers that fail alike are said as one failure, and a failure
+// of the saves on the way once (saveAndCheck), with a count of the saves
+// that failed alike.
 void playEveryNumberAt(bool top) {
   const std::vector<Target> targets = everyNumber();
   ASSERT_FALSE(targets.empty());
   std::vector<std::string> listed;
   for (const Refused& r : refusedBeforePlay()) listed.emplace_back(r.number);
+  AlikeNumbers failed;
   std::vector<std::string> seen;
   for (const Target& t : targets) {
     if (t.top != top) continue;
@@ -1084,18 +1189,23 @@ void playEveryNumberAt(bool top) {
                                       [&name](const Refused& r) { return name == r.number; });
     Game probe = wallsWorld();
     if (!setTarget(probe, t)) {
-      EXPECT_EQ(refusal, refusedBeforePlay().end()) << name << " is listed as refused, but the world holds it";
+      if (refusal != refusedBeforePlay().end()) {
+        failed.add("listed as refused, but the small world already holds at that end", name);
+      }
       continue;
     }
     const Played p = playFiveYears({name, [t](Game& g) { setTarget(g, t); }, ""});
     if (refusal == refusedBeforePlay().end()) {
-      EXPECT_EQ(p.outcome, Outcome::Played) << name << " was refused before play: " << p.refusal;
-    } else {
-      EXPECT_EQ(p.outcome, Outcome::Refused) << name << " plays, but is listed as refused (" << refusal->why << ")";
-      if (p.outcome == Outcome::Refused) {
-        EXPECT_EQ(p.refusal, refusal->refusal) << name;
-      }
+      if (p.outcome != Outcome::Played) failed.add("refused before play (" + p.refusal + ")", name);
+    } else if (p.outcome != Outcome::Refused) {
+      failed.add(std::string("played, but listed as refused (") + refusal->why + ")", name);
+    } else if (p.refusal != refusal->refusal) {
+      failed.add("refused by another part than listed (" + p.refusal + ", listed " + refusal->refusal + ")", name);
     }
+  }
+  failed.report();
+  if (wallFailuresSaid().unsaid > 0) {
+    ADD_FAILURE() << wallFailuresSaid().unsaid << " more failures of saves, each alike to one above, are not said";
   }
   // Every listed number is one of the table's.
   for (const Refused& r : refusedBeforePlay()) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -948,40 +949,16 @@ TEST(LocalRenderer, TopViewBackdropOrbitsRingsAndCulling) {
 
 namespace {
 
-// The top view's backdrop and orbit circles a call per shape, as they were
-// drawn before they went to the renderer as one stack: the wash, three
-// blobs, sixty dots, then the circles of the bodies that orbit the star.
-void backdropCallByCall(SDL_Renderer* r, const LocalScene& s, const Eye& e, int w, int h) {
-  const double rho = s.nebulaDensity;
-  const auto nebula = [&](int a) { return SDL_Color{s.nebulaColor[0], s.nebulaColor[1], s.nebulaColor[2], static_cast<Uint8>(a)}; };
-  if (rho > 0.0) {
-    UI::fillRect(r, 0, 0, w, h, nebula(std::min(255, static_cast<int>(60.0 * rho))));
-    const int blobAlpha = std::min(255, static_cast<int>(30.0 * rho));
-    for (std::uint32_t n = 1; n <= 3 && blobAlpha > 0; ++n) {
-      std::uint32_t a = (static_cast<std::uint32_t>(w) * 73856093u) ^ (static_cast<std::uint32_t>(h) * 19349663u) ^
-                        (n * 83492791u);
-      a ^= a >> 13;
-      a *= 0x85EBCA77u;
-      a ^= a >> 16;
-      const std::uint32_t b = a * 0x9E3779B1u;
-      UI::fillCircle(r, static_cast<int>(a % static_cast<std::uint32_t>(w)),
-                     static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(h)),
-                     std::min(w, h) / 4 + static_cast<int>((a >> 5) % 120u), nebula(blobAlpha));
-    }
+// The shapes of a stack drawn a call per shape, as the 2D layer's separate
+// calls draw them (the top view's backdrop has rectangles, discs and
+// circles).
+void drawCallByCall(SDL_Renderer* r, const std::vector<UI::StackShape>& shapes) {
+  for (const UI::StackShape& s : shapes) {
+    if (s.kind == UI::StackShape::Rect) UI::fillRect(r, s.x, s.y, s.w, s.h, s.c);
+    else if (s.kind == UI::StackShape::Disc) UI::fillCircle(r, s.x, s.y, s.r, s.c);
+    else if (s.kind == UI::StackShape::Ring) UI::strokeCircle(r, s.x, s.y, s.r, s.c);
+    else ADD_FAILURE() << "a shape the backdrop does not draw: " << static_cast<int>(s.kind);
   }
-  for (std::uint32_t n = 1; n <= 60; ++n) {
-    const std::uint32_t v = n * 0x9E3779B1u;
-    std::uint32_t a = (v ^ (v >> 15)) * 0x85EBCA77u;
-    a ^= a >> 13;
-    const std::uint32_t b = a * 0x27D4EB2Fu;
-    const int g = static_cast<int>((a >> 3) % 46u);
-    UI::fillRect(r, static_cast<int>(a % static_cast<std::uint32_t>(w)),
-                 static_cast<int>((b ^ (b >> 15)) % static_cast<std::uint32_t>(h)), 1, 1,
-                 rgba(44 + g, 44 + g, 54 + g, 150));
-  }
-  const ProjectedPoint c = projectPointWithBasis(0, 0, 0, w, h, e.view, e.basis);
-  for (const LocalBody& b : s.bodies)
-    if (b.parent == -1) UI::strokeCircle(r, c.x, c.y, static_cast<int>(e.view.zoom * b.orbitRadius), SDL_Color{70, 90, 120, 90});
 }
 
 // A background running through every value of every channel, so that each
@@ -999,10 +976,121 @@ void paintRamp(Canvas& c) {
 
 }  // namespace
 
+// The top view's backdrop by its definition. With a nebula of density 0.69
+// over a 320 x 240 window: a wash over the window of alpha trunc(60 x 0.69)
+// = 41, then three blobs of alpha trunc(30 x 0.69) = 20, each placed by a
+// hash of the window's size; worked out for the first (32-bit products): a =
+// 320 x 73856093 ^ 240 x 19349663 ^ 1 x 83492791 = 0x80b17440 ^ 0x14cc9510
+// ^ 0x04f9ffb7 = 0x90841ee7; a ^= a >> 13 gives 0x90809ac7, a *= 0x85EBCA77
+// 0x1d95f881 and a ^= a >> 16 0x1d95e514; b = a x 0x9E3779B1 = 0xdd35d6d4,
+// and b ^ (b >> 15) = 0xdd346cbf: the blob is at (a mod 320, 0xdd346cbf mod
+// 240) = (212, 47), of radius 240 / 4 + (a >> 5) mod 120 = 60 + 16 = 76.
+// Then sixty dots; the first: v = 1 x 0x9E3779B1, a = (v ^ (v >> 15)) x
+// 0x85EBCA77 = 0x5d1170a9, a ^= a >> 13 gives 0x5d139822; b = a x 0x27D4EB2F
+// = 0x3d68243e, b ^ (b >> 15) = 0x3d685eee: the dot is at (a mod 320,
+// 0x3d685eee mod 240) = (98, 62), of grey g = (a >> 3) mod 46 = 34: (78, 78,
+// 88) at alpha 150. The other blobs and dots below are worked out the same
+// way. Last, the circle of each body that orbits the star, of zoom x orbit
+// radius pixels about the star, from 1 to 4000 pixels.
+TEST(LocalRenderer, TopViewBackdropShapesFollowTheirDefinition) {
+  LocalScene s;
+  s.hasStar = true;
+  s.nebulaColor = {110, 70, 190};
+  s.nebulaDensity = 0.69;
+  const Eye e = topAt(300, 0, 1.0);
+  const auto same = [](const UI::StackShape& a, const UI::StackShape& b) {
+    return std::tie(a.kind, a.x, a.y, a.w, a.h, a.r, a.c.r, a.c.g, a.c.b, a.c.a) ==
+           std::tie(b.kind, b.x, b.y, b.w, b.h, b.r, b.c.r, b.c.g, b.c.b, b.c.a);
+  };
+  const auto shape = [](UI::StackShape::Kind kind, int x, int y, int w, int h, int r, SDL_Color c) {
+    UI::StackShape out;
+    out.kind = kind, out.x = x, out.y = y, out.w = w, out.h = h, out.r = r, out.c = c;
+    return out;
+  };
+  const auto tinted = [](int alpha) { return rgba(110, 70, 190, alpha); };
+  const auto grey = [](int g) { return rgba(44 + g, 44 + g, 54 + g, 150); };
+  // Wash, blobs 1 to 3 and dots 1, 2 and 60 of two windows.
+  const struct {
+    int w, h;
+    int blobs[3][3];  // x, y, radius
+    int dots[3][3];   // x, y, grey
+  } windows[] = {
+      {320, 240, {{212, 47, 76}, {32, 102, 101}, {85, 219, 162}}, {{98, 62, 34}, {108, 237, 23}, {146, 232, 22}}},
+      {97, 61, {{44, 22, 23}, {88, 17, 51}, {27, 26, 129}}, {{48, 55, 34}, {15, 35, 23}, {80, 8, 22}}},
+  };
+  std::vector<UI::StackShape> shapes;
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
+    flatBackdropShapes(s, e.view, e.basis, win.w, win.h, shapes);
+    ASSERT_EQ(shapes.size(), 1u + 3u + 60u);  // no body orbits the star
+    EXPECT_TRUE(same(shapes[0], shape(UI::StackShape::Rect, 0, 0, win.w, win.h, 0, tinted(41))));
+    for (int n = 0; n < 3; ++n) {
+      const int* b = win.blobs[n];
+      EXPECT_TRUE(same(shapes[1 + n], shape(UI::StackShape::Disc, b[0], b[1], 0, 0, b[2], tinted(20))))
+          << "blob " << n + 1;
+    }
+    const int dotIndex[3] = {0, 1, 59};
+    for (int k = 0; k < 3; ++k) {
+      const int* d = win.dots[k];
+      EXPECT_TRUE(same(shapes[4 + dotIndex[k]], shape(UI::StackShape::Rect, d[0], d[1], 1, 1, 0, grey(d[2]))))
+          << "dot " << dotIndex[k] + 1;
+    }
+    // Every dot is a pixel of the window in a grey of 0 to 45 over (44, 44, 54).
+    for (std::size_t k = 4; k < shapes.size(); ++k) {
+      const UI::StackShape& d = shapes[k];
+      EXPECT_TRUE(d.kind == UI::StackShape::Rect && d.w == 1 && d.h == 1) << k;
+      EXPECT_TRUE(d.x >= 0 && d.x < win.w && d.y >= 0 && d.y < win.h) << k;
+      EXPECT_TRUE(d.c.r >= 44 && d.c.r <= 89 && d.c.g == d.c.r && d.c.b == d.c.r + 10 && d.c.a == 150) << k;
+    }
+  }
+  // A dot's place is one hash of its number taken modulo the window's sides:
+  // in a window twice as large, at a place congruent to it; the same with no
+  // nebula and wherever the camera looks. A density of 0.02 gives a wash of
+  // alpha 1 and no blobs (30 x 0.02 is below 1).
+  std::vector<UI::StackShape> twice, plain, faint;
+  flatBackdropShapes(s, e.view, e.basis, 97, 61, shapes);
+  flatBackdropShapes(s, e.view, e.basis, 194, 122, twice);
+  LocalScene none;
+  const Eye elsewhere = topAt(-5000, 800, 3.0);
+  flatBackdropShapes(none, elsewhere.view, elsewhere.basis, 97, 61, plain);
+  s.nebulaDensity = 0.02;
+  flatBackdropShapes(s, e.view, e.basis, 97, 61, faint);
+  ASSERT_EQ(twice.size(), 64u);
+  ASSERT_EQ(plain.size(), 60u);
+  ASSERT_EQ(faint.size(), 61u);
+  EXPECT_TRUE(same(faint[0], shape(UI::StackShape::Rect, 0, 0, 97, 61, 0, tinted(1))));
+  for (std::size_t k = 0; k < 60; ++k) {
+    const UI::StackShape& d = shapes[4 + k];
+    EXPECT_EQ(twice[4 + k].x % 97, d.x) << k;
+    EXPECT_EQ(twice[4 + k].y % 61, d.y) << k;
+    EXPECT_TRUE(same(plain[k], d)) << k;
+    EXPECT_TRUE(same(faint[1 + k], d)) << k;
+  }
+  // Orbit circles about the star's place on the screen (300 units left of
+  // the view's centre at zoom 1): drawn from 1 to 4000 pixels.
+  s.nebulaDensity = 0.0;
+  for (const double orbit : {0.5, 1.0, 150.0, 4000.0, 4001.0}) {
+    LocalBody planet = body(LocalBodyKind::RockyPlanet, 0, 9000, 0, 1, {10, 10, 10});
+    planet.orbitRadius = orbit;
+    s.bodies.push_back(planet);
+  }
+  LocalBody moon = body(LocalBodyKind::Moon, 0, 9000, 0, 1, {10, 10, 10});
+  moon.parent = 0;
+  moon.orbitRadius = 20.0;
+  s.bodies.push_back(moon);
+  flatBackdropShapes(s, e.view, e.basis, 320, 240, shapes);
+  ASSERT_EQ(shapes.size(), 60u + 3u);
+  const SDL_Color ring{70, 90, 120, 90};
+  for (int k = 0; k < 3; ++k) {
+    const int radius[3] = {1, 150, 4000};
+    EXPECT_TRUE(same(shapes[60 + k], shape(UI::StackShape::Ring, 160 - 300, 120, 0, 0, radius[k], ring))) << radius[k];
+  }
+}
+
 // The backdrop and orbit circles reach the renderer as one stack, which the
 // software renderer composites in one pass: the frame must be the one the
-// separate calls drew, pixel for pixel, composited or not (a clip rectangle
-// over the whole window turns compositing off).
+// separate calls draw from the same shapes, pixel for pixel, composited or
+// not (a clip rectangle over the whole window turns compositing off).
 TEST(LocalRenderer, TopViewBackdropIsTheSameFrameAsCallByCall) {
   const Game g = threeStars();
   LocalScene s;
@@ -1026,7 +1114,9 @@ TEST(LocalRenderer, TopViewBackdropIsTheSameFrameAsCallByCall) {
       const SDL_Rect whole{0, 0, w, h};
       SDL_RenderSetClipRect(plain.r(), &whole);
       renderLocalWorld(plain.r(), g, s, e.view, e.basis, w, h);
-      backdropCallByCall(reference.r(), s, e, w, h);
+      std::vector<UI::StackShape> shapes;
+      flatBackdropShapes(s, e.view, e.basis, w, h, shapes);
+      drawCallByCall(reference.r(), shapes);
       const std::vector<Rgba> want = pixels(reference);
       EXPECT_TRUE(pixels(stacked) == want);
       EXPECT_TRUE(pixels(plain) == want);
