@@ -776,6 +776,11 @@ struct Game {
   bool abortAgentRoute(int agent);
   // Throws units of an element's parcel overboard; returns the units lost.
   double agentJettisonCargo(int agent, int element, double amount);
+  // The player takes the helm of the next own hull after the flown one (in
+  // index order, round to the start) that is not on its autopilot, and the
+  // status line names it; false, saying "no other hull to switch to", when
+  // there is none (silently without a flown hull).
+  bool playerSwitchToNextHull();
 
   // ---- contract pass ------------------------------------------------------
   // Fails open offers past their deadline every tick; when its own timer runs
