@@ -170,6 +170,11 @@ double settleSaleProceeds(Game& game, Agent& seller, int star, double gross, dou
   }
   // While the player's licence is revoked the proceeds work off its buyback.
   const double kept = buyback ? game.applyLicenceBuyback(gross - tariff) : 0.0;
+  // The fee takes at most what the port's tariff and the buyback leave, so
+  // that a sale never costs the seller: the rate a file holds may be
+  // anything up to 1 until the first tick sets it from the price level (at
+  // most 0.14, far below what is left).
+  fee = std::min(fee, computedWithin(gross - tariff - kept, NUMBER_LIMIT));
   const double net = gross - tariff - fee - kept;
   addMoney(seller.credits, net);
   const int owner = game.validStar(star) ? game.cluster.stars[star].owner : -1;
