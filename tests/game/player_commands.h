@@ -53,33 +53,48 @@ struct Command {
 
 // ---- the points of the arguments ----
 
-inline const std::vector<double>& amountValues() {
-  static const std::vector<double> values = {
-      -std::numeric_limits<double>::infinity(), -1.0, 0.0, 1e-9, 1.0, 1e12, NUMBER_LIMIT, 1e300,
-      std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-  return values;
+// Numbers an argument is played at, each with its name.
+struct Named {
+  const char* name;
+  double value;
+};
+
+inline std::vector<std::string> namesOf(const std::vector<Named>& values) {
+  std::vector<std::string> names;
+  for (const Named& v : values) names.emplace_back(v.name);
+  return names;
 }
+
+inline constexpr double INF = std::numeric_limits<double>::infinity();
+inline constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // Amounts: below 0, 0 (which some commands read as "all"), tiny, a unit,
 // what an empty amount field asks (10^12), the largest number a save holds,
 // beyond it, and not finite.
+inline const std::vector<Named>& amounts() {
+  static const std::vector<Named> values = {{"-inf", -INF},         {"-1", -1.0},     {"0", 0.0},   {"1e-9", 1e-9},
+                                            {"1", 1.0},             {"1e12", 1e12},   {"1e50", NUMBER_LIMIT},
+                                            {"1e300", 1e300},       {"inf", INF},     {"NaN", NOT_A_NUMBER}};
+  return values;
+}
 inline const Axis& amountAxis() {
-  static const Axis a{"amount", {"-inf", "-1", "0", "1e-9", "1", "1e12", "1e50", "1e300", "inf", "NaN"}};
+  static const Axis a{"amount", namesOf(amounts())};
   return a;
 }
-inline double amountAt(int i) { return amountValues()[static_cast<std::size_t>(i)]; }
+inline double amountAt(int i) { return amounts()[static_cast<std::size_t>(i)].value; }
 
 // Shares of a whole (a throttle, a cruise fraction): below, at and beyond
 // their ends, and not finite.
+inline const std::vector<Named>& fractions() {
+  static const std::vector<Named> values = {{"-inf", -INF}, {"-1", -1.0}, {"0", 0.0}, {"0.2", 0.2}, {"0.5", 0.5},
+                                            {"1", 1.0},     {"2", 2.0},   {"inf", INF}, {"NaN", NOT_A_NUMBER}};
+  return values;
+}
 inline const Axis& fractionAxis() {
-  static const Axis a{"fraction", {"-inf", "-1", "0", "0.2", "0.5", "1", "2", "inf", "NaN"}};
+  static const Axis a{"fraction", namesOf(fractions())};
   return a;
 }
-inline double fractionAt(int i) {
-  static const double values[] = {-std::numeric_limits<double>::infinity(), -1.0, 0.0, 0.2, 0.5, 1.0, 2.0,
-                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-  return values[i];
-}
+inline double fractionAt(int i) { return fractions()[static_cast<std::size_t>(i)].value; }
 
 // The element of the first element parcel of a list, or -1.
 inline int firstElementOf(const std::vector<Resource>& list) {
@@ -141,13 +156,25 @@ inline const Axis& trackAxis() {
 }
 // The research local flight earns at a time: nothing, a pod salvaged (0.1),
 // a kill (3) and the most a radio signal pays (60).
+inline const std::vector<Named>& researchGains() {
+  static const std::vector<Named> values = {{"0", 0.0}, {"0.1", 0.1}, {"3", 3.0}, {"60", 60.0}};
+  return values;
+}
 inline const Axis& researchAxis() {
-  static const Axis a{"points", {"0", "0.1", "3", "60"}};
+  static const Axis a{"points", namesOf(researchGains())};
   return a;
 }
-inline double researchAt(int i) {
-  static const double values[] = {0.0, 0.1, 3.0, 60.0};
-  return values[i];
+inline double researchAt(int i) { return researchGains()[static_cast<std::size_t>(i)].value; }
+// What a kill in local flight changes of the player's standing with a
+// power: a cop killed, a power's ship destroyed, a convoy saved or the law
+// served.
+inline const Axis& standingAxis() {
+  static const Axis a{"change", {"-16", "-8", "6"}};
+  return a;
+}
+inline int standingAt(int i) {
+  static const int changes[] = {-16, -8, 6};
+  return changes[i];
 }
 // An index of the list: -1 for the first point.
 inline int indexAt(int i) { return i - 1; }
@@ -384,15 +411,18 @@ inline const std::vector<Command>& commands() {
       // The exchange window's account (an amount of 0 moves all there is).
       {"account deposit", {&amountAxis()}, [](Game& g, A at) { g.playerAccountDeposit(amountAt(at[0])); }},
       {"account withdrawal", {&amountAxis()}, [](Game& g, A at) { g.playerAccountWithdraw(amountAt(at[0])); }},
-      // Orders on the map: M, J, K.
+      // Orders on the map: M, J, K, and V's deep model (after the tutorial).
       {"mining switched (M)", {}, [](Game& g, A) { g.playerToggleMining(); }},
       {"hull repaired (J)", {}, [](Game& g, A) { g.playerRepairHull(); }},
       {"anomaly scanned (K)", {}, [](Game& g, A) { g.playerScanAnomaly(); }},
+      {"deep model run (V)", {}, [](Game& g, A) { g.playerRunDeepModel(); }},
       // What local flight earns and loses in the game (research for a kill,
-      // drilling, salvage and signals; the ship lost) and R: the odds, then
-      // the attack, on the hull chosen.
+      // drilling, salvage and signals; standing for a kill; the ship lost)
+      // and R: the odds, then the attack, on the hull chosen.
       {"research earned in local flight", {&trackAxis(), &researchAxis()},
        [](Game& g, A at) { g.addResearch(researchAt(at[1]), indexAt(at[0])); }},
+      {"standing changed in local flight", {&factionAxis(), &standingAxis()},
+       [](Game& g, A at) { g.adjustFactionRelation(g.playerFaction, factionAt(g, at[0]), standingAt(at[1])); }},
       {"robbery (R)", {&hullAxis()},
        [](Game& g, A at) {
          const int victim = hullAt(g, at[0]);
