@@ -15,10 +15,10 @@
 // full), claim a star, fight, hunt a bounty and capture, close licence periods
 // and grow counts. Each save on the way loads back to the same bytes and to
 // the same game by the tests' fingerprint, which names a member that differs:
-// a world a file holds never leaves its ranges as it plays, so a refusal ("save failed:
-// <part>", which must leave the old file as it was) fails the test, naming the
-// number set and its end ("time: captureCount at its top") and the numbers
-// refused. Event ids and contract ids at the ends of their ranges have cases
+// a world a file holds never leaves its ranges as it plays, so a refusal
+// ("save failed: <part>", which must leave the old file as it was) fails the
+// test, naming the number set and its end ("time: captureCount at its top")
+// and the numbers refused. Event ids and contract ids at the ends of their ranges have cases
 // of their own, and so have the figures play computes from others (a
 // stockpile's value, what a supply run, a raid, a chromocore, a tow, a refit
 // or a mining run makes of a figure, a star's exotic reserve), with their
@@ -905,7 +905,8 @@ constexpr int WALL_YEARS = 5;
 // every point of its arguments, in the list's order: the trades, refits,
 // money moves and orders of a hull at its berth first, then robbery and the
 // loss of the ship, then the flight orders, the last of which (X) stops a
-// hull that has not left yet at its berth.
+// hull that has not left yet at its berth. They come first in a round, so
+// that the first round gives them to the player's hull as the file holds it.
 void commandMoves(Game& g) {
   for (const playercommands::Command& c : playercommands::commands()) playercommands::playEveryPoint(g, c);
 }
