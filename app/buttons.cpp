@@ -8,7 +8,6 @@
 #include "app/input.h"
 #include "app/localflight.h"
 #include "game/game.h"
-#include "text/i18n.h"
 #include "text/render2d.h"
 
 namespace {
@@ -150,22 +149,11 @@ void drawActionButtons(SDL_Renderer* renderer, const std::vector<ActionButton>& 
 }
 
 void switchToNextHull(Game& game, AppState& app) {
-  const int p = game.playerAgent;
-  const int n = static_cast<int>(game.agents.size());
-  if (p < 0 || n == 0) return;
-  for (int i = 1; i <= n; ++i) {
-    const int c = (p + i) % n;
-    const Agent& a = game.agents[static_cast<std::size_t>(c)];
-    if (a.autoTrade || !a.playerSide || a.ship.owner != game.playerFaction) continue;
-    if (c == p) break;
-    game.takeHelm(c);
-    app.selectedAgent = c;
-    app.selectedStar = a.ship.inTransit ? a.journeyTarget : a.star;
-    app.followSelected = true;
-    game.statusText = "switched to " + I18N::dataText(a.ship.name);
-    return;
-  }
-  game.statusText = "no other hull to switch to";
+  if (!game.playerSwitchToNextHull()) return;
+  const Agent& a = game.agents[static_cast<std::size_t>(game.playerAgent)];
+  app.selectedAgent = game.playerAgent;
+  app.selectedStar = a.ship.inTransit ? a.journeyTarget : a.star;
+  app.followSelected = true;
 }
 
 void openAtActionStar(Game& game, AppState& app, void (*open)(UI::WindowState&, int, int, int)) {

@@ -1,11 +1,15 @@
 // Consumables and refuelling: buying fuel and propellant at a market (1.9
 // times the list price plus the port tariff), the automatic purchase for a
-// planned route, the refuel command with its targets and quote, and moving
-// consumables between the hold and the tanks.
+// planned route, the refuel command with its targets and quote, moving
+// consumables between the hold and the tanks, and the reactor fuel V's deep
+// model burns.
 #include "game/consumables.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "game/agents_internal.h"
 #include "game/game.h"
@@ -252,4 +256,32 @@ double Game::agentDrainFuelToCargo(int agent, int element, double amount) {
 
 double Game::agentDrainPropellantToCargo(int agent, int element, double amount) {
   return transfer(*this, agent, [&](Agent& a) { return shipDrainPropellant(a.ship, element, amount); });
+}
+
+bool Game::playerRunDeepModel() {
+  if (!validAgent(playerAgent)) return false;
+  Ship& ship = agents[static_cast<std::size_t>(playerAgent)].ship;
+  const MixSummary mix = summarize(ship.fuel, ship.driveIndex);
+  const double fullMass = mix.volume > 1e-9 ? mix.mass / mix.volume * shipFuelTankVolume(ship) : mix.mass;
+  const double energy = fullMass * 0.01 * mix.specificEnergy / NUCLEON_REST_MEV;
+  const double before = mix.mass;
+  std::vector<Resource> products;
+  const double drawn = shipDrawReactorEnergy(ship, energy, &products);
+  const double burned = before - summarize(ship.fuel, ship.driveIndex).mass;
+  for (const Resource& p : products) {
+    if (!(p.amount > 1e-9)) continue;
+    auto same = std::find_if(ship.cargo.begin(), ship.cargo.end(), [&](const Resource& c) { return c.name == p.name; });
+    if (same != ship.cargo.end())
+      same->amount += p.amount;
+    else
+      ship.cargo.push_back(p);
+  }
+  if (!(drawn > 0.0)) {
+    statusText = "model run refused: bunker dry";
+    return false;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "model run: %.3F fuel burned", burned);
+  statusText = buf;
+  return true;
 }

@@ -710,6 +710,13 @@ struct Game {
   double agentLoadPropellantFromCargo(int agent, int element, double amount);
   double agentDrainFuelToCargo(int agent, int element, double amount);
   double agentDrainPropellantToCargo(int agent, int element, double amount);
+  // V's deep model of the best run from the player's star: the flown hull's
+  // reactor pays one hundredth of a full element bunker's energy (element
+  // fuel alone: the antimatter catalyst is not counted) and the burn
+  // products join the hold. The status line says how much fuel burned;
+  // false, saying "model run refused: bunker dry", when no energy was drawn
+  // (silently without a flown hull).
+  bool playerRunDeepModel();
 
   // Jobs: an agent takes an offer where it is docked, carries out a held job
   // at its target (true when paid, or when a scout report was sent), and
@@ -785,6 +792,12 @@ struct Game {
   bool abortAgentRoute(int agent);
   // Throws units of an element's parcel overboard; returns the units lost.
   double agentJettisonCargo(int agent, int element, double amount);
+  // The player takes the helm of the next own hull after the flown one (in
+  // index order, round to the start) that is not on its autopilot, and the
+  // status line names it (the leaving hull's pending payment is logged
+  // first, takeHelm); false, saying "no other hull to switch to", when there
+  // is none (silently without a flown hull).
+  bool playerSwitchToNextHull();
 
   // ---- contract pass ------------------------------------------------------
   // Fails open offers past their deadline every tick; when its own timer runs

@@ -1,7 +1,7 @@
 // Ship commands: the drive's throttle and cruise fraction, the search for the
 // cheapest drive setting that reaches a star, the journey target refuelling
-// plans for, the emergency stop in flight and jettisoning cargo. None of them
-// starts a journey. Each retune uses the consumable prices of the market
+// plans for, the emergency stop in flight, jettisoning cargo and the switch
+// to another own hull. None of them starts a journey. Each retune uses the consumable prices of the market
 // where the hull lies (1 and 1 away from any star).
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "game/agents_internal.h"
 #include "game/game.h"
 #include "game/routecost.h"
+#include "text/i18n.h"
 #include "world/element.h"
 #include "world/ship.h"
 
@@ -157,4 +158,21 @@ double Game::agentJettisonCargo(int agent, int element, double amount) {
   a.status = "jettisoned " + symbol;
   statusText = "jettisoned " + wholeNumberText(d) + " " + symbol;
   return d;
+}
+
+bool Game::playerSwitchToNextHull() {
+  const int p = playerAgent;
+  const int n = static_cast<int>(agents.size());
+  if (p < 0 || n == 0) return false;
+  for (int i = 1; i <= n; ++i) {
+    const int c = (p + i) % n;
+    const Agent& a = agents[static_cast<std::size_t>(c)];
+    if (a.autoTrade || !a.playerSide || a.ship.owner != playerFaction) continue;
+    if (c == p) break;
+    takeHelm(c);
+    statusText = "switched to " + I18N::dataText(a.ship.name);
+    return true;
+  }
+  statusText = "no other hull to switch to";
+  return false;
 }

@@ -52,37 +52,12 @@ WindowKind cueWindowKind(int kind) {
   }
 }
 
-// The deep model: the reactor pays one hundredth of a full element bunker's
-// energy. Only element fuel is counted: the reactor burns nothing else, so
-// the antimatter catalyst neither inflates the request nor the figure
-// reported as burned. The burn products join the hold.
+// The deep model: the game burns the reactor fuel it costs and says so on
+// the status line (Game::playerRunDeepModel); the advisor reports it.
 void runDeepModel(Game& game, VisualNovelState& vn) {
-  Agent& player = game.agents[static_cast<std::size_t>(game.playerAgent)];
-  Ship& ship = player.ship;
-  const MixSummary mix = summarize(ship.fuel, ship.driveIndex);
-  const double fullMass = mix.volume > 1e-9 ? mix.mass / mix.volume * shipFuelTankVolume(ship) : mix.mass;
-  const double energy = fullMass * 0.01 * mix.specificEnergy / NUCLEON_REST_MEV;
-  const double before = mix.mass;
-  std::vector<Resource> products;
-  const double drawn = shipDrawReactorEnergy(ship, energy, &products);
-  const double burned = before - summarize(ship.fuel, ship.driveIndex).mass;
-  for (const Resource& p : products) {
-    if (!(p.amount > 1e-9)) continue;
-    auto same = std::find_if(ship.cargo.begin(), ship.cargo.end(), [&](const Resource& c) { return c.name == p.name; });
-    if (same != ship.cargo.end())
-      same->amount += p.amount;
-    else
-      ship.cargo.push_back(p);
-  }
-  vn.seenStars.insert(player.star);
-  showReport(game, vn, drawn > 0.0 ? 101 : 102);
-  if (drawn > 0.0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "model run: %.3F fuel burned", burned);
-    game.statusText = buf;
-  } else {
-    game.statusText = "model run refused: bunker dry";
-  }
+  const bool ran = game.playerRunDeepModel();
+  vn.seenStars.insert(game.agents[static_cast<std::size_t>(game.playerAgent)].star);
+  showReport(game, vn, ran ? 101 : 102);
 }
 
 // Whole code points of a UTF-8 text (a byte that is not a continuation byte

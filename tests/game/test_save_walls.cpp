@@ -7,19 +7,22 @@
 // once more without the flags, which would close what they mark); ends that
 // meet where no one number's end takes them, texts the game makes from long
 // names and a save folder of a long path go the same way. The game saves, loads
-// and plays five game years with the moves that rebuild hulls (a lost robbery,
-// a loss in local flight and hull changes, speed chromocores held), bank money,
-// settle (a colony settled beyond the people it may hold is full), claim a
-// star, fight, hunt a bounty and capture, close licence periods and grow
-// counts. Each save on the way loads back to the same bytes and to the same
-// game by the tests' fingerprint, which names a member that differs: a world a
-// file holds never leaves its ranges as it plays, so a refusal ("save failed:
-// <part>", which must leave the old file as it was) fails the test, naming the
-// number set and its end ("time: captureCount at its top") and the numbers
-// refused. Event ids and contract ids at the ends of their ranges have cases
+// and plays five game years; each year the player gives every command of the
+// game (tests/game/player_commands.h), each at every point of its arguments,
+// refused ones too, and then come the moves that rebuild hulls (a lost
+// robbery, a loss in local flight and hull changes, speed chromocores held),
+// bank money, settle (a colony settled beyond the people it may hold is
+// full), claim a star, fight, hunt a bounty and capture, close licence periods
+// and grow counts. Each save on the way loads back to the same bytes and to
+// the same game by the tests' fingerprint, which names a member that differs:
+// a world a file holds never leaves its ranges as it plays, so a refusal
+// ("save failed: <part>", which must leave the old file as it was) fails the
+// test, naming the number set and its end ("time: captureCount at its top")
+// and the numbers refused. Event ids and contract ids at the ends of their ranges have cases
 // of their own, and so have the figures play computes from others (a
 // stockpile's value, what a supply run, a raid, a chromocore, a tow, a refit
-// or a mining run makes of a figure), with their inputs at their ends.
+// or a mining run makes of a figure, a star's exotic reserve), with their
+// inputs at their ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,9 +55,11 @@
 #include "game/signals.h"
 #include "game/threats.h"
 #include "tests/game/hull_world.h"
+#include "tests/game/player_commands.h"
 #include "tests/game/save_world.h"
 #include "text/i18n.h"
 #include "world/colony.h"
+#include "world/exotic.h"
 #include "world/limits.h"
 #include "world/modules.h"
 
@@ -648,7 +653,10 @@ int elementDearestAtItsFloor() {
 // kind all but paid for at the head of every colony's queue and a stockpile
 // of the element dearest at its floor in every colony, a year's trade
 // owed to research, licence periods that close, their quota met, within the
-// first year, and powers with money for hulls.
+// first year, and powers with money for hulls; at the player's berth a yard
+// that fits every module and refit, a neutronium market and the world's
+// distress call within hearing, so that the player's commands there do what
+// they do.
 const Game& wallsWorld() {
   static const Game world = [] {
     Game g;
@@ -706,6 +714,21 @@ const Game& wallsWorld() {
       break;
     }
     g.pendingTradeProfit = 1e6;
+    // What the player's commands need at the berth: a yard that fits every
+    // module and refit, a neutronium market (a star defended well enough
+    // asks for it) and the world's distress call heard there.
+    g.colonies[0].shipyardLevel = std::max(g.colonies[0].shipyardLevel, 3);
+    ClusterStar& berth = g.cluster.stars[colonyStar];
+    EXPECT_GT(berth.industry, 0.6) << "the berth's industry asks for no neutronium";
+    berth.defense = std::max(berth.defense, 4.3 / (0.08 * (berth.industry - 0.6)));
+    EXPECT_GT(exoticTargetStock(berth, 1), 0.0) << "no neutronium market at the berth";
+    const Ship& flown = g.agents[g.playerAgent].ship;
+    for (DistressBeacon& b : g.distressBeacons) {
+      b.x = flown.x;
+      b.y = flown.y;
+      b.z = flown.z;
+      b.raisedTime = g.time;
+    }
     for (TradingLicence& l : g.licenceBook) {
       l.periodEnd = g.time + 1.0;
       l.paid = 1e30;
@@ -957,7 +980,18 @@ void powerMoves(Game& g, const MoveHulls& h, MoveTally& tally) {
 // The years a world plays.
 constexpr int WALL_YEARS = 5;
 
+// Every command a player can give (tests/game/player_commands.h), each at
+// every point of its arguments, in the list's order: the trades, refits,
+// money moves and orders of a hull at its berth first, then robbery and the
+// loss of the ship, then the flight orders, the last of which (X) stops a
+// hull that has not left yet at its berth. They come first in a round, so
+// that the first round gives them to the player's hull as the file holds it.
+void commandMoves(Game& g) {
+  for (const playercommands::Command& c : playercommands::commands()) playercommands::playEveryPoint(g, c);
+}
+
 void wallMoves(Game& g, const MoveHulls& h, int round, MoveTally& tally) {
+  commandMoves(g);
   playerMoves(g, h, round, tally);
   powerMoves(g, h, tally);
 }
@@ -1339,18 +1373,28 @@ TEST(SaveWalls, EventIdsStopAtTheTopOfTheirRange) {
   for (const auto& list : g.signalMemory) {
     for (const SignalMemoryRecord& r : list) before.push_back(r.eventId);
   }
+  // The ids of the reports in flight and remembered, looked at after each
+  // move and tick (a report may be delivered and forgotten within the year).
+  std::vector<std::uint64_t> taken;
+  const auto look = [&g, &taken] {
+    for (const SignalPacket& p : g.pendingSignals) taken.push_back(p.eventId);
+    for (const auto& list : g.signalMemory) {
+      for (const SignalMemoryRecord& r : list) taken.push_back(r.eventId);
+    }
+  };
   const MoveHulls hulls = moveHulls(g);
   MoveTally tally;
   for (int round = 0; round < 4; ++round) {
     wallMoves(g, hulls, round, tally);
-    for (int tick = 0; tick < 5; ++tick) g.update(0.05);
+    look();
+    for (int tick = 0; tick < 5; ++tick) {
+      g.update(0.05);
+      look();
+    }
   }
   EXPECT_EQ(g.nextSignalId, SIGNAL_ID_LIMIT);
-  std::vector<std::uint64_t> taken;
-  for (const SignalPacket& p : g.pendingSignals) taken.push_back(p.eventId);
-  for (const auto& list : g.signalMemory) {
-    for (const SignalMemoryRecord& r : list) taken.push_back(r.eventId);
-  }
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
   int fresh = 0;
   for (const std::uint64_t id : taken) {
     if (id == 0 || std::find(before.begin(), before.end(), id) != before.end()) continue;
@@ -1654,6 +1698,53 @@ TEST(SaveWalls, AFileAtTheTopsOfTotalsPlaysHalfAYearAndSaves) {
                         },
                         ""};
   EXPECT_TRUE(loadedAndTicked(mining, 5, 0.1));
+  std::filesystem::remove_all(wallsFolder());
+}
+
+// The pinned six-star world (tests/game/saves/v21.save) with every star's
+// defence and industry at the top of their ranges, which a file may hold:
+// each star's neutronium market then aims at a reserve far past the largest
+// stock a save keeps, and a trade at the player's star brings its record up
+// to that aim. A purchase, a sale and a purchase refused for want of credits,
+// then half a year in ticks of a tenth: every save on the way loads back.
+TEST(SaveWalls, ExoticTradesAtStarsDefendedAtTheTopKeepSaving) {
+  Game file;
+  {
+    const std::string pinned = readFile(std::string(VANTORELLIS_SOURCE_ROOT) + "/tests/game/saves/v21.save");
+    SaveReader in(pinned);
+    ASSERT_TRUE(file.loadFromReader(in, "v21.save")) << file.statusText;
+  }
+  for (ClusterStar& star : file.cluster.stars) {
+    star.defense = saverange::NOT_NEGATIVE.hi;
+    star.industry = saverange::DEVELOPMENT.hi;
+  }
+  std::string text;
+  ASSERT_EQ(writeText(file, text), nullptr);
+  Game g;
+  SaveReader in(text);
+  ASSERT_TRUE(g.loadFromReader(in, "v21.save")) << g.statusText;
+  Agent& player = g.agents.at(static_cast<std::size_t>(g.playerAgent));
+  const int star = player.star;
+  ASSERT_TRUE(g.validStar(star) && !player.ship.inTransit) << "the pinned player is not docked";
+  ASSERT_TRUE(g.exoticMarketAt(star));
+  constexpr int NEUTRONIUM = 1;
+  std::filesystem::create_directories(wallsFolder());
+  const std::string path = (wallsFolder() / "v21-defended.save").string();
+  std::string last;
+  bool refusedOnce = false;
+
+  player.credits = 1e9;
+  EXPECT_GT(g.playerBuyExotic(NEUTRONIUM, 1.0), 0.0) << g.statusText;
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "a purchase"));
+  EXPECT_GT(g.playerSellExotic(NEUTRONIUM, 0.5), 0.0) << g.statusText;
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "a sale"));
+  player.credits = 0.0;
+  EXPECT_EQ(g.playerBuyExotic(NEUTRONIUM, 1.0), 0.0);
+  EXPECT_EQ(g.statusText, "not enough credits");
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "a purchase refused for want of credits"));
+  for (int tick = 0; tick < 5; ++tick) g.update(0.1);
+  EXPECT_TRUE(saveAndCheck(g, path, last, refusedOnce, "half a year"));
+  EXPECT_EQ(g.exoticStockAt(star, NEUTRONIUM), EXOTIC_STOCK_LIMIT) << "the reserve left its aim";
   std::filesystem::remove_all(wallsFolder());
 }
 

@@ -180,6 +180,26 @@ TEST(Trade, BuybackTakesWhatIsOwedAndRestoresTheLicence) {
   EXPECT_TRUE(g.agentBuyElementAmount(w.trader, FE, 1.0));
 }
 
+// A licence rate a file holds at the top of its range (the first tick sets
+// it from the price level again) takes what the port's tariff leaves of a
+// sale, never more: the seller's wallet, empty before, stays at 0, and the
+// market's money still goes to the owner and the licence in full.
+TEST(Trade, ALicenceRateAtItsTopTakesWhatTheSaleLeaves) {
+  World w(NORTH, false);
+  Game& g = w.g;
+  tradeGiveStar(g, 0, SOUTH);
+  g.licenceOf(NORTH).tariffRate = 1.0;
+  w.a().credits = 0.0;
+  w.a().ship.cargo = {{"Fe", 30.0}};
+  const double gross = g.markets[0].executionPrice(FE, 30.0, true) * 30.0;
+  const double treasury = treasuries(g);
+  ASSERT_TRUE(g.agentSellCargo(w.trader));
+  const double tariff = tariffFor(g, 0, NORTH, 0.026) * gross;
+  EXPECT_EQ(w.a().credits, 0.0);
+  EXPECT_NEAR(g.licenceOf(NORTH).paid, gross - tariff, 1e-9 * gross);
+  EXPECT_NEAR(treasuries(g) - treasury, gross, 1e-9 * gross);
+}
+
 TEST(Trade, AFrozenLicenceWithNothingOwedBlocksSales) {
   World w(PLAYER, true);
   Game& g = w.g;
