@@ -268,13 +268,19 @@ bool Game::playerRunDeepModel() {
   std::vector<Resource> products;
   const double drawn = shipDrawReactorEnergy(ship, energy, &products);
   const double burned = before - summarize(ship.fuel, ship.driveIndex).mass;
+  // The products go into the hold, past what it carries but not past the
+  // most a hold may carry: the rest goes out with the exhaust (a run takes a
+  // hundredth of a full bunker, so runs in a row, refuelled between, would
+  // fill any hold).
   for (const Resource& p : products) {
     if (!(p.amount > 1e-9)) continue;
+    const double kept = std::min(p.amount, shipHoldUnitsBeforeLimit(ship, resourceUnitMass(p.name)));
+    if (!(kept > 1e-9)) continue;
     auto same = std::find_if(ship.cargo.begin(), ship.cargo.end(), [&](const Resource& c) { return c.name == p.name; });
     if (same != ship.cargo.end())
-      same->amount += p.amount;
+      same->amount += kept;
     else
-      ship.cargo.push_back(p);
+      ship.cargo.emplace_back(p.name, kept);
   }
   if (!(drawn > 0.0)) {
     statusText = "model run refused: bunker dry";

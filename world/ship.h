@@ -132,6 +132,12 @@ double shipInertExoticMass(const Ship& s);
 double shipTotalMass(const Ship& s);
 double shipExoticRoom(const Ship& s);
 double shipCargoOverload(const Ship& s);
+// Units of a good of that unit mass the hold may still take before it passes
+// the most a hold may carry (holdRoom of its room, world/limits.h), a part
+// in a billion short of it so that the rounding of the sum never passes it;
+// 0 when it is already there. What goes into the hold past what it carries
+// (a tank drained, the ash of a burn) stops here.
+double shipHoldUnitsBeforeLimit(const Ship& s, double unitMass);
 double shipFuelTankVolume(const Ship& s);
 double shipFuelFill(const Ship& s);
 double shipPropellantFill(const Ship& s);

@@ -246,12 +246,9 @@ double drainFrom(Ship& s, std::vector<Resource>& tank, int element, double amoun
   Resource* entry = findSymbol(tank, row.symbol);
   if (!entry) return 0.0;
   // The hold takes it past what it carries, but not past the most a hold may
-  // hold (a part in a billion short of it, so that the rounding of the sum
-  // never passes it): a tank of a file may hold anything up to the largest
-  // amount, far beyond what the hold could.
-  const double room = holdRoom(s.cargoCapacity) - shipCargoMass(s);
-  const double fits = std::max(room, 0.0) * (1.0 - 1e-9) / std::max(row.unitMass, 1e-9);
-  const double n = std::min({amount, entry->amount, fits});
+  // hold: a tank of a file may hold anything up to the largest amount, far
+  // beyond what the hold could.
+  const double n = std::min({amount, entry->amount, shipHoldUnitsBeforeLimit(s, row.unitMass)});
   if (!(n > 1e-9)) return 0.0;
   entry->amount -= n;
   if (entry->amount <= 1e-9) removeEntry(tank, entry);
@@ -515,6 +512,11 @@ double shipExoticRoom(const Ship& s) {
 }
 
 double shipCargoOverload(const Ship& s) { return std::max(0.0, shipCargoMass(s) - s.cargoCapacity); }
+
+double shipHoldUnitsBeforeLimit(const Ship& s, double unitMass) {
+  const double room = holdRoom(s.cargoCapacity) - shipCargoMass(s);
+  return std::max(room, 0.0) * (1.0 - 1e-9) / std::max(unitMass, 1e-9);
+}
 
 double shipFuelTankVolume(const Ship& s) {
   return shipIsTorch(s) ? s.fuelVolume + s.propellantVolume : s.fuelVolume;

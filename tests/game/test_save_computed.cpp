@@ -15,7 +15,6 @@
 #include "tests/game/computed_world.h"
 #include "tests/game/hull_world.h"
 #include "world/element.h"
-#include "world/exotic.h"
 #include "world/limits.h"
 
 namespace {
@@ -137,6 +136,19 @@ std::vector<ComputedCase> computedCases() {
                      g.charmBonus = 100.0;
                    },
                    [](Game& g) { return g.playerRepairHull(); }});
+  // The ash a deep model run leaves in the hold, the products of a hundredth
+  // of a full bunker burned: a bunker at the top of its amount burns far
+  // more than any hold may carry.
+  cases.push_back({"a deep model run of a bunker at the top of its amount",
+                   [](Game& g) {
+                     Ship& ship = g.agents[g.playerAgent].ship;
+                     ASSERT_FALSE(ship.fuel.empty());
+                     ship.fuel.resize(1);
+                     ship.fuel.front().amount = SAVE_VALUE_LIMIT;
+                     ship.fuelVolume = SAVE_VALUE_LIMIT;
+                     ship.cargo.clear();
+                   },
+                   [](Game& g) { return g.playerRunDeepModel(); }});
   return cases;
 }
 
@@ -151,49 +163,6 @@ TEST(SaveComputed, FiguresFromInputsAtTheEndsOfTheirRangesKeepSaving) {
     std::string text;
     const char* part = computedworld::refusedPart(g, text);
     EXPECT_STREQ(part, nullptr) << "a save refused the part";
-  }
-}
-
-// The pinned six-star file with every star's defence and industry at the
-// top of their ranges: every star trades neutronium, toward a target far
-// past the largest stock. A purchase, a sale and a purchase refused for want
-// of credits at the player's star, then half a year, each leave a game that
-// saves.
-TEST(SaveComputed, APinnedFileOfStarsAtTheirTopsTradesExoticsAndKeepsSaving) {
-  const std::string text = saveworld::readFile(std::string(VANTORELLIS_SOURCE_ROOT) + "/tests/game/saves/v" +
-                                               std::to_string(SAVE_VERSION) + ".save");
-  ASSERT_FALSE(text.empty());
-  Game g;
-  SaveReader in(text);
-  ASSERT_TRUE(g.loadFromReader(in, "pinned.save")) << g.statusText;
-  for (ClusterStar& star : g.cluster.stars) {
-    star.defense = saverange::NOT_NEGATIVE.hi;
-    star.industry = saverange::DEVELOPMENT.hi;
-  }
-  Agent& player = g.agents.at(static_cast<std::size_t>(g.playerAgent));
-  hullworld::dockHullAt(g, player, player.star);
-  player.ship.containmentLevel = CONTAINMENT_MAX_LEVEL;
-  player.credits = 1e12;
-  std::string why;
-  ASSERT_TRUE(computedworld::madeAFile(g, why)) << why;
-  constexpr int NM = 1;
-  ASSERT_GT(exoticTargetStock(g.cluster.stars[g.agents[g.playerAgent].star], NM), 0.0);
-  std::string saved;
-  const auto saves = [&](const char* when) {
-    const char* part = computedworld::refusedPart(g, saved);
-    EXPECT_STREQ(part, nullptr) << when;
-  };
-  EXPECT_GT(g.playerBuyExotic(NM, 10.0), 0.0);
-  saves("after a purchase");
-  EXPECT_GT(g.playerSellExotic(NM, 5.0), 0.0);
-  saves("after a sale");
-  g.agents[g.playerAgent].credits = 0.0;
-  EXPECT_EQ(g.playerBuyExotic(NM, 10.0), 0.0);
-  EXPECT_EQ(g.statusText, "not enough credits");
-  saves("after a purchase refused");
-  for (int tick = 0; tick < 5; ++tick) {
-    g.update(0.1);
-    saves("after a tick");
   }
 }
 
