@@ -3,6 +3,7 @@
 // numbers: the player's hull docked and rich, a world made a file (written
 // and loaded back, as a player's load makes it) and the part a save of it
 // refuses.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 #include "game/save_file.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/save_world.h"
+#include "world/limits.h"
+#include "world/modules.h"
 
 namespace computedworld {
 
@@ -58,6 +61,22 @@ inline bool madeAFile(Game& g, std::string& why) {
   }
   g = std::move(loaded);
   return true;
+}
+
+// The ranges that join fields hold as in any file: no market clock after
+// the time, no more forged cores than cores, no exotic hold beyond what its
+// bays allow (a hold set at the top of its amounts stops at that).
+inline void keepJoinedRanges(Game& g) {
+  for (double& clock : g.marketClock) clock = std::min(clock, g.time);
+  g.forgedCores = std::clamp(g.forgedCores, 0, std::max(g.chromocoreCount, 0));
+  for (Agent& a : g.agents) {
+    Ship& ship = a.ship;
+    const double most = holdRoom(CONTAINMENT_BAY_UNITS * ship.containmentLevel);
+    const double held = ship.antimatter + ship.neutronium + ship.condensate;
+    if (held > most) {
+      for (double* amount : {&ship.antimatter, &ship.neutronium, &ship.condensate}) *amount *= most / held;
+    }
+  }
 }
 
 }  // namespace computedworld

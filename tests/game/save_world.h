@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -378,6 +379,14 @@ inline bool firstDifferentLine(const std::string& a, const std::string& b, int& 
 inline std::string cutBefore(const std::string& text, const std::string& tag) {
   const std::size_t at = findTagLine(text, tag);
   return at == std::string::npos ? text : text.substr(0, at);
+}
+
+// Calls visit(field, index) for each field of a record's field list.
+template <class List, class Visit>
+void eachField(const List& list, Visit&& visit) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (visit(std::get<I>(list), I), ...);
+  }(std::make_index_sequence<std::tuple_size_v<List>>{});
 }
 
 }  // namespace saveworld

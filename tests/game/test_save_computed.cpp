@@ -31,6 +31,15 @@ int foreignStar(const Game& g) {
   return 0;
 }
 
+// The hull's bunker cut to its first fuel, at the top of the amounts a file
+// holds, and its hold emptied.
+void oneFuelAtTheTop(Ship& ship) {
+  ASSERT_FALSE(ship.fuel.empty());
+  ship.fuel.resize(1);
+  ship.fuel.front().amount = SAVE_VALUE_LIMIT;
+  ship.cargo.clear();
+}
+
 // One figure: its inputs set at the ends of their ranges as a file holds
 // them, then what computes it (true when it ran, so that a case whose
 // command was refused fails rather than passes), then a save.
@@ -112,13 +121,7 @@ std::vector<ComputedCase> computedCases() {
   // A hold a drained tank fills: the tank's amount at the top of its range,
   // drained whole into the hold, would weigh more than any hold may.
   cases.push_back({"a tank at the top of its amount drained into the hold",
-                   [](Game& g) {
-                     Ship& ship = g.agents[g.playerAgent].ship;
-                     ASSERT_FALSE(ship.fuel.empty());
-                     ship.fuel.resize(1);
-                     ship.fuel.front().amount = SAVE_VALUE_LIMIT;
-                     ship.cargo.clear();
-                   },
+                   [](Game& g) { oneFuelAtTheTop(g.agents[g.playerAgent].ship); },
                    [](Game& g) {
                      const Ship& ship = g.agents[g.playerAgent].ship;
                      return g.agentDrainFuelToCargo(g.playerAgent, elementIndex(ship.fuel.front().name),
@@ -142,11 +145,8 @@ std::vector<ComputedCase> computedCases() {
   cases.push_back({"a deep model run of a bunker at the top of its amount",
                    [](Game& g) {
                      Ship& ship = g.agents[g.playerAgent].ship;
-                     ASSERT_FALSE(ship.fuel.empty());
-                     ship.fuel.resize(1);
-                     ship.fuel.front().amount = SAVE_VALUE_LIMIT;
+                     oneFuelAtTheTop(ship);
                      ship.fuelVolume = SAVE_VALUE_LIMIT;
-                     ship.cargo.clear();
                    },
                    [](Game& g) { return g.playerRunDeepModel(); }});
   return cases;

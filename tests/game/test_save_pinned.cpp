@@ -372,13 +372,6 @@ TEST(PinnedSaves, ADumpWritesValuesExactlyAndNamesWhereTwoDiffer) {
             "and 4 more");
 }
 
-// Each field of a row's field list with its place in the list.
-template <class List, class Visit>
-void eachPinnedField(const List& list, Visit&& visit) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (visit(std::get<I>(list), I), ...);
-  }(std::make_index_sequence<std::tuple_size_v<List>>{});
-}
 
 // A value changed by a little: a number moved, a flag turned, a text or a
 // list made longer.
@@ -452,7 +445,7 @@ TEST(PinnedSaves, EachFieldOfARowIsTheMemberItsRowNames) {
         if (visited++ != thisRow) return;
         bool first = true;
         walk([&](const auto& list, std::size_t) {
-          if (first) eachPinnedField(list, [&](auto&& field, std::size_t k) {
+          if (first) saveworld::eachField(list, [&](auto&& field, std::size_t k) {
             if (k == i) nudgeField(field);
           });
           first = false;

@@ -125,15 +125,9 @@ void makeLoadable(Game& g, std::mt19937& draw) {
       }
     }
   }
-  for (double& clock : g.marketClock) clock = std::min(clock, g.time);
-  g.forgedCores = std::clamp(g.forgedCores, 0, std::max(g.chromocoreCount, 0));
+  computedworld::keepJoinedRanges(g);
   for (Agent& a : g.agents) {
     Ship& ship = a.ship;
-    const double most = holdRoom(CONTAINMENT_BAY_UNITS * ship.containmentLevel);
-    const double held = ship.antimatter + ship.neutronium + ship.condensate;
-    if (held > most) {
-      for (double* amount : {&ship.antimatter, &ship.neutronium, &ship.condensate}) *amount *= most / held;
-    }
     const double mass = shipCargoMass(ship);
     const double room = holdRoom(ship.cargoCapacity);
     if (mass > room) {

@@ -54,6 +54,7 @@
 #include "game/save_rows.h"
 #include "game/signals.h"
 #include "game/threats.h"
+#include "tests/game/computed_world.h"
 #include "tests/game/hull_world.h"
 #include "tests/game/player_commands.h"
 #include "tests/game/save_world.h"
@@ -164,13 +165,6 @@ bool isTimeRange(const SaveRange& r) {
          same(DURATION) || same(REST);
 }
 
-// Calls visit(field, index) for each field of a record's list.
-template <class List, class Visit>
-void eachField(const List& list, Visit&& visit) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (visit(std::get<I>(list), I), ...);
-  }(std::make_index_sequence<std::tuple_size_v<List>>{});
-}
 
 // A row's name and a field's, as a failure names the number.
 template <class Row>
@@ -348,16 +342,7 @@ std::string fileBytes(const std::string& path) {
 
 // The save text of the game into `text` (its room kept from save to save);
 // null, or the part of the file that a refused save names.
-const char* writeText(Game& g, std::string& text) {
-  text.clear();
-  SaveWriter out([&text](std::string_view bytes) {
-    text.append(bytes);
-    return true;
-  });
-  writeSaveText(g, out);
-  out.flush();
-  return out.good() ? nullptr : out.failedPart() != nullptr ? out.failedPart() : "(no part)";
-}
+const char* writeText(Game& g, std::string& text) { return computedworld::refusedPart(g, text); }
 
 // Whether a refusal naming `part` may come from field i of the row: the
 // row's name covers its fields before its split, the name of its rest the
@@ -1020,19 +1005,7 @@ Played playFiveYears(const WallCase& c) {
   SCOPED_TRACE(c.name);
   Game g = wallsWorld();
   c.set(g);
-  // The ranges that join fields hold as in any file: no market clock after
-  // the time, no more forged cores than cores, no exotic hold beyond what its
-  // bays allow (a hold set at the top of its amounts stops at that).
-  for (double& clock : g.marketClock) clock = std::min(clock, g.time);
-  g.forgedCores = std::clamp(g.forgedCores, 0, std::max(g.chromocoreCount, 0));
-  for (Agent& a : g.agents) {
-    Ship& ship = a.ship;
-    const double most = holdRoom(CONTAINMENT_BAY_UNITS * ship.containmentLevel);
-    const double held = ship.antimatter + ship.neutronium + ship.condensate;
-    if (held > most) {
-      for (double* amount : {&ship.antimatter, &ship.neutronium, &ship.condensate}) *amount *= most / held;
-    }
-  }
+  computedworld::keepJoinedRanges(g);
   const std::string folder = c.folder.empty() ? wallsFolder().string() : c.folder;
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/vantorellis.save";
