@@ -432,15 +432,25 @@ TEST(PinnedSaves, EachFieldOfARowIsTheMemberItsRowNames) {
   Game g;
   ASSERT_TRUE(loadPinned(g, readFile(pinnedPath(SAVE_VERSION)), SAVE_VERSION)) << g.statusText;
   const std::vector<worldhash::Part> before = worldhash::worldParts(g);
+  // The rows' names and their fields' names, in the table's order, taken
+  // first: the walk that nudges a field below is then made once for each
+  // row of the table, not once for each row of it within each row.
+  struct RowNames {
+    std::string name;
+    std::vector<std::string> fields;
+  };
+  std::vector<RowNames> rows;
+  saverows::visitRows(std::as_const(g), [&](const auto& r, auto, auto&&) {
+    rows.push_back({r.name, std::vector<std::string>(r.fields.begin(), r.fields.end())});
+  });
   std::string wrong;
   std::size_t fields = 0;
-  int row = 0;
-  saverows::visitRows(std::as_const(g), [&](const auto& r, auto, auto&&) {
-    const int thisRow = row++;
+  for (std::size_t thisRow = 0; thisRow < rows.size(); ++thisRow) {
+    const RowNames& r = rows[thisRow];
     for (std::size_t i = 0; i < r.fields.size(); ++i) {
       ++fields;
       Game changed = g;
-      int visited = 0;
+      std::size_t visited = 0;
       saverows::visitRows(changed, [&](const auto&, auto, auto&& walk) {
         if (visited++ != thisRow) return;
         bool first = true;
@@ -471,11 +481,11 @@ TEST(PinnedSaves, EachFieldOfARowIsTheMemberItsRowNames) {
         right = changes.starts_with(item + " ");
       }
       if (!right) {
-        wrong += std::string("\n") + r.name + ": " + r.fields[i] + " (field " + std::to_string(i) + ") changes";
+        wrong += "\n" + r.name + ": " + r.fields[i] + " (field " + std::to_string(i) + ") changes";
         for (const std::size_t k : places) wrong += " " + after[k].name();
       }
     }
-  });
+  }
   EXPECT_GT(fields, 300u);
   EXPECT_EQ(wrong, "") << "fields of the save's lists that are not the members their rows name";
 }
