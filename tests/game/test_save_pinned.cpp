@@ -42,6 +42,7 @@
 #include "game/save_rows.h"
 #include "tests/game/save_versions.h"
 #include "tests/game/save_world.h"
+#include "tests/game/world_dump.h"
 #include "world/market.h"
 
 using namespace saveworld;
