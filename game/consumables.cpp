@@ -275,12 +275,7 @@ bool Game::playerRunDeepModel() {
   for (const Resource& p : products) {
     if (!(p.amount > 1e-9)) continue;
     const double kept = std::min(p.amount, shipHoldUnitsBeforeLimit(ship, resourceUnitMass(p.name)));
-    if (!(kept > 1e-9)) continue;
-    auto same = std::find_if(ship.cargo.begin(), ship.cargo.end(), [&](const Resource& c) { return c.name == p.name; });
-    if (same != ship.cargo.end())
-      same->amount += kept;
-    else
-      ship.cargo.emplace_back(p.name, kept);
+    if (kept > 1e-9) listAdd(ship.cargo, p.name, kept);
   }
   if (!(drawn > 0.0)) {
     statusText = "model run refused: bunker dry";

@@ -1,8 +1,9 @@
 // Ship commands: the drive's throttle and cruise fraction, the search for the
 // cheapest drive setting that reaches a star, the journey target refuelling
 // plans for, the emergency stop in flight, jettisoning cargo and the switch
-// to another own hull. None of them starts a journey. Each retune uses the consumable prices of the market
-// where the hull lies (1 and 1 away from any star).
+// to another own hull. None of them starts a journey. Each retune uses the
+// consumable prices of the market where the hull lies (1 and 1 away from any
+// star).
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -13,7 +13,6 @@
 #include "text/render2d.h"
 #include "ui/advisor.h"
 #include "ui/windows.h"
-#include "world/ship.h"
 
 namespace UI {
 namespace {
