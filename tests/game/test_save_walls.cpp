@@ -18,11 +18,11 @@
 // a world a file holds never leaves its ranges as it plays, so a refusal
 // ("save failed: <part>", which must leave the old file as it was) fails the
 // test, naming the number set and its end ("time: captureCount at its top")
-// and the numbers refused. Event ids and contract ids at the ends of their ranges have cases
-// of their own, and so have the figures play computes from others (a
-// stockpile's value, what a supply run, a raid, a chromocore, a tow, a refit
-// or a mining run makes of a figure, a star's exotic reserve), with their
-// inputs at their ends.
+// and the numbers refused. Event ids and contract ids at the ends of their
+// ranges have cases of their own, and so have the figures play computes from
+// others (a stockpile's value, what a supply run, a raid, a chromocore, a
+// tow, a refit or a mining run makes of a figure, a star's exotic reserve),
+// with their inputs at their ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,7 +164,6 @@ bool isTimeRange(const SaveRange& r) {
   return same(GAME_TIME) || same(TIME_OR_NEVER) || same(BOOK_TIME) || same(LATER_TIME) || same(TIMER) ||
          same(DURATION) || same(REST);
 }
-
 
 // A row's name and a field's, as a failure names the number.
 template <class Row>
@@ -429,10 +428,9 @@ std::string refusedNumbers(const Game& g, const char* part) {
 
 // A failure the walls test says once a test: the same failure (by its key:
 // what failed and the members or parts it names, not the values or the
-// records) from
-// another world or another save of it is counted, not said again, and the
-// first one, traced to its world and save, stands for them all; so a break
-// that every world meets reads as one failure.
+// records) from another world or another save of it is counted, not said
+// again, and the first one, traced to its world and save, stands for them
+// all; so a break that every world meets reads as one failure.
 struct WallFailuresSaid {
   std::string test;
   std::vector<std::string> keys;
